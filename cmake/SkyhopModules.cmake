@@ -1,0 +1,42 @@
+# Shared compile settings and a helper that makes one static library per module folder.
+add_library(skyhop_options INTERFACE)
+target_compile_options(skyhop_options INTERFACE -Wall -Wextra -Wpedantic)
+if(SKYHOP_WERROR)
+  target_compile_options(skyhop_options INTERFACE -Werror)
+endif()
+if(SKYHOP_SANITIZE)
+  target_compile_options(skyhop_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(skyhop_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# skyhop_module(NAME DIR [DEPS ...]): a static library from every .cpp under DIR.
+# Modules that have no sources yet become interface libraries, so the tree always configures.
+function(skyhop_module name dir)
+  cmake_parse_arguments(M "" "" "DEPS;INCLUDES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC skyhop_options ${M_DEPS})
+    target_include_directories(${name} PUBLIC ${M_INCLUDES})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE skyhop_options ${M_DEPS})
+    target_include_directories(${name} INTERFACE ${M_INCLUDES})
+  endif()
+endfunction()
+
+# skyhop_test_suite(NAME DIR [DEPS ...]): one GoogleTest program from every .cpp under DIR.
+function(skyhop_test_suite name dir)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    SKYHOP_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SKYHOP_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
+endfunction()

@@ -1,0 +1,23 @@
+#pragma once
+// The game's data folder: the preference store, the SDK stand-ins' files, the install id, the log.
+// Defaults to $XDG_DATA_HOME/skyhop (or ~/.local/share/skyhop); the harness sets it with --data-dir.
+
+#include <filesystem>
+#include <string_view>
+
+namespace Engine {
+
+class DataFolder {
+public:
+    // The folder, created on first use.
+    static const std::filesystem::path& Path();
+    static void SetPath(const std::filesystem::path& path);
+    // The platform's default location for a game of this name.
+    static std::filesystem::path DefaultPath(std::string_view gameName);
+
+    // Writes `contents` to `relative` inside the folder atomically (temporary file, fsync,
+    // rename): a crash leaves the old file or the new one, never a torn one.
+    static bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents);
+};
+
+}  // namespace Engine
