@@ -1,0 +1,78 @@
+#include "engine/data_folder.h"
+
+#include "engine/log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace Engine {
+namespace {
+
+std::filesystem::path& Current()
+{
+    static std::filesystem::path path;
+    return path;
+}
+
+}  // namespace
+
+std::filesystem::path DataFolder::DefaultPath(std::string_view gameName)
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / gameName;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / gameName;
+    return std::filesystem::temp_directory_path() / gameName;
+}
+
+const std::filesystem::path& DataFolder::Path()
+{
+    std::filesystem::path& path = Current();
+    if (path.empty()) SetPath(DefaultPath("skyhop"));
+    return path;
+}
+
+void DataFolder::SetPath(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) Log::Error("[DataFolder] Cannot create {}: {}", path.string(), ec.message());
+    Current() = path;
+}
+
+bool DataFolder::WriteFileAtomically(const std::filesystem::path& file, std::string_view contents)
+{
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Error("[DataFolder] Cannot write {}", file.string());
+        return false;
+    }
+    const char* data = contents.data();
+    std::size_t left = contents.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written <= 0) {
+            ::close(fd);
+            Log::Error("[DataFolder] Cannot write {}", file.string());
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        Log::Error("[DataFolder] Cannot replace {}: {}", file.string(), ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Engine
