@@ -1,0 +1,71 @@
+#pragma once
+// The application around the world: the window, the event pump, frame pacing at the target
+// frame rate, the before-first-scene entries, the harness and its closing JSON line.
+//
+// In a headless run there is no window and no pacing: frames run as fast as the machine allows
+// on the fixed step (1/30 s unless --fixed-dt says otherwise), on a manual clock, so the same
+// seed, flags, inputs and data folder give the same run.
+
+#include "engine/harness_options.h"
+#include "engine/world.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace Engine {
+
+class Runtime {
+public:
+    explicit Runtime(HarnessOptions options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static bool HasCurrent();
+
+    // Entries run once before the first scene loads, in registration order.
+    static void AddBeforeFirstSceneEntry(std::function<void()> entry);
+    static void ClearBeforeFirstSceneEntries();
+
+    // Runs the entries, loads `firstScene`, then frames until Quit or the frame cap. Returns the
+    // exit code. In headless runs the last stdout line is the summary JSON.
+    int Run(int firstScene = 0);
+    // Runs a single frame (tests drive the loop themselves).
+    void Step();
+    void Quit(int exitCode = 0);
+    bool quitRequested() const;
+
+    const HarnessOptions& options() const;
+    bool headless() const;
+    World& world();
+    SDL_Window* window() const;  // nullptr when headless
+    // The drawable size in pixels (540 × 960 by default).
+    int screenWidth() const;
+    int screenHeight() const;
+    float pixelDensity() const;  // drawable pixels per window point
+
+    void SetTargetFrameRate(int framesPerSecond);
+    int targetFrameRate() const;
+    void SetRunInBackground(bool run);
+
+    // Every SDL event the pump sees, after the runtime's own handling (input module).
+    void AddEventListener(std::function<void(const SDL_Event&)> listener);
+    // Runs just before the run ends (render module writes the final screenshot).
+    void AddShutdownHook(std::function<void()> hook);
+
+    // The summary fields of the closing JSON line ("outcome", "level", "stars", ...).
+    nlohmann::ordered_json& Summary();
+    std::string SummaryLine() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace Engine

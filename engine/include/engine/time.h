@@ -1,0 +1,94 @@
+#pragma once
+// The clocks. Everything reads one injectable source, so tests and the harness can run the
+// whole game on a fake clock.
+//
+// - game time (`Time::time`, `Time::deltaTime`): scaled by `Time::timeScale`, stands still at 0;
+// - unscaled frame time (`Time::unscaledDeltaTime`, `Time::unscaledTime`);
+// - real time since start-up (`Time::realtimeSinceStartup`), read from the source at each call;
+// - UTC and local date-time (`Time::UtcNowMilliseconds`, `Time::ToLocal`).
+
+#include <cstdint>
+#include <memory>
+
+namespace Engine {
+
+// Where time comes from. The default reads the system's monotonic and wall clocks.
+class IClockSource {
+public:
+    virtual ~IClockSource() = default;
+    // Seconds on a monotonic clock; only differences matter.
+    virtual double MonotonicSeconds() = 0;
+    // Milliseconds since 1970-01-01 UTC.
+    virtual std::int64_t UtcMilliseconds() = 0;
+    // Offset of local time from UTC, in seconds, at the given UTC instant.
+    virtual std::int32_t LocalOffsetSeconds(std::int64_t utcMilliseconds) = 0;
+};
+
+class SystemClock final : public IClockSource {
+public:
+    double MonotonicSeconds() override;
+    std::int64_t UtcMilliseconds() override;
+    std::int32_t LocalOffsetSeconds(std::int64_t utcMilliseconds) override;
+};
+
+// A clock that moves only when told: tests and the fixed-step harness.
+class ManualClock final : public IClockSource {
+public:
+    explicit ManualClock(std::int64_t utcStartMilliseconds = 1767225600000, std::int32_t localOffsetSeconds = 0)
+        : _utcStart(utcStartMilliseconds), _offset(localOffsetSeconds) {}
+    void Advance(double seconds) { _seconds += seconds; }
+    void SetLocalOffset(std::int32_t seconds) { _offset = seconds; }
+    void SetUtcStart(std::int64_t milliseconds) { _utcStart = milliseconds; }
+
+    double MonotonicSeconds() override { return _seconds; }
+    std::int64_t UtcMilliseconds() override { return _utcStart + static_cast<std::int64_t>(_seconds * 1000.0); }
+    std::int32_t LocalOffsetSeconds(std::int64_t) override { return _offset; }
+
+private:
+    double _seconds = 0;
+    std::int64_t _utcStart;
+    std::int32_t _offset;
+};
+
+struct DateTime {
+    int year = 1970, month = 1, day = 1;  // month 1..12, day 1..31
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+    int dayOfWeek = 4;   // 0 = Sunday
+    int dayOfYear = 1;   // 1..366
+};
+
+class Time {
+public:
+    // Game time, scaled.
+    static float time();
+    static double timeAsDouble();
+    static float deltaTime();
+    // Frame time, unscaled.
+    static float unscaledTime();
+    static float unscaledDeltaTime();
+    // Real time since start-up, read from the clock source now (not frozen per frame).
+    static float realtimeSinceStartup();
+    static double realtimeSinceStartupAsDouble();
+    static float fixedDeltaTime();
+    static float timeScale();
+    static void SetTimeScale(float scale);
+    static int frameCount();
+
+    static std::int64_t UtcNowMilliseconds();
+    static DateTime UtcNow();
+    static DateTime LocalNow();
+    static DateTime ToUtc(std::int64_t utcMilliseconds);
+    static DateTime ToLocal(std::int64_t utcMilliseconds);
+    static std::int32_t LocalOffsetSeconds(std::int64_t utcMilliseconds);
+
+    // The source every clock reads. The time keeper does not own it past a SetSource call.
+    static IClockSource& Source();
+    static void SetSource(std::shared_ptr<IClockSource> source);
+
+    // Called by the frame loop. `frameDelta` is the unscaled length of the frame that starts.
+    static void BeginFrame(double frameDelta);
+    // Forgets all frame state (new run or new test); keeps the source.
+    static void Reset();
+};
+
+}  // namespace Engine

@@ -1,0 +1,170 @@
+#include "engine/routine.h"
+
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/type_name.h"
+#include "world_internal.h"
+
+#include <cassert>
+
+namespace Engine {
+
+using Awaiter = Routine::promise_type::Awaiter;
+
+Awaiter Routine::promise_type::await_transform(WaitForSeconds w)
+{
+    return {this, {RoutineWait::Kind::GameTime, Time::timeAsDouble() + w.seconds, nullptr, 0}};
+}
+
+Awaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w)
+{
+    return {this, {RoutineWait::Kind::RealTime, Time::realtimeSinceStartupAsDouble() + w.seconds, nullptr, 0}};
+}
+
+Awaiter Routine::promise_type::await_transform(NextFrame) { return {this, {RoutineWait::Kind::NextFrame, 0, nullptr, 0}}; }
+
+Awaiter Routine::promise_type::await_transform(WaitForEndOfFrame)
+{
+    return {this, {RoutineWait::Kind::EndOfFrame, 0, nullptr, 0}};
+}
+
+Awaiter Routine::promise_type::await_transform(std::shared_ptr<WaitInstruction> w)
+{
+    return {this, {RoutineWait::Kind::Instruction, 0, std::move(w), 0}};
+}
+
+Awaiter Routine::promise_type::await_transform(Routine&& nested)
+{
+    World::Impl& w = CurrentWorld();
+    assert(w.runningRoutine && "a nested routine can only be awaited from a running routine");
+    RoutineEntry* parent = w.runningRoutine;
+    RoutineHandle child = w.StartRoutine(parent->owner.Get(), std::move(nested), parent->id);
+    w.runningRoutine = parent;
+    auto it = w.routinesById.find(child.id);
+    if (it == w.routinesById.end() || it->second->done) return {this, {RoutineWait::Kind::NextFrame, 0, nullptr, 0}};
+    return {this, {RoutineWait::Kind::Child, 0, nullptr, child.id}};
+}
+
+RoutineHandle World::Impl::StartRoutine(Component* owner, Routine routine, std::uint64_t parent)
+{
+    if (!routine.Valid()) return {};
+    if (owner && (owner->IsDestroyed() || !owner->gameObject().activeInHierarchy())) {
+        Log::Warning("[World] Routine not started: {} is inactive", owner->gameObject().name());
+        return {};
+    }
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = nextRoutineId++;
+    entry->handle = routine.Release();
+    entry->owner = owner;
+    entry->parent = parent;
+    RoutineEntry& e = *entry;
+    routinesById[e.id] = &e;
+    routines.push_back(std::move(entry));
+    ResumeEntry(e);
+    return {e.id};
+}
+
+void World::Impl::ResumeEntry(RoutineEntry& e)
+{
+    RoutineEntry* previous = runningRoutine;
+    runningRoutine = &e;
+    e.running = true;
+    e.handle.resume();
+    e.running = false;
+    runningRoutine = previous;
+    auto& promise = e.handle.promise();
+    if (promise.error) {
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& ex) {
+            Component* c = e.owner.Get();
+            Log::Error("[World] Exception in a routine of {}: {}", c ? c->gameObject().name() : "(gone)", ex.what());
+        } catch (...) {
+            Log::Error("[World] Exception in a routine");
+        }
+        promise.error = nullptr;
+        e.done = true;
+    }
+    if (e.handle.done()) e.done = true;
+    e.suspendedFrame = frameCount;
+}
+
+void World::Impl::StopRoutine(std::uint64_t id)
+{
+    auto it = routinesById.find(id);
+    if (it == routinesById.end()) return;
+    RoutineEntry& e = *it->second;
+    if (e.stopped || e.done) return;
+    e.stopped = true;
+    // Nested routines go with the routine that waits on them.
+    for (auto& other : routines)
+        if (other->parent == id) StopRoutine(other->id);
+}
+
+void World::Impl::StopRoutinesOf(const Component* owner)
+{
+    for (auto& e : routines)
+        if (!e->stopped && !e->done && e->owner.Get() == owner) StopRoutine(e->id);
+}
+
+void World::Impl::StopRoutinesInTree(GameObject& o)
+{
+    for (auto& c : o._components) StopRoutinesOf(c.get());
+    for (auto& child : o._children) StopRoutinesInTree(*child);
+}
+
+void World::Impl::Sweep()
+{
+    // Free routine frames that ended or were stopped, unless one is on the call stack.
+    std::erase_if(routines, [&](std::unique_ptr<RoutineEntry>& e) {
+        bool ownerGone = e->owner.Id() && !e->owner.Get();
+        if (ownerGone) e->stopped = true;
+        if (!(e->done || e->stopped) || e->running) return false;
+        if (e->handle) e->handle.destroy();
+        routinesById.erase(e->id);
+        return true;
+    });
+}
+
+void World::Impl::RunRoutines(bool endOfFrame)
+{
+    std::size_t n = routines.size();
+    for (std::size_t i = 0; i < n && i < routines.size(); ++i) {
+        RoutineEntry& e = *routines[i];
+        if (e.done || e.stopped || e.running) continue;
+        Component* owner = e.owner.Get();
+        if (e.owner.Id() && (!owner || owner->IsDestroyed() || !owner->gameObject().activeInHierarchy())) {
+            StopRoutine(e.id);
+            continue;
+        }
+        const RoutineWait& wait = e.handle.promise().wait;
+        if ((wait.kind == RoutineWait::Kind::EndOfFrame) != endOfFrame) continue;
+        if (!endOfFrame && e.suspendedFrame >= frameCount) continue;  // at most once per frame
+        bool ready = false;
+        switch (wait.kind) {
+        case RoutineWait::Kind::NextFrame:
+        case RoutineWait::Kind::EndOfFrame: ready = true; break;
+        case RoutineWait::Kind::GameTime: ready = Time::timeAsDouble() >= wait.until; break;
+        case RoutineWait::Kind::RealTime: ready = Time::realtimeSinceStartupAsDouble() >= wait.until; break;
+        case RoutineWait::Kind::Instruction:
+            try {
+                ready = !wait.instruction->KeepWaiting();
+            } catch (const std::exception& ex) {
+                Log::Error("[World] Exception in a wait instruction: {}", ex.what());
+                StopRoutine(e.id);
+                continue;
+            }
+            break;
+        case RoutineWait::Kind::Child: {
+            auto it = routinesById.find(wait.child);
+            ready = it == routinesById.end() || it->second->done;
+            if (it != routinesById.end() && it->second->stopped) ready = true;
+            break;
+        }
+        }
+        if (ready) ResumeEntry(*routines[i]);
+    }
+    Sweep();
+}
+
+}  // namespace Engine

@@ -1,0 +1,266 @@
+#include "engine/runtime.h"
+
+#include "engine/data_folder.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/scene_manager.h"
+#include "engine/time.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <cassert>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+namespace Engine {
+namespace {
+
+Runtime* g_current = nullptr;
+
+std::vector<std::function<void()>>& Entries()
+{
+    static std::vector<std::function<void()>> entries;
+    return entries;
+}
+
+// Longest frame the game is asked to simulate: after a stall (a debugger, a dragged window) the
+// game slows down rather than jumping.
+constexpr double MAX_FRAME_DELTA = 0.1;
+
+}  // namespace
+
+struct Runtime::Impl {
+    HarnessOptions options;
+    std::unique_ptr<World> world;
+    std::shared_ptr<ManualClock> manualClock;
+    SDL_Window* window = nullptr;
+    bool sdlStarted = false;
+    int targetFrameRate = 30;
+    bool runInBackground = false;
+    bool quit = false;
+    int exitCode = 0;
+    bool focusPaused = false;
+    double lastFrameStart = 0;
+    std::vector<std::function<void(const SDL_Event&)>> listeners;
+    std::vector<std::function<void()>> shutdownHooks;
+    nlohmann::ordered_json summary;
+
+    double FrameStep() const
+    {
+        if (options.fixedDt > 0) return options.fixedDt;
+        return 1.0 / targetFrameRate;
+    }
+    void Pump(Runtime& self);
+    void SetFocusPaused(bool paused)
+    {
+        if (focusPaused == paused) return;
+        focusPaused = paused;
+        world->SetApplicationPaused(paused);
+    }
+};
+
+Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
+{
+    assert(!g_current && "only one Runtime at a time");
+    Impl& r = *_impl;
+    r.options = std::move(options);
+    g_current = this;
+
+    DataFolder::SetPath(r.options.dataDir.empty() ? DataFolder::DefaultPath("skyhop") : r.options.dataDir);
+    Log::OpenFile(DataFolder::Path() / "skyhop.log");
+
+    // Headless runs (and windowed runs with a fixed step) move on a manual clock, one step a
+    // frame, so that the same inputs give the same run.
+    if (r.options.headless || r.options.fixedDt > 0) {
+        r.manualClock = std::make_shared<ManualClock>(SystemClock().UtcMilliseconds(),
+            SystemClock().LocalOffsetSeconds(SystemClock().UtcMilliseconds()));
+        Time::SetSource(r.manualClock);
+    } else {
+        Time::SetSource(std::make_shared<SystemClock>());
+    }
+    Time::Reset();
+    Random::Seed(r.options.hasSeed ? r.options.seed : (r.options.headless ? 0 : std::random_device{}()));
+
+    Uint32 flags = SDL_INIT_TIMER | SDL_INIT_EVENTS;
+    if (!r.options.headless) flags |= SDL_INIT_VIDEO;
+    if (SDL_Init(flags) != 0) {
+        Log::Error("[Runtime] SDL could not start: {}", SDL_GetError());
+    } else {
+        r.sdlStarted = true;
+    }
+    if (!r.options.headless && r.sdlStarted) {
+        r.window = SDL_CreateWindow("Skyhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, r.options.width,
+            r.options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!r.window) Log::Error("[Runtime] Cannot open a window: {}", SDL_GetError());
+    }
+    r.world = std::make_unique<World>();
+    r.summary["frames"] = 0;
+    r.summary["scene"] = -1;
+    r.summary["outcome"] = "running";
+    r.summary["level"] = r.options.level;
+    r.summary["stars"] = 0;
+}
+
+Runtime::~Runtime()
+{
+    Impl& r = *_impl;
+    r.world.reset();
+    SceneManager::Clear();
+    if (r.window) SDL_DestroyWindow(r.window);
+    if (r.sdlStarted) SDL_Quit();
+    Time::SetSource(nullptr);
+    Log::Flush();
+    g_current = nullptr;
+}
+
+Runtime& Runtime::Current()
+{
+    assert(g_current && "no Runtime exists");
+    return *g_current;
+}
+
+bool Runtime::HasCurrent() { return g_current != nullptr; }
+
+void Runtime::AddBeforeFirstSceneEntry(std::function<void()> entry) { Entries().push_back(std::move(entry)); }
+void Runtime::ClearBeforeFirstSceneEntries() { Entries().clear(); }
+
+const HarnessOptions& Runtime::options() const { return _impl->options; }
+bool Runtime::headless() const { return _impl->options.headless; }
+World& Runtime::world() { return *_impl->world; }
+SDL_Window* Runtime::window() const { return _impl->window; }
+
+int Runtime::screenWidth() const
+{
+    if (!_impl->window) return _impl->options.width;
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(_impl->window, &w, &h);
+    return w;
+}
+
+int Runtime::screenHeight() const
+{
+    if (!_impl->window) return _impl->options.height;
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(_impl->window, &w, &h);
+    return h;
+}
+
+float Runtime::pixelDensity() const
+{
+    if (!_impl->window) return 1.0f;
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(_impl->window, &w, &h);
+    SDL_GetWindowSizeInPixels(_impl->window, &pw, &ph);
+    return w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
+}
+
+void Runtime::SetTargetFrameRate(int framesPerSecond) { _impl->targetFrameRate = framesPerSecond > 0 ? framesPerSecond : 30; }
+int Runtime::targetFrameRate() const { return _impl->targetFrameRate; }
+void Runtime::SetRunInBackground(bool run) { _impl->runInBackground = run; }
+
+void Runtime::AddEventListener(std::function<void(const SDL_Event&)> listener)
+{
+    _impl->listeners.push_back(std::move(listener));
+}
+
+void Runtime::AddShutdownHook(std::function<void()> hook) { _impl->shutdownHooks.push_back(std::move(hook)); }
+
+nlohmann::ordered_json& Runtime::Summary() { return _impl->summary; }
+
+std::string Runtime::SummaryLine() const
+{
+    nlohmann::ordered_json s = _impl->summary;
+    s["frames"] = _impl->world->frameCount();
+    s["scene"] = SceneManager::ActiveSceneIndex();
+    s["hash"] = fmt::format("{:016x}", _impl->world->StateHash());
+    return s.dump();
+}
+
+void Runtime::Quit(int exitCode)
+{
+    _impl->quit = true;
+    _impl->exitCode = exitCode;
+}
+
+bool Runtime::quitRequested() const { return _impl->quit; }
+
+void Runtime::Impl::Pump(Runtime& self)
+{
+    if (!sdlStarted) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: self.Quit(0); break;
+        case SDL_APP_WILLENTERBACKGROUND: SetFocusPaused(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: SetFocusPaused(false); break;
+        case SDL_WINDOWEVENT:
+            if (runInBackground) break;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                SetFocusPaused(true);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                SetFocusPaused(false);
+            break;
+        default: break;
+        }
+        for (auto& listener : listeners) listener(e);
+    }
+}
+
+void Runtime::Step()
+{
+    Impl& r = *_impl;
+    double delta;
+    if (r.manualClock) {
+        delta = r.FrameStep();
+        if (r.world->frameCount() > 0) r.manualClock->Advance(delta);
+    } else {
+        double now = Time::realtimeSinceStartupAsDouble();
+        delta = r.world->frameCount() == 0 ? 1.0 / r.targetFrameRate : std::min(now - r.lastFrameStart, MAX_FRAME_DELTA);
+        r.lastFrameStart = now;
+    }
+    r.Pump(*this);
+    r.world->RunFrame(delta);
+}
+
+int Runtime::Run(int firstScene)
+{
+    Impl& r = *_impl;
+    for (auto& entry : Entries()) {
+        try {
+            entry();
+        } catch (const std::exception& e) {
+            Log::Error("[Runtime] Start-up entry failed: {}", e.what());
+        }
+    }
+    if (SceneManager::ActiveSceneIndex() < 0 && SceneManager::Has(firstScene)) SceneManager::LoadSceneNow(firstScene);
+
+    while (!r.quit) {
+        double frameStart = SystemClock().MonotonicSeconds();
+        Step();
+        if (r.options.frames >= 0 && r.world->frameCount() >= r.options.frames) break;
+        if (!r.manualClock) {
+            // Pace windowed runs to the target frame rate.
+            double budget = 1.0 / r.targetFrameRate;
+            double spent = SystemClock().MonotonicSeconds() - frameStart;
+            if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+        }
+    }
+    for (auto& hook : r.shutdownHooks) {
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            Log::Error("[Runtime] Shutdown hook failed: {}", e.what());
+        }
+    }
+    Log::Flush();
+    if (r.options.headless) {
+        std::fflush(stderr);
+        std::printf("%s\n", SummaryLine().c_str());
+        std::fflush(stdout);
+    }
+    return r.exitCode;
+}
+
+}  // namespace Engine

@@ -1,0 +1,456 @@
+#include "engine/world.h"
+
+#include "engine/log.h"
+#include "engine/scene_manager.h"
+#include "engine/time.h"
+#include "engine/type_name.h"
+#include "world_internal.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstring>
+
+namespace Engine {
+namespace {
+
+std::vector<World*>& Worlds()
+{
+    static std::vector<World*> worlds;
+    return worlds;
+}
+
+template <class T>
+void CompactDead(std::vector<WeakRef<T>>& list)
+{
+    std::erase_if(list, [](const WeakRef<T>& r) { return !r; });
+}
+
+}  // namespace
+
+World::Impl& CurrentWorld() { return World::Current().impl(); }
+
+template <class F>
+void World::Impl::Guard(Component& c, const char* what, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error("[World] Exception in {} ({}.{}): {}", c.gameObject().name(), TypeNameOf(c), what, e.what());
+    } catch (...) {
+        Log::Error("[World] Exception in {} ({}.{})", c.gameObject().name(), TypeNameOf(c), what);
+    }
+}
+
+World::World() : _impl(std::make_unique<Impl>())
+{
+    _impl->self = this;
+    Worlds().push_back(this);
+}
+
+World::~World()
+{
+    Clear();
+    std::erase(Worlds(), this);
+}
+
+World& World::Current()
+{
+    assert(!Worlds().empty() && "no engine world exists: create an Engine::World or Engine::Runtime first");
+    return *Worlds().back();
+}
+
+bool World::HasCurrent() { return !Worlds().empty(); }
+
+int World::frameCount() const { return _impl->frameCount; }
+
+const std::vector<std::unique_ptr<GameObject>>& World::roots() const { return _impl->roots; }
+
+GameObject* World::Find(std::string_view name) const
+{
+    std::vector<GameObject*> stack;
+    for (auto it = _impl->roots.rbegin(); it != _impl->roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->IsDestroyed() || !o->activeSelf()) continue;
+        if (o->name() == name) return o;
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+}
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void World::Impl::Register(Component& c)
+{
+    if (!c._started) startQueue.push_back(&c);
+    if (!c._inUpdateList) {
+        c._inUpdateList = true;
+        if (c._ticksUpdate) updateList.push_back(&c);
+        if (c._ticksLateUpdate) lateUpdateList.push_back(&c);
+    }
+}
+
+void World::Impl::AwakeAndEnable(Component& c)
+{
+    if (c.IsDestroyed()) return;
+    if (!c._awoken) {
+        c._awoken = true;
+        Guard(c, "Awake", [&] { c.Awake(); });
+        // Awake may have deactivated the object or disabled the component.
+        if (c.IsDestroyed() || !c.gameObject().activeInHierarchy()) return;
+    }
+    if (c._enabled && !c._onEnableCalled) {
+        c._onEnableCalled = true;
+        Guard(c, "OnEnable", [&] { c.OnEnable(); });
+        Register(c);
+    }
+}
+
+void World::Impl::ActivateTree(GameObject& o)
+{
+    if (o.IsDestroyed() || !o.activeInHierarchy()) return;
+    // Index loops: callbacks may add components or children.
+    for (std::size_t i = 0; i < o._components.size(); ++i) {
+        Component& c = *o._components[i];
+        if (buildDepth > 0 && !c._awoken) {
+            pendingAwake.push_back(&c);
+            continue;
+        }
+        AwakeAndEnable(c);
+        if (!o.activeInHierarchy()) return;
+    }
+    for (std::size_t i = 0; i < o._children.size(); ++i) ActivateTree(*o._children[i]);
+}
+
+void World::Impl::Disable(Component& c)
+{
+    if (!c._onEnableCalled) return;
+    c._onEnableCalled = false;
+    Guard(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::Impl::DeactivateTree(GameObject& o)
+{
+    for (std::size_t i = 0; i < o._components.size(); ++i) Disable(*o._components[i]);
+    StopRoutinesInTree(o);
+    for (std::size_t i = 0; i < o._children.size(); ++i)
+        if (o._children[i]->activeSelf()) DeactivateTree(*o._children[i]);
+}
+
+void World::Impl::MarkDestroyed(GameObject& o)
+{
+    o._destroyed = true;
+    for (auto& c : o._components) c->_destroyed = true;
+    for (auto& child : o._children) MarkDestroyed(*child);
+}
+
+void World::Impl::CallDestroy(GameObject& o)
+{
+    for (std::size_t i = 0; i < o._children.size(); ++i) CallDestroy(*o._children[i]);
+    for (std::size_t i = 0; i < o._components.size(); ++i) {
+        Component& c = *o._components[i];
+        if (c._awoken) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
+    }
+}
+
+void World::Impl::FreeObject(GameObject& o)
+{
+    // OnDisable for what was enabled, then OnDestroy children first, then release the memory.
+    if (o.activeInHierarchy()) DeactivateTree(o);
+    StopRoutinesInTree(o);
+    CallDestroy(o);
+    auto& siblings = o._parent ? o._parent->_children : roots;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &o; });
+    if (it != siblings.end()) {
+        std::unique_ptr<GameObject> owned = std::move(*it);
+        siblings.erase(it);
+        owned.reset();
+    }
+}
+
+void World::Impl::FreeMarked()
+{
+    // Destruction may destroy more (OnDestroy calling Destroy): loop until nothing is queued.
+    while (!destroyQueue.empty()) {
+        std::vector<ObjectId> queue;
+        queue.swap(destroyQueue);
+        for (ObjectId id : queue) {
+            Object* target = Object::Resolve(id);
+            if (!target) continue;
+            if (auto* o = dynamic_cast<GameObject*>(target)) {
+                FreeObject(*o);
+            } else if (auto* c = dynamic_cast<Component*>(target)) {
+                Disable(*c);
+                StopRoutinesOf(c);
+                if (c->_awoken) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+                auto& list = c->_gameObject->_components;
+                auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
+                if (it != list.end()) {
+                    std::unique_ptr<Component> owned = std::move(*it);
+                    list.erase(it);
+                }
+            }
+        }
+    }
+    Sweep();
+}
+
+// --- frame -----------------------------------------------------------------------------------
+
+FrameHookId World::AddHook(FramePhase phase, std::function<void()> hook, int order)
+{
+    std::uint64_t id = _impl->nextHookId++;
+    auto& hooks = _impl->hooks;
+    Hook h{id, phase, order, std::move(hook)};
+    auto at = std::upper_bound(hooks.begin(), hooks.end(), h, [](const Hook& a, const Hook& b) {
+        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+    });
+    hooks.insert(at, std::move(h));
+    return {id};
+}
+
+void World::RemoveHook(FrameHookId id)
+{
+    std::erase_if(_impl->hooks, [&](const Hook& h) { return h.id == id.id; });
+}
+
+void World::Impl::RunHooks(FramePhase phase)
+{
+    // Copy: a hook may add or remove hooks.
+    std::vector<std::function<void()>> toRun;
+    for (const Hook& h : hooks)
+        if (h.phase == phase) toRun.push_back(h.run);
+    for (auto& run : toRun) {
+        try {
+            run();
+        } catch (const std::exception& e) {
+            Log::Error("[World] Exception in a frame hook: {}", e.what());
+        }
+    }
+}
+
+void World::RunFrame(double frameDelta)
+{
+    Impl& w = *_impl;
+    Time::BeginFrame(frameDelta);
+
+    w.RunHooks(FramePhase::Input);
+    w.RunHooks(FramePhase::Physics);
+
+    // Start: components added during Start start in the same phase.
+    while (!w.startQueue.empty()) {
+        std::vector<WeakRef<Component>> queue;
+        queue.swap(w.startQueue);
+        for (auto& ref : queue) {
+            Component* c = ref.Get();
+            if (!c || c->IsDestroyed() || c->_started || !c->isActiveAndEnabled()) continue;
+            c->_started = true;
+            w.Guard(*c, "Start", [&] { c->Start(); });
+        }
+    }
+
+    auto tick = [&](std::vector<WeakRef<Component>>& list, bool late) {
+        std::size_t n = list.size();  // components added during the loop tick next frame
+        bool dead = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = list[i].Get();
+            if (!c) {
+                dead = true;
+                continue;
+            }
+            if (c->IsDestroyed() || !c->_started || !c->isActiveAndEnabled()) continue;
+            if (late) {
+                w.Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
+                if (!c->_ticksLateUpdate) list[i].Reset(), dead = true;
+            } else {
+                w.Guard(*c, "Update", [&] { c->Update(); });
+                if (!c->_ticksUpdate) list[i].Reset(), dead = true;
+            }
+        }
+        if (dead) CompactDead(list);
+    };
+
+    tick(w.updateList, false);
+    w.RunRoutines(false);
+    w.RunInvokes();
+    w.RunHooks(FramePhase::Tweens);
+    tick(w.lateUpdateList, true);
+    w.RunHooks(FramePhase::Render);
+    w.RunRoutines(true);
+    w.RunHooks(FramePhase::EndOfFrame);
+    w.FreeMarked();
+    SceneManager::ProcessPending();
+    ++w.frameCount;
+}
+
+void World::BeginBuild() { ++_impl->buildDepth; }
+
+void World::EndBuild()
+{
+    Impl& w = *_impl;
+    assert(w.buildDepth > 0 && "EndBuild without BeginBuild");
+    if (--w.buildDepth > 0) return;
+    std::vector<WeakRef<Component>> pending;
+    pending.swap(w.pendingAwake);
+    for (auto& ref : pending) {
+        Component* c = ref.Get();
+        if (!c || c->IsDestroyed()) continue;
+        if (c->gameObject().activeInHierarchy()) w.AwakeAndEnable(*c);
+        // Inactive: Awake at first activation.
+    }
+}
+
+bool World::IsBuilding() const { return _impl->buildDepth > 0; }
+
+void World::DestroyNonSurvivingRoots()
+{
+    Impl& w = *_impl;
+    std::vector<GameObject*> doomed;
+    for (auto& root : w.roots)
+        if (!root->survivesSceneLoad()) doomed.push_back(root.get());
+    for (GameObject* o : doomed) {
+        if (!o->IsDestroyed()) w.MarkDestroyed(*o);
+        w.destroyQueue.push_back(o->Id());
+    }
+    w.FreeMarked();
+}
+
+void World::Clear()
+{
+    Impl& w = *_impl;
+    for (auto& root : w.roots) {
+        w.MarkDestroyed(*root);
+        w.destroyQueue.push_back(root->Id());
+    }
+    w.FreeMarked();
+    for (auto& e : w.routines)
+        if (e->handle) e->handle.destroy();
+    w.routines.clear();
+    w.routinesById.clear();
+    w.invokes.clear();
+    w.startQueue.clear();
+    w.updateList.clear();
+    w.lateUpdateList.clear();
+    w.pendingAwake.clear();
+}
+
+void World::SetApplicationPaused(bool paused)
+{
+    Impl& w = *_impl;
+    w.applicationPaused = paused;
+    std::vector<WeakRef<Component>> all;
+    std::vector<GameObject*> stack;
+    for (auto& r : w.roots) stack.push_back(r.get());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->_components) all.push_back(c.get());
+        for (auto& child : o->_children) stack.push_back(child.get());
+    }
+    for (auto& ref : all)
+        if (Component* c = ref.Get(); c && !c->IsDestroyed() && c->_awoken)
+            w.Guard(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+}
+
+bool World::applicationPaused() const { return _impl->applicationPaused; }
+
+std::uint64_t World::StateHash() const
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* data, std::size_t n) {
+        auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    auto mixFloat = [&](float f) {
+        if (f == 0) f = 0;  // one zero
+        auto bits = std::bit_cast<std::uint32_t>(f);
+        mix(&bits, sizeof bits);
+    };
+    std::vector<const GameObject*> stack;
+    for (auto it = _impl->roots.rbegin(); it != _impl->roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        mix(o->name().data(), o->name().size());
+        unsigned char active = o->activeSelf();
+        mix(&active, 1);
+        Vector2 p = o->transform().localPosition();
+        mixFloat(p.x);
+        mixFloat(p.y);
+        mixFloat(o->transform().localRotation());
+        Vector2 s = o->transform().localScale();
+        mixFloat(s.x);
+        mixFloat(s.y);
+        std::size_t n = o->components().size();
+        mix(&n, sizeof n);
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+    }
+    return h;
+}
+
+std::size_t World::ObjectCount() const
+{
+    std::size_t n = 0;
+    std::vector<const GameObject*> stack;
+    for (auto& r : _impl->roots) stack.push_back(r.get());
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        ++n;
+        for (auto& c : o->children()) stack.push_back(c.get());
+    }
+    return n;
+}
+
+std::size_t World::RoutineCount() const
+{
+    std::size_t n = 0;
+    for (auto& e : _impl->routines) n += !e->done && !e->stopped;
+    return n;
+}
+
+// --- hierarchy -------------------------------------------------------------------------------
+
+void ReparentObject(GameObject& object, GameObject* newParent)
+{
+    World::Impl& w = CurrentWorld();
+    for (GameObject* p = newParent; p; p = p->parentObject())
+        assert(p != &object && "an object cannot become its own descendant");
+    bool wasActive = object.activeInHierarchy();
+    auto& from = object._parent ? object._parent->_children : w.roots;
+    auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
+    assert(it != from.end() && "object missing from its parent's children");
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    from.erase(it);
+    auto& to = newParent ? newParent->_children : w.roots;
+    to.push_back(std::move(owned));
+    object._parent = newParent;
+    bool nowActive = object.activeInHierarchy();
+    if (wasActive && !nowActive) w.DeactivateTree(object);
+    if (!wasActive && nowActive) w.ActivateTree(object);
+}
+
+int SiblingIndexOf(const GameObject& object)
+{
+    World::Impl& w = CurrentWorld();
+    const auto& list = object.parentObject() ? object.parentObject()->children() : w.roots;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == &object) return static_cast<int>(i);
+    return -1;
+}
+
+void MoveSibling(GameObject& object, int index)
+{
+    World::Impl& w = CurrentWorld();
+    auto& list = object._parent ? object._parent->_children : w.roots;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+    if (it == list.end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list.erase(it);
+    std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(index, 0)), list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(owned));
+}
+
+}  // namespace Engine

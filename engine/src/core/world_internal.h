@@ -1,0 +1,102 @@
+#pragma once
+// The world's private state, shared by the engine core's own files (world, objects, components,
+// routines). Nothing outside engine/src/core includes this.
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/routine.h"
+#include "engine/world.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine {
+
+void ReparentObject(GameObject& object, GameObject* newParent);
+int SiblingIndexOf(const GameObject& object);
+void MoveSibling(GameObject& object, int index);
+
+struct RoutineEntry {
+    std::uint64_t id = 0;
+    Routine::Handle handle;
+    WeakRef<Component> owner;
+    std::uint64_t parent = 0;      // the routine waiting on this one, if nested
+    int suspendedFrame = -1;       // frame of the last suspension: resume only in a later frame
+    bool running = false;
+    bool stopped = false;          // stop requested; freed at the next safe point
+    bool done = false;
+};
+
+struct InvokeEntry {
+    WeakRef<Component> owner;
+    std::string name;
+    double due = 0;
+    float repeat = -1;  // < 0: once
+    bool cancelled = false;
+};
+
+struct Hook {
+    std::uint64_t id;
+    FramePhase phase;
+    int order;
+    std::function<void()> run;
+};
+
+struct World::Impl {
+    World* self = nullptr;
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::vector<WeakRef<Component>> startQueue;
+    std::vector<WeakRef<Component>> updateList;
+    std::vector<WeakRef<Component>> lateUpdateList;
+    std::vector<WeakRef<Component>> pendingAwake;  // held back during builds
+    std::vector<ObjectId> destroyQueue;
+    int buildDepth = 0;
+    bool applicationPaused = false;
+    int frameCount = 0;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines;
+    std::unordered_map<std::uint64_t, RoutineEntry*> routinesById;
+    std::uint64_t nextRoutineId = 1;
+    RoutineEntry* runningRoutine = nullptr;
+
+    std::vector<InvokeEntry> invokes;
+
+    std::vector<Hook> hooks;
+    std::uint64_t nextHookId = 1;
+
+    // Lifecycle
+    void AwakeAndEnable(Component& c);
+    void ActivateTree(GameObject& o);
+    void DeactivateTree(GameObject& o);
+    void Disable(Component& c);
+    void Register(Component& c);
+    void MarkDestroyed(GameObject& o);
+    void MarkDestroyed(Component& c) { c._destroyed = true; }
+    void FreeMarked();
+    void FreeObject(GameObject& o);
+    void CallDestroy(GameObject& o);
+
+    // Routines
+    RoutineHandle StartRoutine(Component* owner, Routine routine, std::uint64_t parent);
+    void ResumeEntry(RoutineEntry& e);
+    void StopRoutine(std::uint64_t id);
+    void StopRoutinesOf(const Component* owner);
+    void StopRoutinesInTree(GameObject& o);
+    void RunRoutines(bool endOfFrame);
+    void Sweep();
+
+    void RunInvokes();
+    void RunHooks(FramePhase phase);
+
+    // Calls `f` and logs any exception with the object's name.
+    template <class F>
+    void Guard(Component& c, const char* what, F&& f);
+};
+
+World::Impl& CurrentWorld();
+
+}  // namespace Engine
