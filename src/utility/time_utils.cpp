@@ -2,7 +2,7 @@
 
 #include "utility/convert.h"
 
-#include <chrono>
+#include "engine/time.h"
 
 namespace Utility {
 
@@ -13,10 +13,9 @@ std::function<std::int64_t()> TimeUtils::SystemClock;
 
 DateTime TimeUtils::GetNow()
 {
-    std::int64_t micros = SystemClock ? SystemClock()
-                                      : std::chrono::duration_cast<std::chrono::microseconds>(
-                                            std::chrono::system_clock::now().time_since_epoch())
-                                            .count();
+    // The engine's clock source is the default, so a game running on a fake engine clock
+    // stamps with that clock too.
+    std::int64_t micros = SystemClock ? SystemClock() : Engine::Time::UtcNowMilliseconds() * 1000;
     return DateTime::FromUnixMicroseconds(micros, DateTimeKind::Utc);
 }
 

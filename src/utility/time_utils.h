@@ -3,7 +3,8 @@
 // callback, calendar-day comparisons and English ordinals. Every operation is static.
 //
 // Two replaceable sources feed it, so tests can fake time:
-// - `SystemClock`: the system's UTC clock that `GetNow()` and `GetNowWithAnticheat()` read;
+// - `SystemClock`: the system's UTC clock that `GetNow()` and `GetNowWithAnticheat()` read
+//   (the engine's clock source unless replaced);
 // - `CurrentGetTimeMethod`: the game's clock callback (`GetNow` unless replaced) that `UtcNow()`,
 //   `Now()` and every timestamp read.
 //
@@ -34,7 +35,8 @@ public:
     static GetTimeMethod CurrentGetTimeMethod;
     // Seconds added to every timestamp (times 1000 for milliseconds). Nothing in the game changes it.
     static std::int32_t DeltaTime;
-    // Microseconds since 1970-01-01 UTC from the system clock. Empty means std::chrono's system clock.
+    // Microseconds since 1970-01-01 UTC from the system clock. Empty means the engine's clock
+    // source (Engine::Time::UtcNowMilliseconds), which is the wall clock unless replaced.
     static std::function<std::int64_t()> SystemClock;
 
     // The system clock's current UTC time; the default clock callback.

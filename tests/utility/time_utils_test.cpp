@@ -2,9 +2,12 @@
 
 #include "utility/time_zone_scope.h"
 
+#include "engine/time.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <stdexcept>
 
 using Utility::DateTime;
@@ -59,6 +62,16 @@ TEST_F(TimeUtilsTest, TheDefaultCallbackIsTheSystemClock)
     TimeUtils::SystemClock = [] { return std::int64_t{86'400'000'000}; };
     EXPECT_EQ(TimeUtils::UtcNow(), DateTime(1970, 1, 2, 0, 0, 0, 0, U));
     EXPECT_EQ(TimeUtils::GetTimestamp("s"), 86'400);
+}
+
+TEST_F(TimeUtilsTest, WithoutAnInjectedClockTheEngineClockIsRead)
+{
+    auto clock = std::make_shared<Engine::ManualClock>(1'767'225'600'000);
+    Engine::Time::SetSource(clock);
+    clock->Advance(2.5);
+    DateTime now = TimeUtils::GetNow();
+    Engine::Time::SetSource(std::make_shared<Engine::SystemClock>());
+    EXPECT_EQ(now, DateTime(2026, 1, 1, 0, 0, 2, 500, U));
 }
 
 TEST_F(TimeUtilsTest, TheRealSystemClockIsUsedWhenNoneIsInjected)
