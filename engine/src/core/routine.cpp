@@ -86,10 +86,11 @@ void World::Impl::ResumeEntry(RoutineEntry& e)
         e.done = true;
     }
     if (e.handle.done()) e.done = true;
-    e.suspendedFrame = frameCount;
+    // Suspended between frames, the next frame counts as a later one.
+    e.suspendedFrame = inFrame ? frameCount : frameCount - 1;
 }
 
-void World::Impl::StopRoutine(std::uint64_t id)
+void World::Impl::MarkStopped(std::uint64_t id)
 {
     auto it = routinesById.find(id);
     if (it == routinesById.end()) return;
@@ -97,14 +98,26 @@ void World::Impl::StopRoutine(std::uint64_t id)
     if (e.stopped || e.done) return;
     e.stopped = true;
     // Nested routines go with the routine that waits on them.
-    for (auto& other : routines)
-        if (other->parent == id) StopRoutine(other->id);
+    for (std::size_t i = 0; i < routines.size(); ++i)
+        if (routines[i]->parent == id) MarkStopped(routines[i]->id);
+}
+
+void World::Impl::SweepIfSafe()
+{
+    if (!runningRoutine && !iteratingRoutines) Sweep();
+}
+
+void World::Impl::StopRoutine(std::uint64_t id)
+{
+    MarkStopped(id);
+    SweepIfSafe();
 }
 
 void World::Impl::StopRoutinesOf(const Component* owner)
 {
-    for (auto& e : routines)
-        if (!e->stopped && !e->done && e->owner.Get() == owner) StopRoutine(e->id);
+    for (std::size_t i = 0; i < routines.size(); ++i)
+        if (routines[i]->owner.Get() == owner) MarkStopped(routines[i]->id);
+    SweepIfSafe();
 }
 
 void World::Impl::StopRoutinesInTree(GameObject& o)
@@ -128,13 +141,14 @@ void World::Impl::Sweep()
 
 void World::Impl::RunRoutines(bool endOfFrame)
 {
+    iteratingRoutines = true;
     std::size_t n = routines.size();
     for (std::size_t i = 0; i < n && i < routines.size(); ++i) {
         RoutineEntry& e = *routines[i];
         if (e.done || e.stopped || e.running) continue;
         Component* owner = e.owner.Get();
         if (e.owner.Id() && (!owner || owner->IsDestroyed() || !owner->gameObject().activeInHierarchy())) {
-            StopRoutine(e.id);
+            MarkStopped(e.id);
             continue;
         }
         const RoutineWait& wait = e.handle.promise().wait;
@@ -151,7 +165,7 @@ void World::Impl::RunRoutines(bool endOfFrame)
                 ready = !wait.instruction->KeepWaiting();
             } catch (const std::exception& ex) {
                 Log::Error("[World] Exception in a wait instruction: {}", ex.what());
-                StopRoutine(e.id);
+                MarkStopped(e.id);
                 continue;
             }
             break;
@@ -164,6 +178,7 @@ void World::Impl::RunRoutines(bool endOfFrame)
         }
         if (ready) ResumeEntry(*routines[i]);
     }
+    iteratingRoutines = false;
     Sweep();
 }
 

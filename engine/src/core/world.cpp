@@ -30,18 +30,6 @@ void CompactDead(std::vector<WeakRef<T>>& list)
 
 World::Impl& CurrentWorld() { return World::Current().impl(); }
 
-template <class F>
-void World::Impl::Guard(Component& c, const char* what, F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error("[World] Exception in {} ({}.{}): {}", c.gameObject().name(), TypeNameOf(c), what, e.what());
-    } catch (...) {
-        Log::Error("[World] Exception in {} ({}.{})", c.gameObject().name(), TypeNameOf(c), what);
-    }
-}
-
 World::World() : _impl(std::make_unique<Impl>())
 {
     _impl->self = this;
@@ -235,6 +223,7 @@ void World::RunFrame(double frameDelta)
 {
     Impl& w = *_impl;
     Time::BeginFrame(frameDelta);
+    w.inFrame = true;
 
     w.RunHooks(FramePhase::Input);
     w.RunHooks(FramePhase::Physics);
@@ -282,6 +271,7 @@ void World::RunFrame(double frameDelta)
     w.RunHooks(FramePhase::EndOfFrame);
     w.FreeMarked();
     SceneManager::ProcessPending();
+    w.inFrame = false;
     ++w.frameCount;
 }
 

@@ -3,6 +3,8 @@
 // routines). Nothing outside engine/src/core includes this.
 
 #include "engine/component.h"
+#include "engine/log.h"
+#include "engine/type_name.h"
 #include "engine/game_object.h"
 #include "engine/routine.h"
 #include "engine/world.h"
@@ -62,6 +64,8 @@ struct World::Impl {
     std::unordered_map<std::uint64_t, RoutineEntry*> routinesById;
     std::uint64_t nextRoutineId = 1;
     RoutineEntry* runningRoutine = nullptr;
+    bool inFrame = false;
+    bool iteratingRoutines = false;
 
     std::vector<InvokeEntry> invokes;
 
@@ -84,6 +88,8 @@ struct World::Impl {
     RoutineHandle StartRoutine(Component* owner, Routine routine, std::uint64_t parent);
     void ResumeEntry(RoutineEntry& e);
     void StopRoutine(std::uint64_t id);
+    void MarkStopped(std::uint64_t id);
+    void SweepIfSafe();
     void StopRoutinesOf(const Component* owner);
     void StopRoutinesInTree(GameObject& o);
     void RunRoutines(bool endOfFrame);
@@ -98,5 +104,18 @@ struct World::Impl {
 };
 
 World::Impl& CurrentWorld();
+
+template <class F>
+void World::Impl::Guard(Component& c, const char* what, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error("[World] Exception in {} ({}.{}): {}", c.gameObject().name(), TypeNameOf(c), what, e.what());
+    } catch (...) {
+        Log::Error("[World] Exception in {} ({}.{})", c.gameObject().name(), TypeNameOf(c), what);
+    }
+}
+
 
 }  // namespace Engine
