@@ -1,1 +1,25 @@
-int main() { return 0; }
+// Skyhop: registers the game's scenes, templates and start-up entries, then hands control to
+// the engine's runtime.
+
+#include "game_registry.h"
+
+#include "engine/harness_options.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Engine::HarnessParse parsed = Engine::HarnessFlags::Parse(args);
+    if (!parsed.options) {
+        std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
+        return parsed.exitCode;
+    }
+    Engine::Runtime runtime(*parsed.options);
+    int firstScene = RegisterGame(runtime);
+    return runtime.Run(firstScene);
+}
