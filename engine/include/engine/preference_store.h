@@ -5,7 +5,12 @@
 // Every Set is committed before it returns, so it survives a crash of the process the moment
 // the call returns. A typed read returns the default when the key is absent or holds another kind.
 // A damaged or unreadable file is moved aside (kept, never deleted), the store starts empty and
-// one error line says so.
+// one error line says so ("[PreferenceStore] ..."), and the copy sits beside the store as
+// "<file>.damaged-<UTC time>" (with its -wal/-shm).
+//
+// Floats are kept bit for bit (NaN payloads and -0.0 included). Every operation takes the store's
+// lock, so a store may be shared between threads; reads never fail and writes that fail (a full
+// disk) log one error line per run of failures.
 
 #include <cstdint>
 #include <filesystem>
