@@ -87,6 +87,9 @@ private:
     bool _ticksUpdate = true;      // cleared by the base Update: nobody overrides it
     bool _ticksLateUpdate = true;
     bool _inUpdateList = false;
+    bool _objectActive = true;  // copy of the object's activeInHierarchy, so ticking touches only this
+    int _updateSlot = -1;  // index in the world's tick lists, -1 when not there
+    int _lateUpdateSlot = -1;
     std::map<std::string, std::function<void()>, std::less<>> _invokables;
 };
 

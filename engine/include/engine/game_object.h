@@ -36,7 +36,7 @@ public:
     const Transform& transform() const { return _transform; }
 
     bool activeSelf() const { return _activeSelf; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return _activeInHierarchy; }
     // Activation runs Awake (first time) and OnEnable of every component below that becomes
     // active; deactivation runs OnDisable and stops their routines.
     void SetActive(bool active);
@@ -111,6 +111,8 @@ private:
     friend class Transform;
     friend void ReparentObject(GameObject& object, GameObject* newParent);
     friend void MoveSibling(GameObject& object, int index);
+    // Recomputes the cached hierarchy activity of this object and everything below it.
+    void RefreshActiveInHierarchy();
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> component);
     static bool IsGone(const Component* c);
@@ -125,6 +127,7 @@ private:
     std::string _name;
     Transform _transform;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;  // kept up to date by SetActive and reparenting
     bool _survivesSceneLoad = false;
     int _layer = 0;
     std::string _tag;

@@ -7,7 +7,10 @@
 namespace Engine {
 
 Component::Component() = default;
-Component::~Component() = default;
+Component::~Component()
+{
+    if ((_updateSlot >= 0 || _lateUpdateSlot >= 0) && World::HasCurrent()) CurrentWorld().Unregister(*this);
+}
 
 Transform& Component::transform() const { return _gameObject->transform(); }
 const std::string& Component::name() const { return _gameObject->name(); }

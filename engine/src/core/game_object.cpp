@@ -21,6 +21,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent)
     std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
     GameObject* raw = owned.get();
     raw->_parent = parent;
+    raw->_activeInHierarchy = !parent || parent->_activeInHierarchy;
     if (parent)
         parent->_children.push_back(std::move(owned));
     else
@@ -41,11 +42,11 @@ void GameObject::Destroy(Object* target)
 
 GameObject* GameObject::Find(std::string_view name) { return World::Current().Find(name); }
 
-bool GameObject::activeInHierarchy() const
+void GameObject::RefreshActiveInHierarchy()
 {
-    for (const GameObject* o = this; o; o = o->_parent)
-        if (!o->_activeSelf) return false;
-    return true;
+    _activeInHierarchy = _activeSelf && (!_parent || _parent->_activeInHierarchy);
+    for (auto& c : _components) c->_objectActive = _activeInHierarchy;
+    for (auto& child : _children) child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active)
@@ -54,6 +55,7 @@ void GameObject::SetActive(bool active)
     World::Impl& w = CurrentWorld();
     bool parentActive = !_parent || _parent->activeInHierarchy();
     _activeSelf = active;
+    RefreshActiveInHierarchy();
     if (!parentActive) return;
     if (active)
         w.ActivateTree(*this);
@@ -73,6 +75,7 @@ void GameObject::Attach(std::unique_ptr<Component> component)
     World::Impl& w = CurrentWorld();
     Component& c = *component;
     c._gameObject = this;
+    c._objectActive = _activeInHierarchy;
     if (IsDestroyed()) w.MarkDestroyed(c);
     _components.push_back(std::move(component));
     if (c.IsDestroyed()) return;

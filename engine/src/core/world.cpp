@@ -20,12 +20,6 @@ std::vector<World*>& Worlds()
     return worlds;
 }
 
-template <class T>
-void CompactDead(std::vector<WeakRef<T>>& list)
-{
-    std::erase_if(list, [](const WeakRef<T>& r) { return !r; });
-}
-
 }  // namespace
 
 World::Impl& CurrentWorld() { return World::Current().impl(); }
@@ -75,9 +69,30 @@ void World::Impl::Register(Component& c)
     if (!c._started) startQueue.push_back(&c);
     if (!c._inUpdateList) {
         c._inUpdateList = true;
-        if (c._ticksUpdate) updateList.push_back(&c);
-        if (c._ticksLateUpdate) lateUpdateList.push_back(&c);
+        if (c._ticksUpdate) {
+            c._updateSlot = static_cast<int>(updateList.size());
+            updateList.push_back(&c);
+        }
+        if (c._ticksLateUpdate) {
+            c._lateUpdateSlot = static_cast<int>(lateUpdateList.size());
+            lateUpdateList.push_back(&c);
+        }
     }
+}
+
+void World::Impl::Unregister(Component& c)
+{
+    if (c._updateSlot >= 0) updateList[static_cast<std::size_t>(c._updateSlot)] = nullptr, updateHoles = true;
+    if (c._lateUpdateSlot >= 0)
+        lateUpdateList[static_cast<std::size_t>(c._lateUpdateSlot)] = nullptr, lateUpdateHoles = true;
+    c._updateSlot = c._lateUpdateSlot = -1;
+}
+
+void World::Impl::Compact(std::vector<Component*>& list, bool late)
+{
+    std::erase(list, nullptr);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        (late ? list[i]->_lateUpdateSlot : list[i]->_updateSlot) = static_cast<int>(i);
 }
 
 void World::Impl::AwakeAndEnable(Component& c)
@@ -240,25 +255,24 @@ void World::RunFrame(double frameDelta)
         }
     }
 
-    auto tick = [&](std::vector<WeakRef<Component>>& list, bool late) {
+    auto tick = [&](std::vector<Component*>& list, bool late) {
         std::size_t n = list.size();  // components added during the loop tick next frame
-        bool dead = false;
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = list[i].Get();
-            if (!c) {
-                dead = true;
-                continue;
-            }
-            if (c->IsDestroyed() || !c->_started || !c->isActiveAndEnabled()) continue;
+            Component* c = list[i];
+            if (!c || c->_destroyed || !c->_started || !c->_enabled || !c->_objectActive) continue;
             if (late) {
                 w.Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
-                if (!c->_ticksLateUpdate) list[i].Reset(), dead = true;
+                if (!c->_ticksLateUpdate && list[i] == c) list[i] = nullptr, c->_lateUpdateSlot = -1, w.lateUpdateHoles = true;
             } else {
                 w.Guard(*c, "Update", [&] { c->Update(); });
-                if (!c->_ticksUpdate) list[i].Reset(), dead = true;
+                if (!c->_ticksUpdate && list[i] == c) list[i] = nullptr, c->_updateSlot = -1, w.updateHoles = true;
             }
         }
-        if (dead) CompactDead(list);
+        bool& holes = late ? w.lateUpdateHoles : w.updateHoles;
+        if (holes) {
+            w.Compact(list, late);
+            holes = false;
+        }
     };
 
     tick(w.updateList, false);
@@ -310,10 +324,16 @@ void World::DestroyNonSurvivingRoots()
 void World::Clear()
 {
     Impl& w = *_impl;
-    for (auto& root : w.roots) {
-        w.MarkDestroyed(*root);
-        w.destroyQueue.push_back(root->Id());
+    // Everything goes: run the callbacks for all roots, then release them at once.
+    for (std::size_t i = 0; i < w.roots.size(); ++i) w.MarkDestroyed(*w.roots[i]);
+    for (std::size_t i = 0; i < w.roots.size(); ++i) {
+        GameObject& o = *w.roots[i];
+        if (o.activeInHierarchy()) w.DeactivateTree(o);
+        w.StopRoutinesInTree(o);
+        w.CallDestroy(o);
     }
+    w.roots.clear();
+    w.destroyQueue.clear();
     w.FreeMarked();
     for (auto& e : w.routines)
         if (e->handle) e->handle.destroy();
@@ -417,6 +437,7 @@ void ReparentObject(GameObject& object, GameObject* newParent)
     auto& to = newParent ? newParent->_children : w.roots;
     to.push_back(std::move(owned));
     object._parent = newParent;
+    object.RefreshActiveInHierarchy();
     bool nowActive = object.activeInHierarchy();
     if (wasActive && !nowActive) w.DeactivateTree(object);
     if (!wasActive && nowActive) w.ActivateTree(object);

@@ -52,8 +52,11 @@ struct World::Impl {
     World* self = nullptr;
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<WeakRef<Component>> startQueue;
-    std::vector<WeakRef<Component>> updateList;
-    std::vector<WeakRef<Component>> lateUpdateList;
+    // Raw pointers: a component takes itself out (Unregister) when it is freed.
+    std::vector<Component*> updateList;
+    std::vector<Component*> lateUpdateList;
+    bool updateHoles = false;
+    bool lateUpdateHoles = false;
     std::vector<WeakRef<Component>> pendingAwake;  // held back during builds
     std::vector<ObjectId> destroyQueue;
     int buildDepth = 0;
@@ -78,6 +81,8 @@ struct World::Impl {
     void DeactivateTree(GameObject& o);
     void Disable(Component& c);
     void Register(Component& c);
+    void Unregister(Component& c);
+    void Compact(std::vector<Component*>& list, bool late);
     void MarkDestroyed(GameObject& o);
     void MarkDestroyed(Component& c) { c._destroyed = true; }
     void FreeMarked();

@@ -1,0 +1,126 @@
+// What a frame of the object model costs: ticking many components through the world against a
+// bare loop of virtual calls over the same objects, and resuming routines.
+
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/world.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int OBJECTS = 10000;
+
+class Spinner : public Engine::Component {
+public:
+    void Update() override { angle += 1.0f; }
+    float angle = 0;
+};
+
+struct BareSpinner {
+    virtual ~BareSpinner() = default;
+    virtual void Update() { angle += 1.0f; }
+    float angle = 0;
+};
+
+struct QuietWorld {
+    QuietWorld()
+    {
+        Engine::Log::SetEcho(false);
+        clock = std::make_shared<Engine::ManualClock>();
+        Engine::Time::SetSource(clock);
+        Engine::Time::Reset();
+        world = std::make_unique<Engine::World>();
+    }
+    ~QuietWorld()
+    {
+        world.reset();
+        Engine::Time::SetSource(nullptr);
+    }
+    void Frame()
+    {
+        clock->Advance(1.0 / 30);
+        world->RunFrame(1.0 / 30);
+    }
+    std::shared_ptr<Engine::ManualClock> clock;
+    std::unique_ptr<Engine::World> world;
+};
+
+double g_engineNs = 0;
+double g_bareNs = 0;
+
+void BM_WorldTick10k(benchmark::State& state)
+{
+    QuietWorld w;
+    for (int i = 0; i < OBJECTS; ++i) Engine::GameObject::Create("spinner")->AddComponent<Spinner>();
+    w.Frame();
+    for (auto _ : state) w.Frame();
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * OBJECTS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WorldTick10k)->Unit(benchmark::kMicrosecond);
+
+void BM_BareVirtualLoop10k(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<BareSpinner>> spinners;
+    for (int i = 0; i < OBJECTS; ++i) spinners.push_back(std::make_unique<BareSpinner>());
+    for (auto _ : state) {
+        for (auto& s : spinners) s->Update();
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * OBJECTS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BareVirtualLoop10k)->Unit(benchmark::kMicrosecond);
+
+class Waiter : public Engine::Component {
+public:
+    Engine::Routine Loop_co()
+    {
+        while (true) {
+            co_await Engine::NextFrame{};
+            ++resumes;
+        }
+    }
+    long resumes = 0;
+};
+
+void BM_RoutineResume1k(benchmark::State& state)
+{
+    QuietWorld w;
+    for (int i = 0; i < 1000; ++i) {
+        auto* c = Engine::GameObject::Create("waiter")->AddComponent<Waiter>();
+        c->StartCoroutine(c->Loop_co());
+    }
+    w.Frame();
+    for (auto _ : state) w.Frame();
+    state.counters["ns_per_resume"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RoutineResume1k)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// Runs the benchmarks, then prints the ratio the object model is held to (goal ≤ 1.5).
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    struct Collect : benchmark::ConsoleReporter {
+        void ReportRuns(const std::vector<Run>& runs) override
+        {
+            ConsoleReporter::ReportRuns(runs);
+            for (const Run& r : runs) {
+                double ns = r.GetAdjustedRealTime();
+                if (r.benchmark_name().find("WorldTick") != std::string::npos) g_engineNs = ns;
+                if (r.benchmark_name().find("BareVirtual") != std::string::npos) g_bareNs = ns;
+            }
+        }
+    } reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (g_bareNs > 0) std::printf("ratio world tick / bare virtual loop: %.2f (goal <= 1.5)\n", g_engineNs / g_bareNs);
+    benchmark::Shutdown();
+    return 0;
+}
