@@ -213,8 +213,15 @@ void JSONNode::AppendTo(std::string& out) const
 {
     switch (_type) {
     case JSONNodeType::Null: out += "null"; break;
-    case JSONNodeType::Bool:
-    case JSONNodeType::Number: out += Value(); break;
+    case JSONNodeType::Bool: out += Value(); break;
+    case JSONNodeType::Number: {
+        std::string text = Value();
+        // A fractional number that prints like a whole one keeps a decimal point, so that it
+        // reads back as the same kind of number (and -0.0 keeps its sign).
+        if (!_isInteger && std::isfinite(_number) && text.find_first_of(".e") == std::string::npos) text += ".0";
+        out += text;
+        break;
+    }
     case JSONNodeType::String: AppendEscaped(out, _string); break;
     case JSONNodeType::Array:
         out += '[';

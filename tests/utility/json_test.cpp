@@ -45,12 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
     Accepted, JSONReadTest,
     ::testing::Values(
         ReadCase{"null", "null"}, ReadCase{"true", "true"}, ReadCase{"false", "false"}, ReadCase{"0", "0"},
-        ReadCase{"-0", "0"}, ReadCase{"42", "42"}, ReadCase{"-17", "-17"}, ReadCase{"3.25", "3.25"},
-        ReadCase{"1e3", "1000"}, ReadCase{"1E+2", "100"}, ReadCase{"2.5e-3", "0.0025"},
+        ReadCase{"-0", "0"}, ReadCase{"-0.0", "-0.0"}, ReadCase{"5.0", "5.0"}, ReadCase{"42", "42"}, ReadCase{"-17", "-17"}, ReadCase{"3.25", "3.25"},
+        ReadCase{"1e3", "1000.0"}, ReadCase{"1E+2", "100.0"}, ReadCase{"2.5e-3", "0.0025"},
         ReadCase{"9223372036854775807", "9223372036854775807"},
         ReadCase{"-9223372036854775808", "-9223372036854775808"},
         ReadCase{"9223372036854775808", "9.223372036854776e+18"},  // beyond 64 bits: a double
-        ReadCase{"1e-400", "0"},                                 // too small: zero
+        ReadCase{"1e-400", "0.0"},                               // too small: zero
         ReadCase{"\"\"", "\"\""}, ReadCase{"\"abc\"", "\"abc\""},
         ReadCase{R"("a\"b\\c\/d\b\f\n\r\t")", R"("a\"b\\c/d\b\f\n\r\t")"},
         ReadCase{R"("\u0041\u00e9\u20AC")", "\"A\xC3\xA9\xE2\x82\xAC\""},
