@@ -1,0 +1,34 @@
+#include "run_helpers.h"
+
+#include <gtest/gtest.h>
+
+TEST(HeadlessRun, EndsWithTheSummaryLine)
+{
+    auto dir = FreshDataDir("summary");
+    GameRun run = RunGame("--headless --frames 90 --seed 1 --data-dir '" + dir.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+    ASSERT_TRUE(run.summary.is_object()) << run.stdoutText;
+    EXPECT_EQ(run.summary["frames"], 90);
+    for (const char* key : {"frames", "scene", "outcome", "level", "stars", "hash"})
+        EXPECT_TRUE(run.summary.contains(key)) << key;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessRun, SameSeedAndFreshDataGiveTheSameHash)
+{
+    auto a = FreshDataDir("hash_a");
+    auto b = FreshDataDir("hash_b");
+    GameRun first = RunGame("--headless --frames 90 --seed 1 --data-dir '" + a.string() + "'");
+    GameRun second = RunGame("--headless --frames 90 --seed 1 --data-dir '" + b.string() + "'");
+    ASSERT_TRUE(first.summary.is_object());
+    ASSERT_TRUE(second.summary.is_object());
+    EXPECT_EQ(first.summary["hash"], second.summary["hash"]);
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
+}
+
+TEST(HeadlessRun, UnknownFlagGivesUsageAndExitCodeTwo)
+{
+    GameRun run = RunGame("--no-such-flag");
+    EXPECT_EQ(run.exitCode, 2);
+}
