@@ -180,7 +180,7 @@ private:
     void StartIcmp()
     {
         const bool v4 = _target.family == AF_INET;
-        const int protocol = v4 ? IPPROTO_ICMP : IPPROTO_ICMPV6;
+        const int protocol = v4 ? static_cast<int>(IPPROTO_ICMP) : static_cast<int>(IPPROTO_ICMPV6);
         // Datagram ICMP sockets need no privilege where the system allows them (ping_group_range);
         // raw sockets need CAP_NET_RAW. Either may be refused; that is not an error.
         Socket socket(::socket(_target.family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol));
