@@ -19,7 +19,9 @@ TEST_P(HarnessFlagsTest, ParsesOrRefuses)
     Engine::HarnessParse p = Engine::HarnessFlags::Parse(c.args);
     EXPECT_EQ(p.options.has_value(), c.ok);
     EXPECT_EQ(p.exitCode, c.exitCode);
-    if (!c.ok && c.exitCode == 2) EXPECT_NE(p.message.find("usage"), std::string::npos);
+    if (!c.ok && c.exitCode == 2) {
+        EXPECT_NE(p.message.find("usage"), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, HarnessFlagsTest,

@@ -146,7 +146,6 @@ TEST_F(WorldTest, ExceptionInUpdateIsLoggedAndTheFrameGoesOn)
 
 TEST_F(WorldTest, OnlyComponentsThatOverrideUpdateStayTicking)
 {
-    Journal& j = journal;
     GameObject* o = GameObject::Create("o");
     o->AddComponent<Engine::Component>();
     auto* counter = o->AddComponent<Counter>();
