@@ -1,0 +1,49 @@
+#pragma once
+// Pictures from the art folder, turned into pixels: SVG through librsvg and cairo, rasterised at
+// the size asked for, PNG through SDL2_image, scaled. A picture is named by its path under the
+// art folder without extension ("hero/body" is assets/art/hero/body.svg, or .png).
+//
+// A missing or damaged picture gives a magenta marker instead and one warning naming it (one per
+// picture for the whole run), so a hole in the content is seen at once and never crashes.
+//
+// Surfaces returned are SDL_PIXELFORMAT_ARGB8888 with straight (not premultiplied) alpha; the
+// caller owns them (SDL_FreeSurface).
+
+#include "engine/math.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace Engine {
+
+class PictureLoader {
+public:
+    // The art folder. The renderer sets it to the assets' "art" folder; tests point it anywhere.
+    static void SetArtRoot(const std::filesystem::path& root);
+    static const std::filesystem::path& ArtRoot();
+
+    // The file behind a picture name (.svg preferred, then .png); empty when there is none.
+    static std::filesystem::path FileOf(std::string_view picture);
+    static bool Exists(std::string_view picture);
+    // Every picture name under the art folder, sorted.
+    static std::vector<std::string> List();
+
+    // The picture's own size in pixels (an SVG's width and height); a 64 × 64 marker size, with
+    // the warning, when it is missing or damaged.
+    static Vector2 IntrinsicSize(std::string_view picture);
+
+    // The picture stretched to exactly `pixelWidth` × `pixelHeight` (each at least 1). Never
+    // null: a missing or damaged picture gives the marker. `isMarker` tells which it was.
+    static SDL_Surface* Rasterize(std::string_view picture, int pixelWidth, int pixelHeight, bool* isMarker = nullptr);
+    // The marker: magenta with a dark cross, at any size.
+    static SDL_Surface* MakeMarker(int pixelWidth, int pixelHeight);
+
+    // Forgets parsed pictures and the set of pictures already warned about (tests, art reload).
+    static void Reset();
+};
+
+}  // namespace Engine

@@ -1,0 +1,99 @@
+#pragma once
+// The engine's 2D renderer, on SDL2's renderer.
+//
+// Windowed, it draws every frame into the runtime's window (an accelerated renderer, else the
+// software one). Headless, it draws into an offscreen surface with the software renderer, and
+// only the frames it must write as screenshots; the surface is made when the first such frame
+// comes, so a headless run without screenshots never rasterises a picture.
+//
+// Each frame, from its FramePhase::Render hook (after LateUpdate): every visible drawable is
+// advanced by the frame's game-time step (particles, trails); then, when the frame is drawn,
+// the target is cleared, the main camera's viewport filled with its background colour, the
+// visible drawables drawn through it in order (Drawable), the overlays drawn on top (the
+// interface), and the frame presented.
+//
+// One renderer at a time. Install makes the runtime's; tests and benchmarks construct their own
+// on a world.
+
+#include "engine/render_context.h"
+#include "engine/text_renderer.h"
+#include "engine/texture_cache.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace Engine {
+
+class Runtime;
+class World;
+
+struct RendererSettings {
+    bool headless = true;               // true: an offscreen software target of width × height
+    SDL_Window* window = nullptr;       // the window to draw in when not headless
+    bool softwareWindow = false;        // windowed: ask for the software renderer straight away
+    int width = 540;
+    int height = 960;
+    bool drawEveryFrame = false;        // headless: draw every frame, not only screenshots
+    std::filesystem::path screenshotFile;  // written by Install's shutdown hook; empty: none
+    int screenshotEvery = 0;            // write DIR/frame_<n>.png every n-th frame (n from 1)
+    std::filesystem::path screenshotDir;
+    std::filesystem::path artFolder;    // empty: the assets' "art" folder
+    std::filesystem::path fontsFolder;  // empty: DefaultFontsFolder()
+};
+
+class Renderer {
+public:
+    // Draws on top of the world, in target pixels (y down): the interface. Lower order first.
+    using Overlay = std::function<void(RenderContext&)>;
+
+    Renderer(World& world, RendererSettings settings);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    static Renderer& Current();
+    static bool HasCurrent();
+
+    // Makes the runtime's renderer from its window and harness flags (--headless,
+    // --screenshot FILE, --screenshot-every N DIR) and adds the shutdown hook that writes the
+    // final screenshot and then closes the renderer.
+    static Renderer& Install(Runtime& runtime);
+    static void Uninstall();
+    // The build's assets/fonts when it holds the Noto faces, else the system's Noto folder.
+    static std::filesystem::path DefaultFontsFolder();
+
+    // Advances every visible drawable (the Render hook calls it each frame).
+    void Simulate(float deltaTime);
+    // Draws the world and overlays now; presents to the window when `present`.
+    void DrawFrame(bool present = true);
+    // Draws a frame and writes it as PNG (parent folders made). False, logged, on failure.
+    bool WriteScreenshot(const std::filesystem::path& file);
+    // A copy of the last drawn frame (ARGB8888); the caller frees it. Null before any frame.
+    SDL_Surface* CaptureFrame();
+
+    int AddOverlay(Overlay overlay, int order = 0);
+    void RemoveOverlay(int id);
+
+    bool headless() const;
+    int width() const;
+    int height() const;
+    // The SDL renderer, made on first use.
+    SDL_Renderer* sdl();
+    TextureCache& textures();
+    TextRenderer& text();
+    // Releases textures and text runs nobody draws any more; returns how many.
+    std::size_t PurgeUnused();
+    int framesDrawn() const;
+    std::size_t lastDrawCalls() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#pragma once
+// A picture uploaded to one SDL renderer at one pixel size. Owned through shared_ptr by the
+// texture cache and by whoever draws it. When its renderer goes (Texture::ReleaseAll), the
+// texture becomes empty (sdl() is null) and holders fetch a new one.
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace Engine {
+
+class Texture {
+public:
+    // Takes ownership of `texture`, made by `renderer`.
+    Texture(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, std::string picture, bool isMarker);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Uploads a straight-alpha surface (the surface stays the caller's). Null when SDL refuses.
+    static std::shared_ptr<Texture> FromSurface(SDL_Renderer* renderer, SDL_Surface* surface, std::string picture,
+                                                bool isMarker = false);
+
+    // Destroys the SDL textures of every Texture made by `renderer`; call before destroying it.
+    static void ReleaseAll(SDL_Renderer* renderer);
+
+    SDL_Texture* sdl() const { return _texture; }
+    SDL_Renderer* renderer() const { return _renderer; }
+    int width() const { return _width; }
+    int height() const { return _height; }
+    const std::string& picture() const { return _picture; }
+    // True when the picture was missing or damaged and this is the magenta marker.
+    bool isMarker() const { return _isMarker; }
+
+private:
+    SDL_Renderer* _renderer;
+    SDL_Texture* _texture;
+    int _width;
+    int _height;
+    std::string _picture;
+    bool _isMarker;
+};
+
+}  // namespace Engine

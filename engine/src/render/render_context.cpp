@@ -1,0 +1,81 @@
+#include "engine/render_context.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace Engine {
+namespace {
+
+Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(value) * 255)); }
+
+void Tint(SDL_Texture* texture, Color tint)
+{
+    SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
+    SDL_SetTextureAlphaMod(texture, Channel(tint.a));
+}
+
+}  // namespace
+
+RenderContext::RenderContext(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text, const CameraProjection& camera,
+                             int targetWidth, int targetHeight)
+    : _renderer(renderer), _textures(textures), _text(text), _camera(camera), _targetWidth(targetWidth), _targetHeight(targetHeight)
+{
+}
+
+bool RenderContext::IsVisible(Vector2 worldCenter, float worldRadius) const
+{
+    Rect view = _camera.WorldRect();
+    return worldCenter.x + worldRadius >= view.x && worldCenter.x - worldRadius <= view.x + view.width &&
+           worldCenter.y + worldRadius >= view.y && worldCenter.y - worldRadius <= view.y + view.height;
+}
+
+void RenderContext::DrawSprite(const Texture& texture, Vector2 center, Vector2 worldSize, float rotationDegrees, Color tint, bool flipX,
+                               bool flipY)
+{
+    if (worldSize.x < 0) flipX = !flipX;
+    if (worldSize.y < 0) flipY = !flipY;
+    float width = std::fabs(worldSize.x) * _camera.PixelsPerUnitX();
+    float height = std::fabs(worldSize.y) * _camera.PixelsPerUnitY();
+    Vector2 at = WorldToTarget(center);
+    DrawTexture(texture, {at.x - width / 2, at.y - height / 2, width, height}, tint, -rotationDegrees, flipX, flipY);
+}
+
+void RenderContext::DrawTexture(const Texture& texture, const Rect& target, Color tint, float clockwiseDegrees, bool flipX, bool flipY)
+{
+    if (tint.a <= 0 || target.width <= 0 || target.height <= 0) return;
+    Tint(texture.sdl(), tint);
+    SDL_FRect rect{target.x, target.y, target.width, target.height};
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (clockwiseDegrees == 0 && flip == 0)
+        SDL_RenderCopyF(_renderer, texture.sdl(), nullptr, &rect);
+    else
+        SDL_RenderCopyExF(_renderer, texture.sdl(), nullptr, &rect, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+    ++_drawCalls;
+}
+
+void RenderContext::FillRect(const Rect& target, Color color)
+{
+    if (color.a <= 0) return;
+    SDL_SetRenderDrawBlendMode(_renderer, color.a < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
+    SDL_FRect rect{target.x, target.y, target.width, target.height};
+    SDL_RenderFillRectF(_renderer, &rect);
+    ++_drawCalls;
+}
+
+void RenderContext::DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount)
+{
+    if (vertexCount <= 0) return;
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture) {
+        sdlTexture = texture->sdl();
+        Tint(sdlTexture, Color::White());
+    } else {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderGeometry(_renderer, sdlTexture, vertices, vertexCount, indices, indexCount);
+    ++_drawCalls;
+}
+
+}  // namespace Engine

@@ -1,0 +1,338 @@
+#include "engine/renderer.h"
+
+#include "engine/camera.h"
+#include "engine/drawable.h"
+#include "engine/log.h"
+#include "engine/picture_loader.h"
+#include "engine/resources.h"
+#include "engine/runtime.h"
+#include "engine/time.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+Renderer* g_current = nullptr;
+std::unique_ptr<Renderer> g_installed;
+
+constexpr const char* SYSTEM_NOTO = "/usr/share/fonts/truetype/noto";
+
+Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(value) * 255)); }
+
+bool DrawsBefore(const Drawable* a, const Drawable* b)
+{
+    if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    float za = a->transform().z(), zb = b->transform().z();
+    if (za != zb) return za > zb;  // farther first
+    return a->visibleSequence() < b->visibleSequence();
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    World* world = nullptr;
+    RendererSettings settings;
+    FrameHookId hook;
+    SDL_Renderer* sdl = nullptr;
+    SDL_Surface* surface = nullptr;  // headless target
+    bool targetFailed = false;
+    int width = 540;
+    int height = 960;
+    std::unique_ptr<TextureCache> textures;
+    std::unique_ptr<TextRenderer> text;
+    std::multimap<int, std::pair<int, Overlay>> overlays;
+    int nextOverlay = 1;
+    int framesDrawn = 0;
+    std::size_t lastDrawCalls = 0;
+    bool warnedNoCamera = false;
+
+    void MakeTarget()
+    {
+        if (sdl || targetFailed) return;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        IMG_Init(IMG_INIT_PNG);
+        if (settings.headless || !settings.window) {
+            surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
+        } else {
+            if (!settings.softwareWindow) sdl = SDL_CreateRenderer(settings.window, -1, SDL_RENDERER_ACCELERATED);
+            if (!sdl) sdl = SDL_CreateRenderer(settings.window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!sdl) {
+            targetFailed = true;
+            Log::Error("[Render] Cannot create a renderer: {}", SDL_GetError());
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        textures = std::make_unique<TextureCache>(sdl);
+        text->SetRenderer(sdl);
+        UpdateSize();
+    }
+
+    void UpdateSize()
+    {
+        if (sdl && !surface) {
+            int w = 0, h = 0;
+            if (SDL_GetRendererOutputSize(sdl, &w, &h) == 0 && w > 0 && h > 0) {
+                width = w;
+                height = h;
+            }
+        }
+        Camera::SetTargetSize(width, height);
+    }
+
+    void DestroyTarget()
+    {
+        if (textures) textures->Clear();
+        textures.reset();
+        if (text) text->SetRenderer(nullptr);
+        if (sdl) {
+            Texture::ReleaseAll(sdl);
+            SDL_DestroyRenderer(sdl);
+            sdl = nullptr;
+        }
+        if (surface) SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
+};
+
+Renderer::Renderer(World& world, RendererSettings settings) : _impl(std::make_unique<Impl>())
+{
+    assert(!g_current && "one Renderer at a time");
+    Impl& r = *_impl;
+    r.world = &world;
+    r.settings = std::move(settings);
+    r.width = std::max(1, r.settings.width);
+    r.height = std::max(1, r.settings.height);
+    PictureLoader::SetArtRoot(r.settings.artFolder.empty() ? Resources::PathOf("art") : r.settings.artFolder);
+    r.text = std::make_unique<TextRenderer>(r.settings.fontsFolder.empty() ? DefaultFontsFolder() : r.settings.fontsFolder);
+    // A window's renderer exists from the start, so its size is known to the cameras at once.
+    if (!r.settings.headless && r.settings.window) r.MakeTarget();
+    r.UpdateSize();
+    g_current = this;
+
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        Resources::RegisterCache("render", [] { return HasCurrent() ? Current().PurgeUnused() : 0; });
+    }
+
+    r.hook = world.AddHook(FramePhase::Render, [this] {
+        Impl& s = *_impl;
+        Simulate(Time::deltaTime());
+        int frame = s.world->frameCount() + 1;
+        if (s.settings.screenshotEvery > 0 && frame % s.settings.screenshotEvery == 0)
+            WriteScreenshot(s.settings.screenshotDir / fmt::format("frame_{}.png", frame));
+        else if (!s.settings.headless || s.settings.drawEveryFrame)
+            DrawFrame();
+    });
+}
+
+Renderer::~Renderer()
+{
+    Impl& r = *_impl;
+    if (World::HasCurrent() && &World::Current() == r.world) r.world->RemoveHook(r.hook);
+    r.DestroyTarget();
+    r.text.reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+Renderer& Renderer::Current()
+{
+    assert(g_current && "no Renderer exists");
+    return *g_current;
+}
+
+bool Renderer::HasCurrent() { return g_current != nullptr; }
+
+Renderer& Renderer::Install(Runtime& runtime)
+{
+    Uninstall();
+    const HarnessOptions& options = runtime.options();
+    RendererSettings settings;
+    settings.headless = runtime.headless() || !runtime.window();
+    settings.window = runtime.window();
+    settings.width = runtime.screenWidth();
+    settings.height = runtime.screenHeight();
+    settings.screenshotFile = options.screenshot;
+    settings.screenshotEvery = options.screenshotEvery;
+    settings.screenshotDir = options.screenshotDir;
+    g_installed = std::make_unique<Renderer>(runtime.world(), settings);
+    runtime.AddShutdownHook([] {
+        if (!g_installed) return;
+        const auto& file = g_installed->_impl->settings.screenshotFile;
+        if (!file.empty()) g_installed->WriteScreenshot(file);
+        // Before the window and SDL go.
+        Uninstall();
+    });
+    return *g_installed;
+}
+
+void Renderer::Uninstall() { g_installed.reset(); }
+
+std::filesystem::path Renderer::DefaultFontsFolder()
+{
+    std::error_code ec;
+    std::filesystem::path built = Resources::PathOf("fonts");
+    if (std::filesystem::is_regular_file(built / "NotoSans-Regular.ttf", ec)) return built;
+    return SYSTEM_NOTO;
+}
+
+void Renderer::Simulate(float deltaTime)
+{
+    // A copy: an autodestructing trail or a script may change the list.
+    std::vector<Drawable*> visible = Drawable::Visible();
+    for (Drawable* drawable : visible) drawable->Advance(deltaTime);
+}
+
+void Renderer::DrawFrame(bool present)
+{
+    Impl& r = *_impl;
+    r.MakeTarget();
+    if (!r.sdl) return;
+    r.UpdateSize();
+
+    SDL_RenderSetClipRect(r.sdl, nullptr);
+    SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
+    SDL_RenderClear(r.sdl);
+
+    Camera* camera = Camera::main();
+    CameraProjection projection;
+    projection.pixelRect = {0, 0, static_cast<float>(r.width), static_cast<float>(r.height)};
+    projection.aspect = static_cast<float>(r.width) / static_cast<float>(r.height);
+    projection.targetHeight = r.height;
+    if (camera) {
+        projection = camera->Projection();
+    } else if (!r.warnedNoCamera) {
+        r.warnedNoCamera = true;
+        Log::Warning("[Render] No enabled camera; drawing through a default view at the origin");
+    }
+    RenderContext context(r.sdl, *r.textures, *r.text, projection, r.width, r.height);
+
+    Rect view = projection.pixelRect;
+    SDL_Rect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(r.height - view.y - view.height)),
+                  static_cast<int>(std::lround(view.width)), static_cast<int>(std::lround(view.height))};
+    bool fullView = clip.x <= 0 && clip.y <= 0 && clip.w >= r.width && clip.h >= r.height;
+    Color background = camera ? camera->backgroundColor : Color::Black();
+    SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+    if (fullView) {
+        SDL_RenderClear(r.sdl);
+    } else {
+        SDL_RenderFillRect(r.sdl, &clip);
+        SDL_RenderSetClipRect(r.sdl, &clip);
+    }
+
+    std::vector<Drawable*> visible = Drawable::Visible();
+    std::stable_sort(visible.begin(), visible.end(), DrawsBefore);
+    for (Drawable* drawable : visible) drawable->Draw(context);
+
+    SDL_RenderSetClipRect(r.sdl, nullptr);
+    if (!r.overlays.empty()) {
+        // A copy: an overlay may add or remove overlays.
+        auto overlays = r.overlays;
+        for (auto& [order, entry] : overlays) entry.second(context);
+    }
+    r.text->EndFrame();
+    r.lastDrawCalls = context.drawCalls();
+    ++r.framesDrawn;
+    if (r.surface)
+        SDL_RenderFlush(r.sdl);
+    else if (present)
+        SDL_RenderPresent(r.sdl);
+}
+
+SDL_Surface* Renderer::CaptureFrame()
+{
+    Impl& r = *_impl;
+    if (!r.sdl || r.framesDrawn == 0) return nullptr;
+    if (r.surface) {
+        SDL_RenderFlush(r.sdl);
+        return SDL_DuplicateSurface(r.surface);
+    }
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, r.width, r.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (copy && SDL_RenderReadPixels(r.sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, copy->pixels, copy->pitch) != 0) {
+        Log::Error("[Render] Cannot read the frame: {}", SDL_GetError());
+        SDL_FreeSurface(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+bool Renderer::WriteScreenshot(const std::filesystem::path& file)
+{
+    Impl& r = *_impl;
+    DrawFrame(false);
+    SDL_Surface* frame = CaptureFrame();
+    if (!r.surface && r.sdl) SDL_RenderPresent(r.sdl);
+    if (!frame) {
+        Log::Error("[Render] No frame to write to {}", file.string());
+        return false;
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    bool written = IMG_SavePNG(frame, file.c_str()) == 0;
+    if (!written) Log::Error("[Render] Cannot write the screenshot {}: {}", file.string(), IMG_GetError());
+    SDL_FreeSurface(frame);
+    return written;
+}
+
+int Renderer::AddOverlay(Overlay overlay, int order)
+{
+    int id = _impl->nextOverlay++;
+    _impl->overlays.emplace(order, std::make_pair(id, std::move(overlay)));
+    return id;
+}
+
+void Renderer::RemoveOverlay(int id)
+{
+    auto& overlays = _impl->overlays;
+    for (auto it = overlays.begin(); it != overlays.end(); ++it) {
+        if (it->second.first == id) {
+            overlays.erase(it);
+            return;
+        }
+    }
+}
+
+bool Renderer::headless() const { return _impl->settings.headless; }
+int Renderer::width() const { return _impl->width; }
+int Renderer::height() const { return _impl->height; }
+
+SDL_Renderer* Renderer::sdl()
+{
+    _impl->MakeTarget();
+    return _impl->sdl;
+}
+
+TextureCache& Renderer::textures()
+{
+    _impl->MakeTarget();
+    assert(_impl->textures && "the renderer could not make its target");
+    return *_impl->textures;
+}
+
+TextRenderer& Renderer::text() { return *_impl->text; }
+
+std::size_t Renderer::PurgeUnused()
+{
+    std::size_t released = _impl->text->PurgeUnused();
+    if (_impl->textures) released += _impl->textures->PurgeUnused();
+    return released;
+}
+
+int Renderer::framesDrawn() const { return _impl->framesDrawn; }
+std::size_t Renderer::lastDrawCalls() const { return _impl->lastDrawCalls; }
+
+}  // namespace Engine

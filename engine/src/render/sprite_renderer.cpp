@@ -1,0 +1,50 @@
+#include "engine/sprite_renderer.h"
+
+#include "engine/render_context.h"
+#include "engine/texture_cache.h"
+#include "engine/transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+Vector2 SpriteRenderer::WorldSize() const { return size.x != 0 || size.y != 0 ? size : sprite.WorldSize(); }
+
+Rect SpriteRenderer::bounds() const
+{
+    Vector2 scale = transform().lossyScale();
+    Vector2 drawn = Vector2::Scale(WorldSize(), scale);
+    Vector2 center = transform().position();
+    float w = std::fabs(drawn.x), h = std::fabs(drawn.y);
+    return {center.x - w / 2, center.y - h / 2, w, h};
+}
+
+void SpriteRenderer::Draw(RenderContext& context)
+{
+    if (sprite.empty() || color.a <= 0) return;
+    const Transform& t = transform();
+    Vector2 center = t.position();
+    Vector2 drawn = Vector2::Scale(WorldSize(), t.lossyScale());
+    if (drawn.x == 0 || drawn.y == 0) return;
+    float radius = 0.5f * std::sqrt(drawn.x * drawn.x + drawn.y * drawn.y);
+    if (!context.IsVisible(center, radius)) return;
+
+    const CameraProjection& camera = context.camera();
+    int width = 1, height = 1;
+    TextureCache::NearSize(drawn.x * camera.PixelsPerUnitX(), drawn.y * camera.PixelsPerUnitY(), width, height);
+    if (!_texture || !_texture->sdl() || _texture->renderer() != context.sdl() || width != _textureWidth || height != _textureHeight || _texture->picture() != sprite.picture) {
+        _texture = context.textures().Get(sprite.picture, width, height);
+        _textureWidth = width;
+        _textureHeight = height;
+    }
+    if (_texture) context.DrawSprite(*_texture, center, drawn, t.rotation(), color, flipX, flipY);
+}
+
+void SpriteRenderer::OnHidden()
+{
+    // A hidden sprite lets its texture be purged; it is fetched again when shown.
+    _texture.reset();
+}
+
+}  // namespace Engine

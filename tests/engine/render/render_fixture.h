@@ -1,0 +1,144 @@
+#pragma once
+// A world on a manual clock with a headless renderer drawing into a 540 × 960 offscreen target,
+// an art folder of small test pictures, and a camera that shows 100 pixels per world unit with
+// the world's origin at the target's centre (270, 480).
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/picture_loader.h"
+#include "engine/renderer.h"
+#include "engine/scene_manager.h"
+#include "engine/templates.h"
+#include "engine/time.h"
+#include "engine/world.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace RenderTest {
+
+inline constexpr const char* NOTO = "/usr/share/fonts/truetype/noto";
+inline const Engine::Color BACKGROUND = Engine::Color::Hex(0x102030);
+
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 0;
+};
+
+// The pixel at target coordinates (y down) of an ARGB8888 surface.
+inline Rgba PixelAt(SDL_Surface* surface, int x, int y)
+{
+    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    Uint32 p = row[x];
+    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff),
+            static_cast<int>(p >> 24)};
+}
+
+inline bool Near(Rgba a, Rgba b, int tolerance = 3)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+inline Rgba ToRgba(Engine::Color c)
+{
+    return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f), 255};
+}
+
+inline void WriteFile(const std::filesystem::path& file, const std::string& text)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class RenderFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("skyhop_render_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        art = folder / "art";
+        // A white square, a picture whose left half is blue and right half clear, and a broken file.
+        WriteFile(art / "square.svg",
+                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ffffff"/></svg>)");
+        WriteFile(art / "half.svg",
+                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="50" height="100" fill="#0000ff"/></svg>)");
+        WriteFile(art / "tall.svg",
+                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="200" viewBox="0 0 50 200"><rect width="50" height="200" fill="#00ff00"/></svg>)");
+        WriteFile(art / "broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect");
+        Engine::PictureLoader::Reset();
+
+        clock = std::make_shared<Engine::ManualClock>();
+        Engine::Time::SetSource(clock);
+        Engine::Time::Reset();
+        world = std::make_unique<Engine::World>();
+        MakeRenderer({});
+        Engine::GameObject* cameraObject = Engine::GameObject::Create("Main Camera");
+        cameraObject->SetTag("MainCamera");
+        camera = cameraObject->AddComponent<Engine::Camera>();
+        camera->orthographicSize = 4.8f;
+        camera->backgroundColor = BACKGROUND;
+    }
+
+    void TearDown() override
+    {
+        if (frame) SDL_FreeSurface(frame);
+        renderer.reset();
+        world.reset();
+        Engine::SceneManager::Clear();
+        Engine::Templates::Clear();
+        Engine::Time::SetSource(nullptr);
+        Engine::PictureLoader::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    void MakeRenderer(Engine::RendererSettings settings)
+    {
+        renderer.reset();
+        settings.headless = true;
+        settings.artFolder = art;
+        settings.fontsFolder = NOTO;
+        renderer = std::make_unique<Engine::Renderer>(*world, settings);
+    }
+
+    void Step(double dt = 1.0 / 30, int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i) {
+            clock->Advance(dt);
+            world->RunFrame(dt);
+        }
+    }
+
+    // Draws a frame now and keeps a copy for PixelAt.
+    SDL_Surface* Draw()
+    {
+        if (frame) SDL_FreeSurface(frame);
+        renderer->DrawFrame();
+        frame = renderer->CaptureFrame();
+        return frame;
+    }
+    Rgba Pixel(int x, int y) const { return PixelAt(frame, x, y); }
+    // The target pixel at a world point.
+    Rgba PixelAtWorld(Engine::Vector2 world) const
+    {
+        Engine::Vector2 p = camera->Projection().WorldToTarget(world);
+        return PixelAt(frame, static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path art;
+    std::shared_ptr<Engine::ManualClock> clock;
+    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<Engine::Renderer> renderer;
+    Engine::Camera* camera = nullptr;
+    SDL_Surface* frame = nullptr;
+};
+
+}  // namespace RenderTest
