@@ -367,10 +367,16 @@ void PhysicsScene::Step(float dt)
     std::vector<Saved> moved;
     for (Rigidbody2D* rb : _bodies)
         if (rb->_hasMove && rb->_body) {
-            moved.push_back({rb, rb->_body->GetLinearVelocity()});
-            b2Vec2 v = ToB2((rb->_moveTarget - FromB2(rb->_body->GetPosition())) / dt);
-            rb->_body->SetLinearVelocity(v);
             rb->_hasMove = false;
+            Vector2 delta = rb->_moveTarget - FromB2(rb->_body->GetPosition());
+            // Box2D clamps a step's travel to b2_maxTranslation: a longer move is a teleport.
+            if (delta.Length() > 0.75f * b2_maxTranslation) {
+                rb->_body->SetTransform(ToB2(rb->_moveTarget), rb->_body->GetAngle());
+                rb->_body->SetAwake(true);
+                continue;
+            }
+            moved.push_back({rb, rb->_body->GetLinearVelocity()});
+            rb->_body->SetLinearVelocity(ToB2(delta / dt));
         }
 
     _begun.clear();

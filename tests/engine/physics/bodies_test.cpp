@@ -1,0 +1,285 @@
+// Bodies: stepping on game time, transform sync, resting, lifecycle and degenerate shapes.
+#include "physics_fixture.h"
+
+#include "engine/log.h"
+
+#include <cmath>
+
+using namespace Engine;
+
+namespace {
+
+struct RestCase {
+    const char* name;
+    bool circle;
+    bool steered;  // game code writes the x every frame, as the hero's steering does
+};
+
+class RestingBody : public PhysicsTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(RestingBody, ReportsExactlyZeroVerticalVelocityOnceLanded)
+{
+    BodySpec spec = Moving(RigidbodyType2D::Dynamic, {0, 3});
+    if (GetParam().circle) spec = Round(spec);
+    GameObject* hero = Make("hero", spec);
+    Make("ground", Fixed({0, 0}, {20, 1}));
+    Rigidbody2D& body = Body(hero);
+
+    int landedFrame = -1;
+    for (int frame = 0; frame < 150; ++frame) {
+        if (GetParam().steered) {
+            Vector2 p = hero->transform().position();
+            hero->transform().SetPosition({p.x + 0.01f, p.y});
+        }
+        Frame(1.0 / 30);
+        float vy = body.velocity().y;
+        if (landedFrame < 0) {
+            if (vy == 0.0f) {
+                landedFrame = frame;
+            } else {
+                EXPECT_LT(vy, 0.0f) << "frame " << frame;  // in the air it is never 0
+            }
+        } else {
+            EXPECT_EQ(vy, 0.0f) << "frame " << frame;
+        }
+    }
+    ASSERT_GE(landedFrame, 0);
+    EXPECT_NEAR(hero->transform().position().y, 1.0f, 0.03f);
+    if (GetParam().steered) {
+        EXPECT_NEAR(hero->transform().position().x, 1.5f, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RestingBody,
+                         ::testing::Values(RestCase{"Box", false, false}, RestCase{"BoxSteered", false, true},
+                                           RestCase{"Circle", true, false}, RestCase{"CircleSteered", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The hero's cycle: rise through a platform as a trigger, turn solid at the top, land on it.
+TEST_F(PhysicsTest, ARisingTriggerPassesAPlatformAndLandsOnItOnceSolid)
+{
+    GameObject* hero = Make("hero", Moving(RigidbodyType2D::Dynamic, {0, 1}));
+    Make("ground", Fixed({0, 0}, {20, 1}));
+    Make("platform", Fixed({0, 2}, {4, 0.3f}));
+    Rigidbody2D& body = Body(hero);
+    Collider2D& shape = *hero->GetComponent<Collider2D>();
+    body.SetFreezeRotation(true);
+    Frame(1.0 / 30, 10);
+
+    float g = -Physics2D::gravity().y;
+    shape.SetIsTrigger(true);
+    body.SetVelocity({0, std::sqrt(3.0f * 2.0f * g)});  // 3 units high
+    bool rising = true;
+    bool landed = false;
+    for (int frame = 0; frame < 120 && !landed; ++frame) {
+        Frame(1.0 / 30);
+        if (rising && body.velocity().y <= 0) {
+            rising = false;
+            shape.SetIsTrigger(false);
+        } else if (!rising && body.velocity().y == 0.0f) {
+            landed = true;
+        }
+    }
+    ASSERT_TRUE(landed);
+    EXPECT_NEAR(hero->transform().position().y, 2.15f + 0.5f, 0.03f);  // on the platform's top
+}
+
+TEST_F(PhysicsTest, StepsAreFixedAndFollowGameTime)
+{
+    GameObject* box = Make("box", Moving(RigidbodyType2D::Dynamic, {0, 10}));
+    long long start = Physics2D::stepCount();
+    Frame(1.0 / 30, 30);  // one second
+    EXPECT_NEAR(static_cast<double>(Physics2D::stepCount() - start), 50.0, 1.0);
+
+    start = Physics2D::stepCount();
+    Frame(1.0);  // a long hitch: a few steps, the rest dropped
+    EXPECT_EQ(Physics2D::stepCount() - start, Physics2D::MAX_STEPS_PER_FRAME);
+
+    Time::SetTimeScale(0);
+    Vector2 before = box->transform().position();
+    start = Physics2D::stepCount();
+    Frame(1.0 / 30, 20);
+    EXPECT_EQ(Physics2D::stepCount(), start);
+    EXPECT_EQ(box->transform().position(), before);
+
+    Time::SetTimeScale(1);
+    Frame(1.0 / 30, 3);
+    EXPECT_LT(box->transform().position().y, before.y);
+}
+
+TEST_F(PhysicsTest, HalfTimeScaleHalvesTheSteps)
+{
+    Make("box", Moving(RigidbodyType2D::Dynamic, {0, 10}));
+    Time::SetTimeScale(0.5f);
+    long long start = Physics2D::stepCount();
+    Frame(0.02, 40);
+    EXPECT_EQ(Physics2D::stepCount() - start, 20);
+}
+
+TEST_F(PhysicsTest, TransformWritesMoveTheBodyAndTheBodyMovesTheTransform)
+{
+    GameObject* box = Make("box", Moving(RigidbodyType2D::Kinematic, {0, 0}));
+    Rigidbody2D& body = Body(box);
+    box->transform().SetPosition({5, 5});  // a teleport
+    Frame();
+    EXPECT_EQ(body.position(), (Vector2{5, 5}));
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 5}), box->GetComponent<Collider2D>());
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+
+    body.SetVelocity({1, 0});
+    body.SetAngularVelocity(90);
+    Frame(Physics2D::FIXED_STEP, 50);  // one second
+    EXPECT_NEAR(box->transform().position().x, 6, 1e-3);
+    EXPECT_NEAR(box->transform().rotation(), 90, 1e-2);
+    EXPECT_EQ(body.velocity(), (Vector2{1, 0}));  // the teleport kept the velocity
+}
+
+TEST_F(PhysicsTest, MovePositionGetsThereInOneStepAndKeepsTheVelocity)
+{
+    GameObject* box = Make("box", Moving(RigidbodyType2D::Kinematic, {0, 0}));
+    Rigidbody2D& body = Body(box);
+    body.MovePosition({1, 0.5f});
+    Frame();
+    EXPECT_NEAR(box->transform().position().x, 1, 1e-4);
+    EXPECT_NEAR(box->transform().position().y, 0.5f, 1e-4);
+    EXPECT_EQ(body.velocity(), (Vector2{0, 0}));
+    body.MovePosition({30, 40});  // farther than one step may travel
+    Frame();
+    EXPECT_EQ(box->transform().position(), (Vector2{30, 40}));
+}
+
+TEST_F(PhysicsTest, ForcesGravityScaleAndMassAct)
+{
+    GameObject* floating = Make("floating", Moving(RigidbodyType2D::Dynamic, {0, 0}));
+    GameObject* pushed = Make("pushed", Moving(RigidbodyType2D::Dynamic, {10, 0}));
+    Body(floating).SetGravityScale(0);
+    Body(pushed).SetGravityScale(0);
+    Body(pushed).SetMass(2);
+    Body(pushed).AddForce({4, 0}, ForceMode2D::Impulse);  // 4 / 2 = 2 units per second
+    Frame();
+    EXPECT_EQ(Body(floating).velocity(), (Vector2{0, 0}));
+    EXPECT_NEAR(Body(pushed).velocity().x, 2, 1e-4);
+    EXPECT_FLOAT_EQ(Body(pushed).mass(), 2);
+
+    Physics2D::SetGravity({0, -20});
+    Body(floating).SetGravityScale(0.5f);
+    Frame();
+    EXPECT_NEAR(Body(floating).velocity().y, -10 * Physics2D::FIXED_STEP, 1e-4);
+    EXPECT_EQ(Physics2D::gravity(), (Vector2{0, -20}));
+}
+
+TEST_F(PhysicsTest, AShapeAddedBeforeItsBodyMovesWithTheBody)
+{
+    GameObject* box = GameObject::Create("box");
+    box->transform().SetPosition({0, 5});
+    box->AddComponent<BoxCollider2D>();
+    GameObject* child = GameObject::Create("child", box);
+    child->transform().SetLocalPosition({2, 0});
+    child->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
+    Frame();
+    auto* rb = box->AddComponent<Rigidbody2D>();
+    Frame(Physics2D::FIXED_STEP, 10);
+    EXPECT_LT(box->transform().position().y, 5);
+    EXPECT_EQ(box->GetComponent<Collider2D>()->attachedRigidbody(), rb);
+    EXPECT_EQ(child->GetComponent<Collider2D>()->attachedRigidbody(), rb);
+    Rect childBounds = child->GetComponent<Collider2D>()->bounds();
+    EXPECT_NEAR(childBounds.Center().x, 2, 1e-3);
+    EXPECT_NEAR(childBounds.Center().y, box->transform().position().y, 1e-3);
+}
+
+TEST_F(PhysicsTest, ScaleAppliesToShapes)
+{
+    GameObject* box = Make("box", Fixed({0, 0}, {1, 2}));
+    GameObject* ball = Make("ball", Round(Fixed({5, 0}, {1, 1})));
+    box->transform().SetLocalScale({2, -3});
+    ball->transform().SetLocalScale({1, 4});
+    box->GetComponent<Collider2D>()->SetOffset({0.5f, 0});
+    Rect b = box->GetComponent<Collider2D>()->bounds();
+    EXPECT_NEAR(b.width, 2, 0.05);
+    EXPECT_NEAR(b.height, 6, 0.05);
+    EXPECT_NEAR(b.Center().x, 1, 1e-3);
+    EXPECT_NEAR(ball->GetComponent<Collider2D>()->bounds().width, 4, 1e-3);
+}
+
+TEST_F(PhysicsTest, DeactivatedObjectsLeaveTheWorldAndDestroyedOnesFreeTheirBodies)
+{
+    GameObject* box = Make("box", Fixed({0, 0}));
+    GameObject* mover = Make("mover", Moving(RigidbodyType2D::Dynamic, {3, 0}));
+    Frame();
+    int bodies = Physics2D::bodyCount();
+    EXPECT_EQ(bodies, 2);
+
+    box->SetActive(false);
+    mover->SetActive(false);
+    Vector2 moverAt = mover->transform().position();
+    Frame(Physics2D::FIXED_STEP, 5);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    EXPECT_FALSE(box->GetComponent<Collider2D>()->IsInWorld());
+    EXPECT_EQ(mover->transform().position(), moverAt);  // a disabled body does not fall
+
+    box->SetActive(true);
+    mover->SetActive(true);
+    Frame();
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), box->GetComponent<Collider2D>());
+    EXPECT_LT(mover->transform().position().y, moverAt.y);
+
+    GameObject::Destroy(mover);
+    GameObject::Destroy(box->GetComponent<Collider2D>());
+    Frame();
+    EXPECT_EQ(Physics2D::bodyCount(), 0);
+}
+
+struct DegenerateCase {
+    const char* name;
+    Vector2 size;      // box size, or (radius, 0) for a circle
+    bool circle;
+    Vector2 scale;
+    const char* text;  // what the warning names
+};
+
+class DegenerateShape : public PhysicsTest, public ::testing::WithParamInterface<DegenerateCase> {};
+
+TEST_P(DegenerateShape, IsRefusedWithOneWarningUntilFixed)
+{
+    const DegenerateCase& c = GetParam();
+    LogCapture log;
+    GameObject* o = GameObject::Create("thing");
+    o->transform().SetLocalScale(c.scale);
+    o->AddComponent<Rigidbody2D>();
+    Collider2D* shape = nullptr;
+    if (c.circle) {
+        auto* circle = o->AddComponent<CircleCollider2D>();
+        circle->SetRadius(c.size.x);
+        shape = circle;
+    } else {
+        auto* box = o->AddComponent<BoxCollider2D>();
+        box->SetSize(c.size);
+        shape = box;
+    }
+    Frame(Physics2D::FIXED_STEP, 5);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    EXPECT_FALSE(shape->IsInWorld());
+    shape->SetOffset({0.1f, 0});  // rebuilt, still degenerate: no second warning
+    Frame(Physics2D::FIXED_STEP, 5);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Physics2D]"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"thing\""));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, c.text));
+
+    o->transform().SetLocalScale({1, 1});
+    if (c.circle) static_cast<CircleCollider2D*>(shape)->SetRadius(0.5f);
+    else static_cast<BoxCollider2D*>(shape)->SetSize({1, 1});
+    Frame();
+    EXPECT_TRUE(shape->IsInWorld());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DegenerateShape,
+    ::testing::Values(DegenerateCase{"ZeroWidthBox", {0, 1}, false, {1, 1}, "size (0, 1)"},
+                      DegenerateCase{"NegativeBox", {1, -2}, false, {1, 1}, "size (1, -2)"},
+                      DegenerateCase{"ZeroRadius", {0, 0}, true, {1, 1}, "radius 0"},
+                      DegenerateCase{"NegativeRadius", {-1, 0}, true, {1, 1}, "radius -1"},
+                      DegenerateCase{"ScaledToNothing", {1, 1}, false, {0, 0}, "scale (0, 0)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
