@@ -45,6 +45,8 @@ private:
     std::deque<Point> _points;
     float _clock = 0;
     bool _hadPoints = false;
+    Vector2 _last;
+    bool _hasLast = false;
 };
 
 }  // namespace Engine

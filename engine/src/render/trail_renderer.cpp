@@ -20,6 +20,7 @@ void TrailRenderer::Clear()
 {
     _points.clear();
     _hadPoints = false;
+    _hasLast = false;
 }
 
 void TrailRenderer::OnShown()
@@ -35,8 +36,12 @@ void TrailRenderer::Advance(float deltaTime)
     while (!_points.empty() && _clock - _points.front().born > time) _points.pop_front();
     if (emitting) {
         Vector2 head = transform().position();
-        if (_points.empty() || Vector2::Distance(_points.back().position, head) >= minVertexDistance) {
+        // Measured from the last point recorded, even once it has expired: an object at rest
+        // leaves no trail.
+        if (!_hasLast || Vector2::Distance(_last, head) >= minVertexDistance) {
             _points.push_back({head, _clock});
+            _last = head;
+            _hasLast = true;
             _hadPoints = true;
         }
     }

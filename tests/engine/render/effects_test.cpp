@@ -1,0 +1,230 @@
+// Particles and trails: emission by bursts and rate, lifetimes, gravity, caps, repeatable
+// randomness, simulation on game time, and drawing with SDL_RenderGeometry.
+
+#include "render_fixture.h"
+
+#include "engine/particle_system.h"
+#include "engine/trail_renderer.h"
+#include "engine/transform.h"
+
+using Engine::Color;
+using Engine::GameObject;
+using Engine::ParticleSystem;
+using Engine::TrailRenderer;
+using Engine::Vector2;
+using namespace RenderTest;
+
+namespace {
+
+ParticleSystem* AddParticles(Vector2 at)
+{
+    GameObject* o = GameObject::Create("particles");
+    o->transform().SetPosition(at);
+    auto* p = o->AddComponent<ParticleSystem>();
+    p->emissionRate = 0;
+    p->looping = false;
+    p->startLifetime = 1;
+    p->randomSeed = 7;
+    return p;
+}
+
+int CountNonBackground(SDL_Surface* frame, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (!Near(PixelAt(frame, x, y), ToRgba(BACKGROUND), 8)) ++count;
+    return count;
+}
+
+}  // namespace
+
+class EffectsTest : public RenderFixture {};
+
+TEST_F(EffectsTest, BurstsAndRateEmitOnGameTime)
+{
+    struct Case {
+        std::vector<Engine::ParticleBurst> bursts;
+        float rate;
+        double seconds;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {{{0, 12}}, 0, 1.0 / 30, 12},
+        {{{0, 5}, {0.5f, 7}}, 0, 0.4, 5},
+        {{{0, 5}, {0.5f, 7}}, 0, 0.6, 12},
+        {{}, 30, 0.5, 15},
+    };
+    for (const Case& c : cases) {
+        ParticleSystem* p = AddParticles({0, 0});
+        p->bursts = c.bursts;
+        p->emissionRate = c.rate;
+        p->startLifetime = 5;
+        p->Play();
+        int frames = static_cast<int>(std::lround(c.seconds * 30));
+        Step(1.0 / 30, frames);
+        EXPECT_EQ(p->particleCount(), c.expected) << c.seconds << " s";
+        GameObject::Destroy(&p->gameObject());
+        Step();
+    }
+}
+
+TEST_F(EffectsTest, ParticlesDieAtTheEndOfTheirLifeAndAOneShotStops)
+{
+    ParticleSystem* p = AddParticles({0, 0});
+    p->bursts = {{0, 10}};
+    p->startLifetime = 0.5f;
+    p->duration = 0.2f;
+    Step();
+    EXPECT_EQ(p->particleCount(), 10u);
+    EXPECT_TRUE(p->isPlaying());
+    Step(1.0 / 30, 16);
+    EXPECT_EQ(p->particleCount(), 0u);
+    EXPECT_FALSE(p->isPlaying());
+}
+
+TEST_F(EffectsTest, TimeScaleZeroFreezesTheEffect)
+{
+    ParticleSystem* p = AddParticles({0, 0});
+    p->bursts = {{0, 4}};
+    p->startSpeed = 3;
+    Step();
+    Vector2 before = p->particles()[0].position;
+    Engine::Time::SetTimeScale(0);
+    Step(1.0 / 30, 10);
+    EXPECT_EQ(p->particles()[0].position, before);
+    Engine::Time::SetTimeScale(1);
+}
+
+TEST_F(EffectsTest, MotionFollowsSpeedDirectionAndGravity)
+{
+    ParticleSystem* p = AddParticles({1, 2});
+    p->startSpeed = 2;
+    p->direction = 0;
+    p->spreadAngle = 0;
+    p->gravity = {0, -10};
+    p->Emit(1);
+    const double dt = 0.01;
+    for (int i = 0; i < 50; ++i) p->Simulate(static_cast<float>(dt));
+    const Engine::Particle& q = p->particles()[0];
+    EXPECT_NEAR(q.position.x, 1 + 2 * 0.5f, 1e-3f);
+    EXPECT_NEAR(q.position.y, 2 - 0.5f * 10 * 0.25f, 0.06f);  // semi-implicit steps land a little lower
+    EXPECT_NEAR(q.velocity.y, -5, 1e-3f);
+}
+
+TEST_F(EffectsTest, MaxParticlesCapsEmission)
+{
+    ParticleSystem* p = AddParticles({0, 0});
+    p->maxParticles = 20;
+    p->Emit(50);
+    EXPECT_EQ(p->particleCount(), 20u);
+    p->Clear();
+    EXPECT_EQ(p->particleCount(), 0u);
+}
+
+TEST_F(EffectsTest, SameSeedSameParticles)
+{
+    ParticleSystem* a = AddParticles({0, 0});
+    ParticleSystem* b = AddParticles({0, 0});
+    for (ParticleSystem* p : {a, b}) {
+        p->startSpeedSpread = 1;
+        p->startLifetimeSpread = 0.3f;
+        p->bursts = {{0, 30}};
+    }
+    Step(1.0 / 30, 5);
+    ASSERT_EQ(a->particleCount(), b->particleCount());
+    for (std::size_t i = 0; i < a->particleCount(); ++i) EXPECT_EQ(a->particles()[i].position, b->particles()[i].position);
+    // And the spread really spreads.
+    EXPECT_NE(a->particles()[0].position, a->particles()[1].position);
+}
+
+TEST_F(EffectsTest, LocalParticlesMoveWithTheEmitter)
+{
+    ParticleSystem* world = AddParticles({0, 0});
+    ParticleSystem* local = AddParticles({0, 0});
+    local->simulationSpace = Engine::SimulationSpace::Local;
+    for (ParticleSystem* p : {world, local}) {
+        p->startSpeed = 0;
+        p->Emit(1);
+    }
+    world->transform().SetPosition({3, 0});
+    local->transform().SetPosition({3, 0});
+    EXPECT_EQ(world->particles()[0].position, Vector2(0, 0));
+    EXPECT_EQ(local->transform().TransformPoint(local->particles()[0].position), Vector2(3, 0));
+}
+
+TEST_F(EffectsTest, ParticlesAreDrawnWhereTheyAre)
+{
+    ParticleSystem* p = AddParticles({-1.5f, 0});
+    p->startSpeed = 0;
+    p->startSize = 0.5f;
+    p->startColor = Color(1, 0.5f, 0);
+    p->colorOverLifetime = {Color::White(), Color::White()};
+    p->Emit(3);
+    ASSERT_NE(Draw(), nullptr);
+    Rgba at = PixelAtWorld({-1.5f, 0});
+    EXPECT_TRUE(Near(at, {255, 128, 0, 255}, 6)) << at.r << "," << at.g << "," << at.b;
+    EXPECT_TRUE(Near(PixelAtWorld({1.5f, 0}), ToRgba(BACKGROUND)));
+    EXPECT_EQ(CountNonBackground(frame, 300, 0, 540, 960), 0);
+}
+
+TEST_F(EffectsTest, TrailRecordsPointsAndForgetsThemAfterItsTime)
+{
+    GameObject* o = GameObject::Create("star");
+    auto* trail = o->AddComponent<TrailRenderer>();
+    trail->time = 0.5f;
+    trail->minVertexDistance = 0.1f;
+    for (int i = 0; i < 10; ++i) {
+        o->transform().SetPosition({-2 + 0.2f * i, 0});
+        Step();
+    }
+    EXPECT_EQ(trail->positionCount(), 10u);
+    // Standing still adds nothing, and the old points expire.
+    Step(1.0 / 30, 3);
+    EXPECT_EQ(trail->positionCount(), 10u);
+    Step(1.0 / 30, 20);
+    EXPECT_EQ(trail->positionCount(), 0u);
+    // Moves shorter than the minimum distance add no point.
+    o->transform().SetPosition({0, 0});
+    Step();
+    o->transform().SetPosition({0.05f, 0});
+    Step();
+    EXPECT_EQ(trail->positionCount(), 1u);
+    trail->Clear();
+    EXPECT_EQ(trail->positionCount(), 0u);
+}
+
+TEST_F(EffectsTest, TrailIsDrawnAlongItsPathTaperingToItsEnd)
+{
+    GameObject* o = GameObject::Create("star");
+    auto* trail = o->AddComponent<TrailRenderer>();
+    trail->time = 2;
+    trail->startWidth = 0.4f;
+    trail->endWidth = 0.4f;
+    trail->colorGradient = {Color(0, 1, 1), Color(0, 1, 1)};
+    for (int i = 0; i <= 20; ++i) {
+        o->transform().SetPosition({-2 + 0.2f * i, 1});
+        Step();
+    }
+    ASSERT_NE(Draw(), nullptr);
+    EXPECT_TRUE(Near(PixelAtWorld({0, 1}), {0, 255, 255, 255}, 6));
+    EXPECT_TRUE(Near(PixelAtWorld({-1.5f, 1.1f}), {0, 255, 255, 255}, 6));
+    EXPECT_TRUE(Near(PixelAtWorld({0, 1.5f}), ToRgba(BACKGROUND)));
+    EXPECT_TRUE(Near(PixelAtWorld({0, -1}), ToRgba(BACKGROUND)));
+}
+
+TEST_F(EffectsTest, DetachedAutodestructTrailGoesWhenEmpty)
+{
+    GameObject* o = GameObject::Create("trail");
+    auto* trail = o->AddComponent<TrailRenderer>();
+    trail->time = 0.2f;
+    trail->autodestruct = true;
+    Engine::WeakRef<GameObject> ref(o);
+    for (int i = 0; i < 5; ++i) {
+        o->transform().SetPosition({0.3f * i, 0});
+        Step();
+    }
+    EXPECT_TRUE(ref.IsAlive());
+    Step(1.0 / 30, 12);
+    EXPECT_FALSE(ref);
+}

@@ -1,0 +1,112 @@
+// The renderer as the frame loop sees it: what a headless run draws, the screenshots it writes,
+// and overlays on top of the world.
+
+#include "render_fixture.h"
+
+#include "engine/sprite_renderer.h"
+#include "engine/transform.h"
+
+#include <SDL_image.h>
+
+using Engine::Color;
+using Engine::GameObject;
+using namespace RenderTest;
+
+class RendererTest : public RenderFixture {};
+
+TEST_F(RendererTest, HeadlessRunWithoutScreenshotsDrawsNothing)
+{
+    GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>()->sprite = Engine::Sprite("square");
+    Step(1.0 / 30, 10);
+    EXPECT_EQ(renderer->framesDrawn(), 0);
+}
+
+TEST_F(RendererTest, ScreenshotEveryNthFrameWritesNumberedPictures)
+{
+    Engine::RendererSettings settings;
+    settings.screenshotEvery = 3;
+    settings.screenshotDir = folder / "shots";
+    MakeRenderer(settings);
+    GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>()->sprite = Engine::Sprite("square");
+    Step(1.0 / 30, 7);
+    EXPECT_EQ(renderer->framesDrawn(), 2);
+    for (int n : {3, 6}) EXPECT_TRUE(std::filesystem::exists(folder / "shots" / ("frame_" + std::to_string(n) + ".png"))) << n;
+    for (int n : {1, 2, 4, 7}) EXPECT_FALSE(std::filesystem::exists(folder / "shots" / ("frame_" + std::to_string(n) + ".png"))) << n;
+}
+
+TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame)
+{
+    auto* s = GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>();
+    s->sprite = Engine::Sprite("square");
+    s->color = Color(1, 0, 0);
+    std::filesystem::path file = folder / "out" / "final.png";
+    ASSERT_TRUE(renderer->WriteScreenshot(file));
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, 540);
+    EXPECT_EQ(loaded->h, 960);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    EXPECT_TRUE(Near(PixelAt(argb, 270, 480), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(PixelAt(argb, 10, 10), ToRgba(BACKGROUND)));
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(loaded);
+}
+
+TEST_F(RendererTest, DrawEveryFrameDrawsEachFrameOfTheLoop)
+{
+    Engine::RendererSettings settings;
+    settings.drawEveryFrame = true;
+    MakeRenderer(settings);
+    Step(1.0 / 30, 4);
+    EXPECT_EQ(renderer->framesDrawn(), 4);
+}
+
+TEST_F(RendererTest, OverlaysDrawOverTheWorldInOrder)
+{
+    auto* s = GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>();
+    s->sprite = Engine::Sprite("square");
+    s->color = Color(1, 0, 0);
+    std::vector<int> order;
+    renderer->AddOverlay([&](Engine::RenderContext& c) {
+        order.push_back(2);
+        c.FillRect({260, 470, 20, 20}, Color(0, 0, 1));
+    }, 5);
+    int first = renderer->AddOverlay([&](Engine::RenderContext& c) {
+        order.push_back(1);
+        c.FillRect({200, 470, 200, 20}, Color(0, 1, 0));
+    }, -1);
+    ASSERT_NE(Draw(), nullptr);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(Near(Pixel(270, 480), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(Pixel(240, 480), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(270, 520), {255, 0, 0, 255}));
+    renderer->RemoveOverlay(first);
+    order.clear();
+    Draw();
+    EXPECT_EQ(order, (std::vector<int>{2}));
+}
+
+TEST_F(RendererTest, NoCameraWarnsOnceAndStillDraws)
+{
+    Engine::LogCapture log;
+    camera->SetEnabled(false);
+    ASSERT_NE(Draw(), nullptr);
+    Draw();
+    EXPECT_EQ(log.Count("No enabled camera"), 1u);
+}
+
+TEST_F(RendererTest, PicturesOfTheRealArtRasterise)
+{
+    Engine::PictureLoader::SetArtRoot(SKYHOP_SOURCE_DIR "/assets/art");
+    auto names = Engine::PictureLoader::List();
+    if (names.empty()) GTEST_SKIP() << "no art yet";
+    Engine::LogCapture log;
+    for (const std::string& name : names) {
+        Engine::Vector2 size = Engine::PictureLoader::IntrinsicSize(name);
+        EXPECT_GT(size.x, 0) << name;
+        auto texture = renderer->textures().Get(name, 48, 48);
+        ASSERT_NE(texture, nullptr) << name;
+        EXPECT_FALSE(texture->isMarker()) << name;
+    }
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u);
+}
