@@ -268,39 +268,52 @@ void PhysicsScene::Build(Collider2D& c)
 
 // ---- transforms ---------------------------------------------------------------------------
 
+namespace {
+
+// The world pose of a transform; a root's is its local one, read without walking parents.
+struct Pose {
+    Vector2 position;
+    float rotation;
+    Vector2 scale;
+};
+Pose WorldPose(const Transform& t)
+{
+    if (!t.gameObject().parentObject()) return {t.localPosition(), t.localRotation(), t.localScale()};
+    return {t.position(), t.rotation(), t.lossyScale()};
+}
+
+}  // namespace
+
 void PhysicsScene::SyncIn()
 {
     for (Rigidbody2D* rb : _bodies) {
         if (!rb->_body) continue;
-        Transform& t = rb->transform();
-        Vector2 p = t.position();
-        float r = t.rotation();
-        if (p != rb->_syncedPosition || r != rb->_syncedRotation) {
-            rb->_body->SetTransform(ToB2(p), r * Mathf::Deg2Rad);
+        Pose pose = WorldPose(rb->gameObject().transform());
+        if (pose.position != rb->_syncedPosition || pose.rotation != rb->_syncedRotation) {
+            rb->_body->SetTransform(ToB2(pose.position), pose.rotation * Mathf::Deg2Rad);
             if (rb->_body->GetType() == b2_dynamicBody) rb->_body->SetAwake(true);
-            rb->_syncedPosition = p;
-            rb->_syncedRotation = r;
+            rb->_syncedPosition = pose.position;
+            rb->_syncedRotation = pose.rotation;
         }
     }
     for (std::size_t i = 0; i < _colliders.size(); ++i) {
         Collider2D* c = _colliders[i];
         if (c->_dirty) continue;
-        Transform& t = c->transform();
-        if (c->gameObject().layer() != c->_builtLayer && c->_fixture) {
-            c->_builtLayer = c->gameObject().layer();
+        GameObject& go = c->gameObject();
+        if (go.layer() != c->_builtLayer && c->_fixture) {
+            c->_builtLayer = go.layer();
             c->_fixture->Refilter();
         }
-        if (t.lossyScale() != c->_builtScale) {
+        Pose pose = WorldPose(go.transform());
+        if (pose.scale != c->_builtScale) {
             MarkDirty(*c);
             continue;
         }
         if (!c->_ownBody) continue;
-        Vector2 p = t.position();
-        float r = t.rotation();
-        if (p != c->_syncedPosition || r != c->_syncedRotation) {
-            c->_ownBody->SetTransform(ToB2(p), r * Mathf::Deg2Rad);
-            c->_syncedPosition = p;
-            c->_syncedRotation = r;
+        if (pose.position != c->_syncedPosition || pose.rotation != c->_syncedRotation) {
+            c->_ownBody->SetTransform(ToB2(pose.position), pose.rotation * Mathf::Deg2Rad);
+            c->_syncedPosition = pose.position;
+            c->_syncedRotation = pose.rotation;
         }
     }
     Flush();  // shapes whose scale changed
