@@ -283,3 +283,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, ABodySetUpOnAnInactiveObjectStartsWhereAndHowItWasSetWhenActivated)
+{
+    GameObject* star = GameObject::Create("shuriken");
+    star->SetActive(false);
+    auto* body = star->AddComponent<Rigidbody2D>();
+    star->AddComponent<BoxCollider2D>()->SetSize({0.3f, 0.3f});
+    body->SetIsKinematic(true);
+    body->SetVelocity({0, 10});
+    star->transform().SetPosition({2, 3});
+    Frame(Physics2D::FIXED_STEP, 5);
+    EXPECT_EQ(star->transform().position(), (Vector2{2, 3}));
+
+    star->SetActive(true);
+    Frame(Physics2D::FIXED_STEP, 5);
+    EXPECT_NEAR(star->transform().position().x, 2, 1e-4);
+    EXPECT_NEAR(star->transform().position().y, 4, 1e-3);
+}
+
+TEST_F(PhysicsTest, ATemplateBuildMakesItsShapesOnceTheTreeIsAwake)
+{
+    GameObject* root = BuildTree([&] {
+        GameObject* o = GameObject::Create("enemy");
+        o->transform().SetPosition({0, 0});
+        o->AddComponent<BoxCollider2D>();
+        GameObject* head = GameObject::Create("head", o);
+        head->transform().SetLocalPosition({0, 1});
+        head->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
+        return o;
+    });
+    Transform* head = root->transform().Find("head");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), root->GetComponent<Collider2D>());
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 1}), head->gameObject().GetComponent<Collider2D>());
+}
+
+}  // namespace

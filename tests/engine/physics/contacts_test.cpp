@@ -243,3 +243,42 @@ TEST_F(PhysicsTest, GetContactsListsWhatTheBodyTouches)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, SwitchingAShapeOffEndsItsContactsAndOnAgainRestartsThem)
+{
+    GameObject* hero = Make("hero", Moving(RigidbodyType2D::Dynamic, {0, 0}, {1, 1}, true));
+    GameObject* enemy = Make("enemy", Fixed({0, 0}));
+    Body(hero).SetGravityScale(0);
+    Watch(hero);
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero:TriggerEnter:enemy"}));
+
+    journal.clear();
+    enemy->GetComponent<Collider2D>()->SetEnabled(false);  // a dead enemy
+    Frame(Physics2D::FIXED_STEP, 3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero:TriggerExit:enemy"}));
+    std::vector<Collider2D*> contacts;
+    EXPECT_EQ(Body(hero).GetContacts(contacts), 0);
+
+    journal.clear();
+    enemy->GetComponent<Collider2D>()->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero:TriggerEnter:enemy"}));
+}
+
+TEST_F(PhysicsTest, AContactEndedByDestroyingAnObjectIsDroppedQuietly)
+{
+    GameObject* hero = Make("hero", Moving(RigidbodyType2D::Kinematic, {0, 0}, {1, 1}, true));
+    GameObject* star = Make("star", Fixed({0, 0}, {1, 1}, true));
+    Watch(hero);
+    Frame();
+    GameObject::Destroy(star);
+    Frame(Physics2D::FIXED_STEP, 3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero:TriggerEnter:star"}));
+    std::vector<Collider2D*> contacts;
+    EXPECT_EQ(Body(hero).GetContacts(contacts), 0);
+}
+
+}  // namespace
