@@ -9,9 +9,13 @@
 //     created or changed since are built; after it, transforms follow their bodies;
 //   - contacts are gathered during the step and delivered after it, to every component of both
 //     objects: OnTriggerEnter2D/Stay2D/Exit2D when either shape is a trigger, otherwise
-//     OnCollisionEnter2D/Exit2D. Callbacks may create, destroy, enable, disable or reshape
+//     OnCollisionEnter2D/Exit2D. Callbacks go to every component of an active object that is
+//     not being destroyed, enabled or not. They may create, destroy, enable, disable or reshape
 //     bodies and shapes: the world only changes between steps, the changes are built before the
-//     next step or query, and contacts they end are reported after the next step.
+//     next step or query, and contacts they end are reported after the next step. A contact
+//     whose shape has been freed (its object destroyed) ends without an exit callback.
+//   - Box2D makes no contacts between two non-dynamic bodies; kinematic bodies get theirs from
+//     the wrapper (see Rigidbody2D).
 //
 // Layers: each shape uses its object's layer (0..31). IgnoreLayerCollision stops contacts
 // (solid and trigger) between two layers. Queries take a layer mask (bit 1 << layer).
