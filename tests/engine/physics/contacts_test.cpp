@@ -282,3 +282,37 @@ TEST_F(PhysicsTest, AContactEndedByDestroyingAnObjectIsDroppedQuietly)
 }
 
 }  // namespace
+
+namespace {
+
+// The same level played twice gives the same path and the same callbacks.
+TEST_F(PhysicsTest, RunsAreDeterministic)
+{
+    auto play = [&] {
+        journal.clear();
+        GameObject* hero = Make("hero", Moving(RigidbodyType2D::Dynamic, {0, 4}));
+        for (int i = 0; i < 6; ++i) Make("platform", Fixed({-2.0f + 0.8f * i, 1.1f * i}, {1.5f, 0.3f}));
+        for (int i = 0; i < 4; ++i) Make("star", Fixed({1.0f - 0.5f * i, 0.9f * i + 0.5f}, {0.5f, 0.5f}, true));
+        GameObject* thrown = Make("shuriken", Moving(RigidbodyType2D::Kinematic, {-3, 0}, {0.3f, 0.3f}, true));
+        Body(thrown).SetVelocity({2, 1.5f});
+        Watch(hero);
+        Watch(thrown);
+        std::vector<Vector2> path;
+        for (int frame = 0; frame < 120; ++frame) {
+            if (Body(hero).velocity().y == 0) Body(hero).SetVelocity({0.7f, 6});
+            Frame(1.0 / 30);
+            path.push_back(hero->transform().position());
+        }
+        return std::make_pair(path, journal);
+    };
+    auto first = play();
+    world.reset();
+    Time::Reset();
+    world = std::make_unique<World>();
+    auto second = play();
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_EQ(first.second, second.second);
+    EXPECT_FALSE(first.second.empty());
+}
+
+}  // namespace
