@@ -2,8 +2,9 @@
 // Draws a sprite at its object's world position, rotation and scale: tinted by `color` (alpha
 // included), mirrored by flipX / flipY, ordered by sortingLayer / sortingOrder (Drawable).
 //
-// The picture is rasterised for the size it takes on screen (a few sizes at most while it is
-// animated), so it stays sharp at any pixel density.
+// The picture is rasterised for the size it takes on screen, so it stays sharp at any pixel
+// density: while its size changes (a squash, a pulse) it uses a few shared sizes from a ladder,
+// and once its size has held for a few frames, a texture of exactly its size, copied unscaled.
 
 #include "engine/drawable.h"
 #include "engine/math.h"
@@ -29,6 +30,7 @@ public:
     // The texture of the last drawn frame (tests, the interface's copy of the hero).
     const std::shared_ptr<Texture>& texture() const { return _texture; }
 
+    void Advance(float deltaTime) override;
     void Draw(RenderContext& context) override;
 
 protected:
@@ -38,6 +40,9 @@ private:
     std::shared_ptr<Texture> _texture;
     int _textureWidth = 0;
     int _textureHeight = 0;
+    Vector2 _lastWorldSize;
+    int _settledFrames = 0;  // frames the drawn world size has held
+    float _lastPixelsPerUnit = 0;
 };
 
 }  // namespace Engine

@@ -38,7 +38,13 @@ void RenderContext::DrawSprite(const Texture& texture, Vector2 center, Vector2 w
     float width = std::fabs(worldSize.x) * _camera.PixelsPerUnitX();
     float height = std::fabs(worldSize.y) * _camera.PixelsPerUnitY();
     Vector2 at = WorldToTarget(center);
-    DrawTexture(texture, {at.x - width / 2, at.y - height / 2, width, height}, tint, -rotationDegrees, flipX, flipY);
+    Rect target{at.x - width / 2, at.y - height / 2, width, height};
+    if (std::fabs(width - texture.width()) < 0.5f && std::fabs(height - texture.height()) < 0.5f) {
+        // A texture of the drawn size goes to whole pixels: a crisp, unscaled copy.
+        target = {std::round(at.x - texture.width() / 2.0f), std::round(at.y - texture.height() / 2.0f),
+                  static_cast<float>(texture.width()), static_cast<float>(texture.height())};
+    }
+    DrawTexture(texture, target, tint, -rotationDegrees, flipX, flipY);
 }
 
 void RenderContext::DrawTexture(const Texture& texture, const Rect& target, Color tint, float clockwiseDegrees, bool flipX, bool flipY)

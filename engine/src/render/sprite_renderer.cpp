@@ -20,6 +20,17 @@ Rect SpriteRenderer::bounds() const
     return {center.x - w / 2, center.y - h / 2, w, h};
 }
 
+void SpriteRenderer::Advance(float /*deltaTime*/)
+{
+    Vector2 drawn = Vector2::Scale(WorldSize(), transform().lossyScale());
+    if (drawn == _lastWorldSize) {
+        if (_settledFrames < 1000) ++_settledFrames;
+    } else {
+        _lastWorldSize = drawn;
+        _settledFrames = 0;
+    }
+}
+
 void SpriteRenderer::Draw(RenderContext& context)
 {
     if (sprite.empty() || color.a <= 0) return;
@@ -31,8 +42,17 @@ void SpriteRenderer::Draw(RenderContext& context)
     if (!context.IsVisible(center, radius)) return;
 
     const CameraProjection& camera = context.camera();
+    constexpr int SETTLED = 3;
+    float pixelsX = std::fabs(drawn.x * camera.PixelsPerUnitX()), pixelsY = std::fabs(drawn.y * camera.PixelsPerUnitY());
+    bool settled = _settledFrames >= SETTLED && camera.PixelsPerUnitY() == _lastPixelsPerUnit;
+    _lastPixelsPerUnit = camera.PixelsPerUnitY();
     int width = 1, height = 1;
-    TextureCache::NearSize(drawn.x * camera.PixelsPerUnitX(), drawn.y * camera.PixelsPerUnitY(), width, height);
+    if (settled) {
+        width = std::max(1, static_cast<int>(std::lround(pixelsX)));
+        height = std::max(1, static_cast<int>(std::lround(pixelsY)));
+    } else {
+        TextureCache::NearSize(pixelsX, pixelsY, width, height);
+    }
     if (!_texture || !_texture->sdl() || _texture->renderer() != context.sdl() || width != _textureWidth || height != _textureHeight || _texture->picture() != sprite.picture) {
         _texture = context.textures().Get(sprite.picture, width, height);
         _textureWidth = width;

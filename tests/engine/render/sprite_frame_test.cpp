@@ -228,3 +228,18 @@ TEST_F(SpriteFrame, AnimatedSizesReuseAFewTextures)
     }
     EXPECT_LE(renderer->textures().size(), 8u);
 }
+
+TEST_F(SpriteFrame, SettledSpriteGetsATextureOfExactlyItsSize)
+{
+    SpriteRenderer* s = AddSprite("a", "square", {0.123f, 0});
+    s->size = {1.234f, 0.5f};
+    Draw();
+    EXPECT_NE(s->texture()->width(), 123);  // while new: a rung of the ladder
+    Step(1.0 / 30, 4);
+    Draw();
+    EXPECT_EQ(s->texture()->width(), 123);
+    EXPECT_EQ(s->texture()->height(), 50);
+    // Pixel-snapped: the left edge falls on a whole pixel.
+    EXPECT_TRUE(Near(PixelAtWorld({0.123f - 0.61f, 0}), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(PixelAtWorld({0.123f - 0.63f, 0}), ToRgba(BACKGROUND)));
+}
