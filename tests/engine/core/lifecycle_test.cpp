@@ -103,14 +103,15 @@ TEST_F(WorldTest, DestroyAndCreateDuringIteration)
     std::vector<Engine::WeakRef<GameObject>> victims;
     GameObject::Create("killer")->AddComponent<Spawner>(victims);
     GameObject* victim = GameObject::Create("victim");
-    auto* counter = victim->AddComponent<Counter>();
+    victim->AddComponent<Recorder>(journal, "victim");
     victims.push_back(victim);
 
     Engine::WeakRef<GameObject> handle = victim;
     Step();
-    // Destroyed this frame: later in the same update loop it no longer ticks, but is reachable.
-    EXPECT_EQ(counter->updates, 0);
-    EXPECT_FALSE(handle);  // freed at the end of the frame
+    // Destroyed earlier in this frame's update loop: it no longer ticks, and is freed at its end.
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "victim:Update"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "victim:OnDestroy"), 1);
+    EXPECT_FALSE(handle);
     EXPECT_EQ(world->roots().size(), 2u);  // the killer and the object it spawned
 }
 
