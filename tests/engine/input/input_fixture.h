@@ -3,6 +3,7 @@
 // every touch event as "frame Event index (x,y)".
 
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/time.h"
 #include "engine/touch.h"
 #include "engine/world.h"
@@ -18,8 +19,16 @@ class InputTest : public ::testing::Test {
 protected:
     static constexpr double DT = 1.0 / 30;
 
-    void SetUp() override { Make({540, 960, 1}); }
-    void TearDown() override { Destroy(); }
+    void SetUp() override
+    {
+        Engine::Log::SetEcho(false);  // tests of bad data read the lines through LogCapture
+        Make({540, 960, 1});
+    }
+    void TearDown() override
+    {
+        Destroy();
+        Engine::Log::SetEcho(true);
+    }
 
     void Make(Engine::ScreenSize screen, Engine::TouchSettings settings = {})
     {
