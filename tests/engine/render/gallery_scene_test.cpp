@@ -18,10 +18,6 @@ TEST_F(GalleryTest, ShowsEveryPictureTenLanguagesAndEffects)
     Engine::RendererSettings settings;
     settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
     MakeRenderer(settings);
-    renderer.reset();
-    settings.headless = true;
-    settings.fontsFolder = NOTO;
-    renderer = std::make_unique<Engine::Renderer>(*world, settings);
     Engine::GameObject::Destroy(&camera->gameObject());
     Step();
 

@@ -103,7 +103,7 @@ protected:
     {
         renderer.reset();
         settings.headless = true;
-        settings.artFolder = art;
+        if (settings.artFolder.empty()) settings.artFolder = art;
         settings.fontsFolder = NOTO;
         renderer = std::make_unique<Engine::Renderer>(*world, settings);
     }

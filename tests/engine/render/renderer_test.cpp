@@ -110,3 +110,39 @@ TEST_F(RendererTest, PicturesOfTheRealArtRasterise)
     }
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u);
 }
+
+TEST_F(RendererTest, WindowedRendererDrawsEveryFrameIntoTheWindow)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 360, 640, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        Engine::RendererSettings settings;
+        settings.headless = false;
+        settings.window = window;
+        settings.artFolder = art;
+        settings.fontsFolder = NOTO;
+        renderer.reset();
+        renderer = std::make_unique<Engine::Renderer>(*world, settings);
+        EXPECT_EQ(renderer->width(), 360);
+        EXPECT_EQ(Engine::Camera::targetHeight(), 640);
+        auto* s = GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>();
+        s->sprite = Engine::Sprite("square");
+        s->color = Color(1, 0, 0);
+        Step(1.0 / 30, 3);
+        EXPECT_EQ(renderer->framesDrawn(), 3);
+        std::filesystem::path file = folder / "window.png";
+        ASSERT_TRUE(renderer->WriteScreenshot(file));
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        // 640 / 9.6 pixels per unit: the unit square around the centre is red.
+        EXPECT_TRUE(Near(PixelAt(argb, 180, 320), {255, 0, 0, 255}));
+        EXPECT_TRUE(Near(PixelAt(argb, 5, 5), ToRgba(BACKGROUND)));
+        SDL_FreeSurface(argb);
+        SDL_FreeSurface(loaded);
+        renderer.reset();
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
