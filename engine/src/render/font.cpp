@@ -36,8 +36,13 @@ TTF_Font* Font::Face(TextScript script, int pixelSize)
             Log::Warning("[Render] Font \"{}\" cannot be opened: {}", _files[index].string(), TTF_GetError());
         }
     } else if (script == TextScript::Thai) {
-        TTF_SetFontScriptName(face, "Thai");
+        bool shaped = TTF_SetFontScriptName(face, "Thai") == 0;
         TTF_SetFontDirection(face, TTF_DIRECTION_LTR);
+        static bool warned = false;
+        if (!shaped && !warned) {
+            warned = true;
+            Log::Warning("[Render] SDL_ttf was built without HarfBuzz; Thai marks will not stack");
+        }
     }
     _faces.emplace(key, face);
     return face;

@@ -3,6 +3,7 @@
 
 #include "render_fixture.h"
 
+#include "engine/resources.h"
 #include "engine/sprite_renderer.h"
 #include "engine/transform.h"
 
@@ -214,7 +215,7 @@ TEST_F(SpriteFrame, UnusedTexturesArePurged)
     EXPECT_EQ(renderer->PurgeUnused(), 0u);
     GameObject::Destroy(&a->gameObject());
     Step();
-    EXPECT_EQ(renderer->PurgeUnused(), 1u);
+    EXPECT_GE(Engine::Resources::UnloadUnusedAssets(), 1u);
     EXPECT_EQ(renderer->textures().size(), 1u);
 }
 

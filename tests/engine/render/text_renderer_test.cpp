@@ -246,3 +246,15 @@ TEST_F(TextTest, RunsAreCachedAcrossColoursAndPurgedWhenUnused)
     EXPECT_EQ(text.PurgeUnused(), cached);
     EXPECT_EQ(text.cachedRuns(), 0u);
 }
+
+TEST_F(TextTest, MissingFontsWarnOnceAndMeasureNothing)
+{
+    Engine::LogCapture log;
+    TextRenderer text(folder / "no-fonts");
+    TextStyle style{.pixelSize = 20};
+    EXPECT_EQ(text.Measure("Hello", style).x, 0);
+    EXPECT_EQ(text.Measure("Hello again", style).x, 0);
+    EXPECT_EQ(text.Measure("สวัสดี", style).x, 0);
+    EXPECT_EQ(log.Count("NotoSans-Regular.ttf"), 1u);
+    EXPECT_EQ(log.Count("NotoSansThai-Regular.ttf"), 1u);
+}
