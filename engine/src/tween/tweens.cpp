@@ -33,16 +33,11 @@ struct Runner {
 
     void EnsureHooked()
     {
+        ForgetEndedWorld();
         if (!World::HasCurrent()) return;
         World& current = World::Current();
         if (!token.expired() && world == &current) return;
-        if (!token.expired()) {
-            world->RemoveHook(hook);  // an older world still lives; the current one runs tweens
-        } else if (everHooked) {
-            // The world that ran these tweens is gone, and with it everything they pointed at.
-            running.clear();
-            arriving.clear();
-        }
+        if (!token.expired()) world->RemoveHook(hook);  // an older world lives on; the current one runs tweens
         auto t = std::make_shared<HookToken>();
         token = t;
         world = &current;
@@ -51,6 +46,17 @@ struct Runner {
             (void)t;
             Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
         });
+    }
+
+    // Forgets the tweens of a world that has ended (their setters point into it) without
+    // calling anything of theirs.
+    void ForgetEndedWorld()
+    {
+        if (!everHooked || !token.expired()) return;
+        running.clear();
+        arriving.clear();
+        world = nullptr;
+        everHooked = false;
     }
 
     static bool Gone(const std::shared_ptr<TweenCore>& c) { return !c->active || c->owner; }
@@ -121,11 +127,12 @@ void Tweens::Update(float deltaTime, float unscaledDeltaTime)
     r.updating = true;
     // Index loop over a fixed count: callbacks may kill tweens (flagged, swept below) and make
     // new ones (which wait in `arriving`).
+    // `running` neither grows nor shrinks during the loop, so references into it stay valid.
     std::size_t n = r.running.size();
     for (std::size_t i = 0; i < n; ++i) {
-        std::shared_ptr<TweenCore> core = r.running[i];
-        if (Runner::Gone(core)) continue;
-        core->Advance(core->updateType == UpdateType::Unscaled ? unscaledDeltaTime : deltaTime);
+        TweenCore& core = *r.running[i];
+        if (!core.active || core.owner) continue;
+        core.Advance(core.updateType == UpdateType::Unscaled ? unscaledDeltaTime : deltaTime);
     }
     r.updating = false;
     std::erase_if(r.running, Runner::Gone);
@@ -319,6 +326,7 @@ std::size_t Tweens::Kill(const Object* target, bool complete)
 {
     if (!target) return 0;
     Runner& r = TheRunner();
+    r.ForgetEndedWorld();
     std::vector<std::shared_ptr<TweenCore>> doomed;
     for (auto* list : {&r.running, &r.arriving})
         for (auto& c : *list)
@@ -330,6 +338,7 @@ std::size_t Tweens::Kill(const Object* target, bool complete)
 std::size_t Tweens::KillAll(bool complete)
 {
     Runner& r = TheRunner();
+    r.ForgetEndedWorld();
     std::vector<std::shared_ptr<TweenCore>> doomed;
     for (auto* list : {&r.running, &r.arriving})
         for (auto& c : *list)
@@ -346,6 +355,7 @@ bool Tweens::IsTweening(const Object* target)
 {
     if (!target) return false;
     Runner& r = TheRunner();
+    r.ForgetEndedWorld();
     for (auto* list : {&r.running, &r.arriving})
         for (auto& c : *list)
             if (!Runner::Gone(c) && c->target.Id() == target->Id()) return true;
@@ -355,6 +365,7 @@ bool Tweens::IsTweening(const Object* target)
 std::size_t Tweens::ActiveCount()
 {
     Runner& r = TheRunner();
+    r.ForgetEndedWorld();
     std::size_t n = 0;
     for (auto* list : {&r.running, &r.arriving})
         for (auto& c : *list)

@@ -385,9 +385,12 @@ TEST_F(TweenTest, InitTwiceKeepsOneRunner)
 TEST_F(TweenTest, ANewWorldDropsTheTweensOfTheOldOne)
 {
     Value stale;
-    Tween old = stale.To(1, 1);
+    int killed = 0;
+    Tween old = stale.To(1, 1).OnKill([&] { ++killed; });
     Step();
     world.reset();
+    EXPECT_EQ(Tweens::KillAll(), 0u);  // nothing of the ended world is called
+    EXPECT_EQ(killed, 0);
     world = std::make_unique<Engine::World>();
     Value fresh;
     fresh.To(1, 1);
