@@ -64,7 +64,8 @@ public:
 
     // Makes the runtime's input and touch library: screen size from the runtime, every SDL event
     // the pump sees, and the scripted source when --touch-script was given (a damaged script logs
-    // one error and the run goes on without it). Uninstall (also run by a shutdown hook) ends both.
+    // one error and the run goes on without it). Uninstall ends both; Run's shutdown hooks call
+    // it, and code that drives the runtime with Step must call it before the runtime ends.
     static Input& Install(Runtime& runtime);
     static void Uninstall();
 
