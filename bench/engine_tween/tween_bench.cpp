@@ -50,8 +50,8 @@ double g_bareNs = 0;
 
 void PerTween(benchmark::State& state)
 {
-    state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(state.iterations()) * TWEENS,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_tween"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * TWEENS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_RunnerMoves1k(benchmark::State& state)
@@ -103,7 +103,7 @@ void BM_RunnerSequences1k(benchmark::State& state)
 }
 BENCHMARK(BM_RunnerSequences1k)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 // Runs the benchmarks, then prints what the runner costs over easing the values by hand.
 int main(int argc, char** argv)

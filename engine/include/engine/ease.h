@@ -8,16 +8,32 @@
 namespace Engine {
 
 enum class Ease {
-    Unset,  // no curve of its own: a tween with it uses the library's default (OutQuad)
+    Unset, // no curve of its own: a tween with it uses the library's default (OutQuad)
     Linear,
-    InSine, OutSine, InOutSine,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InExpo, OutExpo, InOutExpo,
-    InBack, OutBack, InOutBack,
-    InElastic, OutElastic, InOutElastic,
-    InBounce, OutBounce, InOutBounce,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InBack,
+    OutBack,
+    InOutBack,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 
 class Easing {
@@ -31,4 +47,4 @@ public:
     static std::optional<Ease> Parse(std::string_view name);
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -39,19 +39,58 @@ public:
     Sequence& InsertCallback(float seconds, std::function<void()> callback);
 
     // The settings of Tween, returning the sequence for chaining.
-    Sequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
-    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) { Tween::SetLoops(loops, type); return *this; }
-    Sequence& SetDelay(float seconds) { Tween::SetDelay(seconds); return *this; }
-    Sequence& SetUpdate(UpdateType type) { Tween::SetUpdate(type); return *this; }
-    Sequence& SetTarget(const Object* target) { Tween::SetTarget(target); return *this; }
-    Sequence& OnUpdate(std::function<void()> f) { Tween::OnUpdate(std::move(f)); return *this; }
-    Sequence& OnStepComplete(std::function<void()> f) { Tween::OnStepComplete(std::move(f)); return *this; }
-    Sequence& OnComplete(std::function<void()> f) { Tween::OnComplete(std::move(f)); return *this; }
-    Sequence& OnKill(std::function<void()> f) { Tween::OnKill(std::move(f)); return *this; }
+    Sequence& SetEase(Ease ease)
+    {
+        Tween::SetEase(ease);
+        return *this;
+    }
+    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart)
+    {
+        Tween::SetLoops(loops, type);
+        return *this;
+    }
+    Sequence& SetDelay(float seconds)
+    {
+        Tween::SetDelay(seconds);
+        return *this;
+    }
+    Sequence& SetUpdate(UpdateType type)
+    {
+        Tween::SetUpdate(type);
+        return *this;
+    }
+    Sequence& SetTarget(const Object* target)
+    {
+        Tween::SetTarget(target);
+        return *this;
+    }
+    Sequence& OnUpdate(std::function<void()> f)
+    {
+        Tween::OnUpdate(std::move(f));
+        return *this;
+    }
+    Sequence& OnStepComplete(std::function<void()> f)
+    {
+        Tween::OnStepComplete(std::move(f));
+        return *this;
+    }
+    Sequence& OnComplete(std::function<void()> f)
+    {
+        Tween::OnComplete(std::move(f));
+        return *this;
+    }
+    Sequence& OnKill(std::function<void()> f)
+    {
+        Tween::OnKill(std::move(f));
+        return *this;
+    }
 
 private:
     friend class Tweens;
-    explicit Sequence(std::shared_ptr<Detail::TweenCore> core) : Tween(std::move(core)) {}
+    explicit Sequence(std::shared_ptr<Detail::TweenCore> core)
+        : Tween(std::move(core))
+    {
+    }
 };
 
-}  // namespace Engine
+} // namespace Engine

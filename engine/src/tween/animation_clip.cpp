@@ -17,7 +17,7 @@
 namespace Engine {
 namespace {
 
-constexpr std::array<std::pair<AnimatedProperty, std::string_view>, 9> PROPERTIES{{
+constexpr std::array<std::pair<AnimatedProperty, std::string_view>, 9> PROPERTIES {{
     {AnimatedProperty::LocalPositionX, "localPosition.x"},
     {AnimatedProperty::LocalPositionY, "localPosition.y"},
     {AnimatedProperty::LocalScaleX, "localScale.x"},
@@ -35,7 +35,7 @@ GameObject* Descend(GameObject& root, std::string_view path)
     while (!path.empty() && at) {
         auto slash = path.find('/');
         std::string_view name = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        path = slash == std::string_view::npos ? std::string_view {} : path.substr(slash + 1);
         if (!name.empty()) at = at->Find(name);
     }
     return at ? &at->gameObject() : nullptr;
@@ -45,21 +45,40 @@ bool Apply(GameObject& object, AnimatedProperty property, float v)
 {
     Transform& t = object.transform();
     switch (property) {
-    case AnimatedProperty::LocalPositionX: t.SetLocalPosition({v, t.localPosition().y}); return true;
-    case AnimatedProperty::LocalPositionY: t.SetLocalPosition({t.localPosition().x, v}); return true;
-    case AnimatedProperty::LocalScaleX: t.SetLocalScale({v, t.localScale().y}); return true;
-    case AnimatedProperty::LocalScaleY: t.SetLocalScale({t.localScale().x, v}); return true;
-    case AnimatedProperty::LocalRotation: t.SetLocalRotation(v); return true;
-    default: break;
+    case AnimatedProperty::LocalPositionX:
+        t.SetLocalPosition({v, t.localPosition().y});
+        return true;
+    case AnimatedProperty::LocalPositionY:
+        t.SetLocalPosition({t.localPosition().x, v});
+        return true;
+    case AnimatedProperty::LocalScaleX:
+        t.SetLocalScale({v, t.localScale().y});
+        return true;
+    case AnimatedProperty::LocalScaleY:
+        t.SetLocalScale({t.localScale().x, v});
+        return true;
+    case AnimatedProperty::LocalRotation:
+        t.SetLocalRotation(v);
+        return true;
+    default:
+        break;
     }
     auto* target = object.GetComponent<IColorTarget>();
     if (!target) return false;
     Color c = target->GetColor();
     switch (property) {
-    case AnimatedProperty::ColorR: c.r = v; break;
-    case AnimatedProperty::ColorG: c.g = v; break;
-    case AnimatedProperty::ColorB: c.b = v; break;
-    default: c.a = v; break;
+    case AnimatedProperty::ColorR:
+        c.r = v;
+        break;
+    case AnimatedProperty::ColorG:
+        c.g = v;
+        break;
+    case AnimatedProperty::ColorB:
+        c.b = v;
+        break;
+    default:
+        c.a = v;
+        break;
     }
     target->SetColor(c);
     return true;
@@ -76,7 +95,7 @@ ClipCache& Cache()
     return cache;
 }
 
-}  // namespace
+} // namespace
 
 void AnimationClip::SetCurve(std::string path, AnimatedProperty property, AnimationCurve curve)
 {
@@ -99,7 +118,8 @@ float AnimationClip::LocalTime(float time) const
 {
     if (length <= 0) return 0;
     switch (wrapMode) {
-    case WrapMode::Clamp: return std::clamp(time, 0.0f, length);
+    case WrapMode::Clamp:
+        return std::clamp(time, 0.0f, length);
     case WrapMode::Loop: {
         float t = std::fmod(time, length);
         return t < 0 ? t + length : t;
@@ -167,8 +187,8 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::ordered_jso
     }
     if (auto it = json.find("events"); it != json.end() && it->is_array()) {
         for (const auto& e : *it) {
-            if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("name") ||
-                !e["name"].is_string()) {
+            if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("name")
+                || !e["name"].is_string()) {
                 Log::Error("[Animation] Clip {}: bad event {}; skipped", source, e.dump());
                 continue;
             }
@@ -230,4 +250,4 @@ std::string_view AnimationClip::PropertyName(AnimatedProperty property)
     return "";
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -45,8 +45,7 @@ float Wrap(float time, float start, float end, WrapMode mode)
     return cycle <= span ? start + cycle : start + 2 * span - cycle;
 }
 
-template <class Json>
-std::optional<AnimationCurve> ReadCurve(const Json& json, std::string_view source)
+template <class Json> std::optional<AnimationCurve> ReadCurve(const Json& json, std::string_view source)
 {
     const Json* keysJson = &json;
     if (json.is_object()) {
@@ -77,11 +76,12 @@ std::optional<AnimationCurve> ReadCurve(const Json& json, std::string_view sourc
                 r.key.outTangent = k[3].template get<float>();
                 r.hasIn = r.hasOut = true;
             }
-        } else if (k.is_object() && k.contains("time") && k.contains("value") && k["time"].is_number() &&
-                   k["value"].is_number()) {
+        } else if (k.is_object() && k.contains("time") && k.contains("value") && k["time"].is_number()
+            && k["value"].is_number()) {
             r.key.time = k["time"].template get<float>();
             r.key.value = k["value"].template get<float>();
-            if (k.contains("in") && k["in"].is_number()) r.key.inTangent = k["in"].template get<float>(), r.hasIn = true;
+            if (k.contains("in") && k["in"].is_number())
+                r.key.inTangent = k["in"].template get<float>(), r.hasIn = true;
             if (k.contains("out") && k["out"].is_number())
                 r.key.outTangent = k["out"].template get<float>(), r.hasOut = true;
             r.step = k.contains("step") && k["step"].is_boolean() && k["step"].template get<bool>();
@@ -92,8 +92,8 @@ std::optional<AnimationCurve> ReadCurve(const Json& json, std::string_view sourc
         raw.push_back(r);
     }
     std::stable_sort(raw.begin(), raw.end(), [](const RawKey& a, const RawKey& b) { return a.key.time < b.key.time; });
-    bool smooth = json.is_object() && json.contains("smooth") && json["smooth"].is_boolean() &&
-                  json["smooth"].template get<bool>();
+    bool smooth = json.is_object() && json.contains("smooth") && json["smooth"].is_boolean()
+        && json["smooth"].template get<bool>();
     for (std::size_t i = 0; i < raw.size(); ++i) {
         bool first = i == 0;
         bool last = i + 1 == raw.size();
@@ -119,7 +119,8 @@ std::optional<AnimationCurve> ReadCurve(const Json& json, std::string_view sourc
     for (auto& r : raw) keys.push_back(r.key);
     AnimationCurve curve(std::move(keys));
     if (json.is_object()) {
-        for (auto [field, mode] : {std::pair{"preWrap", &curve.preWrapMode}, std::pair{"postWrap", &curve.postWrapMode}}) {
+        for (auto [field, mode] :
+            {std::pair {"preWrap", &curve.preWrapMode}, std::pair {"postWrap", &curve.postWrapMode}}) {
             if (!json.contains(field)) continue;
             const auto& v = json[field];
             auto parsed = v.is_string() ? AnimationCurve::ParseWrapMode(v.template get<std::string>()) : std::nullopt;
@@ -130,17 +131,18 @@ std::optional<AnimationCurve> ReadCurve(const Json& json, std::string_view sourc
     return curve;
 }
 
-}  // namespace
+} // namespace
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : _keys(std::move(keys))
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys)
+    : _keys(std::move(keys))
 {
     std::stable_sort(_keys.begin(), _keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd)
 {
-    Keyframe a{timeStart, valueStart, 0, 0};
-    Keyframe b{timeEnd, valueEnd, 0, 0};
+    Keyframe a {timeStart, valueStart, 0, 0};
+    Keyframe b {timeEnd, valueEnd, 0, 0};
     float slope = Slope(a, b);
     a.inTangent = a.outTangent = b.inTangent = b.outTangent = slope;
     return AnimationCurve({a, b});
@@ -162,9 +164,12 @@ float AnimationCurve::Evaluate(float time) const
     if (_keys.size() == 1) return _keys.front().value;
     float start = _keys.front().time;
     float end = _keys.back().time;
-    if (time < start) time = Wrap(time, start, end, preWrapMode);
-    else if (time > end) time = Wrap(time, start, end, postWrapMode);
-    auto next = std::upper_bound(_keys.begin(), _keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
+    if (time < start)
+        time = Wrap(time, start, end, preWrapMode);
+    else if (time > end)
+        time = Wrap(time, start, end, postWrapMode);
+    auto next
+        = std::upper_bound(_keys.begin(), _keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     if (next == _keys.begin()) return _keys.front().value;
     if (next == _keys.end()) return _keys.back().value;
     return Hermite(*(next - 1), *next, time);
@@ -172,7 +177,8 @@ float AnimationCurve::Evaluate(float time) const
 
 std::size_t AnimationCurve::AddKey(const Keyframe& key)
 {
-    auto at = std::lower_bound(_keys.begin(), _keys.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
+    auto at
+        = std::lower_bound(_keys.begin(), _keys.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
     if (at != _keys.end() && at->time == key.time) {
         *at = key;
     } else {
@@ -181,10 +187,7 @@ std::size_t AnimationCurve::AddKey(const Keyframe& key)
     return static_cast<std::size_t>(at - _keys.begin());
 }
 
-float AnimationCurve::Duration() const
-{
-    return _keys.size() < 2 ? 0.0f : _keys.back().time - _keys.front().time;
-}
+float AnimationCurve::Duration() const { return _keys.size() < 2 ? 0.0f : _keys.back().time - _keys.front().time; }
 
 std::optional<AnimationCurve> AnimationCurve::FromJson(const nlohmann::ordered_json& json, std::string_view source)
 {
@@ -198,7 +201,9 @@ std::optional<AnimationCurve> AnimationCurve::FromJson(const nlohmann::json& jso
 
 nlohmann::ordered_json AnimationCurve::ToJson() const
 {
-    auto wrapName = [](WrapMode m) { return m == WrapMode::Loop ? "loop" : m == WrapMode::PingPong ? "pingpong" : "clamp"; };
+    auto wrapName = [](WrapMode m) {
+        return m == WrapMode::Loop ? "loop" : m == WrapMode::PingPong ? "pingpong" : "clamp";
+    };
     nlohmann::ordered_json keys = nlohmann::ordered_json::array();
     for (const Keyframe& k : _keys) {
         nlohmann::ordered_json key = {{"time", k.time}, {"value", k.value}};
@@ -217,11 +222,12 @@ std::optional<WrapMode> AnimationCurve::ParseWrapMode(std::string_view name)
 {
     std::string lower;
     for (char c : name)
-        if (c != '-' && c != '_' && c != ' ') lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        if (c != '-' && c != '_' && c != ' ')
+            lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (lower == "clamp" || lower == "once") return WrapMode::Clamp;
     if (lower == "loop" || lower == "repeat") return WrapMode::Loop;
     if (lower == "pingpong") return WrapMode::PingPong;
     return std::nullopt;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -19,8 +19,8 @@ public:
     virtual ~TweenCore() = default;
 
     // Settings.
-    float duration = 0;  // one loop
-    int loops = 1;       // < 0: endless
+    float duration = 0; // one loop
+    int loops = 1; // < 0: endless
     LoopType loopType = LoopType::Restart;
     float delay = 0;
     Ease ease = Ease::Unset;
@@ -31,11 +31,11 @@ public:
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
 
     // State.
-    bool active = true;    // false once killed (completion kills too)
-    bool playing = true;   // false while paused
+    bool active = true; // false once killed (completion kills too)
+    bool playing = true; // false while paused
     bool complete = false;
-    bool started = false;  // start values taken
-    TweenCore* owner = nullptr;  // the sequence this tween belongs to
+    bool started = false; // start values taken
+    TweenCore* owner = nullptr; // the sequence this tween belongs to
 
     virtual bool IsSequence() const { return false; }
     double FullDuration() const;
@@ -61,13 +61,13 @@ public:
 
 protected:
     // Reads start values; called once, when the tween first plays.
-    virtual void Startup() {}
+    virtual void Startup() { }
     // Shows the state at `toPos` seconds into loop `loop`, coming from `fromPos`. `loopStart`
     // is true when the loop has just begun (for callbacks placed at time 0).
     virtual void Render(int loop, double fromPos, double toPos, bool fire, bool loopStart) = 0;
     // Called when loop `loop` begins after another ended.
-    virtual void BeginLoop(int /*loop*/) {}
-    virtual void Deactivated() {}
+    virtual void BeginLoop(int /*loop*/) { }
+    virtual void Deactivated() { }
     bool Interrupted() const { return !active || _completeRequested; }
 
 private:
@@ -97,21 +97,20 @@ inline Color Minus(Color a, Color b) { return {a.r - b.r, a.g - b.g, a.b - b.b, 
 inline Color Times(Color a, float k) { return {a.r * k, a.g * k, a.b * k, a.a * k}; }
 
 // A value from the getter's reading to an end value.
-template <class T>
-class ValueTween final : public TweenCore {
+template <class T> class ValueTween final : public TweenCore {
 public:
     std::function<T()> getter;
     std::function<void(T)> setter;
-    T endValue{};
-    bool shortestAngle = false;  // float angles in degrees: go the short way
+    T endValue {};
+    bool shortestAngle = false; // float angles in degrees: go the short way
 
 protected:
     void Startup() override;
     void Render(int loop, double fromPos, double toPos, bool fire, bool loopStart) override;
 
 private:
-    T _start{};
-    T _change{};
+    T _start {};
+    T _change {};
 };
 
 // A shake around the getter's reading that returns to it.
@@ -154,7 +153,7 @@ class SequenceCore final : public TweenCore {
 public:
     struct Element {
         double start = 0;
-        std::shared_ptr<TweenCore> tween;  // or
+        std::shared_ptr<TweenCore> tween; // or
         std::function<void()> callback;
     };
     std::vector<Element> elements;
@@ -178,4 +177,4 @@ private:
 void Register(const std::shared_ptr<TweenCore>& core);
 Ease DefaultEase();
 
-}  // namespace Engine::Detail
+} // namespace Engine::Detail

@@ -18,12 +18,12 @@ using Detail::TweenCore;
 
 // Lives inside the world's hook: when the world goes, so does the token, which tells the
 // runner that its hook is gone with it.
-struct HookToken {};
+struct HookToken { };
 
 struct Runner {
     TweenOptions options;
     std::vector<std::shared_ptr<TweenCore>> running;
-    std::vector<std::shared_ptr<TweenCore>> arriving;  // made during an update
+    std::vector<std::shared_ptr<TweenCore>> arriving; // made during an update
     bool updating = false;
 
     World* world = nullptr;
@@ -37,7 +37,7 @@ struct Runner {
         if (!World::HasCurrent()) return;
         World& current = World::Current();
         if (!token.expired() && world == &current) return;
-        if (!token.expired()) world->RemoveHook(hook);  // an older world lives on; the current one runs tweens
+        if (!token.expired()) world->RemoveHook(hook); // an older world lives on; the current one runs tweens
         auto t = std::make_shared<HookToken>();
         token = t;
         world = &current;
@@ -69,8 +69,8 @@ Runner& TheRunner()
 }
 
 template <class T>
-std::shared_ptr<Detail::ValueTween<T>> MakeValue(std::function<T()> getter, std::function<void(T)> setter, T end,
-    float duration)
+std::shared_ptr<Detail::ValueTween<T>> MakeValue(
+    std::function<T()> getter, std::function<void(T)> setter, T end, float duration)
 {
     auto core = std::make_shared<Detail::ValueTween<T>>();
     core->getter = std::move(getter);
@@ -84,7 +84,10 @@ std::shared_ptr<Detail::ValueTween<T>> MakeValue(std::function<T()> getter, std:
 // Accessors of a transform that go quiet once its object has been freed.
 struct TransformRef {
     WeakRef<GameObject> object;
-    explicit TransformRef(Transform& t) : object(&t.gameObject()) {}
+    explicit TransformRef(Transform& t)
+        : object(&t.gameObject())
+    {
+    }
     Transform* Get() const
     {
         GameObject* o = object.Get();
@@ -92,7 +95,7 @@ struct TransformRef {
     }
 };
 
-}  // namespace
+} // namespace
 
 namespace Detail {
 
@@ -109,7 +112,7 @@ Ease DefaultEase()
     return e == Ease::Unset ? Ease::OutQuad : e;
 }
 
-}  // namespace Detail
+} // namespace Detail
 
 void Tweens::Init(const TweenOptions& options)
 {
@@ -156,8 +159,8 @@ Tween Tweens::To(std::function<Color()> getter, std::function<void(Color)> sette
     return Tween(MakeValue<Color>(std::move(getter), std::move(setter), end, duration));
 }
 
-Tween Tweens::ToAngle(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
-    RotateMode mode)
+Tween Tweens::ToAngle(
+    std::function<float()> getter, std::function<void(float)> setter, float end, float duration, RotateMode mode)
 {
     auto core = MakeValue<float>(std::move(getter), std::move(setter), end, duration);
     core->shortestAngle = mode == RotateMode::Fast;
@@ -167,77 +170,140 @@ Tween Tweens::ToAngle(std::function<float()> getter, std::function<void(float)> 
 Tween Tweens::Move(Transform& transform, Vector2 to, float duration)
 {
     TransformRef ref(transform);
-    return To([ref] { Transform* t = ref.Get(); return t ? t->position() : Vector2{}; },
-        [ref](Vector2 v) { if (Transform* t = ref.Get()) t->SetPosition(v); }, to, duration)
+    return To(
+        [ref] {
+            Transform* t = ref.Get();
+            return t ? t->position() : Vector2 {};
+        },
+        [ref](Vector2 v) {
+            if (Transform* t = ref.Get()) t->SetPosition(v);
+        },
+        to, duration)
         .SetTarget(&transform.gameObject());
 }
 
 Tween Tweens::MoveX(Transform& transform, float to, float duration)
 {
     TransformRef ref(transform);
-    return To([ref] { Transform* t = ref.Get(); return t ? t->position().x : 0.0f; },
-        [ref](float x) { if (Transform* t = ref.Get()) t->SetPosition({x, t->position().y}); }, to, duration)
+    return To(
+        [ref] {
+            Transform* t = ref.Get();
+            return t ? t->position().x : 0.0f;
+        },
+        [ref](float x) {
+            if (Transform* t = ref.Get()) t->SetPosition({x, t->position().y});
+        },
+        to, duration)
         .SetTarget(&transform.gameObject());
 }
 
 Tween Tweens::MoveY(Transform& transform, float to, float duration)
 {
     TransformRef ref(transform);
-    return To([ref] { Transform* t = ref.Get(); return t ? t->position().y : 0.0f; },
-        [ref](float y) { if (Transform* t = ref.Get()) t->SetPosition({t->position().x, y}); }, to, duration)
+    return To(
+        [ref] {
+            Transform* t = ref.Get();
+            return t ? t->position().y : 0.0f;
+        },
+        [ref](float y) {
+            if (Transform* t = ref.Get()) t->SetPosition({t->position().x, y});
+        },
+        to, duration)
         .SetTarget(&transform.gameObject());
 }
 
 Tween Tweens::LocalMove(Transform& transform, Vector2 to, float duration)
 {
     TransformRef ref(transform);
-    return To([ref] { Transform* t = ref.Get(); return t ? t->localPosition() : Vector2{}; },
-        [ref](Vector2 v) { if (Transform* t = ref.Get()) t->SetLocalPosition(v); }, to, duration)
+    return To(
+        [ref] {
+            Transform* t = ref.Get();
+            return t ? t->localPosition() : Vector2 {};
+        },
+        [ref](Vector2 v) {
+            if (Transform* t = ref.Get()) t->SetLocalPosition(v);
+        },
+        to, duration)
         .SetTarget(&transform.gameObject());
 }
 
 Tween Tweens::LocalMoveX(Transform& transform, float to, float duration)
 {
     TransformRef ref(transform);
-    return To([ref] { Transform* t = ref.Get(); return t ? t->localPosition().x : 0.0f; },
-        [ref](float x) { if (Transform* t = ref.Get()) t->SetLocalPosition({x, t->localPosition().y}); }, to, duration)
+    return To(
+        [ref] {
+            Transform* t = ref.Get();
+            return t ? t->localPosition().x : 0.0f;
+        },
+        [ref](float x) {
+            if (Transform* t = ref.Get()) t->SetLocalPosition({x, t->localPosition().y});
+        },
+        to, duration)
         .SetTarget(&transform.gameObject());
 }
 
 Tween Tweens::LocalMoveY(Transform& transform, float to, float duration)
 {
     TransformRef ref(transform);
-    return To([ref] { Transform* t = ref.Get(); return t ? t->localPosition().y : 0.0f; },
-        [ref](float y) { if (Transform* t = ref.Get()) t->SetLocalPosition({t->localPosition().x, y}); }, to, duration)
+    return To(
+        [ref] {
+            Transform* t = ref.Get();
+            return t ? t->localPosition().y : 0.0f;
+        },
+        [ref](float y) {
+            if (Transform* t = ref.Get()) t->SetLocalPosition({t->localPosition().x, y});
+        },
+        to, duration)
         .SetTarget(&transform.gameObject());
 }
 
 Tween Tweens::Scale(Transform& transform, Vector2 to, float duration)
 {
     TransformRef ref(transform);
-    return To([ref] { Transform* t = ref.Get(); return t ? t->localScale() : Vector2::One(); },
-        [ref](Vector2 v) { if (Transform* t = ref.Get()) t->SetLocalScale(v); }, to, duration)
+    return To(
+        [ref] {
+            Transform* t = ref.Get();
+            return t ? t->localScale() : Vector2::One();
+        },
+        [ref](Vector2 v) {
+            if (Transform* t = ref.Get()) t->SetLocalScale(v);
+        },
+        to, duration)
         .SetTarget(&transform.gameObject());
 }
 
 Tween Tweens::Scale(Transform& transform, float uniform, float duration)
 {
-    return Scale(transform, Vector2{uniform, uniform}, duration);
+    return Scale(transform, Vector2 {uniform, uniform}, duration);
 }
 
 Tween Tweens::Rotate(Transform& transform, float degrees, float duration, RotateMode mode)
 {
     TransformRef ref(transform);
-    return ToAngle([ref] { Transform* t = ref.Get(); return t ? t->rotation() : 0.0f; },
-        [ref](float a) { if (Transform* t = ref.Get()) t->SetRotation(a); }, degrees, duration, mode)
+    return ToAngle(
+        [ref] {
+            Transform* t = ref.Get();
+            return t ? t->rotation() : 0.0f;
+        },
+        [ref](float a) {
+            if (Transform* t = ref.Get()) t->SetRotation(a);
+        },
+        degrees, duration, mode)
         .SetTarget(&transform.gameObject());
 }
 
 Tween Tweens::LocalRotate(Transform& transform, float degrees, float duration, RotateMode mode)
 {
     TransformRef ref(transform);
-    return ToAngle([ref] { Transform* t = ref.Get(); return t ? t->localRotation() : 0.0f; },
-        [ref](float a) { if (Transform* t = ref.Get()) t->SetLocalRotation(a); }, degrees, duration, mode)
+    return ToAngle(
+        [ref] {
+            Transform* t = ref.Get();
+            return t ? t->localRotation() : 0.0f;
+        },
+        [ref](float a) {
+            if (Transform* t = ref.Get()) t->SetLocalRotation(a);
+        },
+        degrees, duration, mode)
         .SetTarget(&transform.gameObject());
 }
 
@@ -245,8 +311,13 @@ Tween Tweens::PunchScale(Transform& transform, Vector2 punch, float duration, in
 {
     TransformRef ref(transform);
     auto core = std::make_shared<Detail::PunchTween>();
-    core->getter = [ref] { Transform* t = ref.Get(); return t ? t->localScale() : Vector2::One(); };
-    core->setter = [ref](Vector2 v) { if (Transform* t = ref.Get()) t->SetLocalScale(v); };
+    core->getter = [ref] {
+        Transform* t = ref.Get();
+        return t ? t->localScale() : Vector2::One();
+    };
+    core->setter = [ref](Vector2 v) {
+        if (Transform* t = ref.Get()) t->SetLocalScale(v);
+    };
     core->punch = punch;
     core->vibrato = std::max(0, vibrato);
     core->elasticity = elasticity;
@@ -260,8 +331,13 @@ Tween Tweens::Jump(Transform& transform, Vector2 to, float jumpPower, int numJum
 {
     TransformRef ref(transform);
     auto core = std::make_shared<Detail::JumpTween>();
-    core->getter = [ref] { Transform* t = ref.Get(); return t ? t->position() : Vector2{}; };
-    core->setter = [ref](Vector2 v) { if (Transform* t = ref.Get()) t->SetPosition(v); };
+    core->getter = [ref] {
+        Transform* t = ref.Get();
+        return t ? t->position() : Vector2 {};
+    };
+    core->setter = [ref](Vector2 v) {
+        if (Transform* t = ref.Get()) t->SetPosition(v);
+    };
     core->endValue = to;
     core->jumpPower = jumpPower;
     core->jumps = std::max(1, numJumps);
@@ -279,8 +355,10 @@ struct ColorRef {
     IColorTarget* raw = nullptr;
     explicit ColorRef(IColorTarget& target)
     {
-        if (auto* o = dynamic_cast<Object*>(&target)) object = WeakRef<Object>(o);
-        else raw = &target;
+        if (auto* o = dynamic_cast<Object*>(&target))
+            object = WeakRef<Object>(o);
+        else
+            raw = &target;
     }
     IColorTarget* Get() const
     {
@@ -289,21 +367,35 @@ struct ColorRef {
     }
 };
 
-}  // namespace
+} // namespace
 
 Tween Tweens::Fade(IColorTarget& target, float alpha, float duration)
 {
     ColorRef ref(target);
-    return To([ref] { IColorTarget* c = ref.Get(); return c ? c->GetColor().a : 0.0f; },
-        [ref](float a) { if (IColorTarget* c = ref.Get()) c->SetColor(c->GetColor().WithAlpha(a)); }, alpha, duration)
+    return To(
+        [ref] {
+            IColorTarget* c = ref.Get();
+            return c ? c->GetColor().a : 0.0f;
+        },
+        [ref](float a) {
+            if (IColorTarget* c = ref.Get()) c->SetColor(c->GetColor().WithAlpha(a));
+        },
+        alpha, duration)
         .SetTarget(ref.object.Get());
 }
 
 Tween Tweens::ColorTo(IColorTarget& target, Color to, float duration)
 {
     ColorRef ref(target);
-    return To([ref] { IColorTarget* c = ref.Get(); return c ? c->GetColor() : Color{}; },
-        [ref](Color v) { if (IColorTarget* c = ref.Get()) c->SetColor(v); }, to, duration)
+    return To(
+        [ref] {
+            IColorTarget* c = ref.Get();
+            return c ? c->GetColor() : Color {};
+        },
+        [ref](Color v) {
+            if (IColorTarget* c = ref.Get()) c->SetColor(v);
+        },
+        to, duration)
         .SetTarget(ref.object.Get());
 }
 
@@ -373,4 +465,4 @@ std::size_t Tweens::ActiveCount()
     return n;
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -27,10 +27,7 @@ AnimationCurve Wrapped(WrapMode pre, WrapMode post)
     return c;
 }
 
-AnimationCurve Tangents(float out, float in)
-{
-    return AnimationCurve({{0, 0, 0, out}, {1, 1, in, 0}});
-}
+AnimationCurve Tangents(float out, float in) { return AnimationCurve({{0, 0, 0, out}, {1, 1, in, 0}}); }
 
 AnimationCurve Step()
 {
@@ -38,7 +35,7 @@ AnimationCurve Step()
     return AnimationCurve({{0, 2, 0, INF}, {1, 5, INF, 0}});
 }
 
-}  // namespace
+} // namespace
 
 TEST(AnimationCurveTest, EvaluatesKeysTangentsAndWraps)
 {
@@ -73,7 +70,7 @@ TEST(AnimationCurveTest, KeysStayInTimeOrder)
     c.AddKey({1, 10, 0, 0});
     c.AddKey({0, 0, 0, 0});
     EXPECT_EQ(c.AddKey({0.5f, 5, 0, 0}), 1u);
-    EXPECT_EQ(c.AddKey({0.5f, 6, 0, 0}), 1u);  // same time: replaced
+    EXPECT_EQ(c.AddKey({0.5f, 6, 0, 0}), 1u); // same time: replaced
     ASSERT_EQ(c.length(), 3u);
     EXPECT_FLOAT_EQ(c.keys()[1].value, 6);
     EXPECT_FLOAT_EQ(c.Duration(), 1);
@@ -89,12 +86,13 @@ TEST(AnimationCurveTest, ReadsAuthoredJson)
     auto smooth = AnimationCurve::FromJson(
         nlohmann::json::parse(R"({"keys": [[0, 0], [1, 1], [2, 0]], "smooth": true, "postWrap": "loop"})"), "test");
     ASSERT_TRUE(smooth);
-    EXPECT_NEAR(smooth->Evaluate(0.5f), 0.5f, 1e-6f);  // flat ends, flat top: smoothstep
+    EXPECT_NEAR(smooth->Evaluate(0.5f), 0.5f, 1e-6f); // flat ends, flat top: smoothstep
     EXPECT_NEAR(smooth->Evaluate(0.25f), 0.15625f, 1e-6f);
     EXPECT_NEAR(smooth->Evaluate(2.5f), 0.5f, 1e-6f);
 
-    auto keyed = AnimationCurve::FromJson(nlohmann::ordered_json::parse(
-        R"([{"time": 0, "value": 0, "out": 3}, {"time": 1, "value": 1, "in": 3}, {"time": 2, "value": 7, "step": true}])"),
+    auto keyed = AnimationCurve::FromJson(
+        nlohmann::ordered_json::parse(
+            R"([{"time": 0, "value": 0, "out": 3}, {"time": 1, "value": 1, "in": 3}, {"time": 2, "value": 7, "step": true}])"),
         "test");
     ASSERT_TRUE(keyed);
     EXPECT_NEAR(keyed->Evaluate(0.25f), 0.4375f, 1e-5f);
