@@ -1,0 +1,53 @@
+#include "core/services/delayed_call_service.h"
+
+#include "engine/log.h"
+#include "engine/time.h"
+
+namespace Core::Services {
+
+void DelayedCallService::DelayedCall(float delay, const DelayedCallback& callback, bool checkNull)
+{
+    delayedCalls.push_back({checkNull, Engine::Time::realtimeSinceStartup() + delay, callback});
+    DalayedCallsCount = static_cast<std::int32_t>(delayedCalls.size());
+}
+
+void DelayedCallService::DoInMainThread(const DelayedCallback& callback)
+{
+    delayedCalls.push_back({false, 0.0f, callback});
+    DalayedCallsCount = static_cast<std::int32_t>(delayedCalls.size());
+}
+
+void DelayedCallService::RemoveDelayedCallsTo(const DelayedCallback& callback)
+{
+    for (std::size_t i = 0; i < delayedCalls.size();) {
+        if (delayedCalls[i].DelCallback == callback)
+            delayedCalls.erase(delayedCalls.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}
+
+void DelayedCallService::Update()
+{
+    // The length is read again at every step: a callback may queue more calls, and a call it
+    // queues that is already due runs later in this same walk.
+    std::size_t i = 0;
+    for (; i < delayedCalls.size();) {
+        if (delayedCalls[i].Delay > Engine::Time::realtimeSinceStartup()) {
+            ++i;
+            continue;
+        }
+        DelayedCallback callback = std::move(delayedCalls[i].DelCallback);
+        bool checkNull = delayedCalls[i].CheckNull;
+        delayedCalls.erase(delayedCalls.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!callback || (checkNull && callback.IsTargetGone())) {
+            Engine::Log::Write(Engine::LogLevel::Info,
+                "sorry delaycall listener are unavalible at the moment, please send sms or call again later");
+            continue;
+        }
+        callback();
+    }
+    DalayedCallsCount = static_cast<std::int32_t>(delayedCalls.size());
+}
+
+}  // namespace Core::Services

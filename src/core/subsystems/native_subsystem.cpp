@@ -1,0 +1,8 @@
+#include "core/subsystems/native_subsystem.h"
+
+namespace Core::Subsystems {
+
+// Each service is added here, in its fixed place, by the change that brings it.
+void NativeSubsystem::Awake() {}
+
+}  // namespace Core::Subsystems

@@ -1,0 +1,20 @@
+#pragma once
+// The framework's toolbox services.
+
+#include "core/subsystems/subsystem.h"
+#include "core/services/delayed_call_service.h"
+
+namespace Core::Subsystems {
+
+class UtilsSubsystem final : public Subsystem {
+public:
+    // Creates the services, in start-up order: DelayedCallService.
+    void Awake() override;
+
+    Services::DelayedCallService* delayedCallService() const { return _delayedCallService; }
+
+private:
+    Services::DelayedCallService* _delayedCallService = nullptr;
+};
+
+}  // namespace Core::Subsystems

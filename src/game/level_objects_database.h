@@ -1,0 +1,38 @@
+#pragma once
+// The catalogue of level object templates, one per kind, stored as a JSON asset listing
+// template names: {"LevelObjects":["Platform","PlatformBroken",...]}. Each template's kind is
+// the id of the LevelObject component it builds.
+
+#include "game/level_object_id.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class LevelObjectsDatabase {
+public:
+    // Reads the kind a template builds. The default builds the template under an inactive
+    // holder (so nothing wakes up), reads its LevelObject and destroys it again.
+    using TemplateIdReader = std::function<std::optional<LevelObjectId>(const std::string& templateName)>;
+
+    static std::optional<LevelObjectsDatabase> FromJson(const nlohmann::ordered_json& json, std::string_view name);
+    static std::optional<LevelObjectsDatabase> Load(std::string_view assetPath);
+
+    // The template for `id`. Throws std::out_of_range when the catalogue has no such kind.
+    const std::string& GetLevelObject(LevelObjectId id);
+    // Rebuilds LevelObjectsDictionary from LevelObjects: the first template of each id wins,
+    // each later one logs "Level Object with id {0} already exists in Level Objects Database."
+    void Validate();
+
+    std::vector<std::string> LevelObjects;                     // authored template names
+    std::map<LevelObjectId, std::string> LevelObjectsDictionary;  // built by Validate
+    TemplateIdReader ReadTemplateId;                          // empty: the default reader
+
+private:
+    bool _validated = false;
+};
