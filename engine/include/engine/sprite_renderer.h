@@ -6,6 +6,7 @@
 // density: while its size changes (a squash, a pulse) it uses a few shared sizes from a ladder,
 // and once its size has held for a few frames, a texture of exactly its size, copied unscaled.
 
+#include "engine/color_target.h"
 #include "engine/drawable.h"
 #include "engine/math.h"
 #include "engine/sprite.h"
@@ -15,10 +16,13 @@
 
 namespace Engine {
 
-class SpriteRenderer : public Drawable {
+class SpriteRenderer : public Drawable, public IColorTarget {
 public:
     Sprite sprite;
     Color color = Color::White();
+    // Tweens and animation clips fade and tint through these.
+    Color GetColor() const override { return color; }
+    void SetColor(Color c) override { color = c; }
     Vector2 size{};      // world units before the transform's scale; zero: the sprite's own size
     bool flipX = false;
     bool flipY = false;
