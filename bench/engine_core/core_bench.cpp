@@ -1,5 +1,5 @@
 // What a frame of the object model costs: ticking many components through the world against a
-// bare loop of virtual calls over the same objects, and resuming routines.
+// bare loop of virtual calls over the same components, and resuming routines.
 
 #include "engine/log.h"
 #include "engine/time.h"
@@ -17,12 +17,6 @@ constexpr int OBJECTS = 10000;
 class Spinner : public Engine::Component {
 public:
     void Update() override { angle += 1.0f; }
-    float angle = 0;
-};
-
-struct BareSpinner {
-    virtual ~BareSpinner() = default;
-    virtual void Update() { angle += 1.0f; }
     float angle = 0;
 };
 
@@ -63,12 +57,15 @@ void BM_WorldTick10k(benchmark::State& state)
 }
 BENCHMARK(BM_WorldTick10k)->Unit(benchmark::kMicrosecond);
 
+// The same components, called through a plain loop of virtual calls: what ticking costs
+// without the world's bookkeeping.
 void BM_BareVirtualLoop10k(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<BareSpinner>> spinners;
-    for (int i = 0; i < OBJECTS; ++i) spinners.push_back(std::make_unique<BareSpinner>());
+    QuietWorld w;
+    std::vector<Engine::Component*> spinners;
+    for (int i = 0; i < OBJECTS; ++i) spinners.push_back(Engine::GameObject::Create("spinner")->AddComponent<Spinner>());
     for (auto _ : state) {
-        for (auto& s : spinners) s->Update();
+        for (Engine::Component* s : spinners) s->Update();
         benchmark::ClobberMemory();
     }
     state.counters["ns_per_object"] =

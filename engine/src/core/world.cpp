@@ -264,7 +264,11 @@ void World::RunFrame(double frameDelta)
                 w.Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
                 if (!c->_ticksLateUpdate && list[i] == c) list[i] = nullptr, c->_lateUpdateSlot = -1, w.lateUpdateHoles = true;
             } else {
-                w.Guard(*c, "Update", [&] { c->Update(); });
+                try {
+                    c->Update();  // the hot path: no wrapper call per component
+                } catch (...) {
+                    w.Guard(*c, "Update", [] { throw; });
+                }
                 if (!c->_ticksUpdate && list[i] == c) list[i] = nullptr, c->_updateSlot = -1, w.updateHoles = true;
             }
         }
