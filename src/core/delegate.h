@@ -83,6 +83,9 @@ public:
         return !o || o->IsDestroyed();
     }
 
+    // True when the target is an engine object that has been freed: calling would be unsafe.
+    bool IsTargetFreed() const { return _engineObject && !Engine::Object::Resolve(_engineObject); }
+
     std::size_t Hash() const
     {
         std::size_t h = std::hash<const void*>{}(_target);

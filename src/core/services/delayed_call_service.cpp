@@ -40,7 +40,8 @@ void DelayedCallService::Update()
         DelayedCallback callback = std::move(delayedCalls[i].DelCallback);
         bool checkNull = delayedCalls[i].CheckNull;
         delayedCalls.erase(delayedCalls.begin() + static_cast<std::ptrdiff_t>(i));
-        if (!callback || (checkNull && callback.IsTargetGone())) {
+        // A freed engine object cannot be called at all, so it is dropped even without the check.
+        if (!callback || (checkNull && callback.IsTargetGone()) || callback.IsTargetFreed()) {
             Engine::Log::Write(Engine::LogLevel::Info,
                 "sorry delaycall listener are unavalible at the moment, please send sms or call again later");
             continue;

@@ -1,0 +1,126 @@
+#include "core_fixture.h"
+
+#include "core/services/delayed_call_service.h"
+
+#include "engine/game_object.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Core::Services::DelayedCallback;
+using Core::Services::DelayedCallService;
+
+struct Target final : Engine::Component {
+    void Ping() { journal->push_back(name); }
+    std::vector<std::string>* journal = nullptr;
+    std::string name;
+};
+
+class DelayedCalls : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        service = Engine::GameObject::Create("Services")->AddComponent<DelayedCallService>();
+    }
+    Target* MakeTarget(const std::string& name)
+    {
+        auto* t = Engine::GameObject::Create(name)->AddComponent<Target>();
+        t->journal = &journal;
+        t->name = name;
+        return t;
+    }
+    DelayedCallback Call(const std::string& text)
+    {
+        return DelayedCallback::Function([this, text] { journal.push_back(text); }, service);
+    }
+
+    DelayedCallService* service = nullptr;
+    std::vector<std::string> journal;
+};
+
+TEST_F(DelayedCalls, ZeroDelayRunsAtTheNextUpdateAndDueCallsRunInQueueOrder)
+{
+    service->DelayedCall(0.5f, Call("late-queued-first"), false);
+    service->DelayedCall(0.2f, Call("early-queued-second"), false);
+    service->DelayedCall(0, Call("now"), false);
+    EXPECT_EQ(service->DalayedCallsCount, 3);
+    Step();
+    EXPECT_EQ(journal, std::vector<std::string>{"now"});
+    EXPECT_EQ(service->DalayedCallsCount, 2);
+    clock->Advance(1.0);  // both become due in the same frame
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"now", "late-queued-first", "early-queued-second"}));
+    EXPECT_EQ(service->DalayedCallsCount, 0);
+}
+
+TEST_F(DelayedCalls, RealTimeKeepsRunningWhileTheTimeScaleIsZero)
+{
+    Engine::Time::SetTimeScale(0);
+    service->DelayedCall(1.0f, Call("due"), false);
+    Step(20);
+    EXPECT_TRUE(journal.empty());
+    Step(12);
+    EXPECT_EQ(journal, std::vector<std::string>{"due"});
+}
+
+TEST_F(DelayedCalls, RemoveDropsEveryCallToTheCallbackAndTheCountCatchesUpLater)
+{
+    Target* t = MakeTarget("t");
+    auto ping = DelayedCallback::Bind(t, &Target::Ping);
+    service->DelayedCall(0, ping, false);
+    service->DoInMainThread(ping);
+    service->DoInMainThread(Call("other"));
+    service->RemoveDelayedCallsTo(DelayedCallback::Bind(t, &Target::Ping));
+    EXPECT_EQ(service->DalayedCallsCount, 3) << "not recounted until the next update";
+    Step();
+    EXPECT_EQ(journal, std::vector<std::string>{"other"});
+    EXPECT_EQ(service->DalayedCallsCount, 0);
+}
+
+TEST_F(DelayedCalls, CallsToDestroyedTargetsAreDroppedOnlyWithCheckNull)
+{
+    const char* SORRY = "sorry delaycall listener are unavalible at the moment, please send sms or call again later";
+    Target* a = MakeTarget("a");
+    auto ping = DelayedCallback::Bind(a, &Target::Ping);
+    service->DelayedCall(0, ping, true);
+    service->DelayedCall(0, ping, false);
+    service->DelayedCall(0, DelayedCallback(), false);
+    Engine::GameObject::Destroy(&a->gameObject());  // destroyed now, freed at the end of the frame
+    Step();
+    EXPECT_EQ(journal, std::vector<std::string>{"a"}) << "only the call without the check ran";
+    EXPECT_EQ(log->Count(SORRY), 2u);
+
+    // Once the object is freed there is nothing left to call, with or without the check.
+    service->DelayedCall(0, ping, false);
+    Step();
+    EXPECT_EQ(journal.size(), 1u);
+    EXPECT_EQ(log->Count(SORRY), 3u);
+}
+
+TEST_F(DelayedCalls, ACallQueuedByACallbackThatIsDueRunsInTheSameWalk)
+{
+    service->DoInMainThread(DelayedCallback::Function(
+        [this] {
+            journal.push_back("first");
+            service->DoInMainThread(Call("chained"));
+        },
+        service));
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "chained"}));
+}
+
+TEST_F(DelayedCalls, AThrowingCallbackEndsTheWalkAndTheRestRunNextFrame)
+{
+    service->DoInMainThread(DelayedCallback::Function([] { throw std::runtime_error("boom"); }, service));
+    service->DoInMainThread(Call("after"));
+    Step();
+    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(log->Contains("boom"));
+    Step();
+    EXPECT_EQ(journal, std::vector<std::string>{"after"});
+}
+
+}  // namespace
