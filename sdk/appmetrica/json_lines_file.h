@@ -1,0 +1,117 @@
+#pragma once
+// A buffered JSON-lines file in the data folder, shared by the analytics SDK stand-ins.
+//
+// Lines are kept in memory and appended to the file in one write when the batch is full, when
+// the owner flushes (session pause, explicit send, application exit) and when the object is
+// destroyed. Each flush is a single O_APPEND write followed by fsync, so a normal exit never loses
+// a line; a process killed inside that write can leave at most a cut last line, and the next flush
+// starts on a fresh line so that every complete line stays one JSON object. Header-only so that
+// the stand-ins share it without depending on one another.
+
+#include "engine/log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace Sdk {
+
+class JsonLinesFile {
+public:
+    static constexpr std::size_t DEFAULT_BATCH_LINES = 32;
+
+    explicit JsonLinesFile(std::string logPrefix, std::size_t batchLines = DEFAULT_BATCH_LINES)
+        : _logPrefix(std::move(logPrefix)), _batchLines(batchLines ? batchLines : 1)
+    {
+    }
+    ~JsonLinesFile() { Flush(); }
+    JsonLinesFile(const JsonLinesFile&) = delete;
+    JsonLinesFile& operator=(const JsonLinesFile&) = delete;
+
+    // Sets the file the lines go to. Lines still buffered go to the previous file first.
+    void Open(const std::filesystem::path& file)
+    {
+        Flush();
+        _file = file;
+    }
+    bool isOpen() const { return !_file.empty(); }
+    const std::filesystem::path& file() const { return _file; }
+
+    // Buffers one line (without its line break); flushes when the batch is full.
+    void Append(std::string_view line)
+    {
+        _buffer.append(line);
+        _buffer.push_back('\n');
+        if (++_pendingLines >= _batchLines) Flush();
+    }
+    std::size_t pendingLines() const { return _pendingLines; }
+    // The buffered text, for measurements and tests.
+    const std::string& buffered() const { return _buffer; }
+
+    // Appends the buffered lines to the file. False (logged once per failure) when it cannot be
+    // written; the lines stay buffered for the next try.
+    bool Flush()
+    {
+        if (_buffer.empty()) return true;
+        if (_file.empty()) return false;
+        std::error_code ec;
+        std::filesystem::create_directories(_file.parent_path(), ec);
+        int fd = ::open(_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd < 0) return Fail("cannot open");
+        std::string text;
+        if (EndsWithoutLineBreak(fd)) text.push_back('\n');
+        text += _buffer;
+        const char* data = text.data();
+        std::size_t left = text.size();
+        while (left > 0) {
+            ssize_t n = ::write(fd, data, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ::close(fd);
+                return Fail("cannot write");
+            }
+            data += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        ::fsync(fd);
+        ::close(fd);
+        _buffer.clear();
+        _pendingLines = 0;
+        return true;
+    }
+
+    // Drops the buffered lines without writing them.
+    void Discard()
+    {
+        _buffer.clear();
+        _pendingLines = 0;
+    }
+
+private:
+    static bool EndsWithoutLineBreak(int fd)
+    {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_size == 0) return false;
+        char last = '\n';
+        return ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
+    }
+    bool Fail(const char* what)
+    {
+        Engine::Log::Error("{}{} {}: {}", _logPrefix, what, _file.string(), std::strerror(errno));
+        return false;
+    }
+
+    std::string _logPrefix;
+    std::size_t _batchLines;
+    std::filesystem::path _file;
+    std::string _buffer;
+    std::size_t _pendingLines = 0;
+};
+
+}  // namespace Sdk
