@@ -4,6 +4,11 @@
 #include "core/settings/settings_container.h"
 
 #include "engine/device_info.h"
+#include "engine/gallery_scene.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/tweens.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
@@ -14,6 +19,8 @@ namespace {
 // Build indices of the game's scenes.
 constexpr int STARTUP_SCENE = 0;
 constexpr int GAME_SCENE = 1;
+// Development scenes live far from the game's own indices.
+constexpr int GALLERY_SCENE = 100;
 
 // The start-up scene holds only the settings: nothing in it may need injection, which works
 // only once App has built its injection map.
@@ -39,8 +46,20 @@ int RegisterGame(Engine::Runtime& runtime)
     Engine::UrlOpener::SetHeadless(options.headless);
     if (!options.lang.empty()) Engine::DeviceInfo::SetLanguageOverride(options.lang);
 
+    // Engine facilities the game draws, animates and reads input through.
+    Engine::Renderer::Install(runtime);
+    Engine::Input::Install(runtime);
+    Engine::Tweens::Init();
+
     Engine::Runtime::AddBeforeFirstSceneEntry(&Core::App::Initialize);
     Engine::SceneManager::Register(STARTUP_SCENE, "Startup", BuildStartupScene);
     Engine::SceneManager::Register(GAME_SCENE, "Game", [] {});
+    Engine::RegisterGalleryScene(GALLERY_SCENE);
+
+    if (!options.scene.empty()) {
+        int index = Engine::SceneManager::IndexOf(options.scene);
+        if (index >= 0) return index;
+        Engine::Log::Error("[Game] Unknown development scene \"{}\"; starting normally", options.scene);
+    }
     return STARTUP_SCENE;
 }
