@@ -141,6 +141,8 @@ public:
     const InjectionMap& InjectionBindings() const { return _injectionMap; }
 
     void GenerateInjectionsMap();
+    // Binds more objects the way GenerateInjectionsMap does (harnesses that skip start-up).
+    void AppendInjectionBindings(const std::vector<Attributes::Injectable*>& objects);
     Engine::Routine InitializeSystem();
     Engine::Routine PauseSystem();
     Engine::Routine ResumeSystem();

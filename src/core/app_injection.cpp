@@ -3,6 +3,8 @@
 
 #include "core/app.h"
 
+#include "core/injection_aliases_parser.h"
+
 namespace Core {
 
 Injector& App::DependencyInjector()
@@ -16,6 +18,11 @@ void* App::GetInjectionBinding(const std::type_info& type)
     if (!Instance) return nullptr;
     auto it = Instance->_injectionMap.find(type);
     return it == Instance->_injectionMap.end() ? nullptr : it->second.pointer;
+}
+
+void App::AppendInjectionBindings(const std::vector<Attributes::Injectable*>& objects)
+{
+    InjectionAliasesParser::AppendInjectionMap(objects, _injectionMap, true);
 }
 
 void App::Inject(Attributes::Injectable& object)

@@ -35,26 +35,6 @@ std::optional<LevelObjectId> BuildAndReadId(const std::string& templateName)
 
 }  // namespace
 
-std::optional<LevelObjectsDatabase> LevelObjectsDatabase::FromJson(const nlohmann::ordered_json& json, std::string_view name)
-{
-    try {
-        LevelObjectsDatabase database;
-        if (auto list = json.find("LevelObjects"); list != json.end() && !list->is_null())
-            database.LevelObjects = list->get<std::vector<std::string>>();
-        return database;
-    } catch (const std::exception& e) {
-        Engine::Log::Error("[LevelObjectsDatabase] {} is damaged: {}", name, e.what());
-        return std::nullopt;
-    }
-}
-
-std::optional<LevelObjectsDatabase> LevelObjectsDatabase::Load(std::string_view assetPath)
-{
-    std::optional<nlohmann::ordered_json> json = Engine::Resources::LoadJson(assetPath);
-    if (!json) return std::nullopt;
-    return FromJson(*json, assetPath);
-}
-
 void LevelObjectsDatabase::Validate()
 {
     LevelObjectsDictionary.clear();

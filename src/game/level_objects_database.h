@@ -5,6 +5,9 @@
 
 #include "game/level_object_id.h"
 
+#include "engine/log.h"
+#include "engine/resources.h"
+
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -36,3 +39,25 @@ public:
 private:
     bool _validated = false;
 };
+
+// The readers are defined here so that the settings reader needs no game library.
+
+inline std::optional<LevelObjectsDatabase> LevelObjectsDatabase::FromJson(const nlohmann::ordered_json& json, std::string_view name)
+{
+    try {
+        LevelObjectsDatabase database;
+        if (auto list = json.find("LevelObjects"); list != json.end() && !list->is_null())
+            database.LevelObjects = list->get<std::vector<std::string>>();
+        return database;
+    } catch (const std::exception& e) {
+        Engine::Log::Error("[LevelObjectsDatabase] {} is damaged: {}", name, e.what());
+        return std::nullopt;
+    }
+}
+
+inline std::optional<LevelObjectsDatabase> LevelObjectsDatabase::Load(std::string_view assetPath)
+{
+    std::optional<nlohmann::ordered_json> json = Engine::Resources::LoadJson(assetPath);
+    if (!json) return std::nullopt;
+    return FromJson(*json, assetPath);
+}
