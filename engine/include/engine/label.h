@@ -1,0 +1,61 @@
+#pragma once
+// A text in an interface rectangle, drawn by the text renderer (shaped runs, Thai included):
+// alignment in the rectangle, wrapping at its width, and best fit, which shrinks the size from
+// `fontSize` down to `minFontSize` until the text fits the rectangle. Sizes are canvas units.
+//
+// The layout is kept until the text, the style or the rectangle's pixel size changes.
+
+#include "engine/graphic.h"
+#include "engine/text_renderer.h"
+
+#include <string>
+
+namespace Engine {
+
+class Label final : public Graphic {
+public:
+    float fontSize = 32;
+    float minFontSize = 10;
+    bool bestFit = false;
+    FontWeight weight = FontWeight::Regular;
+    TextAlign align = TextAlign::Center;
+    TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
+    bool wrap = true;
+    float lineSpacing = 1;
+    // A darker copy drawn offset below the text (0 alpha: none), in canvas units.
+    Color shadowColor = Color::Clear();
+    Vector2 shadowOffset{0, -2};
+
+    Label() { raycastTarget = false; }
+
+    const std::string& text() const { return _text; }
+    void SetText(std::string text);
+
+    // Lays the text out now for the node's current rectangle (needs a renderer for its fonts);
+    // false without one.
+    bool Rebuild();
+    // The laid-out text's bounds in canvas units (y up), as of the last layout; an empty
+    // rectangle at the node's centre before any.
+    Rect TextBounds() const { return _bounds; }
+    // The pixel size the last layout used (best fit may have shrunk it).
+    int laidOutPixelSize() const { return _pixelSize; }
+    const TextLayout& layout() const { return _layout; }
+
+    void DrawGraphic(RenderContext& context, const UiDrawArgs& args) override;
+
+private:
+    bool LayoutFor(TextRenderer& text, const Rect& target, float scaleFactor);
+    TextStyle Style(int pixelSize) const;
+
+    std::string _text;
+    TextLayout _layout;
+    int _pixelSize = 0;
+    Rect _bounds;
+    // What the kept layout was made for.
+    std::string _laidText;
+    int _laidWidth = -1, _laidHeight = -1;
+    float _laidScale = 0;
+    std::size_t _styleKey = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,162 @@
+#include "engine/canvas.h"
+
+#include "engine/canvas_group.h"
+#include "engine/game_object.h"
+#include "engine/graphic.h"
+#include "engine/rect_mask.h"
+#include "engine/rect_transform.h"
+#include "engine/render_context.h"
+#include "engine/renderer.h"
+#include "engine/screen.h"
+#include "engine/texture_cache.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace Engine {
+namespace {
+
+std::vector<Canvas*> g_canvases;
+std::uint64_t g_sequence = 0;
+// Alive exactly while the current renderer holds the interface's overlay: the overlay's closure
+// owns the token, so it goes when the renderer (and its overlays) go.
+std::weak_ptr<int> g_overlayToken;
+
+bool IsRootCanvas(const Canvas& canvas)
+{
+    GameObject* parent = canvas.gameObject().parentObject();
+    return !parent || !parent->GetComponentInParent<Canvas>();
+}
+
+struct DrawPass {
+    RenderContext& context;
+    float scale;        // target pixels per canvas unit
+    float targetHeight;
+
+    Rect ToTarget(const Rect& r) const
+    {
+        return {r.x * scale, targetHeight - (r.y + r.height) * scale, r.width * scale, r.height * scale};
+    }
+
+    void Node(GameObject& object, const UiFrame& frame, float alpha)
+    {
+        if (!object.activeInHierarchy()) return;
+        if (auto* group = object.GetComponent<CanvasGroup>(); group && group->enabled())
+            alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+        if (alpha <= 0.001f) return;
+
+        UiDrawArgs args;
+        args.target = ToTarget(frame.rect);
+        args.alpha = alpha;
+        args.scaleFactor = scale * std::fabs(frame.scale.x);
+        args.clockwiseDegrees = -object.transform().localRotation();
+        for (const auto& component : object.components()) {
+            auto* graphic = dynamic_cast<Graphic*>(component.get());
+            if (graphic && graphic->enabled() && !graphic->IsDestroyed()) graphic->DrawGraphic(context, args);
+        }
+
+        SDL_Rect savedClip{};
+        bool hadClip = false, clipped = false;
+        if (auto* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
+            hadClip = SDL_RenderIsClipEnabled(context.sdl());
+            SDL_RenderGetClipRect(context.sdl(), &savedClip);
+            SDL_Rect clip{static_cast<int>(std::floor(args.target.x)), static_cast<int>(std::floor(args.target.y)),
+                          static_cast<int>(std::ceil(args.target.width)), static_cast<int>(std::ceil(args.target.height))};
+            if (hadClip) SDL_IntersectRect(&clip, &savedClip, &clip);
+            SDL_RenderSetClipRect(context.sdl(), &clip);
+            clipped = true;
+        }
+        for (const auto& child : object.children()) {
+            if (!child->activeSelf() || child->IsDestroyed()) continue;
+            Node(*child, RectTransform::ChildFrame(frame, child->GetComponent<RectTransform>(), child->transform().localScale()),
+                 alpha);
+        }
+        if (clipped) SDL_RenderSetClipRect(context.sdl(), hadClip ? &savedClip : nullptr);
+    }
+};
+
+}  // namespace
+
+float Canvas::ScaleFactorFor(Vector2 reference, float match, Vector2 screen)
+{
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    float byWidth = std::log2(screen.x / reference.x);
+    float byHeight = std::log2(screen.y / reference.y);
+    return std::pow(2.0f, Mathf::LerpUnclamped(byWidth, byHeight, Mathf::Clamp01(match)));
+}
+
+float Canvas::scaleFactor() const
+{
+    return ScaleFactorFor(referenceResolution, matchWidthOrHeight,
+                          {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+}
+
+Vector2 Canvas::size() const
+{
+    float s = scaleFactor();
+    return {Screen::width() / s, Screen::height() / s};
+}
+
+std::vector<Canvas*> Canvas::Active()
+{
+    std::vector<Canvas*> active;
+    for (Canvas* c : g_canvases)
+        if (c->isActiveAndEnabled() && !c->IsDestroyed() && IsRootCanvas(*c)) active.push_back(c);
+    std::stable_sort(active.begin(), active.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->_sequence < b->_sequence;
+    });
+    return active;
+}
+
+void Canvas::DrawAll(RenderContext& context)
+{
+    for (Canvas* canvas : Active()) {
+        float s = canvas->scaleFactor();
+        // The target may differ from the screen size a tool asked for: fit the canvas to it.
+        float targetScale = s * static_cast<float>(context.targetWidth()) / static_cast<float>(std::max(1, Screen::width()));
+        DrawPass pass{context, targetScale, static_cast<float>(context.targetHeight())};
+        Vector2 size = canvas->size();
+        pass.Node(canvas->gameObject(), {{0, 0, size.x, size.y}, {1, 1}, size}, 1.0f);
+    }
+    if (Screen::simulatesNotch()) DrawNotch(context);
+}
+
+void Canvas::DrawNotch(RenderContext& context)
+{
+    auto texture = context.textures().Get(Screen::NOTCH_PICTURE, context.targetWidth(), context.targetHeight());
+    if (texture)
+        context.DrawTexture(*texture, {0, 0, static_cast<float>(context.targetWidth()), static_cast<float>(context.targetHeight())});
+}
+
+void Canvas::EnsureOverlay()
+{
+    if (!Renderer::HasCurrent() || !g_overlayToken.expired()) return;
+    auto token = std::make_shared<int>(0);
+    g_overlayToken = token;
+    Renderer::Current().AddOverlay([token](RenderContext& context) { DrawAll(context); }, OVERLAY_ORDER);
+}
+
+Canvas::~Canvas() { std::erase(g_canvases, this); }
+
+void Canvas::Awake()
+{
+    if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>()->Stretch();
+}
+
+void Canvas::OnEnable()
+{
+    if (std::find(g_canvases.begin(), g_canvases.end(), this) == g_canvases.end()) {
+        _sequence = ++g_sequence;
+        g_canvases.push_back(this);
+    }
+    EnsureOverlay();
+}
+
+void Canvas::OnDisable() { std::erase(g_canvases, this); }
+
+void Canvas::LateUpdate() { EnsureOverlay(); }
+
+}  // namespace Engine

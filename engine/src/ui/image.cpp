@@ -1,0 +1,168 @@
+#include "engine/image.h"
+
+#include "engine/render_context.h"
+#include "engine/texture.h"
+#include "engine/texture_cache.h"
+#include "engine/picture_loader.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(value) * 255)); }
+
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+void Tint(const Texture& texture, Color tint)
+{
+    SDL_SetTextureColorMod(texture.sdl(), Channel(tint.r), Channel(tint.g), Channel(tint.b));
+    SDL_SetTextureAlphaMod(texture.sdl(), Channel(tint.a));
+}
+
+}  // namespace
+
+void Image::SetSliced(std::string pictureName, float uniformBorder)
+{
+    picture = std::move(pictureName);
+    type = ImageType::Sliced;
+    border = {uniformBorder, uniformBorder, uniformBorder, uniformBorder};
+}
+
+void Image::DrawGraphic(RenderContext& context, const UiDrawArgs& args)
+{
+    Color tint = color.WithAlpha(color.a * args.alpha);
+    const Rect& r = args.target;
+    if (tint.a <= 0 || r.width <= 0.5f || r.height <= 0.5f) return;
+    if (picture.empty()) {
+        context.FillRect(r, tint);
+        return;
+    }
+    if (type == ImageType::Sliced) {
+        DrawSliced(context, args, tint);
+        return;
+    }
+    if (type == ImageType::Filled) {
+        if (fillAmount <= 0) return;
+        if (fillMethod == FillMethod::Radial360)
+            DrawRadial(context, args, tint);
+        else
+            DrawBar(context, args, tint);
+        return;
+    }
+    Rect target = r;
+    if (preserveAspect) {
+        Vector2 own = PictureLoader::IntrinsicSize(picture);
+        float k = std::min(r.width / std::max(1.0f, own.x), r.height / std::max(1.0f, own.y));
+        target = {r.x + (r.width - own.x * k) / 2, r.y + (r.height - own.y * k) / 2, own.x * k, own.y * k};
+    }
+    _texture = context.textures().GetNear(picture, target.width, target.height);
+    if (_texture) context.DrawTexture(*_texture, target, tint, args.clockwiseDegrees);
+}
+
+void Image::DrawSliced(RenderContext& context, const UiDrawArgs& args, Color tint)
+{
+    const Rect& r = args.target;
+    // The picture rasterised at its own size on this screen, so the corners stay crisp and keep
+    // their size whatever the rectangle's.
+    Vector2 own = PictureLoader::IntrinsicSize(picture);
+    float k = args.scaleFactor / std::max(0.01f, pixelsPerUnit);
+    int texW = std::max(1, static_cast<int>(std::lround(own.x * k)));
+    int texH = std::max(1, static_cast<int>(std::lround(own.y * k)));
+    _texture = context.textures().Get(picture, texW, texH);
+    if (!_texture || !_texture->sdl()) return;
+    float sx = texW / std::max(1.0f, own.x), sy = texH / std::max(1.0f, own.y);
+    // Border sizes in texture pixels, and on the target (shrunk when the rectangle is smaller).
+    float l = border.left * sx, rgt = border.right * sx, b = border.bottom * sy, t = border.top * sy;
+    float shrinkX = std::min(1.0f, r.width / std::max(0.01f, l + rgt));
+    float shrinkY = std::min(1.0f, r.height / std::max(0.01f, t + b));
+    float dl = l * shrinkX, dr = rgt * shrinkX, dt = t * shrinkY, db = b * shrinkY;
+
+    const float srcX[4] = {0, l, texW - rgt, static_cast<float>(texW)};
+    const float srcY[4] = {0, t, texH - b, static_cast<float>(texH)};
+    const float dstX[4] = {r.x, r.x + dl, r.x + r.width - dr, r.x + r.width};
+    const float dstY[4] = {r.y, r.y + dt, r.y + r.height - db, r.y + r.height};
+    Tint(*_texture, tint);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect src{static_cast<int>(std::lround(srcX[col])), static_cast<int>(std::lround(srcY[row])),
+                         static_cast<int>(std::lround(srcX[col + 1] - srcX[col])),
+                         static_cast<int>(std::lround(srcY[row + 1] - srcY[row]))};
+            SDL_FRect dst{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
+            if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+            SDL_RenderCopyF(context.sdl(), _texture->sdl(), &src, &dst);
+        }
+}
+
+void Image::DrawBar(RenderContext& context, const UiDrawArgs& args, Color tint)
+{
+    const Rect& r = args.target;
+    _texture = context.textures().GetNear(picture, r.width, r.height);
+    if (!_texture || !_texture->sdl()) return;
+    float amount = Mathf::Clamp01(fillAmount);
+    SDL_Rect src{0, 0, _texture->width(), _texture->height()};
+    SDL_FRect dst{r.x, r.y, r.width, r.height};
+    if (fillMethod == FillMethod::Horizontal) {
+        src.w = static_cast<int>(std::lround(_texture->width() * amount));
+        dst.w = r.width * amount;
+    } else {
+        // Vertical bars fill from the bottom up.
+        src.h = static_cast<int>(std::lround(_texture->height() * amount));
+        src.y = _texture->height() - src.h;
+        dst.h = r.height * amount;
+        dst.y = r.y + r.height - dst.h;
+    }
+    if (src.w <= 0 || src.h <= 0) return;
+    Tint(*_texture, tint);
+    SDL_RenderCopyF(context.sdl(), _texture->sdl(), &src, &dst);
+}
+
+void Image::DrawRadial(RenderContext& context, const UiDrawArgs& args, Color tint)
+{
+    const Rect& r = args.target;
+    _texture = context.textures().GetNear(picture, r.width, r.height);
+    if (!_texture || !_texture->sdl()) return;
+    float amount = Mathf::Clamp01(fillAmount);
+    // The sweep starts at the top and runs clockwise (or counter-clockwise) over `amount` of a
+    // turn; its edge is traced on the rectangle's border: the start, every corner passed, the end.
+    auto pointAt = [](float turn) {
+        // A direction on the unit square centred at 0 (y down), `turn` 0..1 from the top, clockwise.
+        float angle = turn * 2 * Mathf::PI;
+        float dx = std::sin(angle), dy = -std::cos(angle);
+        float m = std::max(std::fabs(dx), std::fabs(dy));
+        return Vector2{dx / m * 0.5f, dy / m * 0.5f};
+    };
+    std::vector<float> turns{0};
+    for (float corner : {0.125f, 0.375f, 0.625f, 0.875f})
+        if (corner < amount) turns.push_back(corner);
+    turns.push_back(amount);
+
+    SDL_Color vertexColor = ToSdl(tint);
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(turns.size() + 1);
+    Vector2 c = r.Center();
+    vertices.push_back({{c.x, c.y}, vertexColor, {0.5f, 0.5f}});
+    for (float turn : turns) {
+        Vector2 p = pointAt(turn);
+        if (!fillClockwise) p.x = -p.x;
+        vertices.push_back({{c.x + p.x * r.width, c.y + p.y * r.height}, vertexColor, {p.x + 0.5f, p.y + 0.5f}});
+    }
+    std::vector<int> indices;
+    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) {
+        indices.push_back(0);
+        indices.push_back(i);
+        indices.push_back(i + 1);
+    }
+    SDL_SetTextureBlendMode(_texture->sdl(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(_texture->sdl(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(_texture->sdl(), 255);
+    SDL_RenderGeometry(context.sdl(), _texture->sdl(), vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+}  // namespace Engine

@@ -1,0 +1,98 @@
+#include "engine/label.h"
+
+#include "engine/canvas.h"
+#include "engine/game_object.h"
+#include "engine/rect_transform.h"
+#include "engine/render_context.h"
+#include "engine/renderer.h"
+#include "engine/screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace Engine {
+
+void Label::SetText(std::string text) { _text = std::move(text); }
+
+TextStyle Label::Style(int pixelSize) const
+{
+    TextStyle style;
+    style.pixelSize = pixelSize;
+    style.weight = weight;
+    style.color = color;
+    style.align = align;
+    style.verticalAlign = verticalAlign;
+    style.wrap = wrap;
+    style.lineSpacing = lineSpacing;
+    return style;
+}
+
+bool Label::LayoutFor(TextRenderer& text, const Rect& target, float scaleFactor)
+{
+    std::size_t key = std::hash<float>{}(fontSize) ^ (std::hash<float>{}(minFontSize) << 1) ^
+                      (std::hash<float>{}(lineSpacing) << 2) ^
+                      (static_cast<std::size_t>(bestFit) << 3 | static_cast<std::size_t>(weight) << 4 |
+                       static_cast<std::size_t>(align) << 6 | static_cast<std::size_t>(verticalAlign) << 8 |
+                       static_cast<std::size_t>(wrap) << 10);
+    int width = static_cast<int>(std::lround(target.width));
+    int height = static_cast<int>(std::lround(target.height));
+    bool fresh = _laidText != _text || width != _laidWidth || height != _laidHeight || scaleFactor != _laidScale || key != _styleKey;
+    if (fresh) {
+        int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scaleFactor)));
+        if (bestFit) {
+            int minPixels = std::max(1, static_cast<int>(std::lround(minFontSize * scaleFactor)));
+            pixelSize = text.BestFitSize(_text, Style(pixelSize), {target.width, target.height}, minPixels);
+        }
+        _pixelSize = pixelSize;
+        _layout = text.Layout(_text, Style(pixelSize), wrap ? target.width : 0);
+        _laidText = _text;
+        _laidWidth = width;
+        _laidHeight = height;
+        _laidScale = scaleFactor;
+        _styleKey = key;
+    }
+    // The bounds of the text itself inside the rectangle, back in canvas units.
+    float x = target.x, y = target.y;
+    if (align == TextAlign::Center) x += (target.width - _layout.width) / 2;
+    if (align == TextAlign::Right) x += target.width - _layout.width;
+    if (verticalAlign == TextVerticalAlign::Middle) y += (target.height - _layout.height) / 2;
+    if (verticalAlign == TextVerticalAlign::Bottom) y += target.height - _layout.height;
+    float s = std::max(0.0001f, scaleFactor);
+    float targetHeight = static_cast<float>(Screen::height());
+    _bounds = {x / s, (targetHeight - y - _layout.height) / s, _layout.width / s, _layout.height / s};
+    return true;
+}
+
+bool Label::Rebuild()
+{
+    if (!Renderer::HasCurrent()) return false;
+    Rect r = GetComponent<RectTransform>() ? GetComponent<RectTransform>()->CanvasRect() : RectTransform::FrameOf(gameObject()).rect;
+    Canvas* canvas = nullptr;
+    for (GameObject* o = &gameObject(); o; o = o->parentObject())
+        if (auto* c = o->GetComponent<Canvas>()) canvas = c;
+    float s = canvas ? canvas->scaleFactor() : 1.0f;
+    Rect target{r.x * s, Screen::height() - (r.y + r.height) * s, r.width * s, r.height * s};
+    return LayoutFor(Renderer::Current().text(), target, s * std::fabs(transform().lossyScale().x));
+}
+
+void Label::DrawGraphic(RenderContext& context, const UiDrawArgs& args)
+{
+    if (_text.empty()) return;
+    float alpha = color.a * args.alpha;
+    if (alpha <= 0 || args.target.width < 1 || args.target.height < 1) return;
+    LayoutFor(context.text(), args.target, args.scaleFactor);
+    if (shadowColor.a > 0) {
+        TextStyle shadow = Style(_pixelSize);
+        shadow.color = shadowColor.WithAlpha(shadowColor.a * args.alpha);
+        Rect r = args.target;
+        r.x += shadowOffset.x * args.scaleFactor;
+        r.y -= shadowOffset.y * args.scaleFactor;
+        context.text().Draw(_layout, shadow, r);
+    }
+    TextStyle style = Style(_pixelSize);
+    style.color = color.WithAlpha(alpha);
+    context.text().Draw(_layout, style, args.target);
+}
+
+}  // namespace Engine

@@ -1,0 +1,142 @@
+// What the canvas draws: solid and picture images, nine-slicing that keeps the corners, radial
+// and bar fills, group opacity, masks, texts with best fit, and the grid layout.
+
+#include "ui_fixture.h"
+
+#include "engine/canvas_group.h"
+#include "engine/grid_layout.h"
+#include "engine/image.h"
+#include "engine/label.h"
+#include "engine/rect_mask.h"
+
+using Engine::Color;
+using Engine::Vector2;
+using UiTest::Rgba;
+
+class DrawingTest : public UiTest::UiFixture {
+protected:
+    Engine::Image* Solid(const std::string& name, Vector2 position, Vector2 size, Color color, Engine::GameObject* parent = nullptr)
+    {
+        auto* image = Node(name, {0.5f, 0.5f}, position, size, parent)->gameObject().AddComponent<Engine::Image>();
+        image->color = color;
+        return image;
+    }
+    bool IsLit(Vector2 p) const
+    {
+        Rgba c = ScreenPixel(p);
+        return c.r + c.g + c.b > 60;
+    }
+};
+
+TEST_F(DrawingTest, SolidImagesAreDrawnInOrderWithTheirGroupsOpacity)
+{
+    Solid("red", {0, 0}, {200, 200}, Color(1, 0, 0));
+    Engine::Image* green = Solid("green", {50, 0}, {100, 100}, Color(0, 1, 0));
+    Draw();
+    EXPECT_TRUE(UiTest::Near(ScreenPixel({200, 480}), {255, 0, 0, 255}));
+    EXPECT_TRUE(UiTest::Near(ScreenPixel({320, 480}), {0, 255, 0, 255}));
+    EXPECT_TRUE(UiTest::Near(ScreenPixel({20, 20}), {0, 0, 0, 255}));
+
+    green->gameObject().AddComponent<Engine::CanvasGroup>()->alpha = 0.5f;
+    Draw();
+    EXPECT_TRUE(UiTest::Near(ScreenPixel({320, 480}), {128, 128, 0, 255}, 6));
+}
+
+TEST_F(DrawingTest, NineSlicingKeepsTheCornersWhateverTheSize)
+{
+    auto* rect = Node("panel", {0.5f, 0.5f}, {0, 0}, {480, 300});
+    auto* panel = rect->gameObject().AddComponent<Engine::Image>();
+    panel->SetSliced("ui/panel", 56);
+    Draw();
+    // The card is white inside and its rounded corner leaves the very corner pixel clear.
+    EXPECT_TRUE(UiTest::Near(ScreenPixel({270, 480}), {255, 255, 255, 255}, 12));
+    EXPECT_TRUE(UiTest::Near(ScreenPixel({31, 630 - 1}), {0, 0, 0, 255}, 12));
+    // The navy outline sits the same distance from the edge along a long side as near the corner.
+    Rgba edgeMiddle = ScreenPixel({270, 331});
+    EXPECT_LT(edgeMiddle.r + edgeMiddle.g + edgeMiddle.b, 600);
+}
+
+TEST_F(DrawingTest, RadialFillSweepsClockwiseFromTheTop)
+{
+    auto* rect = Node("ring", {0.5f, 0.5f}, {0, 0}, {200, 200});
+    auto* image = rect->gameObject().AddComponent<Engine::Image>();
+    image->picture = "ui/panel_inset";
+    image->type = Engine::ImageType::Filled;
+    image->fillAmount = 0.25f;
+    Draw();
+    EXPECT_TRUE(IsLit({320, 530}));   // upper right
+    EXPECT_FALSE(IsLit({220, 530}));  // upper left
+    EXPECT_FALSE(IsLit({320, 430}));  // lower right
+    image->fillAmount = 0.75f;
+    Draw();
+    EXPECT_TRUE(IsLit({320, 430}));
+    EXPECT_TRUE(IsLit({220, 430}));
+    EXPECT_FALSE(IsLit({220, 530}));
+    image->fillClockwise = false;
+    Draw();
+    EXPECT_TRUE(IsLit({220, 530}));
+    EXPECT_FALSE(IsLit({320, 530}));
+    image->fillMethod = Engine::FillMethod::Horizontal;
+    image->fillAmount = 0.5f;
+    Draw();
+    EXPECT_TRUE(IsLit({220, 480}));
+    EXPECT_FALSE(IsLit({330, 480}));
+}
+
+TEST_F(DrawingTest, MasksClipWhatIsBelowThem)
+{
+    auto* mask = Node("mask", {0.5f, 0.5f}, {0, 0}, {100, 100});
+    mask->gameObject().AddComponent<Engine::RectMask>();
+    Solid("wide", {0, 0}, {400, 50}, Color(0, 0, 1), &mask->gameObject());
+    Draw();
+    EXPECT_TRUE(UiTest::Near(ScreenPixel({270, 480}), {0, 0, 255, 255}));
+    EXPECT_TRUE(UiTest::Near(ScreenPixel({400, 480}), {0, 0, 0, 255}));
+}
+
+TEST_F(DrawingTest, LabelsDrawTheirTextInsideTheRectangleAndShrinkToFit)
+{
+    auto* rect = Node("label", {0.5f, 0.5f}, {0, 0}, {300, 60});
+    auto* label = rect->gameObject().AddComponent<Engine::Label>();
+    label->SetText("Play");
+    label->fontSize = 40;
+    Draw();
+    int lit = 0;
+    for (int y = 450; y < 510; ++y)
+        for (int x = 120; x < 420; ++x) lit += IsLit({static_cast<float>(x), static_cast<float>(y)}) ? 1 : 0;
+    EXPECT_GT(lit, 100);
+    EXPECT_EQ(label->laidOutPixelSize(), 40);
+    Engine::Rect bounds = label->TextBounds();
+    EXPECT_GT(bounds.x, 120);
+    EXPECT_LT(bounds.x + bounds.width, 420);
+
+    label->SetText("A sentence far too long to fit a small button in one line at this size");
+    label->bestFit = true;
+    label->minFontSize = 8;
+    ASSERT_TRUE(label->Rebuild());
+    EXPECT_LT(label->laidOutPixelSize(), 40);
+    EXPECT_LE(label->layout().height, 60);
+    EXPECT_LE(label->TextBounds().width, 300.5f);
+
+    label->SetText("เล่นอีกครั้ง");
+    ASSERT_TRUE(label->Rebuild());
+    EXPECT_GT(label->TextBounds().width, 20);
+}
+
+TEST_F(DrawingTest, GridLayoutPlacesCellsRowByRowCentred)
+{
+    auto* grid = Node("grid", {0.5f, 0.5f}, {0, 0}, {540, 600});
+    auto* layout = grid->gameObject().AddComponent<Engine::GridLayout>();
+    layout->cellSize = {100, 120};
+    layout->spacing = {20, 10};
+    layout->columns = 4;
+    layout->paddingTop = 5;
+    std::vector<Engine::RectTransform*> cells;
+    for (int i = 0; i < 6; ++i) cells.push_back(Node("cell", {0, 0}, {0, 0}, {100, 120}, &grid->gameObject()));
+    layout->Rebuild();
+    // Four columns 460 wide, centred: the first starts at x 40; row 2 starts 130 lower.
+    EXPECT_NEAR(cells[0]->CanvasRect().x, 40, 1e-3f);
+    EXPECT_NEAR(cells[3]->CanvasRect().x, 40 + 3 * 120, 1e-3f);
+    EXPECT_NEAR(cells[0]->CanvasRect().y + 120, 780 - 5, 1e-3f);
+    EXPECT_NEAR(cells[4]->CanvasRect().y, cells[0]->CanvasRect().y - 130, 1e-3f);
+    EXPECT_NEAR(cells[4]->CanvasRect().x, 40, 1e-3f);
+}
