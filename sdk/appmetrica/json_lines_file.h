@@ -62,7 +62,7 @@ public:
         if (_file.empty()) return false;
         std::error_code ec;
         std::filesystem::create_directories(_file.parent_path(), ec);
-        int fd = ::open(_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        int fd = ::open(_file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd < 0) return Fail("cannot open");
         std::string text;
         if (EndsWithoutLineBreak(fd)) text.push_back('\n');
