@@ -1,0 +1,167 @@
+#include "utility/scene_extensions.h"
+#include "utility/scene_object_utils.h"
+#include "utility/transform_utils.h"
+
+#include "engine/log.h"
+#include "engine/rigidbody2d.h"
+#include "engine/sprite_renderer.h"
+#include "engine/templates.h"
+#include "engine/time.h"
+#include "engine/world.h"
+
+#include <gtest/gtest.h>
+
+using Engine::GameObject;
+using Utility::SceneObjectUtils;
+
+namespace {
+
+struct Marker : Engine::Component {};
+
+class SceneObjectUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clock = std::make_shared<Engine::ManualClock>();
+        Engine::Time::SetSource(clock);
+        Engine::Time::Reset();
+        world = std::make_unique<Engine::World>();
+    }
+    void TearDown() override
+    {
+        world.reset();
+        Engine::Templates::Clear();
+        Engine::Time::SetSource(nullptr);
+    }
+    void Frame()
+    {
+        clock->Advance(1.0 / 30);
+        world->RunFrame(1.0 / 30);
+    }
+    GameObject* Child(GameObject* parent, const char* name, Engine::Vector2 at, bool marked = true)
+    {
+        GameObject* o = GameObject::Create(name, parent);
+        o->transform().SetLocalPosition(at);
+        if (marked) o->AddComponent<Marker>();
+        return o;
+    }
+    std::shared_ptr<Engine::ManualClock> clock;
+    std::unique_ptr<Engine::World> world;
+};
+
+std::vector<std::string> Names(const std::vector<GameObject*>& objects)
+{
+    std::vector<std::string> names;
+    for (auto* o : objects) names.push_back(o->name());
+    return names;
+}
+
+}  // namespace
+
+TEST_F(SceneObjectUtilsTest, ChildrenOfTypeTopToBottomThenLeftToRight)
+{
+    GameObject* root = GameObject::Create("root");
+    Child(root, "low", {0, -1});
+    Child(root, "right", {2, 3});
+    Child(root, "left", {-2, 3});
+    Child(root, "plain", {0, 9}, false);
+    EXPECT_EQ(Names(SceneObjectUtils::GetChildsOfType<Marker>(root)), (std::vector<std::string>{"left", "right", "low"}));
+}
+
+TEST_F(SceneObjectUtilsTest, ChildrenOfTypeByIdSortByTheNumberAfterTheLastUnderscore)
+{
+    GameObject* root = GameObject::Create("root");
+    Child(root, "point_10", {});
+    Child(root, "point_2", {});
+    Child(root, "noid", {});
+    Child(root, "a_b_1", {});
+    EXPECT_EQ(Names(SceneObjectUtils::GetChildsOfTypeById<Marker>(root)),
+        (std::vector<std::string>{"a_b_1", "point_2", "point_10"}));
+}
+
+TEST_F(SceneObjectUtilsTest, WrapAndUnwrapKeepThePlace)
+{
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* obj = Child(parent, "obj", {1, 1});
+    GameObject* container = SceneObjectUtils::IncapsulateSceneObject(obj, {0.5f, 0}, {0, 2});
+    EXPECT_EQ(container->parentObject(), parent);
+    EXPECT_EQ(container->transform().localPosition(), (Engine::Vector2{1.5f, 3}));
+    EXPECT_EQ(obj->transform().localPosition(), (Engine::Vector2{-0.5f, 0}));
+
+    GameObject* back = SceneObjectUtils::DecapsulateSceneObject(container);
+    EXPECT_EQ(back, obj);
+    EXPECT_EQ(obj->parentObject(), parent);
+    EXPECT_EQ(obj->transform().localPosition(), (Engine::Vector2{1.5f, 3}));
+    EXPECT_TRUE(container->IsDestroyed());
+    EXPECT_EQ(SceneObjectUtils::DecapsulateSceneObject(GameObject::Create("empty")), nullptr);
+}
+
+TEST_F(SceneObjectUtilsTest, VisitsParentThenDescendantsDepthFirst)
+{
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = Child(a, "b", {});
+    Child(b, "c", {});
+    Child(a, "d", {});
+    std::vector<std::string> seen;
+    SceneObjectUtils::DoWithAllChilds(a, [&](GameObject* o) { seen.push_back(o->name()); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST_F(SceneObjectUtilsTest, CreateFromTemplateUnderParentAndUnknownTemplate)
+{
+    Engine::LogCapture log;
+    Engine::Templates::Register("Coin", [](GameObject* parent) {
+        GameObject* o = GameObject::Create("Coin", parent);
+        o->transform().SetLocalPosition({3, 4});
+        return o;
+    });
+    GameObject* holder = GameObject::Create("holder");
+    holder->transform().SetLocalPosition({10, 10});
+    GameObject* coin = SceneObjectUtils::CreateSceneObject("Coin", holder);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->parentObject(), holder);
+    EXPECT_EQ(coin->transform().localPosition(), (Engine::Vector2{3, 4}));
+    EXPECT_EQ(SceneObjectUtils::CreateSceneObject("Nope", holder), nullptr);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Nope"));
+}
+
+TEST_F(SceneObjectUtilsTest, TransformHelpersAndDestroyChildren)
+{
+    GameObject* root = GameObject::Create("root");
+    Child(root, "x", {});
+    Child(root, "y", {});
+    Engine::Transform& t = root->transform();
+    Utility::TransformUtils::SetLocalPosition(t, 1, 2);
+    Utility::TransformUtils::SetLocalPositionX(t, 5);
+    Utility::TransformUtils::SetLocalPositionZ(t, 7);
+    Utility::TransformUtils::SetScaleY(t, 3);
+    EXPECT_EQ(t.localPosition(), (Engine::Vector2{5, 2}));
+    EXPECT_FLOAT_EQ(t.z(), 7);
+    EXPECT_FLOAT_EQ(Utility::TransformUtils::GetScaleY(t), 3);
+    Utility::TransformUtils::DestroyChildren(t);
+    Frame();
+    EXPECT_TRUE(root->children().empty());
+}
+
+TEST_F(SceneObjectUtilsTest, SafeHelpersAndAlpha)
+{
+    GameObject* o = GameObject::Create("o");
+    auto* sprite = o->AddComponent<Engine::SpriteRenderer>();
+    sprite->color = Engine::Color(0.2f, 0.4f, 0.6f, 1);
+    Utility::SetAlpha(*sprite, 0.25f);
+    EXPECT_EQ(sprite->color, Engine::Color(0.2f, 0.4f, 0.6f, 0.25f));
+    EXPECT_EQ(SceneObjectUtils::SafeGetSceneObject(sprite), o);
+    EXPECT_EQ(SceneObjectUtils::SafeGetSceneObject(nullptr), nullptr);
+    SceneObjectUtils::SafeSetActive(nullptr, false);
+    SceneObjectUtils::SafeSetActive(o, false);
+    EXPECT_FALSE(o->activeSelf());
+
+    auto* body = GameObject::Create("body")->AddComponent<Engine::Rigidbody2D>();
+    body->SetVelocity({3, 4});
+    SceneObjectUtils::ResetForces(body);
+    EXPECT_EQ(body->velocity(), (Engine::Vector2{0, 0}));
+
+    Engine::RoutineHandle none;
+    Utility::StopRoutineSafe(*sprite, none);  // nothing to stop, no complaint
+    EXPECT_FALSE(none);
+}
