@@ -74,6 +74,10 @@ public:
     const std::filesystem::path& file() const { return _lines.file(); }
     std::size_t pendingLines() const { return _lines.pendingLines(); }
     const std::string& buffered() const { return _lines.buffered(); }
+    // How many events are buffered before they are written (32 by default), and dropping the
+    // buffer unwritten: for measurements.
+    void SetBatchLines(std::size_t lines) { _lines.SetBatchLines(lines); }
+    void DiscardBuffered() { _lines.Discard(); }
     bool hasUserProfileId() const { return !_userProfileId.empty(); }
 
 private:

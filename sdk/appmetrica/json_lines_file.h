@@ -51,6 +51,8 @@ public:
         if (++_pendingLines >= _batchLines) Flush();
     }
     std::size_t pendingLines() const { return _pendingLines; }
+    // How many lines make a batch (at least 1).
+    void SetBatchLines(std::size_t lines) { _batchLines = lines ? lines : 1; }
     // The buffered text, for measurements and tests.
     const std::string& buffered() const { return _buffer; }
 
