@@ -1,5 +1,8 @@
 #include "core/app.h"
 
+#include "integration/analytics/i_analytics_service.h"
+#include "integration/subsystem/integration_subsystem.h"
+
 #include "core/i_game_loader.h"
 #include "core/injection_aliases_parser.h"
 #include "core/instructions/verify_subsystem_status.h"
@@ -12,6 +15,8 @@
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
 #include "engine/templates.h"
+
+namespace IntegrationLayer = Orbel::Client::Integration::Runtime::Subsystem;
 
 namespace Core {
 
@@ -152,7 +157,8 @@ Engine::Routine App::InitializeSystem()
             LogError("Failed to find GameLoader");
             co_return;
         }
-        // The integration layer's immediate analytics (RunInstant) start at this point.
+        if (auto* integration = IntegrationLayer::IntegrationSubsystem::Instance())
+            if (auto* analytics = integration->AnalyticsService()) analytics->RunInstant();
         SetGameRoot(loader->Load());
         co_return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/settings/settings_container.h"
+#include "integration/subsystem/integration_subsystem.h"
 
 #include "engine/device_info.h"
 #include "engine/gallery_scene.h"
@@ -51,7 +52,10 @@ int RegisterGame(Engine::Runtime& runtime)
     Engine::Input::Install(runtime);
     Engine::Tweens::Init();
 
+    // The two entries that run before the first scene: the application and the publisher's
+    // self-starting integration layer.
     Engine::Runtime::AddBeforeFirstSceneEntry(&Core::App::Initialize);
+    Orbel::Client::Integration::Runtime::Subsystem::RegisterIntegration();
     Engine::SceneManager::Register(STARTUP_SCENE, "Startup", BuildStartupScene);
     Engine::SceneManager::Register(GAME_SCENE, "Game", [] {});
     Engine::RegisterGalleryScene(GALLERY_SCENE);
