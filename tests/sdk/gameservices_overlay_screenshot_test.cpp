@@ -1,0 +1,102 @@
+// The leaderboard screen drawn headless with the game's art: written to a PNG and read back.
+
+#include "gameservices_fixture.h"
+
+#include "engine/picture_loader.h"
+#include "engine/renderer.h"
+#include "sdk/gameservices/local_game_services.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+
+using namespace Sdk::GameServices;
+
+namespace {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+Rgb PixelAt(SDL_Surface* surface, int x, int y)
+{
+    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    Uint32 p = row[x];
+    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+}
+
+bool Near(Rgb a, Rgb b, int tolerance = 6)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// Pixels in the rectangle that differ clearly from `fill`: text and pictures drawn on it.
+int InkPixels(SDL_Surface* surface, const Engine::Rect& r, Rgb fill)
+{
+    int count = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+            if (!Near(PixelAt(surface, x, y), fill, 40)) ++count;
+    return count;
+}
+
+class LeaderboardScreenshotTest : public SdkDataFolderTest {};
+
+}  // namespace
+
+TEST_F(LeaderboardScreenshotTest, TheOverlayShowsTheBestScoresWithThePlayersRowMarked)
+{
+    Engine::PictureLoader::Reset();
+    Engine::RendererSettings settings;
+    settings.headless = true;
+    settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
+    auto renderer = std::make_unique<Engine::Renderer>(*world, settings);
+
+    LocalGameServices services;
+    services.Activate();
+    ASSERT_EQ(services.settings().player.displayName, "You");
+    services.Authenticate(SignInInteractivity::CanPromptOnce, nullptr);
+    const std::pair<const char*, std::int64_t> rivals[] = {
+        {"Aiko", 48210}, {"Bruno", 35120}, {"Chloé", 29875}, {"Dmitri", 18400}, {"Élodie", 9050}};
+    for (const auto& [name, score] : rivals) services.store().Submit("all_time", {name, name}, score, 1);
+    services.ReportScore(31337, "all_time", nullptr);  // third
+    services.ShowLeaderboardUI("all_time");
+    ASSERT_TRUE(services.overlay().IsShown());
+    ASSERT_EQ(services.overlay().RowsShown().size(), 6u);
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "skyhop_leaderboard_overlay.png";
+    ASSERT_TRUE(renderer->WriteScreenshot(file));
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(shot->w, 540);
+    ASSERT_EQ(shot->h, 960);
+
+    const LeaderboardLayout layout = LeaderboardLayout::For(540, 960);
+    const Rgb white{255, 255, 255}, paleGold{0xFF, 0xF3, 0xB8}, purple{0x9A, 0x66, 0xF2}, listArea{0xEE, 0xF1, 0xFB};
+    // The header band, and the empty list area below the last row.
+    EXPECT_TRUE(Near(PixelAt(shot, static_cast<int>(layout.panel.x + 30), static_cast<int>(layout.panel.y + 60)), purple));
+    const Engine::Rect& lastSlot = layout.rows[LeaderboardLayout::MAX_ROWS - 1];
+    EXPECT_TRUE(Near(PixelAt(shot, static_cast<int>(lastSlot.Center().x), static_cast<int>(lastSlot.Center().y)), listArea));
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const Engine::Rect& row = layout.rows[i];
+        bool player = i == 2;
+        Rgb fill = player ? paleGold : white;
+        // The row's own colour between the name and the score, then ink where they are written.
+        Engine::Vector2 gap = {row.x + 286 * row.width / 440, row.y + 12 * row.width / 440};
+        EXPECT_TRUE(Near(PixelAt(shot, static_cast<int>(gap.x), static_cast<int>(gap.y)), fill));
+        EXPECT_GT(InkPixels(shot, layout.InRow(row, 150, 20, 120, 30), fill), 40) << "the name";
+        EXPECT_GT(InkPixels(shot, layout.InRow(row, 330, 20, 88, 30), fill), 40) << "the score";
+        EXPECT_GT(InkPixels(shot, layout.InRow(row, 80, 10, 48, 48), fill), 200) << "the avatar";
+    }
+    // Outside the panel the game is shaded.
+    Rgb corner = PixelAt(shot, 3, 3);
+    EXPECT_LT(corner.r + corner.g + corner.b, 100);
+    SDL_FreeSurface(shot);
+    renderer.reset();
+    Engine::PictureLoader::Reset();
+    std::cout << "leaderboard screenshot: " << file.string() << "\n";
+}
