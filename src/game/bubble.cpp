@@ -1,0 +1,119 @@
+#include "game/bubble.h"
+
+#include "engine/animation.h"
+#include "engine/game_object.h"
+#include "engine/sprite_renderer.h"
+#include "engine/tweens.h"
+
+using Core::Notifications::NotificationHandler;
+using Core::Notifications::NotificationType;
+
+void Bubble::SetReferences(Engine::SpriteRenderer* bubbleSprite, Engine::Animation* popAnimator)
+{
+    _bubbleSprite = bubbleSprite;
+    _animator = popAnimator;
+}
+
+void Bubble::OnAppInitialized()
+{
+    DIBehaviour::OnAppInitialized();
+    _feedback.Resolve();
+    Subscribe(NotificationType::OnLevelEnd, NotificationHandler::Bind(this, &Bubble::OnLevelEnd));
+}
+
+void Bubble::OnLevelEnd(NotificationType, const Core::Notifications::NotificationParamsPtr&) { Deactivate(true); }
+
+void Bubble::StopTimer()
+{
+    if (_timer) StopCoroutine(_timer);
+    _timer = {};
+}
+
+void Bubble::Activate()
+{
+    Engine::SpriteRenderer* picture = _bubbleSprite.Get();
+    if (_active) {
+        StopTimer();
+        if (picture) picture->color = Engine::Color::White();
+    } else {
+        StopTimer();
+        if (picture) {
+            Engine::Tweens::Kill(&picture->gameObject());
+            picture->gameObject().SetActive(true);
+            picture->transform().SetLocalScale({0, 0});
+            Engine::Tweens::Scale(picture->transform(), SIZE, 0.3f);
+            picture->color = Engine::Color::White();
+        }
+        _active = true;
+    }
+    _timer = StartCoroutine(Timer_co());
+}
+
+Engine::Routine Bubble::Timer_co()
+{
+    co_await Engine::WaitForSeconds{_tuning.duration - _tuning.warningTime};
+    for (int i = 0; i < WARNING_REPEATS; ++i) {
+        if (Engine::SpriteRenderer* picture = _bubbleSprite.Get())
+            Engine::Tweens::Fade(*picture, 0, 0.2f).SetEase(Engine::Ease::OutSine);
+        co_await Engine::WaitForSeconds{_tuning.warningTime / 6};
+        if (Engine::SpriteRenderer* picture = _bubbleSprite.Get())
+            Engine::Tweens::Fade(*picture, 1, 0.2f).SetEase(Engine::Ease::InSine);
+        co_await Engine::WaitForSeconds{_tuning.warningTime / 6};
+    }
+    // Forgotten before Deactivate, which would otherwise stop this very routine.
+    _timer = {};
+    Deactivate(true);
+}
+
+void Bubble::Deactivate(bool timeout)
+{
+    StopTimer();
+    Engine::SpriteRenderer* picture = _bubbleSprite.Get();
+    if (timeout) {
+        if (picture && _active) {
+            Engine::Tweens::Fade(*picture, 0, 0.3f);
+            Engine::Vector2 scale = picture->transform().localScale();
+            Engine::GameObject* object = &picture->gameObject();
+            Engine::Tweens::Scale(picture->transform(), scale * 0.1f, 0.3f).OnComplete([object] {
+                object->SetActive(false);
+            });
+        }
+    } else {
+        if (picture) picture->gameObject().SetActive(false);
+        if (Engine::Animation* pop = _animator.Get()) {
+            pop->gameObject().SetActive(true);
+            pop->Play(POP_ANIMATION);
+        }
+        _feedback.PlaySound("Bubble", 1);
+    }
+    _active = false;
+}
+
+void Bubble::DeactivateImmediately()
+{
+    StopTimer();
+    if (Engine::SpriteRenderer* picture = _bubbleSprite.Get()) picture->gameObject().SetActive(false);
+    _active = false;
+}
+
+void Bubble::OnPlayerJump()
+{
+    if (!_active) return;
+    Engine::SpriteRenderer* picture = _bubbleSprite.Get();
+    if (!picture) return;
+    _jumpSequence.Kill();
+    _jumpSequence = Engine::Tweens::NewSequence();
+    _jumpSequence.Append(Engine::Tweens::Scale(picture->transform(), Engine::Vector2{1.1f, 0.8f}, 0.12f))
+        .Append(Engine::Tweens::Scale(picture->transform(), SIZE, 0.12f));
+}
+
+void Bubble::OnPlayerBounce()
+{
+    if (!_active) return;
+    Engine::SpriteRenderer* picture = _bubbleSprite.Get();
+    if (!picture) return;
+    _jumpSequence.Kill();
+    _jumpSequence = Engine::Tweens::NewSequence();
+    _jumpSequence.Append(Engine::Tweens::Scale(picture->transform(), Engine::Vector2{0.9f, 1.2f}, 0.12f))
+        .Append(Engine::Tweens::Scale(picture->transform(), SIZE, 0.12f));
+}

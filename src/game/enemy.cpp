@@ -1,0 +1,53 @@
+#include "game/enemy.h"
+
+#include "game/burst_effect.h"
+
+#include "engine/animation.h"
+#include "engine/collider2d.h"
+#include "engine/game_object.h"
+#include "engine/sprite_renderer.h"
+#include "engine/tweens.h"
+
+void Enemy::SetReferences(Engine::Animation* deathVFX, Engine::SpriteRenderer* spriteRenderer,
+    Engine::Sprite deathSprite, Engine::Collider2D* collider)
+{
+    _deathVFX = deathVFX;
+    _spriteRenderer = spriteRenderer;
+    _deathSprite = std::move(deathSprite);
+    _collider = collider;
+}
+
+void Enemy::OnAppInitialized()
+{
+    AbstractSurface::OnAppInitialized();
+    RegisterInvokable("Hide", [this] { Hide(); });
+    _feedback.Resolve();
+}
+
+void Enemy::OnPlayerJumpedOff()
+{
+    Die();
+    _feedback.PlaySound("EnemyDeath", 1);
+}
+
+void Enemy::Die()
+{
+    if (_died) return;
+    _died = true;
+    if (Engine::Collider2D* collider = _collider.Get()) collider->SetEnabled(false);
+    if (Engine::Animation* vfx = _deathVFX.Get()) {
+        vfx->gameObject().SetActive(true);
+        vfx->Play(DEATH_ANIMATION);
+    }
+    if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) {
+        Engine::Tweens::Kill(&picture->gameObject());
+        picture->transform().SetLocalScale({1, 1});
+        if (!_deathSprite.empty()) picture->sprite = _deathSprite;
+        Engine::Tweens::Fade(*picture, 0, 0.6f);
+        BurstEffect::Spawn(BurstKind::Stomp, picture->transform().position());
+    }
+    _feedback.Vibrate(HapticStrength::Medium);
+    Invoke("Hide", 1);
+}
+
+void Enemy::Hide() { gameObject().SetActive(false); }

@@ -1,0 +1,101 @@
+#include "game/jetpack.h"
+
+#include "engine/game_object.h"
+#include "engine/rigidbody2d.h"
+#include "engine/sprite_renderer.h"
+#include "engine/tweens.h"
+
+using Core::Notifications::NotificationHandler;
+using Core::Notifications::NotificationType;
+
+void Jetpack::SetReferences(Engine::SpriteRenderer* sprite, Engine::GameObject* flames)
+{
+    _sprite = sprite;
+    _vfx = flames;
+}
+
+void Jetpack::SetTuning(const Tuning& tuning)
+{
+    _tuning = tuning;
+    _duration = _tuning.speed > 0 ? _tuning.height / _tuning.speed : 0;
+}
+
+void Jetpack::OnAppInitialized()
+{
+    DIBehaviour::OnAppInitialized();
+    Subscribe(NotificationType::OnLevelEnd, NotificationHandler::Bind(this, &Jetpack::OnLevelEnd));
+    _duration = _tuning.speed > 0 ? _tuning.height / _tuning.speed : 0;
+}
+
+void Jetpack::OnLevelEnd(NotificationType, const Core::Notifications::NotificationParamsPtr&) { ResetJetpack(); }
+
+void Jetpack::Activate(Engine::Rigidbody2D* rigidbody, std::function<void()> onEnd)
+{
+    Engine::SpriteRenderer* picture = _sprite.Get();
+    if (picture) Engine::Tweens::Kill(&picture->gameObject());
+    Engine::Tweens::Kill(&gameObject());
+    transform().SetLocalScale({1, 1});
+    if (Engine::GameObject* flames = _vfx.Get()) flames->SetActive(true);
+    if (picture) picture->gameObject().SetActive(true);
+
+    if (rigidbody) {
+        rigidbody->SetIsKinematic(true);
+        rigidbody->SetVelocity({0, _tuning.speed});
+    }
+    if (picture) picture->color = Engine::Color::White();
+
+    if (_active) {
+        // A second jetpack restarts the flight; the body and end action stay.
+        if (_timer) StopCoroutine(_timer);
+        _timer = StartCoroutine(Timer_co(_duration));
+        return;
+    }
+    _rigidbody = rigidbody;
+    _onEnd = std::move(onEnd);
+    _active = true;
+    _timer = StartCoroutine(Timer_co(_duration));
+    transform().SetLocalScale({0, 0});
+    Engine::Tweens::Scale(transform(), 1.0f, 0.3f);
+}
+
+Engine::Routine Jetpack::Timer_co(float duration)
+{
+    co_await Engine::WaitForSeconds{duration - _tuning.warningTime};
+    for (int i = 0; i < WARNING_REPEATS; ++i) {
+        if (Engine::SpriteRenderer* picture = _sprite.Get())
+            Engine::Tweens::Fade(*picture, 0, 0.2f).SetEase(Engine::Ease::OutSine);
+        co_await Engine::WaitForSeconds{_tuning.warningTime / 6};
+        if (Engine::SpriteRenderer* picture = _sprite.Get())
+            Engine::Tweens::Fade(*picture, 1, 0.2f).SetEase(Engine::Ease::InSine);
+        co_await Engine::WaitForSeconds{_tuning.warningTime / 6};
+    }
+    // Forgotten first: Deactivate resets the jetpack, which stops the running timer, and this
+    // routine must live on to finish the shrink and the end action.
+    _timer = {};
+    Deactivate();
+}
+
+void Jetpack::Deactivate()
+{
+    ResetJetpack();
+    Engine::WeakRef<Engine::GameObject> flames = _vfx;
+    Engine::Tweens::Scale(transform(), 0.0f, 0.3f).OnComplete([flames] {
+        if (Engine::GameObject* f = flames.Get()) f->SetActive(false);
+    });
+    if (_onEnd) {
+        std::function<void()> onEnd = std::move(_onEnd);
+        _onEnd = nullptr;
+        onEnd();
+    }
+}
+
+void Jetpack::ResetJetpack()
+{
+    if (_timer) StopCoroutine(_timer);
+    _timer = {};
+    if (Engine::Rigidbody2D* body = _rigidbody.Get()) body->SetIsKinematic(false);
+    _rigidbody.Reset();
+    _active = false;
+    if (Engine::SpriteRenderer* picture = _sprite.Get()) picture->gameObject().SetActive(false);
+    if (Engine::GameObject* flames = _vfx.Get()) flames->SetActive(false);
+}

@@ -1,0 +1,615 @@
+#include "game/player.h"
+
+#include "game/abstract_surface.h"
+#include "game/bubble.h"
+#include "game/camera_controller.h"
+#include "game/enemy.h"
+#include "game/game_controller.h"
+#include "game/item_bubble.h"
+#include "game/item_jetpack.h"
+#include "game/item_shuriken.h"
+#include "game/jetpack.h"
+#include "game/player_face_controller.h"
+#include "game/trampoline_platform.h"
+
+#include "engine/camera.h"
+#include "engine/collider2d.h"
+#include "engine/finger.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/physics2d.h"
+#include "engine/rigidbody2d.h"
+#include "engine/sprite_renderer.h"
+#include "engine/time.h"
+#include "engine/touch.h"
+#include "engine/tweens.h"
+
+#include <algorithm>
+#include <cmath>
+
+using Core::Notifications::NotificationHandler;
+using Core::Notifications::NotificationParams;
+using Core::Notifications::NotificationParamsPtr;
+using Core::Notifications::NotificationType;
+
+namespace {
+
+constexpr const char* END_INVULNERABILITY = "DisableInvulnerability";
+
+Engine::Ease EaseByName(const std::string& name, Engine::Ease fallback)
+{
+    if (name.empty()) return Engine::Ease::Unset;
+    return Engine::Easing::Parse(name).value_or(fallback);
+}
+
+}  // namespace
+
+void Player::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const
+{
+    DIBehaviour::DeclareInjections(inject);
+    inject.Field(&Player::_gameSettings);
+}
+
+void Player::SetReferences(const References& r)
+{
+    _camera = r.camera;
+    _spriteRenderer = r.spriteRenderer;
+    _bubble = r.bubble;
+    _jetpack = r.jetpack;
+    _collider = r.collider;
+    _reviveVFX = r.reviveVFX;
+    _faceController = r.faceController;
+}
+
+void Player::SetCamera(CameraController* camera)
+{
+    _camera = camera;
+    if (camera) _cameraHeight = camera->CameraHeight();
+}
+
+void Player::OnAppInitialized()
+{
+    DIBehaviour::OnAppInitialized();
+    _rigidbody = GetComponent<Engine::Rigidbody2D>();
+    _feedback.Resolve();
+    if (CameraController* camera = _camera.Get()) _cameraHeight = camera->CameraHeight();
+    RegisterInvokable(END_INVULNERABILITY, [this] { DisableInvulnerability(); });
+    Subscribe(NotificationType::LevelLoaded, NotificationHandler::Bind(this, &Player::OnLevelLoaded));
+    Subscribe(NotificationType::PickupRiceStar, NotificationHandler::Bind(this, &Player::OnPickupRiceStar));
+    if (Engine::Touch::HasCurrent()) {
+        _fingerDown = Engine::Touch::Current().OnFingerDown([this](const Engine::Finger& f) { OnFingerDown(f); });
+        _fingerHeld = Engine::Touch::Current().OnFingerUpdate([this](const Engine::Finger& f) { OnFingerHeld(f); });
+    }
+}
+
+void Player::OnDestroy()
+{
+    _fingerDown.Reset();
+    _fingerHeld.Reset();
+    DIBehaviour::OnDestroy();
+}
+
+void Player::OnLevelLoaded(NotificationType, const NotificationParamsPtr&) { _movedOnLevel = false; }
+
+void Player::OnPickupRiceStar(NotificationType, const NotificationParamsPtr&)
+{
+    _feedback.PlaySound("Star", 1);
+    if (PlayerFaceController* face = _faceController.Get()) face->SetFaceTemporarily(PlayerFace::Happy2, 0.8f);
+}
+
+// ---- Frame ---------------------------------------------------------------------------------
+
+void Player::Update()
+{
+    MoveHorizontally(GetHorizontalInput());
+    UpdateJumpState();
+    UpdateMaxHeight();
+}
+
+void Player::UpdateMaxHeight()
+{
+    float y = transform().position().y;
+    if (y > _maxHeight) _maxHeight = y;
+}
+
+float Player::GetHorizontalInput()
+{
+    if (!Engine::Input::HasCurrent()) return 0;
+    const Engine::Input& input = Engine::Input::Current();
+    if (input.KeyHeld(Engine::Key::Left)) return -1;
+    if (input.KeyHeld(Engine::Key::Right)) return 1;
+    return 0;
+}
+
+float Player::PictureWidth() const
+{
+    Engine::SpriteRenderer* picture = _spriteRenderer.Get();
+    return picture ? picture->WorldSize().x : 0;
+}
+
+float Player::LevelWidth() const { return _gameSettings ? _gameSettings->levelWidth : 0; }
+
+float Player::BottomLine() const
+{
+    if (_gameSettings && _gameSettings->BottomLine > 0) return _gameSettings->BottomLine;
+    // Not computed yet (a scene without its game controller): the same formula on the camera.
+    if (CameraController* camera = _camera.Get()) return GameController::ComputeBottomLine(*camera);
+    return 0.859375f * _cameraHeight;
+}
+
+void Player::MoveHorizontally(float h)
+{
+    if (_playerState != PlayerState::Rise && _playerState != PlayerState::Fall) return;
+    if (h == 0) return;
+    Engine::Vector2 p = transform().position();
+    float limit = (LevelWidth() - PictureWidth()) / 2;
+    float x = std::clamp(p.x + Engine::Time::deltaTime() * _tuning.horizontalSpeed * h, -limit, limit);
+    transform().SetPosition({x, p.y});
+}
+
+void Player::OnFingerDown(const Engine::Finger&)
+{
+    _speedMultiplier = 0;
+    _fingerDownPlayerPosition = transform().position().x;
+}
+
+float Player::DragTarget(const Engine::Finger& finger) const
+{
+    Engine::Camera* camera = nullptr;
+    if (CameraController* controller = _camera.Get()) camera = controller->Camera();
+    if (!camera) return _fingerDownPlayerPosition;
+    float visibleWidth = 2 * camera->orthographicSize * camera->aspect();
+    float pixels = static_cast<float>(camera->pixelWidth());
+    if (pixels <= 0) return _fingerDownPlayerPosition;
+    return _fingerDownPlayerPosition + (finger.screenPosition.x - finger.startScreenPosition.x) * visibleWidth / pixels;
+}
+
+void Player::OnFingerHeld(const Engine::Finger& finger)
+{
+    if (!_movedOnLevel) {
+        Dispatch(NotificationType::CompleteSoftTutor);
+        _movedOnLevel = true;
+    }
+    if (_playerState == PlayerState::Idle) AnimatedJump(_tuning.jumpHeight, &Player::PlayJumpAnimation);
+    MoveHorizontallyToPoint(DragTarget(finger));
+}
+
+void Player::MoveHorizontallyToPoint(float x)
+{
+    if (_playerState == PlayerState::Idle || _playerState == PlayerState::Dead) return;
+    bool block = !_gameSettings || _gameSettings->BlockMovementWhileAnimation;
+    if (_playerState == PlayerState::JumpDelay && block) return;
+    Engine::Vector2 p = transform().position();
+    float c = p.x;
+    float d = std::clamp(x - c, -1.0f, 1.0f);
+    float width = LevelWidth();
+    if (width > 0) _speedMultiplier = std::max(_speedMultiplier, 1 - std::fabs(c - x) / width);
+    float n = c + d * Engine::Time::deltaTime() * _tuning.horizontalSpeed *
+                      _tuning.speedMultiplierCurve.Evaluate(_speedMultiplier);
+    if (x > c)
+        n = std::clamp(n, -10000.0f, x);
+    else
+        n = std::clamp(n, x, 10000.0f);
+    float limit = (width - PictureWidth()) / 2;
+    n = std::clamp(n, -limit, limit);
+    transform().SetPosition({n, p.y});
+}
+
+// ---- Jump cycle ------------------------------------------------------------------------------
+
+void Player::UpdateJumpState()
+{
+    Engine::Rigidbody2D* body = _rigidbody.Get();
+    if (!body) return;
+    if (_playerState == PlayerState::Rise) {
+        if (body->velocity().y <= 0) {
+            _playerState = PlayerState::Fall;
+            SetShapeSolid(true);
+            Dispatch(NotificationType::OnPlayerRose);
+        }
+    } else if (_playerState == PlayerState::Fall) {
+        if (transform().position().y < _maxHeight - BottomLine())
+            FallOff();
+        else if (body->velocity().y == 0)
+            Land();
+    }
+}
+
+void Player::Land()
+{
+    _playerState = PlayerState::JumpDelay;
+    std::optional<std::vector<AbstractSurface*>> landed = GetLandedPlatforms();
+    if (landed) {
+        _currentPlatforms.emplace();
+        for (AbstractSurface* s : *landed) _currentPlatforms->emplace_back(s);
+    } else {
+        _currentPlatforms.reset();
+    }
+    JumpFromCurrentSurface();
+}
+
+std::optional<std::vector<AbstractSurface*>> Player::GetLandedPlatforms() const
+{
+    Engine::Rigidbody2D* body = _rigidbody.Get();
+    if (!body) return std::nullopt;
+    std::vector<Engine::Collider2D*> contacts;
+    body->GetContacts(contacts);
+    std::vector<AbstractSurface*> surfaces;
+    float limit = transform().position().y + LANDING_TOLERANCE;
+    for (Engine::Collider2D* shape : contacts) {
+        AbstractSurface* surface = shape->gameObject().GetComponentInParent<AbstractSurface>();
+        if (!surface) continue;
+        if (surface->transform().position().y > limit) continue;
+        if (std::find(surfaces.begin(), surfaces.end(), surface) != surfaces.end()) continue;
+        surfaces.push_back(surface);
+    }
+    if (surfaces.empty()) return std::nullopt;
+    return surfaces;
+}
+
+std::vector<AbstractSurface*> Player::CurrentPlatforms() const
+{
+    std::vector<AbstractSurface*> all;
+    if (_currentPlatforms)
+        for (const auto& ref : *_currentPlatforms)
+            if (AbstractSurface* s = ref.Get()) all.push_back(s);
+    return all;
+}
+
+void Player::JumpFromCurrentSurface()
+{
+    float power = 1;
+    bool bounce = false;
+    std::optional<PlayerFace> face;
+    if (_currentPlatforms) {
+        for (const auto& ref : *_currentPlatforms) {
+            AbstractSurface* surface = ref.Get();
+            if (!surface) continue;
+            surface->OnPlayerJumpedOff();
+            power = std::max(power, surface->JumpPowerMultiplier());
+            if (surface->InstantJumpOff()) bounce = true;
+            if (dynamic_cast<Enemy*>(surface))
+                face = PlayerFace::Attack;
+            else if (dynamic_cast<TrampolinePlatform*>(surface))
+                face = PlayerFace::Happy;
+        }
+    }
+    if (face)
+        if (PlayerFaceController* controller = _faceController.Get()) controller->SetFaceTemporarily(*face, 0.8f);
+    AnimatedJump(power * _tuning.jumpHeight, bounce ? &Player::PlayBounceAnimation : &Player::PlayJumpAnimation);
+}
+
+void Player::AnimatedJump(float height, JumpAnimation animation)
+{
+    _playerState = PlayerState::JumpDelay;
+    _lastJumpBounced = animation == &Player::PlayBounceAnimation;
+    (this->*animation)([this, height] {
+        FreeBody();
+        Jump(height);
+    });
+}
+
+void Player::Jump(float height)
+{
+    Engine::Rigidbody2D* body = _rigidbody.Get();
+    if (!body) return;
+    float v = std::sqrt(std::max(0.0f, height * -2 * Engine::Physics2D::gravity().y * body->gravityScale()));
+    SetShapeSolid(false);
+    body->SetVelocity({0, v});
+    _playerState = PlayerState::Rise;
+    _lastJumpHeight = height;
+}
+
+void Player::PlayJumpAnimation(std::function<void()> jumpAction)
+{
+    HoldBody();
+    if (Bubble* bubble = _bubble.Get()) bubble->OnPlayerJump();
+    _jumpSequence.Kill();
+    _jumpSequence = Engine::Tweens::NewSequence();
+    if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) {
+        Core::Settings::GameSettings defaults;
+        const Core::Settings::GameSettings& s = _gameSettings ? *_gameSettings : defaults;
+        Engine::Transform& t = picture->transform();
+        _jumpSequence
+            .Append(Engine::Tweens::Scale(t, Engine::Vector2{s.SqueezeScale.x, s.SqueezeScale.y}, s.SqueezeTime)
+                        .SetEase(EaseByName(s.SqueezeEase, Engine::Ease::Unset)))
+            .Append(Engine::Tweens::Scale(t, 1.0f, s.UnsqueezeTime)
+                        .SetEase(EaseByName(s.UnsqueezeEase, Engine::Ease::OutSine)));
+    }
+    _jumpSequence
+        .OnComplete([this, jumpAction] {
+            _feedback.PlaySound("Jump", 0.7f);
+            jumpAction();
+        })
+        .SetTarget(this);
+}
+
+void Player::PlayBounceAnimation(std::function<void()> jumpAction)
+{
+    if (Bubble* bubble = _bubble.Get()) bubble->OnPlayerBounce();
+    _jumpSequence.Kill();
+    if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) {
+        Engine::Transform& t = picture->transform();
+        _jumpSequence = Engine::Tweens::NewSequence();
+        _jumpSequence.Append(Engine::Tweens::Scale(t, Engine::Vector2{0.8f, 1.2f}, 0.07f))
+            .Append(Engine::Tweens::Scale(t, 1.0f, 0.14f).SetEase(Engine::Ease::InSine))
+            .SetTarget(this);
+    }
+    jumpAction();
+}
+
+// ---- Falling off and dying ------------------------------------------------------------------
+
+void Player::FallOff()
+{
+    Bubble* bubble = _bubble.Get();
+    if (bubble && bubble->Active()) {
+        // The bubble saves one fall.
+        bubble->Deactivate(false);
+        Jump(bubble->BouncePower());
+        return;
+    }
+    SetFace(PlayerFace::Cry);
+    _playerState = PlayerState::Dead;
+    GameController::CurrentGameState = GameState::InMenu;
+    PlayFallAnimation();
+    _feedback.PlaySound("Fall", 1);
+    _feedback.Vibrate(HapticStrength::Heavy);
+}
+
+void Player::PlayFallAnimation()
+{
+    Dispatch(NotificationType::FallAnimation);
+    if (CameraController* camera = _camera.Get()) _cameraHeight = camera->CameraHeight();
+    // The animation moves the hero; physics must not fight it (nor land it on a platform).
+    HoldBody();
+    SetShapeSolid(false);
+    _jumpSequence.Kill();
+    _jumpSequence = Engine::Tweens::NewSequence();
+    _jumpSequence
+        .Append(Engine::Tweens::MoveY(transform(), transform().position().y - 2.2f * _cameraHeight, 1.5f)
+                    .SetEase(Engine::Ease::Linear))
+        .AppendCallback([this] { Dispatch(NotificationType::PlayerDied, NotificationParams::Get(DeathCause::Fall)); })
+        .SetTarget(this);
+}
+
+void Player::OnCollideWithEnemy(Enemy* enemy)
+{
+    if (_playerState == PlayerState::Dead || enemy->IsDead() || _invulnerable) return;
+    Bubble* bubble = _bubble.Get();
+    if (bubble && bubble->Active()) {
+        bubble->Deactivate(false);
+        enemy->Die();
+    } else if (!JetpackActive()) {
+        DieFromEnemy();
+    }
+}
+
+void Player::DieFromEnemy()
+{
+    if (PlayerFaceController* face = _faceController.Get()) face->SetFaceImmediately(PlayerFace::Cry);
+    Dispatch(NotificationType::OnPlayerRose);
+    _playerState = PlayerState::Dead;
+    _feedback.Vibrate(HapticStrength::Heavy);
+    PlayDeathFromEnemyAnimation();
+}
+
+void Player::PlayDeathFromEnemyAnimation()
+{
+    if (PlayerFaceController* face = _faceController.Get()) face->Fade(1.5f);
+    HoldBody();
+    SetShapeSolid(false);
+    _jumpSequence.Kill();
+    _jumpSequence = Engine::Tweens::NewSequence();
+    _jumpSequence.Append(Engine::Tweens::MoveY(transform(), transform().position().y - 0.7f, 1.5f));
+    if (Engine::SpriteRenderer* picture = _spriteRenderer.Get())
+        _jumpSequence.Join(Engine::Tweens::Fade(*picture, 0, 1.5f));
+    _jumpSequence
+        .AppendCallback([this] { Dispatch(NotificationType::PlayerDied, NotificationParams::Get(DeathCause::Enemy)); })
+        .SetTarget(this);
+}
+
+// ---- Contacts ----------------------------------------------------------------------------------
+
+void Player::OnTriggerEnter2D(Engine::Collider2D& other)
+{
+    Engine::GameObject& object = other.gameObject();
+    if (Enemy* enemy = object.GetComponentInParent<Enemy>()) {
+        OnCollideWithEnemy(enemy);
+        return;
+    }
+    if (object.GetComponent<ItemBubble>()) {
+        object.SetActive(false);
+        if (Bubble* bubble = _bubble.Get()) bubble->Activate();
+        return;
+    }
+    if (object.GetComponent<ItemJetpack>()) {
+        object.SetActive(false);
+        Jetpack* jetpack = _jetpack.Get();
+        if (!jetpack) return;
+        auto onEnd = [this] { SetFace(PlayerFace::Default); };
+        if (jetpack->Active()) {
+            jetpack->Activate(_rigidbody.Get(), onEnd);
+            return;
+        }
+        ResetPhysics();
+        ResetVisual();
+        jetpack->Activate(_rigidbody.Get(), onEnd);
+        _feedback.PlaySound("Wasabi", 1);
+        SetShapeSolid(false);
+        _playerState = PlayerState::Rise;
+        SetFace(PlayerFace::Stress);
+        return;
+    }
+    if (ItemShuriken* item = object.GetComponent<ItemShuriken>()) {
+        if (item->Used()) return;
+        if (PlayerFaceController* face = _faceController.Get()) face->SetFaceTemporarily(PlayerFace::Attack, 1.8f);
+        item->Use(this);
+    }
+}
+
+// ---- Game flow ----------------------------------------------------------------------------
+
+void Player::StartPlayer()
+{
+    ResetPlayer();
+    _currentPlatforms.reset();
+    _maxHeight = 0;
+    transform().SetPosition({0, 0});
+    gameObject().SetActive(true);
+}
+
+void Player::Finish()
+{
+    ResetPlayer();
+    _playerState = PlayerState::Dead;
+    PlayFinishAnimation();
+}
+
+void Player::PlayFinishAnimation()
+{
+    _jumpSequence.Kill();
+    _jumpSequence = Engine::Tweens::NewSequence();
+    _jumpSequence.Append(Engine::Tweens::MoveY(transform(), transform().position().y + 10, 1.4f));
+    SetFace(PlayerFace::Happy);
+    if (CameraController* camera = _camera.Get()) camera->PlayFinishAnimation();
+    Dispatch(NotificationType::UiBlockingOperationStart);
+    _jumpSequence.AppendInterval(1)
+        .AppendCallback([this] {
+            gameObject().SetActive(false);
+            Dispatch(NotificationType::UiBlockingOperationEnd);
+            Dispatch(NotificationType::PlayerFinished, NotificationParams::Get(_spriteRenderer.Get()));
+        })
+        .SetTarget(this);
+}
+
+void Player::Revive(Engine::GameObject* revivePlatform)
+{
+    ResetPlayer();
+    _playerState = PlayerState::Dead;
+    gameObject().SetActive(true);
+    if (revivePlatform) {
+        Engine::Vector2 p = revivePlatform->transform().position();
+        transform().SetPosition({p.x, p.y + _tuning.reviveHeight});
+    }
+    _feedback.PlaySound("Revive", 1);
+    PlayReviveAnimation();
+    ActivateInvulnerability(INVULNERABILITY_TIME);
+}
+
+void Player::PlayReviveAnimation()
+{
+    _jumpSequence.Kill();
+    _jumpSequence = Engine::Tweens::NewSequence();
+    Engine::SpriteRenderer* picture = _spriteRenderer.Get();
+    Engine::GameObject* effect = _reviveVFX.Get();
+    if (picture) picture->transform().SetLocalScale({0, 0});
+    if (effect) {
+        effect->transform().SetLocalScale({0, 0});
+        effect->transform().SetLocalRotation(0);
+        effect->SetActive(true);
+    }
+    if (picture) _jumpSequence.Join(Engine::Tweens::Scale(picture->transform(), 1.0f, 0.5f));
+    if (effect) {
+        _jumpSequence
+            .Join(Engine::Tweens::PunchScale(effect->transform(), {3, 3}, 1.2f, 0, 0).SetEase(Engine::Ease::Linear))
+            .Join(Engine::Tweens::LocalRotate(effect->transform(), 180, 1, Engine::RotateMode::Beyond360));
+    }
+    Engine::WeakRef<Engine::GameObject> effectRef = effect;
+    _jumpSequence.AppendInterval(picture || effect ? 0 : 1.2f)
+        .AppendCallback([this, effectRef] {
+            if (Engine::GameObject* e = effectRef.Get()) e->SetActive(false);
+            AnimatedJump(_tuning.jumpHeight, &Player::PlayJumpAnimation);
+        })
+        .SetTarget(this);
+}
+
+void Player::ActivateInvulnerability(float duration)
+{
+    _invulnerable = true;
+    if (PlayerFaceController* face = _faceController.Get()) face->PlayInvulnerabilityAnimation(duration);
+    _invulnerabilitySequence.Kill();
+    if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) {
+        _invulnerabilitySequence = Engine::Tweens::NewSequence();
+        _invulnerabilitySequence.Append(Engine::Tweens::Fade(*picture, 0, 0.2f))
+            .Append(Engine::Tweens::Fade(*picture, 1, 0.2f))
+            .SetLoops(-1)
+            .SetTarget(this);
+    }
+    CancelInvoke(END_INVULNERABILITY);
+    Invoke(END_INVULNERABILITY, duration);
+}
+
+void Player::DisableInvulnerability()
+{
+    _invulnerable = false;
+    _invulnerabilitySequence.Kill();
+    if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) picture->color = Engine::Color::White();
+}
+
+// ---- Resets ---------------------------------------------------------------------------------
+
+void Player::ResetPlayer()
+{
+    ResetBoosters();
+    ResetPhysics();
+    ResetVisual();
+    if (PlayerFaceController* face = _faceController.Get()) face->ResetFaceController();
+}
+
+void Player::ResetBoosters()
+{
+    if (Jetpack* jetpack = _jetpack.Get()) jetpack->DeactivateImmediately();
+    if (Bubble* bubble = _bubble.Get()) bubble->DeactivateImmediately();
+}
+
+void Player::ResetPhysics()
+{
+    _playerState = PlayerState::Idle;
+    if (Engine::Rigidbody2D* body = _rigidbody.Get()) {
+        body->SetVelocity({0, 0});
+        body->SetAngularVelocity(0);
+    }
+    HoldBody();
+    SetShapeSolid(true);
+    _jumpSequence.Kill();
+}
+
+void Player::ResetVisual()
+{
+    if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) {
+        picture->transform().SetLocalScale({1, 1});
+        picture->color = Engine::Color::White();
+    }
+}
+
+void Player::HoldBody()
+{
+    if (Engine::Rigidbody2D* body = _rigidbody.Get()) {
+        body->SetIsKinematic(true);
+        body->SetVelocity({0, 0});
+    }
+}
+
+void Player::FreeBody()
+{
+    if (Engine::Rigidbody2D* body = _rigidbody.Get()) body->SetIsKinematic(false);
+}
+
+void Player::SetShapeSolid(bool solid)
+{
+    if (Engine::Collider2D* shape = _collider.Get()) shape->SetIsTrigger(!solid);
+}
+
+void Player::SetFace(PlayerFace face)
+{
+    if (PlayerFaceController* controller = _faceController.Get()) controller->SetFace(face);
+}
+
+bool Player::JetpackActive() const
+{
+    Jetpack* jetpack = _jetpack.Get();
+    return jetpack && jetpack->Active();
+}
+
+Engine::Vector2 Player::CenterPosition() const { return transform().position() + Engine::Vector2{0, _tuning.centerHeight}; }

@@ -1,0 +1,20 @@
+#include "game/rice_star.h"
+
+#include "game/burst_effect.h"
+#include "game/player.h"
+
+#include "engine/collider2d.h"
+#include "engine/game_object.h"
+#include "engine/rigidbody2d.h"
+
+void RiceStar::OnTriggerEnter2D(Engine::Collider2D& other)
+{
+    if (!gameObject().activeSelf()) return;
+    bool hero = other.gameObject().GetComponentInParent<Player>() != nullptr;
+    if (!hero)
+        if (Engine::Rigidbody2D* body = other.attachedRigidbody()) hero = body->GetComponent<Player>() != nullptr;
+    if (!hero) return;
+    Dispatch(Core::Notifications::NotificationType::PickupRiceStar);
+    BurstEffect::Spawn(BurstKind::StarPickup, transform().position());
+    gameObject().SetActive(false);
+}
