@@ -54,6 +54,9 @@ void HouseAdsSdk::Draw(Engine::RenderContext& c)
     if (IsBannerShown() && !_showing) {
         HouseAdLayout layout = HouseAdLayout::For(AdKind::Banner, w, h);
         Picture(c, "ads/banner", layout.banner);
+        float s = layout.banner.width / 320.0f;
+        Text(c, "Skyhop", Inside(layout.banner, 320, 54, 5, 120, 18), static_cast<int>(13 * s), INK);
+        Text(c, "PLAY", Inside(layout.banner, 320, 222, 8, 88, 30), static_cast<int>(16 * s), Engine::Color::White());
     }
 
     if (_showing) {
@@ -62,8 +65,8 @@ void HouseAdsSdk::Draw(Engine::RenderContext& c)
         float left = SecondsLeft();
         if (_showing->kind == AdKind::Interstitial) {
             Picture(c, "ads/house_ad_card", layout.card);
-            Text(c, "Skyhop", Inside(layout.card, 480, 156, 462, 260, 34), static_cast<int>(30 * unit), INK);
-            Text(c, "Bounce to the clouds!", Inside(layout.card, 480, 156, 498, 260, 28), static_cast<int>(20 * unit),
+            Text(c, "Skyhop", Inside(layout.card, 480, 156, 462, 220, 34), static_cast<int>(30 * unit), INK);
+            Text(c, "Bounce to the clouds!", Inside(layout.card, 480, 156, 498, 220, 28), static_cast<int>(20 * unit),
                  INK, Engine::FontWeight::Regular);
             Text(c, "PLAY FREE", Inside(layout.card, 480, 40, 600, 400, 78), static_cast<int>(36 * unit),
                  Engine::Color::White());

@@ -1,0 +1,142 @@
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/time.h"
+#include "engine/touch.h"
+#include "engine/world.h"
+#include "sdk/ads/house_ads_sdk.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace Sdk::Ads;
+
+// The house ads drawn by the real renderer and driven by real (injected) pointer input.
+class HouseAdsViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Engine::Log::SetEcho(false);
+        clock = std::make_shared<Engine::ManualClock>();
+        Engine::Time::SetSource(clock);
+        Engine::Time::Reset();
+        world = std::make_unique<Engine::World>();
+        Engine::RendererSettings settings;
+        settings.artFolder = std::filesystem::path(SKYHOP_SOURCE_DIR) / "assets" / "art";
+        renderer = std::make_unique<Engine::Renderer>(*world, settings);
+        input = std::make_unique<Engine::Input>(*world);
+        touch = std::make_unique<Engine::Touch>(*world, *input);
+        HouseAdsSettings s;
+        s.initDelaySeconds = 0.1f;
+        s.interstitial = {1.0f, 0.1f, HouseAdFailure::None, 2.0f};
+        s.banner = {1.0f, 0.1f, HouseAdFailure::None, 0.0f};
+        sdk = std::make_unique<HouseAdsSdk>(s);
+        sdk->Events().interstitialHidden.Add([this](const std::string&) { ++hidden; });
+        sdk->Events().interstitialClicked.Add([this](const std::string&) { ++clicked; });
+        sdk->InitializeSdk();
+        Step(0.1, 3);
+    }
+    void TearDown() override
+    {
+        sdk.reset();
+        touch.reset();
+        input.reset();
+        renderer.reset();
+        world.reset();
+        Engine::Time::SetSource(nullptr);
+        Engine::Log::SetEcho(true);
+    }
+    void Step(double dt = 0.1, int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i) {
+            clock->Advance(dt);
+            world->RunFrame(dt);
+        }
+    }
+    // A tap at a point in target pixels (y down), as the screen reports it (y up).
+    void Tap(Engine::Vector2 target)
+    {
+        Engine::Vector2 screen{target.x, 960 - target.y};
+        input->QueuePointerEvent({Engine::PointerSource::Injected, 0, Engine::PointerPhase::Down, screen});
+        Step(0.02);
+        input->QueuePointerEvent({Engine::PointerSource::Injected, 0, Engine::PointerPhase::Up, screen});
+        Step(0.02);
+    }
+    Uint32 Pixel(int x, int y)
+    {
+        renderer->DrawFrame(false);
+        SDL_Surface* frame = renderer->CaptureFrame();
+        EXPECT_NE(frame, nullptr);
+        if (!frame) return 0;
+        Uint32 value = static_cast<Uint32*>(frame->pixels)[y * (frame->pitch / 4) + x];
+        SDL_FreeSurface(frame);
+        return value;
+    }
+
+    std::shared_ptr<Engine::ManualClock> clock;
+    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<Engine::Renderer> renderer;
+    std::unique_ptr<Engine::Input> input;
+    std::unique_ptr<Engine::Touch> touch;
+    std::unique_ptr<HouseAdsSdk> sdk;
+    int hidden = 0;
+    int clicked = 0;
+};
+
+TEST_F(HouseAdsViewTest, TheInterstitialCoversTheGameTakesTheInputAndClosesByItsButton)
+{
+    Uint32 before = Pixel(4, 480);
+    sdk->LoadInterstitial("unit-i");
+    Step(0.1, 3);
+    sdk->ShowInterstitial("unit-i");
+    EXPECT_FALSE(touch->enabled());  // the game sees no finger while the ad is up
+    Uint32 shaded = Pixel(4, 480);
+    EXPECT_NE(shaded, before);
+    EXPECT_LT((shaded >> 16) & 0xff, 0x30u);  // the dark shade over the game
+
+    HouseAdLayout layout = HouseAdLayout::For(AdKind::Interstitial, 540, 960);
+    Tap(layout.closeButton.Center());  // the close button is not there yet
+    EXPECT_TRUE(sdk->IsShowingFullscreenAd());
+    Tap(layout.card.Center());
+    Step();
+    EXPECT_EQ(clicked, 1);
+    Step(0.1, 20);
+    ASSERT_TRUE(sdk->IsCloseButtonShown());
+    Pixel(4, 480);  // draws the close button
+    Tap(layout.closeButton.Center());
+    EXPECT_FALSE(sdk->IsShowingFullscreenAd());
+    EXPECT_TRUE(touch->enabled());
+    Step();
+    EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(HouseAdsViewTest, TheBannerIsDrawnAtTheBottomCentreWhileShown)
+{
+    HouseAdLayout layout = HouseAdLayout::For(AdKind::Banner, 540, 960);
+    int x = static_cast<int>(layout.banner.Center().x);
+    int y = static_cast<int>(layout.banner.Center().y);
+    Uint32 empty = Pixel(x, y);
+    sdk->CreateBanner("unit-b", BannerPosition::BottomCenter);
+    sdk->ShowBanner("unit-b");
+    Step(0.1, 3);
+    ASSERT_TRUE(sdk->IsBannerShown());
+    EXPECT_NE(Pixel(x, y), empty);
+    sdk->HideBanner("unit-b");
+    EXPECT_EQ(Pixel(x, y), empty);
+}
+
+TEST_F(HouseAdsViewTest, TheDebuggerPageClosesOnATap)
+{
+    sdk->ShowMediationDebugger();
+    Pixel(10, 10);
+    Step();
+    Tap({270, 480});
+    EXPECT_FALSE(sdk->IsMediationDebuggerShown());
+}
+
+}  // namespace
