@@ -1,0 +1,29 @@
+#pragma once
+// Impact haptics through the haptics library (a plain vibration on devices without haptic
+// support, never a gamepad rumble). The vibration option is read at every call.
+
+#include "core/attributes/injection_alias.h"
+#include "core/services/i_vibration_service.h"
+#include "core/services/service.h"
+
+namespace Core::Services {
+
+class IGameOptionsService;
+
+class VibrationService final : public Service, public IVibrationService {
+    CORE_INJECTION_ALIAS(IVibrationService)
+
+public:
+    void VibrateLight() override;
+    void VibrateMedium() override;
+    void VibrateHeavy() override;
+
+    void DeclareInjections(Attributes::InjectionDeclaration& inject) const override;
+
+private:
+    bool VibrationAllowed() const;
+
+    IGameOptionsService* _gameOptionsService = nullptr;
+};
+
+}  // namespace Core::Services
