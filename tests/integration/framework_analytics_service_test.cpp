@@ -140,24 +140,12 @@ TEST_F(FrameworkAnalyticsTest, FrameRatesFromTheHistoryOfOneHundredFrames)
     for (const FpsCase& c : cases) {
         SCOPED_TRACE(c.label);
         Engine::Time::SetTimeScale(c.timeScale);
+        // A fresh service: an empty history.
         Engine::GameObject* o = Engine::GameObject::Create("Analytics");
         auto* s = o->AddComponent<AnalyticsService>();
-        Step(0.01);  // the frame that starts it records nothing yet
-        o->SetActive(false);
-        o->SetActive(true);
-        // Start from an empty history: a fresh service on a fresh object.
-        Engine::GameObject::Destroy(o);
-        Step();
-        o = Engine::GameObject::Create("Analytics");
-        s = o->AddComponent<AnalyticsService>();
-        if (c.frames.empty()) {
-            EXPECT_EQ(s->GetCurrentFPS(), c.current);
-            EXPECT_EQ(s->GetAverageFPS(), c.average);
-        } else {
-            for (const auto& [dt, count] : c.frames) Step(dt, count);
-            EXPECT_EQ(s->GetCurrentFPS(), c.current);
-            EXPECT_EQ(s->GetAverageFPS(), c.average);
-        }
+        for (const auto& [dt, count] : c.frames) Step(dt, count);
+        EXPECT_EQ(s->GetCurrentFPS(), c.current);
+        EXPECT_EQ(s->GetAverageFPS(), c.average);
         Engine::GameObject::Destroy(o);
         Step();
         Engine::Time::SetTimeScale(1);
