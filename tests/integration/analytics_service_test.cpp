@@ -154,9 +154,9 @@ void ExpectSameParameters(const Json& actual, const Json& expected)
     auto a = actual.begin();
     for (auto e = expected.begin(); e != expected.end(); ++e, ++a) {
         EXPECT_EQ(a.key(), e.key());
-        if (e->is_string()) EXPECT_TRUE(a->is_string()) << a.key();
-        if (e->is_boolean()) EXPECT_TRUE(a->is_boolean()) << a.key();
-        if (e->is_number_integer()) EXPECT_TRUE(a->is_number_integer()) << a.key();
+        EXPECT_EQ(a->is_string(), e->is_string()) << a.key();
+        EXPECT_EQ(a->is_boolean(), e->is_boolean()) << a.key();
+        EXPECT_EQ(a->is_number_integer(), e->is_number_integer()) << a.key();
         EXPECT_EQ(*a, *e) << a.key();
     }
 }
