@@ -1,0 +1,78 @@
+// level_check: checks every level listed in the game settings and prints a table of their
+// lengths, counts and difficulty measures. Exits with 1 when any level breaks a rule, 2 when
+// the list itself cannot be read.
+//
+//   level_check [--assets DIR] [--jump-height H] [--gravity G] [--speed S]
+
+#include "tools/level_check/level_set.h"
+#include "tools/level_check/level_table.h"
+
+#include "engine/log.h"
+#include "engine/resources.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+bool ReadNumber(int argc, char** argv, int& i, float& value)
+{
+    if (i + 1 >= argc) return false;
+    char* end = nullptr;
+    float parsed = std::strtof(argv[i + 1], &end);
+    if (!end || *end != '\0' || !(parsed > 0)) return false;
+    value = parsed;
+    ++i;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Engine::Log::SetEcho(false);
+    Engine::Resources::SetAssetsRoot(LEVEL_CHECK_ASSETS);
+    LevelCheck::HeroReach reach;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        bool ok = true;
+        if (arg == "--assets" && i + 1 < argc)
+            Engine::Resources::SetAssetsRoot(argv[++i]);
+        else if (arg == "--jump-height")
+            ok = ReadNumber(argc, argv, i, reach.jumpHeight);
+        else if (arg == "--gravity")
+            ok = ReadNumber(argc, argv, i, reach.gravity);
+        else if (arg == "--speed")
+            ok = ReadNumber(argc, argv, i, reach.horizontalSpeed);
+        else
+            ok = false;
+        if (!ok) {
+            std::fprintf(stderr, "usage: level_check [--assets DIR] [--jump-height H] [--gravity G] [--speed S]\n");
+            return 2;
+        }
+    }
+
+    LevelCheck::LevelSet set = LevelCheck::ReadLevelSet();
+    for (const std::string& problem : set.problems) std::fprintf(stderr, "settings: %s\n", problem.c_str());
+    if (set.levels.empty()) {
+        std::fprintf(stderr, "settings: no levels are listed\n");
+        return 2;
+    }
+    reach = LevelCheck::ReachFor(set, reach);
+    if (set.levelWidth <= 0)
+        std::printf(
+            "The settings leave levelWidth unset; the checks use %.2f.\n", static_cast<double>(reach.levelWidth));
+    std::printf("%s\n", LevelCheck::DescribeReach(reach).c_str());
+
+    LevelCheck::LevelChecker checker(reach);
+    std::vector<LevelCheck::LevelReport> reports = LevelCheck::CheckLevelSet(set, checker);
+    std::printf("%s", LevelCheck::FormatTable(reports).c_str());
+    std::string problems = LevelCheck::FormatProblems(reports);
+    if (!problems.empty()) std::printf("\n%s", problems.c_str());
+    bool passed = set.problems.empty();
+    for (const auto& r : reports) passed = passed && r.Passed();
+    std::printf("\n%zu levels, %s\n", reports.size(), passed ? "all checks pass" : "CHECKS FAILED");
+    return passed ? 0 : 1;
+}
