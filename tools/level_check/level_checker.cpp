@@ -432,7 +432,8 @@ private:
             const Surface& to = _surfaces[route[k]];
             float rise = to.stand - from.stand;
             float effort = Effort(from, to);
-            if (rise > 0) {
+            // A trampoline's launch is its own kind of jump; the gaps measure the plain ones.
+            if (rise > 0 && from.multiplier == 1.0f) {
                 ++rising;
                 gaps += rise;
                 _report.maxGap = std::max(_report.maxGap, rise);
@@ -455,11 +456,17 @@ private:
         _report.meanLateral = jumps > 1 ? lateral / (jumps - 1) : 0;
         _report.meanEffort = efforts / jumps;
 
+        // Each measure is scaled to 0..1 between an easy and a hard value, then weighted.
+        auto scaled = [](float value, float easy, float hard) {
+            return std::clamp((value - easy) / (hard - easy), 0.0f, 1.0f);
+        };
         float brokenShare = jumps > 1 ? static_cast<float>(standsOnBroken) / (jumps - 1) : 0;
-        float hazards = std::min(1.0f, _report.hazardsPer100 / 12.0f);
-        float help = std::min(0.15f, 0.05f * _report.Boosters() * 100.0f / std::max(50.0f, _report.length));
-        float score = 0.40f * _report.meanEffort + 0.20f * _report.maxEffort + 0.25f * hazards + 0.15f * brokenShare;
-        _report.difficulty = std::max(0.0f, 100.0f * (score - help));
+        float score = 0.35f * scaled(_report.meanEffort, 0.4f, 0.9f) + 0.15f * scaled(_report.maxEffort, 0.6f, 1.0f) +
+            0.15f * scaled(_report.meanLateral, 0.0f, 3.0f) + 0.20f * scaled(_report.hazardsPer100, 0.0f, 10.0f) +
+            0.15f * scaled(brokenShare, 0.0f, 0.6f);
+        // Boosters make a level kinder: up to a tenth off, by how densely they are offered.
+        float help = std::min(0.10f, 0.04f * _report.Boosters() * 100.0f / std::max(50.0f, _report.length));
+        _report.difficulty = 100.0f * std::max(0.0f, score - help);
     }
 
     const HeroReach& _reach;

@@ -23,17 +23,17 @@ std::string DescribeReach(const HeroReach& r)
 std::string FormatTable(const std::vector<LevelReport>& reports)
 {
     std::string text = fmt::format("{:>5} {:>7} {:>5} {:>4} {:>5} {:>5} {:>5} {:>4} {:>5} {:>5} {:>8} {:>8} {:>7} "
-                                   "{:>7} {:>5}  {}\n",
+                                   "{:>7} {:>6} {:>5}  {}\n",
         "level", "length", "plat", "brk", "tramp", "enemy", "star", "bst", "jumps", "gap", "gap max", "lateral",
-        "haz/100", "effort", "score", "result");
+        "haz/100", "effort", "e.max", "score", "result");
     for (std::size_t i = 0; i < reports.size(); ++i) {
         const LevelReport& r = reports[i];
         std::string result
             = r.Passed() ? "ok" : fmt::format("{} problem{}", r.problems.size(), r.problems.size() == 1 ? "" : "s");
         text += fmt::format("{:>5} {:>7.1f} {:>5} {:>4} {:>5} {:>5} {:>5} {:>4} {:>5} {:>5.2f} {:>8.2f} {:>8.2f} "
-                            "{:>7.1f} {:>7.2f} {:>5.0f}  {}\n",
+                            "{:>7.1f} {:>7.2f} {:>6.2f} {:>5.0f}  {}\n",
             i + 1, r.length, r.Surfaces(), r.broken, r.trampolines, r.Enemies(), r.stars, r.Boosters(), r.routeJumps,
-            r.meanGap, r.maxGap, r.meanLateral, r.hazardsPer100, r.meanEffort, r.difficulty, result);
+            r.meanGap, r.maxGap, r.meanLateral, r.hazardsPer100, r.meanEffort, r.maxEffort, r.difficulty, result);
     }
     return text;
 }
