@@ -1,8 +1,13 @@
 #include "core/subsystems/game_subsystem.h"
 
+#include "core/services/social_service.h"
+
 namespace Core::Subsystems {
 
 // Each service is added here, in its fixed place, by the change that brings it.
-void GameSubsystem::Awake() {}
+void GameSubsystem::Awake()
+{
+    AddService<Services::SocialService>();
+}
 
 }  // namespace Core::Subsystems
