@@ -178,7 +178,8 @@ TEST_F(Startup, InitializeAddsTheFiveSubsystemsInOrderAndBootsToTheHandOver)
     EXPECT_EQ(typeid(*subsystems[2]), typeid(Core::Subsystems::NativeSubsystem));
     EXPECT_EQ(typeid(*subsystems[3]), typeid(Core::Subsystems::UtilsSubsystem));
     EXPECT_EQ(typeid(*subsystems[4]), typeid(Core::Subsystems::DisplaySubsystem));
-    ASSERT_EQ(App::GetAllServices().size(), 1u);
+    // Each subsystem created its services at once (how many depends on the services built so far).
+    ASSERT_NE(App::Get<Core::Services::DelayedCallService>(), nullptr);
 
     Step(12);
     EXPECT_EQ(App::GetSettings()->ActiveSettings().size(), 6u) << "no Settings object: defaults on App";

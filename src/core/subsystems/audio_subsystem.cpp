@@ -3,6 +3,10 @@
 namespace Core::Subsystems {
 
 // Each service is added here, in its fixed place, by the change that brings it.
-void AudioSubsystem::Awake() {}
+void AudioSubsystem::Awake()
+{
+    _soundService = AddService<Services::SoundService>();
+    _musicService = AddService<Services::MusicService>();
+}
 
 }  // namespace Core::Subsystems

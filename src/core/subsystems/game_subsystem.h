@@ -1,6 +1,9 @@
 #pragma once
 // Game options, player data, the leaderboard and the session timers.
 
+#include "core/services/game_options_service.h"
+#include "core/services/player_data_service.h"
+#include "core/services/time_service.h"
 #include "core/subsystems/subsystem.h"
 
 namespace Core::Subsystems {
@@ -9,6 +12,15 @@ class GameSubsystem final : public Subsystem {
 public:
     // Creates the services, in start-up order: GameOptionsService, PlayerDataService, SocialService, TimeService.
     void Awake() override;
+
+    Services::GameOptionsService* gameOptionsService() const { return _gameOptionsService; }
+    Services::PlayerDataService* playerDataService() const { return _playerDataService; }
+    Services::TimeService* timeService() const { return _timeService; }
+
+private:
+    Services::GameOptionsService* _gameOptionsService = nullptr;
+    Services::PlayerDataService* _playerDataService = nullptr;
+    Services::TimeService* _timeService = nullptr;
 };
 
 }  // namespace Core::Subsystems
