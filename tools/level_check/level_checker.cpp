@@ -461,9 +461,9 @@ private:
             return std::clamp((value - easy) / (hard - easy), 0.0f, 1.0f);
         };
         float brokenShare = jumps > 1 ? static_cast<float>(standsOnBroken) / (jumps - 1) : 0;
-        float score = 0.35f * scaled(_report.meanEffort, 0.4f, 0.9f) + 0.15f * scaled(_report.maxEffort, 0.6f, 1.0f) +
-            0.15f * scaled(_report.meanLateral, 0.0f, 3.0f) + 0.20f * scaled(_report.hazardsPer100, 0.0f, 10.0f) +
-            0.15f * scaled(brokenShare, 0.0f, 0.6f);
+        float score = 0.35f * scaled(_report.meanEffort, 0.4f, 0.9f) + 0.15f * scaled(_report.maxEffort, 0.6f, 1.0f)
+            + 0.15f * scaled(_report.meanLateral, 0.0f, 3.0f) + 0.20f * scaled(_report.hazardsPer100, 0.0f, 10.0f)
+            + 0.15f * scaled(brokenShare, 0.0f, 0.6f);
         // Boosters make a level kinder: up to a tenth off, by how densely they are offered.
         float help = std::min(0.10f, 0.04f * _report.Boosters() * 100.0f / std::max(50.0f, _report.length));
         _report.difficulty = 100.0f * std::max(0.0f, score - help);
