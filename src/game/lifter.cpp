@@ -22,11 +22,7 @@ void Lifter::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) c
     inject.Field(&Lifter::_gameSettings);
 }
 
-void Lifter::OnAppInitialized()
-{
-    DIBehaviour::OnAppInitialized();
-    _startHeight = transform().position().y;
-}
+void Lifter::Start() { _startHeight = transform().position().y; }
 
 float Lifter::EvaluateCurve(const std::vector<Core::Settings::CurveKey>& keys, float time)
 {

@@ -8,7 +8,8 @@
 
 class Lifter : public Core::DIBehaviour {
 public:
-    void OnAppInitialized() override;
+    // The start height is taken before the first frame, once the object has been placed.
+    void Start() override;
     void Update() override;
 
     float StartHeight() const { return _startHeight; }

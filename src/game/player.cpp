@@ -218,6 +218,7 @@ void Player::UpdateJumpState()
 void Player::Land()
 {
     _playerState = PlayerState::JumpDelay;
+    ++_landingCount;
     std::optional<std::vector<AbstractSurface*>> landed = GetLandedPlatforms();
     if (landed) {
         _currentPlatforms.emplace();

@@ -102,6 +102,8 @@ public:
     // The height of the jump that started last (tests, tools).
     float LastJumpHeight() const { return _lastJumpHeight; }
     bool LastJumpBounced() const { return _lastJumpBounced; }
+    // Landings since the hero was created.
+    int LandingCount() const { return _landingCount; }
 
 protected:
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override;
@@ -167,6 +169,7 @@ private:
     float _maxHeight = 0;
     float _lastJumpHeight = 0;
     bool _lastJumpBounced = false;
+    int _landingCount = 0;
     Engine::InputSubscription _fingerDown;
     Engine::InputSubscription _fingerHeld;
 };

@@ -19,6 +19,8 @@ void PlayerFaceController::SetReferences(
     _nextFace = nextFace;
 }
 
+void PlayerFaceController::SetLevelController(LevelController* levelController) { _levelController = levelController; }
+
 void PlayerFaceController::SetTransition(bool smooth, float transitionTime, Engine::Ease ease)
 {
     _smoothTransition = smooth;

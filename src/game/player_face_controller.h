@@ -29,6 +29,7 @@ public:
 
     void SetReferences(LevelController* levelController, Engine::SpriteRenderer* faceRenderer,
         Engine::SpriteRenderer* nextFace);
+    void SetLevelController(LevelController* levelController);
     void SetFaces(std::vector<Face> faces) { _faces = std::move(faces); }
     void SetTransition(bool smooth, float transitionTime, Engine::Ease ease);
 
