@@ -17,6 +17,9 @@ function(skyhop_module name dir)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC skyhop_options ${M_DEPS})
+    # Heavy headers almost every file includes: compiled once per library.
+    target_precompile_headers(${name} PRIVATE <nlohmann/json.hpp> <fmt/format.h> <string> <vector> <memory>
+      <functional> <map> <optional>)
     target_include_directories(${name} PUBLIC ${M_INCLUDES})
   else()
     add_library(${name} INTERFACE)
@@ -35,6 +38,8 @@ function(skyhop_test_suite name dir)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <fmt/format.h>
+    <string> <vector> <memory> <functional>)
   target_compile_definitions(${name} PRIVATE
     SKYHOP_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SKYHOP_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
