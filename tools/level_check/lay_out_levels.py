@@ -296,9 +296,9 @@ def level_01(L):  # Bounce: the hero jumps by itself; platforms almost straight 
 
 def level_02(L):  # Steer: the same bounce, the route swings from side to side.
     L.climb(4, gap=(1.7, 2.0), shift=(0.6, 1.4))
-    L.zigzag(8, gap=(1.8, 2.1), width=1.8)
-    L.climb(6, gap=(1.8, 2.1), shift=(1.0, 2.2), extra=0.2)
-    L.zigzag(10, gap=(1.8, 2.2), width=2.5)
+    L.zigzag(8, gap=(1.8, 2.0), width=1.4)
+    L.climb(6, gap=(1.8, 2.0), shift=(0.8, 1.8), extra=0.2)
+    L.zigzag(10, gap=(1.8, 2.1), width=2.0)
     L.stars(lift=(1.3, 2.0), side=(0.8, 1.8))
     L.finish()
 

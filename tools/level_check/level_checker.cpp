@@ -413,11 +413,20 @@ private:
                 }
             }
         }
+        // The route ends where the whole trip, the last jump to the finish's height included,
+        // costs least.
+        auto lastEffort
+            = [&](const Surface& s) { return std::max(0.0f, _finish->y - s.stand) / _reach.FairRise(s.multiplier); };
         std::size_t end = n;
-        for (std::size_t s = 0; s < n; ++s)
-            if (Finishes(_surfaces[s]) && cost[s] < std::numeric_limits<float>::infinity()
-                && (end == n || cost[s] < cost[end]))
+        float best = std::numeric_limits<float>::infinity();
+        for (std::size_t s = 0; s < n; ++s) {
+            if (!Finishes(_surfaces[s]) || cost[s] == std::numeric_limits<float>::infinity()) continue;
+            float total = cost[s] + 0.05f + lastEffort(_surfaces[s]) * lastEffort(_surfaces[s]);
+            if (total < best) {
+                best = total;
                 end = s;
+            }
+        }
         // Reached only through a jetpack: the route is the flight; nothing to measure.
         if (end == n) return;
 
@@ -440,15 +449,22 @@ private:
             }
             lateral += std::fabs(to.x - from.x);
             efforts += effort;
-            _report.maxEffort = std::max(_report.maxEffort, effort);
+            if (effort > _report.maxEffort) {
+                _report.maxEffort = effort;
+                _report.hardestJump = fmt::format("from {} to {}",
+                    from.ground ? std::string("the start") : Where(_placed[from.placed]), Where(_placed[to.placed]));
+            }
             if (to.brokenKind) ++standsOnBroken;
         }
         // The last jump, from the route's top to the finish's height.
         const Surface& top = _surfaces[end];
-        float lastRise = std::max(0.0f, _finish->y - top.stand);
-        float lastEffort = lastRise / _reach.FairRise(top.multiplier);
-        efforts += lastEffort;
-        _report.maxEffort = std::max(_report.maxEffort, lastEffort);
+        float last = lastEffort(top);
+        efforts += last;
+        if (last > _report.maxEffort) {
+            _report.maxEffort = last;
+            _report.hardestJump
+                = "from " + (top.ground ? std::string("the start") : Where(_placed[top.placed])) + " to the finish";
+        }
 
         int jumps = static_cast<int>(route.size()); // the steps plus the last jump
         _report.routeJumps = jumps;

@@ -50,6 +50,7 @@ struct LevelReport {
     float meanGap = 0, maxGap = 0; // rise between standing heights, per rising jump
     float meanLateral = 0; // sideways shift per jump
     float meanEffort = 0, maxEffort = 0; // share of a fair jump's height or reach used, 0..1
+    std::string hardestJump; // where maxEffort is spent, on the easiest route
     float hazardsPer100 = 0; // enemies per 100 units of height
     float difficulty = 0; // 0 (a walk) to 100
     std::vector<Problem> problems;

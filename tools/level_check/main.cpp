@@ -2,7 +2,9 @@
 // lengths, counts and difficulty measures. Exits with 1 when any level breaks a rule, 2 when
 // the list itself cannot be read.
 //
-//   level_check [--assets DIR] [--jump-height H] [--gravity G] [--speed S]
+//   level_check [--assets DIR] [--jump-height H] [--gravity G] [--speed S] [--verbose]
+//
+// --verbose also names each level's hardest jump on its easiest route.
 
 #include "tools/level_check/level_set.h"
 #include "tools/level_check/level_table.h"
@@ -35,11 +37,14 @@ int main(int argc, char** argv)
     Engine::Log::SetEcho(false);
     Engine::Resources::SetAssetsRoot(LEVEL_CHECK_ASSETS);
     LevelCheck::HeroReach reach;
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         bool ok = true;
         if (arg == "--assets" && i + 1 < argc)
             Engine::Resources::SetAssetsRoot(argv[++i]);
+        else if (arg == "--verbose")
+            verbose = true;
         else if (arg == "--jump-height")
             ok = ReadNumber(argc, argv, i, reach.jumpHeight);
         else if (arg == "--gravity")
@@ -49,7 +54,8 @@ int main(int argc, char** argv)
         else
             ok = false;
         if (!ok) {
-            std::fprintf(stderr, "usage: level_check [--assets DIR] [--jump-height H] [--gravity G] [--speed S]\n");
+            std::fprintf(
+                stderr, "usage: level_check [--assets DIR] [--jump-height H] [--gravity G] [--speed S] [--verbose]\n");
             return 2;
         }
     }
@@ -69,6 +75,12 @@ int main(int argc, char** argv)
     LevelCheck::LevelChecker checker(reach);
     std::vector<LevelCheck::LevelReport> reports = LevelCheck::CheckLevelSet(set, checker);
     std::printf("%s", LevelCheck::FormatTable(reports).c_str());
+    if (verbose) {
+        std::printf("\nHardest jump of each level's easiest route:\n");
+        for (std::size_t i = 0; i < reports.size(); ++i)
+            std::printf("level %zu: effort %.2f %s\n", i + 1, static_cast<double>(reports[i].maxEffort),
+                reports[i].hardestJump.c_str());
+    }
     std::string problems = LevelCheck::FormatProblems(reports);
     if (!problems.empty()) std::printf("\n%s", problems.c_str());
     bool passed = set.problems.empty();
