@@ -83,8 +83,18 @@ void Image::DrawSliced(RenderContext& context, const UiDrawArgs& args, Color tin
     float shrinkY = std::min(1.0f, r.height / std::max(0.01f, t + b));
     float dl = l * shrinkX, dr = rgt * shrinkX, dt = t * shrinkY, db = b * shrinkY;
 
-    const float srcX[4] = {0, l, texW - rgt, static_cast<float>(texW)};
-    const float srcY[4] = {0, t, texH - b, static_cast<float>(texH)};
+    float srcX[4] = {0, l, texW - rgt, static_cast<float>(texW)};
+    float srcY[4] = {0, t, texH - b, static_cast<float>(texH)};
+    // Borders that meet (a pill whose insets are half its height) leave no middle to stretch:
+    // stretch the one pixel row or column where they meet instead of leaving a gap.
+    auto keepMiddle = [](float* src, float size) {
+        if (src[2] - src[1] >= 1) return;
+        float middle = std::clamp(std::floor((src[1] + src[2]) / 2), 0.0f, size - 1);
+        src[1] = middle;
+        src[2] = middle + 1;
+    };
+    keepMiddle(srcX, static_cast<float>(texW));
+    keepMiddle(srcY, static_cast<float>(texH));
     const float dstX[4] = {r.x, r.x + dl, r.x + r.width - dr, r.x + r.width};
     const float dstY[4] = {r.y, r.y + dt, r.y + r.height - db, r.y + r.height};
     Tint(*_texture, tint);

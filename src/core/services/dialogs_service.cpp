@@ -1,0 +1,266 @@
+#include "core/services/dialogs_service.h"
+
+#include "core/attributes/inject.h"
+#include "core/notifications/notification_params.h"
+#include "core/settings/ui_system_settings.h"
+#include "core/view_type.h"
+#include "ui/base_view_controller.h"
+#include "ui/shroud.h"
+#include "ui/ui_locker.h"
+
+#include "engine/templates.h"
+#include "engine/time.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Core::Services {
+
+using Notifications::NotificationParams;
+using Notifications::NotificationParamsPtr;
+using Notifications::NotificationType;
+
+namespace {
+
+// Keeps the local placement: interface nodes are laid out from their parent's rectangle.
+void MoveUnder(Engine::GameObject& object, Engine::GameObject* parent)
+{
+    object.transform().SetParent(parent ? &parent->transform() : nullptr, false);
+}
+
+}  // namespace
+
+void DialogsService::DeclareInjections(Attributes::InjectionDeclaration& inject) const
+{
+    Service::DeclareInjections(inject);
+    inject.Field(&DialogsService::_uiSystemSettings);
+}
+
+void DialogsService::Awake() { RegisterInvokable("UnsuppressUI", [this] { UnsuppressUI(); }); }
+
+std::vector<NotificationType> DialogsService::ObservedNotifications() const
+{
+    return {NotificationType::ShowView, NotificationType::CloseView, NotificationType::ShowAlert,
+            NotificationType::UiBlockingOperationStart, NotificationType::UiBlockingOperationEnd};
+}
+
+void DialogsService::OnNotification(NotificationType type, const NotificationParamsPtr& params)
+{
+    switch (type) {
+    case NotificationType::ShowView: {
+        auto* show = dynamic_cast<Notifications::ShowViewNotificationParams*>(params.get());
+        if (!show) return;
+        if (Engine::Time::realtimeSinceStartup() < _lastOpenedDialogTime + OPEN_DIALOG_COOLDOWN) return;
+        UI::IDialogController* view = CreateDialog(show->ViewName, show->Options);
+        _lastOpenedDialogTime = Engine::Time::realtimeSinceStartup();
+        view->InitWithData(show->Data);
+        return;
+    }
+    case NotificationType::CloseView:
+        if (auto* close = dynamic_cast<Notifications::CloseViewNotificationParams*>(params.get()))
+            CloseDialogByName(close->ViewName, close->Instant);
+        return;
+    case NotificationType::UiBlockingOperationStart:
+    case NotificationType::UiBlockingOperationEnd: {
+        auto* blocking = dynamic_cast<Notifications::UiBlockingNotificationParams*>(params.get());
+        const std::string* description = blocking ? &blocking->OperationDescription : nullptr;
+        if (type == NotificationType::UiBlockingOperationStart)
+            IncreaseBlocking(description);
+        else
+            DecreaseBlocking(description);
+        return;
+    }
+    default:
+        return;  // ShowAlert is observed and has no handling.
+    }
+}
+
+void DialogsService::SetIsDisplayingDialog(bool displaying)
+{
+    // Announced before it is stored: listeners still read the old value.
+    if (displaying != _isDisplayingDialog) Dispatch(NotificationType::DisplayingDialogStateChanged, NotificationParams::Get(displaying));
+    _isDisplayingDialog = displaying;
+}
+
+Engine::GameObject* DialogsService::AddViewFromTemplate(const std::string& templateName)
+{
+    return Engine::Templates::Instantiate(templateName, _dialogsRoot.Get());
+}
+
+UI::IDialogController* DialogsService::CreateDialog(UI::ViewName viewName, UI::ViewCreationOptions options)
+{
+    const std::string* templateName = _uiSystemSettings ? _uiSystemSettings->GetDialogTemplateForName(viewName) : nullptr;
+    if (!templateName) throw std::runtime_error(Core::Format("The view {0} does not have prefab linked", viewName));
+    return CreateDialog(*templateName, viewName, options);
+}
+
+UI::IDialogController* DialogsService::CreateDialog(const std::string& templateName, UI::ViewName viewName,
+                                                    UI::ViewCreationOptions options)
+{
+    std::string id = std::to_string(_viewIdsCounter);
+    ++_viewIdsCounter;
+
+    Engine::GameObject* node = Engine::Templates::Instantiate(templateName, nullptr);
+    if (!node) throw std::runtime_error(Core::Format("The dialog {0} does not have BaseDialogController attached", viewName));
+    node->SetActive(true);
+    node->SetName(Core::Format("{0}_id:{1}", viewName, id));
+    auto* view = node->GetComponent<UI::BaseViewController>();
+    if (!view) {
+        Engine::GameObject::Destroy(node);
+        throw std::runtime_error(Core::Format("The dialog {0} does not have BaseDialogController attached", viewName));
+    }
+
+    view->SetViewUID(id);
+    view->SetViewName(viewName);
+    OpenView entry{view, view};
+    _lastDialog = entry;
+    StartCoroutine(view->InitializeDialog());
+
+    if (!UI::HasFlag(options, UI::ViewCreationOptions::NoShroud) && view->ViewType == UI::ViewType::Dialog && _uiSystemSettings) {
+        if (Engine::GameObject* shroudNode = Engine::Templates::Instantiate(_uiSystemSettings->shroudTemplate, _dialogsRoot.Get())) {
+            shroudNode->SetName("Shroud_" + node->name());
+            if (auto* shroud = shroudNode->GetComponent<UI::Shroud>()) {
+                shroud->initialize(view);
+                StartCoroutine(shroud->show(view->InDuration()));
+                _shroudsByDialog[view] = shroud;
+            }
+        }
+    }
+
+    _dialogsById[id] = entry;
+    MoveUnder(*node, GetDialogsRoot(view->ViewTypeValue()));
+    view->AddOnClosingBegin(UI::DialogEventHandler::Handler::Bind(this, &DialogsService::OnDialogClosingBegin));
+    view->AddOnClosed(UI::DialogEventHandler::Handler::Bind(this, &DialogsService::OnDialogClosed));
+    StartCoroutine(view->Open(UI::HasFlag(options, UI::ViewCreationOptions::DisplayWithoutAnimation)));
+
+    _dialogStack.push_back(entry);
+    SetIsDisplayingDialog(true);
+    if (view->DispatchPause()) {
+        if (!_pauseState) Engine::Time::SetTimeScale(0);
+        _pauseState = true;
+    }
+    return view;
+}
+
+void DialogsService::OnDialogClosingBegin(UI::IDialogController* view)
+{
+    Log("Dialog {0} started to close", view->GetViewUID());
+    if (UI::Shroud* shroud = ShroudOf(view)) StartCoroutine(shroud->hide(view->OutDuration()));
+}
+
+void DialogsService::OnDialogClosed(UI::IDialogController* view)
+{
+    Log("Dialog closed: {0}. Id = {1}", view->GetViewName(), view->GetViewUID());
+    view->RemoveOnClosingBegin(UI::DialogEventHandler::Handler::Bind(this, &DialogsService::OnDialogClosingBegin));
+    view->RemoveOnClosed(UI::DialogEventHandler::Handler::Bind(this, &DialogsService::OnDialogClosed));
+    _dialogsById.erase(view->GetViewUID());
+    _shroudsByDialog.erase(view);
+    std::erase_if(_dialogStack, [view](const OpenView& open) { return open.view == view || !open.alive(); });
+
+    if (view->DispatchPause()) {
+        bool stillPaused = std::any_of(_dialogStack.begin(), _dialogStack.end(), [](const OpenView& open) { return open.view->DispatchPause(); });
+        if (!stillPaused) {
+            if (_pauseState) Engine::Time::SetTimeScale(1);
+            _pauseState = false;
+        }
+    }
+    if (!_dialogStack.empty())
+        _lastDialog = _dialogStack.back();
+    else
+        SetIsDisplayingDialog(false);
+}
+
+void DialogsService::CloseDialog(const std::string& id)
+{
+    Log("Closing dialog: {0}", id);
+    auto it = _dialogsById.find(id);
+    if (it == _dialogsById.end() || !it->second.alive()) throw std::runtime_error("Can't find dialog " + id + " to close");
+    it->second.view->CloseDialog(false);
+}
+
+void DialogsService::CloseDialogByName(UI::ViewName viewName, bool instant)
+{
+    Log("Closing dialog: {0}", viewName);
+    if (UI::IDialogController* view = GetOpenedDialogByName(viewName))
+        view->CloseDialog(instant);
+    else
+        Log("Can't find dialog {0} to close", viewName);
+}
+
+UI::IDialogController* DialogsService::GetOpenedDialogByName(UI::ViewName viewName)
+{
+    for (auto it = _dialogStack.rbegin(); it != _dialogStack.rend(); ++it)
+        if (it->alive() && it->view->GetViewName() == viewName) return it->view;
+    return nullptr;
+}
+
+UI::IDialogController* DialogsService::GetLastDialog() { return _lastDialog.alive() ? _lastDialog.view : nullptr; }
+
+UI::UILocker* DialogsService::Locker() const { return _uiLocker.Get(); }
+
+UI::Shroud* DialogsService::ShroudOf(const UI::IDialogController* view) const
+{
+    auto it = _shroudsByDialog.find(view);
+    return it == _shroudsByDialog.end() ? nullptr : it->second.Get();
+}
+
+void DialogsService::SuppressUI(float duration)
+{
+    if (Engine::UiHitTester* raycaster = _raycaster.Get()) raycaster->SetEnabled(false);
+    CancelInvoke("UnsuppressUI");
+    Invoke("UnsuppressUI", duration);
+}
+
+void DialogsService::UnsuppressUI()
+{
+    if (Engine::UiHitTester* raycaster = _raycaster.Get()) raycaster->SetEnabled(true);
+}
+
+void DialogsService::IncreaseBlocking(const std::string* description)
+{
+    ++_blockingOperationsCount;
+    Log("Added operation. Description: {0}. Blocking operations count: {1}", description ? *description : std::string("UNKNOWN"),
+        _blockingOperationsCount);
+    if (_uiLocker) return;
+    if (!_lockerRoot) _lockerRoot = Engine::GameObject::Create("Default Locker Root");
+    if (!_uiSystemSettings) return;
+    if (Engine::GameObject* locker = Engine::Templates::Instantiate(_uiSystemSettings->uiLockerTemplate, _lockerRoot.Get()))
+        _uiLocker = locker->GetComponent<UI::UILocker>();
+}
+
+void DialogsService::DecreaseBlocking(const std::string* description)
+{
+    if (_blockingOperationsCount > 0) --_blockingOperationsCount;
+    Log("Removed operation. Description: {0}. Blocking operations count: {1}", description ? *description : std::string("UNKNOWN"),
+        _blockingOperationsCount);
+    if (_blockingOperationsCount == 0 && _uiLocker) {
+        _uiLocker->destroy();
+        _uiLocker.Reset();
+    }
+}
+
+IDialogsService& DialogsService::SetRoot(Engine::WeakRef<Engine::GameObject>& slot, Engine::GameObject* root)
+{
+    if (Engine::GameObject* old = slot.Get(); old && old != root) {
+        std::vector<Engine::GameObject*> children;
+        for (const auto& child : old->children())
+            if (!child->IsDestroyed()) children.push_back(child.get());
+        for (Engine::GameObject* child : children) MoveUnder(*child, root);
+    }
+    slot = root;
+    return *this;
+}
+
+Engine::GameObject* DialogsService::GetDialogsRoot(int viewType) const
+{
+    switch (static_cast<UI::ViewType>(viewType)) {
+    case UI::ViewType::Screen: return _screensRoot.Get();
+    case UI::ViewType::Widget: return _widgetsRoot.Get();
+    case UI::ViewType::Dialog: return _dialogsRoot.Get();
+    case UI::ViewType::Loader: return _loaderRoot.Get();
+    case UI::ViewType::Locker: return _lockerRoot.Get();
+    }
+    return nullptr;
+}
+
+}  // namespace Core::Services

@@ -1,0 +1,270 @@
+#include "ui/base_view_controller.h"
+
+#include "core/notifications/notification_params.h"
+#include "core/services/i_dialogs_service.h"
+#include "core/services/i_sound_service.h"
+
+#include "engine/button.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/toggle.h"
+#include "engine/type_name.h"
+
+namespace UI {
+
+using Core::Notifications::NotificationType;
+
+void BaseViewController::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const
+{
+    DIBehaviour::DeclareInjections(inject);
+    inject.ProtectedField(&BaseViewController::_dialogsService);
+    inject.ProtectedField(&BaseViewController::_soundService);
+}
+
+std::string BaseViewController::ViewText() const
+{
+    return gameObject().name() + " (" + Engine::TypeNameOf(*this) + ")";
+}
+
+void BaseViewController::OnAppInitialized()
+{
+    DIBehaviour::OnAppInitialized();
+    GetDialogData();
+    SetDialogData();
+    SetButtonListeners();
+}
+
+void BaseViewController::SetDialogData()
+{
+    auto adopt = [this](const std::shared_ptr<const Engine::AnimationClip>& clip, float& duration, const char* suffix) {
+        if (!clip) return;
+        duration = clip->length;
+        Engine::Animation* player = dialogAnimation.Get();
+        if (player && !player->HasClip(clip->name)) {
+            Engine::Log::Error("{}{}", ViewText(), suffix);
+            player->AddClip(clip, clip->name);
+        }
+    };
+    adopt(showClip, inDuration, " - Does not have its show clip assigned to its Animation component in the inspector.");
+    adopt(hideClip, outDuration, " - Does not have its hide clip assigned to its Animation component in the inspector.");
+}
+
+void BaseViewController::SetButtonListeners()
+{
+    Engine::WeakRef<BaseViewController> self = this;
+    auto click = [self] {
+        if (self) self->PlayClickSound();
+    };
+    for (Engine::Button* button : gameObject().GetComponentsInChildren<Engine::Button>())
+        if (button->interactable) button->onClick.AddListener(click);
+    for (Engine::Toggle* toggle : gameObject().GetComponentsInChildren<Engine::Toggle>())
+        toggle->onValueChanged.AddListener([click](bool) { click(); });
+}
+
+void BaseViewController::PlayClickSound()
+{
+    if (_soundService) _soundService->PlaySound("Click", 1, false, false, 1);
+}
+
+void BaseViewController::InitWithData(const std::any&) {}
+
+void BaseViewController::Destroy() { Engine::GameObject::Destroy(&gameObject()); }
+
+void BaseViewController::OnShroudClicked()
+{
+    if (_isCloseEnable) CloseDialog(false);
+}
+
+void BaseViewController::CloseDialog(bool instant)
+{
+    if (!_isCloseEnable || _closeStarted) return;
+    _closeStarted = true;
+    _closeRoutine = StartCoroutine(Close(instant));
+}
+
+void BaseViewController::HandleCloseButton()
+{
+    if (IsCloseEnable() && _dialogsService) _dialogsService->CloseDialog(_viewUID);
+}
+
+void BaseViewController::StartBlockingOperation(const std::string* description)
+{
+    Dispatch(NotificationType::UiBlockingOperationStart,
+             description ? std::make_shared<Core::Notifications::UiBlockingNotificationParams>(*description) : nullptr);
+}
+
+void BaseViewController::EndBlockingOperation(const std::string* description)
+{
+    Dispatch(NotificationType::UiBlockingOperationEnd,
+             description ? std::make_shared<Core::Notifications::UiBlockingNotificationParams>(*description) : nullptr);
+}
+
+void BaseViewController::SetOpacity(float alpha)
+{
+    if (Engine::CanvasGroup* group = viewGroup.Get()) group->alpha = alpha;
+}
+
+void BaseViewController::SetScale(float scale) { transform().SetLocalScale({scale, scale}); }
+
+void BaseViewController::SetGroupLive(bool live)
+{
+    if (Engine::CanvasGroup* group = viewGroup.Get()) {
+        group->interactable = live;
+        group->blocksRaycasts = live;
+    }
+}
+
+Engine::Routine BaseViewController::InitializeDialog()
+{
+    Engine::WeakRef<BaseViewController> self = this;
+    if (!dialogAnimation || !showClip) {
+        if (animAlpha) SetOpacity(0);
+        if (animScale) SetScale(0);
+    }
+    while (self && !self->started()) co_await Engine::NextFrame{};
+}
+
+Engine::Routine BaseViewController::ShowCurve()
+{
+    Engine::WeakRef<BaseViewController> self = this;
+    float t = 0;
+    for (;;) {
+        float p = inCurve.Evaluate(inDuration > 0 ? t / inDuration : 1.0f);
+        if (p >= 1) break;
+        if (animAlpha) SetOpacity(Engine::Mathf::Lerp(0, 1, p));
+        if (animScale) SetScale(Engine::Mathf::Clamp01(p));
+        t += Engine::Time::unscaledDeltaTime();
+        co_await Engine::WaitForEndOfFrame{};
+        if (!self) co_return;
+    }
+    if (animAlpha) SetOpacity(1);
+    if (animScale) SetScale(1);
+}
+
+Engine::Routine BaseViewController::Open(bool instant)
+{
+    Engine::WeakRef<BaseViewController> self = this;
+    if (ViewType == UI::ViewType::Screen) instant = true;
+    if (!instant && dialogAnimation && showClip) {
+        dialogAnimation->Play(showClip->name);
+        co_await Engine::WaitForSecondsRealtime{showClip->length};
+        if (!self) co_return;
+    } else if (!instant) {
+        co_await ShowCurve();
+        if (!self) co_return;
+    }
+    SetOpacity(1);
+    SetGroupLive(true);
+    _isAnimating = false;
+    SetScale(1);
+}
+
+Engine::Routine BaseViewController::Close(bool instant)
+{
+    Engine::WeakRef<BaseViewController> self = this;
+    auto gone = [&self] { return !self || self->IsDestroyed(); };
+    onClosingBegin.Invoke(this);
+    if (gone()) co_return;
+    if (ViewType == UI::ViewType::Screen) instant = true;
+    if (!instant && dialogAnimation && hideClip) {
+        dialogAnimation->Play(hideClip->name);
+        co_await Engine::WaitForSecondsRealtime{hideClip->length};
+        if (gone()) co_return;
+    } else if (!instant) {
+        float t = 0;
+        for (;;) {
+            float p = outCurve.Evaluate(outDuration > 0 ? t / outDuration : 1.0f);
+            if (p >= 1) break;
+            if (animAlpha && viewGroup) SetOpacity(Engine::Mathf::Lerp(1, 0, p));
+            if (animScale) SetScale(1 - Engine::Mathf::Clamp01(p));
+            t += Engine::Time::unscaledDeltaTime();
+            co_await Engine::WaitForEndOfFrame{};
+            if (gone()) co_return;
+        }
+        if (animAlpha && viewGroup) SetOpacity(0);
+        if (animScale) SetScale(0);
+    }
+    SetScale(0);
+    SetOpacity(0);
+    _isAnimating = false;
+    onClosedInternal();
+    Destroy();
+}
+
+void BaseViewController::onClosedInternal() { onClosed.Invoke(this); }
+
+void BaseViewController::StartDisplay(bool instant)
+{
+    if (_isAnimating) return;
+    _isAnimating = true;
+    gameObject().SetActive(true);
+    SetGroupLive(false);
+    if (instant) {
+        SetScale(1);
+        SetOpacity(1);
+        SetGroupLive(true);
+        _isAnimating = false;
+        return;
+    }
+    if (gameObject().activeInHierarchy()) StartCoroutine(display_co());
+}
+
+Engine::Routine BaseViewController::display_co()
+{
+    Engine::WeakRef<BaseViewController> self = this;
+    if (dialogAnimation && showClip) {
+        dialogAnimation->Play(showClip->name);
+        co_await Engine::WaitForSecondsRealtime{showClip->length};
+    } else {
+        co_await ShowCurve();
+    }
+    if (!self) co_return;
+    SetGroupLive(true);
+    _isAnimating = false;
+}
+
+void BaseViewController::StartHide(bool instant)
+{
+    if (_isAnimating) return;
+    _isAnimating = true;
+    SetGroupLive(true);
+    if (instant) {
+        onClosedInternal();
+        Destroy();
+        return;
+    }
+    if (gameObject().activeInHierarchy()) {
+        onClosedInternal();
+        StartCoroutine(hide_co());
+    }
+}
+
+Engine::Routine BaseViewController::hide_co()
+{
+    Engine::WeakRef<BaseViewController> self = this;
+    if (dialogAnimation && hideClip) {
+        dialogAnimation->Play(hideClip->name);
+        co_await Engine::WaitForSecondsRealtime{hideClip->length};
+        if (!self) co_return;
+    } else {
+        float t = 0;
+        for (;;) {
+            float p = outCurve.Evaluate(outDuration > 0 ? t / outDuration : 1.0f);
+            if (p >= 1) break;
+            if (animAlpha && viewGroup) SetOpacity(Engine::Mathf::Lerp(1, 0, p));
+            if (animScale) SetScale(1 - Engine::Mathf::Clamp01(p));
+            t += Engine::Time::unscaledDeltaTime();
+            co_await Engine::WaitForEndOfFrame{};
+            if (!self) co_return;
+        }
+        if (animAlpha && viewGroup) SetOpacity(0);
+        if (animScale) SetScale(0);
+    }
+    _isAnimating = false;
+    gameObject().SetActive(false);
+}
+
+void BaseViewController::OnDisable() { _isAnimating = false; }
+
+}  // namespace UI

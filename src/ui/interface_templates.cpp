@@ -1,0 +1,91 @@
+#include "ui/interface_templates.h"
+
+#include "ui/interface_builder.h"
+#include "ui/loading_wheel.h"
+#include "ui/shroud.h"
+#include "ui/ui_locker.h"
+#include "ui/views_container.h"
+#include "ui/wheel_loader.h"
+
+#include "engine/canvas.h"
+#include "engine/canvas_group.h"
+#include "engine/templates.h"
+
+namespace UI {
+namespace {
+
+Engine::GameObject* BuildViewsContainer(Engine::GameObject* parent)
+{
+    Engine::GameObject* root = Engine::GameObject::Create("ViewsContainer", parent);
+    root->AddComponent<Engine::RectTransform>()->Stretch();
+    root->AddComponent<Engine::Canvas>();
+    auto* raycaster = root->AddComponent<Engine::UiHitTester>();
+    auto* container = root->AddComponent<ViewsContainer>();
+    container->ScreensLayer = &Build::Stretched(root, "Screens")->gameObject();
+    container->WidgetsLayer = &Build::Stretched(root, "Widgets")->gameObject();
+    container->DialogsLayer = &Build::Stretched(root, "Dialogs")->gameObject();
+    container->LoaderLayer = &Build::Stretched(root, "Loader")->gameObject();
+    container->LockerLayer = &Build::Stretched(root, "Locker")->gameObject();
+    container->Raycaster = raycaster;
+    return root;
+}
+
+Engine::GameObject* BuildShroud(Engine::GameObject* parent)
+{
+    Engine::RectTransform* rect = Build::Stretched(parent, "Shroud");
+    Engine::GameObject* node = &rect->gameObject();
+    auto* group = node->AddComponent<Engine::CanvasGroup>();
+    auto* image = node->AddComponent<Engine::Image>();
+    image->color = Engine::Color::Clear();
+    auto* button = node->AddComponent<Engine::Button>();
+    button->targetGraphic = image;
+    auto* shroud = node->AddComponent<Shroud>();
+    shroud->button = button;
+    shroud->shroudGroup = group;
+    shroud->shroudImage = image;
+    // A navy dim rather than pure black, so the scene behind keeps its colour.
+    shroud->shroudColor = Engine::Color(0.08f, 0.07f, 0.16f, 0.72f);
+    return node;
+}
+
+Engine::GameObject* BuildLocker(Engine::GameObject* parent)
+{
+    Engine::RectTransform* rect = Build::Stretched(parent, "UILocker");
+    Engine::GameObject* node = &rect->gameObject();
+    // Catches every tap while blocking operations run.
+    node->AddComponent<Engine::Image>()->color = Engine::Color(0.08f, 0.07f, 0.16f, 0.35f);
+    Engine::Image* spinner = Build::Picture(node, "Spinner", "ui/spinner", {0.5f, 0.5f}, {}, {96, 96});
+    spinner->raycastTarget = false;
+    auto* wheel = node->AddComponent<LoadingWheel>();
+    wheel->_wheel = &spinner->gameObject();
+    node->AddComponent<UILocker>();
+    return node;
+}
+
+Engine::GameObject* BuildWheelLoader(Engine::GameObject* parent)
+{
+    Engine::RectTransform* rect = Build::Stretched(parent, "WheelLoader");
+    Engine::GameObject* node = &rect->gameObject();
+    auto* group = node->AddComponent<Engine::CanvasGroup>();
+    Engine::Image* spinner = Build::Picture(node, "Wheel", "ui/spinner", {0.5f, 0.5f}, {}, {96, 96});
+    spinner->raycastTarget = false;
+    auto* wheel = node->AddComponent<LoadingWheel>();
+    wheel->_wheel = &spinner->gameObject();
+    auto* view = node->AddComponent<WheelLoader>();
+    view->ViewType = UI::ViewType::Loader;
+    view->viewGroup = group;
+    view->animScale = false;
+    return node;
+}
+
+}  // namespace
+
+void RegisterInterfaceTemplates()
+{
+    Engine::Templates::Register(VIEWS_CONTAINER_TEMPLATE, BuildViewsContainer);
+    Engine::Templates::Register(SHROUD_TEMPLATE, BuildShroud);
+    Engine::Templates::Register(UI_LOCKER_TEMPLATE, BuildLocker);
+    Engine::Templates::Register(WHEEL_LOADER_TEMPLATE, BuildWheelLoader);
+}
+
+}  // namespace UI

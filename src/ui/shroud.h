@@ -1,0 +1,49 @@
+#pragma once
+// The dimming layer the dialogs service puts behind each dialog: it fades in with its dialog,
+// swallows every tap aimed at views behind it from the moment it starts showing, hands taps to
+// its own dialog once the fade-in is over, and fades out when the dialog closes. Its show and
+// hide routines are run by the dialogs service and measure real time.
+
+#include "ui/delegate_list.h"
+#include "ui/i_dialog_controller.h"
+
+#include "engine/button.h"
+#include "engine/canvas_group.h"
+#include "engine/component.h"
+#include "engine/image.h"
+
+namespace UI {
+
+class Shroud;
+using ShroudClosedHandler = DelegateList<Shroud*>;
+
+class Shroud final : public Engine::Component {
+public:
+    // Authored in the template.
+    Engine::Color shroudColor{0, 0, 0, 0.85f};
+    Engine::WeakRef<Engine::Button> button;
+    Engine::WeakRef<Engine::CanvasGroup> shroudGroup;
+    Engine::WeakRef<Engine::Image> shroudImage;
+
+    ShroudClosedHandler onClosed;
+    bool IsAnimating = true;
+
+    Shroud* initialize(IDialogController* linkedController);
+    Engine::Routine show(float duration);
+    Engine::Routine hide(float duration);
+    void destroy();
+
+    bool isInteractable() const { return _isInteractable; }
+    IDialogController* linkedController() const { return _linkedController; }
+
+    void Awake() override;
+
+private:
+    void OnTap();
+    void SetImageColor(Engine::Color color);
+
+    bool _isInteractable = true;
+    IDialogController* _linkedController = nullptr;
+};
+
+}  // namespace UI

@@ -1,0 +1,18 @@
+#pragma once
+// The input locker shown while blocking operations run: a full-screen node that catches every
+// tap, with a spinner. Destroyed once by the dialogs service when the count returns to zero.
+
+#include "engine/component.h"
+
+namespace UI {
+
+class UILocker final : public Engine::Component {
+public:
+    void destroy();
+    bool isDestroyed() const { return _isDestroyed; }
+
+private:
+    bool _isDestroyed = false;
+};
+
+}  // namespace UI

@@ -1,0 +1,144 @@
+// The sample dialog (title, message, a switch, a slider, two buttons) drawn headless in all ten
+// languages: every localized label shows real, non-empty text inside its rectangle, at a size
+// that fits (never cut off), and each frame is kept as a screenshot. One more with the simulated
+// notch shows a rectangle pinned to the safe area.
+
+#include "view_fixture.h"
+
+#include "ui/localized_item.h"
+#include "ui/localized_item_formatable.h"
+#include "ui/pin_to_safe_area.h"
+
+#include "engine/image.h"
+#include "engine/picture_loader.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+
+namespace {
+
+using UiTests::SampleDialog;
+
+const char* const LANGUAGES[][2] = {
+    {"English", "EN"}, {"Russian", "RU"}, {"German", "DE"}, {"Spanish", "ES"}, {"French", "FR"},
+    {"Spanish(LATAM)", "ES(LATAM)"}, {"Portuguese", "PT"}, {"Portuguese(BR)", "PT(BR)"}, {"Turkish", "TR"}, {"Thai", "TH"},
+};
+
+std::filesystem::path ShotsFolder()
+{
+    std::filesystem::path folder = std::filesystem::path(SKYHOP_BINARY_DIR) / "screenshots" / "ui";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(SDL_Surface* s, int x, int y)
+{
+    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    Uint32 p = row[x];
+    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+}
+
+// Pixels inside the label's rectangle that have the label's own colour: its drawn glyphs.
+int TextPixels(SDL_Surface* frame, const Engine::Label& label)
+{
+    Engine::Rect r = label.GetComponent<Engine::RectTransform>()->ScreenRect();
+    Engine::Color c = label.color;
+    int wanted[3] = {static_cast<int>(c.r * 255), static_cast<int>(c.g * 255), static_cast<int>(c.b * 255)};
+    int count = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            Rgb p = PixelAt(frame, x, frame->h - 1 - y);
+            if (std::abs(p.r - wanted[0]) + std::abs(p.g - wanted[1]) + std::abs(p.b - wanted[2]) < 40) ++count;
+        }
+    return count;
+}
+
+}  // namespace
+
+class SampleViewScreenshots : public UiTests::ViewFixture {
+protected:
+    // The game's sky and hills on the screens layer, so the screenshots show the interface over
+    // a scene as players see it.
+    void Backdrop()
+    {
+        Engine::GameObject* screens = container->ScreensLayer.Get();
+        UI::Build::Stretched(screens, "Sky")->gameObject().AddComponent<Engine::Image>()->picture = "background/sky_low";
+        UI::Build::Stretched(screens, "Clouds")->gameObject().AddComponent<Engine::Image>()->picture = "background/layer_clouds";
+        Engine::RectTransform* hills = UI::Build::Node(screens, "Hills", {0.5f, 0}, {0, 0}, {540, 480});
+        hills->pivot = {0.5f, 0};
+        hills->gameObject().AddComponent<Engine::Image>()->picture = "background/layer_hills";
+    }
+};
+
+TEST_F(SampleViewScreenshots, EveryLanguageShowsRealTextThatFitsItsLabels)
+{
+    Backdrop();
+    SampleDialog* view = Show(UI::ViewName::ConfirmDialog);
+    ASSERT_NE(view, nullptr);
+    view->sound->SetIsOnWithoutNotify(true);
+    Step(15);  // opened, shroud faded in
+
+    for (const auto& [language, code] : LANGUAGES) {
+        SCOPED_TRACE(language);
+        locale->SetLanguage(language);
+        Step();
+        ASSERT_NE(Draw(), nullptr);
+        ASSERT_TRUE(IMG_SavePNG(frame, (ShotsFolder() / (std::string("sample_dialog_") + code + ".png")).c_str()) == 0);
+        for (UI::LocalizedItem* item : view->gameObject().GetComponentsInChildren<UI::LocalizedItem>()) {
+            SCOPED_TRACE(item->StringId);
+            auto* label = item->GetComponent<Engine::Label>();
+            ASSERT_NE(label, nullptr);
+            EXPECT_NE(label->text(), item->StringId) << "a text exists";
+            EXPECT_FALSE(label->text().empty());
+            EXPECT_GT(TextPixels(frame, *label), 25) << "drawn inside its rectangle";
+            // The laid-out text fits the rectangle: best fit shrank it rather than cut it.
+            Engine::Rect rect = label->GetComponent<Engine::RectTransform>()->CanvasRect();
+            Engine::Rect bounds = label->TextBounds();
+            EXPECT_GE(bounds.x, rect.x - 1);
+            EXPECT_LE(bounds.x + bounds.width, rect.x + rect.width + 1);
+            EXPECT_GE(bounds.y, rect.y - 1);
+            EXPECT_LE(bounds.y + bounds.height, rect.y + rect.height + 1);
+        }
+    }
+}
+
+TEST_F(SampleViewScreenshots, ThePinnedRectangleStaysInsideTheSimulatedNotchsSafeArea)
+{
+    Engine::Screen::SetSimulatedNotch(true);
+    Backdrop();
+    // A full-screen rectangle pinned to the safe area, outlined so the screenshot shows its
+    // edges, with a HUD at its top (pause button, level pill) and a hint at its bottom.
+    Engine::GameObject* screens = container->ScreensLayer.Get();
+    Engine::RectTransform* pinned = UI::Build::Stretched(screens, "Pinned");
+    pinned->gameObject().AddComponent<UI::PinToSafeArea>();
+    Engine::Image* outline = pinned->gameObject().AddComponent<Engine::Image>();
+    outline->SetSliced("ui/panel_inset", 32);
+    outline->color = Engine::Color(1, 1, 1, 0.55f);
+    UI::Build::RoundButton(&pinned->gameObject(), "Pause", UI::Build::RoundColor::Blue, "ui/icon_pause", {0, 1}, {60, -60}, 88);
+    Engine::Image* pill = UI::Build::Picture(&pinned->gameObject(), "LevelPill", "ui/hud_pill", {0.5f, 1}, {0, -60}, {200, 64});
+    pill->SetSliced("ui/hud_pill", 30);
+    // The level label composes its number as the game screen does.
+    Engine::Label* level = UI::Build::Text(&pill->gameObject(), "Level", "", {0.5f, 0.5f}, {0, 0}, {170, 48}, 32, UI::Build::WHITE, true);
+    auto* levelText = level->gameObject().AddComponent<UI::LocalizedItemFormatable>();
+    levelText->StringId = "ids_level_x";
+    levelText->FormatLocalizedText("", " 5");
+    Engine::Image* hint = UI::Build::Picture(&pinned->gameObject(), "HintPill", "ui/hud_pill", {0.5f, 0}, {0, 60}, {360, 64});
+    hint->SetSliced("ui/hud_pill", 30);
+    UI::Build::Text(&hint->gameObject(), "Hint", "ids_tap_to_start", {0.5f, 0.5f}, {0, 0}, {330, 48}, 30, UI::Build::WHITE, true);
+    Step(2);
+
+    Engine::Rect safe = Engine::Screen::safeArea();
+    Engine::Rect r = pinned->ScreenRect();
+    // Screen rectangles count from the bottom; the safe area from the top.
+    EXPECT_NEAR(r.y, 960 - (safe.y + safe.height), 0.01f);
+    EXPECT_NEAR(r.y + r.height, 960 - safe.y, 0.01f);
+    EXPECT_NEAR(r.height, safe.height, 0.01f);
+    EXPECT_NEAR(r.x, 0, 0.01f);
+    ASSERT_NE(Draw(), nullptr);
+    ASSERT_TRUE(IMG_SavePNG(frame, (ShotsFolder() / "safe_area_notch.png").c_str()) == 0);
+}

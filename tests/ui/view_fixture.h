@@ -1,0 +1,162 @@
+#pragma once
+// The whole application booted headless on a manual clock, with the interface root built the
+// way the start-up flow builds it: a 540 × 960 offscreen renderer with the game's art and fonts,
+// input and touch, the interface templates and the sample dialog, and the settings asset of the
+// interface with the sample views linked to view names. Log lines are captured, not echoed.
+
+#include "sample_dialog.h"
+
+#include "core/app.h"
+#include "core/services/dialogs_service.h"
+#include "core/services/locale_service.h"
+#include "core/settings/settings_container.h"
+#include "ui/interface_templates.h"
+#include "ui/views_container.h"
+
+#include "engine/data_folder.h"
+#include "engine/device_info.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/preference_store.h"
+#include "engine/renderer.h"
+#include "engine/resources.h"
+#include "engine/scene_manager.h"
+#include "engine/screen.h"
+#include "engine/time.h"
+#include "engine/touch.h"
+#include "engine/tweens.h"
+#include "engine/world.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace UiTests {
+
+class ViewFixture : public ::testing::Test {
+protected:
+    // The system locale the application starts with.
+    virtual std::string Locale() const { return "en"; }
+
+    void SetUp() override
+    {
+        Engine::Log::SetEcho(std::getenv("UI_TEST_ECHO") != nullptr);
+        log = std::make_unique<Engine::LogCapture>();
+        clock = std::make_shared<Engine::ManualClock>();
+        Engine::Time::SetSource(clock);
+        Engine::Time::Reset();
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("skyhop_ui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        Engine::DataFolder::SetPath(dataDir);
+        Engine::PreferenceStore::ResetShared();
+        Engine::DeviceInfo::SetLanguageOverride(Locale());
+        Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
+
+        world = std::make_unique<Engine::World>();
+        Engine::RendererSettings settings;
+        settings.headless = true;
+        settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
+        settings.fontsFolder = "/usr/share/fonts/truetype/noto";
+        renderer = std::make_unique<Engine::Renderer>(*world, settings);
+        input = std::make_unique<Engine::Input>(*world);
+        touch = std::make_unique<Engine::Touch>(*world, *input);
+        UI::RegisterInterfaceTemplates();
+        RegisterSampleTemplates();
+
+        Engine::GameObject* settingsObject = Engine::GameObject::Create("Settings");
+        settingsObject->AddComponent<Core::Settings::SettingsContainer>()->allSettings =
+            std::vector<std::string>{"settings/ui_system_settings.json"};
+        Core::App::Initialize();
+        Step(12);
+        dialogs = Core::App::Get<Core::Services::DialogsService>();
+        locale = Core::App::Get<Core::Services::LocaleService>();
+        ASSERT_NE(dialogs, nullptr);
+        ASSERT_NE(locale, nullptr);
+        Core::Settings::UiSystemSettings* ui = Core::App::GetSettings()->UiSystemSettings();
+        ui->names = {UI::ViewName::ConfirmDialog, UI::ViewName::PauseDialog, UI::ViewName::LevelsMenu, UI::ViewName::NoInternet};
+        ui->templates = {SAMPLE_DIALOG, PAUSING_DIALOG, SAMPLE_SCREEN, "NotAView"};
+
+        // The interface root, as the start-up flow makes it.
+        Engine::GameObject* root = Engine::Templates::Instantiate(UI::VIEWS_CONTAINER_TEMPLATE);
+        container = root->GetComponent<UI::ViewsContainer>();
+        dialogs->SetDialogsRootSize(root->GetComponent<Engine::RectTransform>()->size());
+        dialogs->SetScreensRootTransform(container->ScreensLayer.Get())
+            .SetWidgetsRootTransform(container->WidgetsLayer.Get())
+            .SetDialogsRootTransform(container->DialogsLayer.Get())
+            .SetLoaderRootTransform(container->LoaderLayer.Get())
+            .SetLockerRootTransform(container->LockerLayer.Get());
+        dialogs->SetRaycaster(container->Raycaster.Get());
+        Step();
+        if (std::getenv("UI_TEST_ECHO"))
+            for (const auto& line : log->Lines()) fprintf(stderr, "LOG %s\n", line.message.c_str());
+        log->Clear();
+    }
+
+    void TearDown() override
+    {
+        if (frame) SDL_FreeSurface(frame);
+        Engine::Tweens::KillAll();
+        world->Clear();
+        Engine::UiHitTester::Reset();
+        touch.reset();
+        input.reset();
+        renderer.reset();
+        world.reset();
+        Engine::Screen::SetSimulatedNotch(std::nullopt);
+        Engine::Screen::SetSizeOverride(std::nullopt);
+        Engine::DeviceInfo::ClearLanguageOverride();
+        Engine::SceneManager::Clear();
+        Engine::Templates::Clear();
+        Engine::Time::SetTimeScale(1);
+        Engine::Time::SetSource(nullptr);
+        Engine::PreferenceStore::ResetShared();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+        log.reset();
+    }
+
+    void Step(int frames = 1, double dt = 1.0 / 30)
+    {
+        for (int i = 0; i < frames; ++i) {
+            clock->Advance(dt);
+            world->RunFrame(dt);
+        }
+    }
+
+    SampleDialog* Show(UI::ViewName name, UI::ViewCreationOptions options = UI::ViewCreationOptions::None)
+    {
+        return dynamic_cast<SampleDialog*>(dialogs->CreateDialog(name, options));
+    }
+
+    SDL_Surface* Draw()
+    {
+        if (frame) SDL_FreeSurface(frame);
+        renderer->DrawFrame();
+        frame = renderer->CaptureFrame();
+        return frame;
+    }
+    // A screen point (pixels, y up) at the centre of a node.
+    static Engine::Vector2 CentreOf(const Engine::Component& c)
+    {
+        return c.GetComponent<Engine::RectTransform>()->ScreenRect().Center();
+    }
+
+    std::unique_ptr<Engine::LogCapture> log;
+    std::shared_ptr<Engine::ManualClock> clock;
+    std::filesystem::path dataDir;
+    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<Engine::Renderer> renderer;
+    std::unique_ptr<Engine::Input> input;
+    std::unique_ptr<Engine::Touch> touch;
+    Core::Services::DialogsService* dialogs = nullptr;
+    Core::Services::LocaleService* locale = nullptr;
+    UI::ViewsContainer* container = nullptr;
+    SDL_Surface* frame = nullptr;
+};
+
+}  // namespace UiTests
