@@ -15,6 +15,7 @@
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
 #include "engine/templates.h"
+#include "engine/tweens.h"
 
 namespace IntegrationLayer = Orbel::Client::Integration::Runtime::Subsystem;
 
@@ -43,6 +44,7 @@ void App::Initialize()
         runtime.SetRunInBackground(false);
         runtime.SetTargetFrameRate(TARGET_FRAME_RATE);
     }
+    Engine::Tweens::Init();  // the tweening library with its default options
     CreateAppObject();
     int active = Engine::SceneManager::ActiveSceneIndex();
     if (active >= 0 && active != STARTUP_SCENE && Engine::SceneManager::Has(STARTUP_SCENE))

@@ -9,7 +9,6 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
-#include "engine/tweens.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
@@ -47,10 +46,9 @@ int RegisterGame(Engine::Runtime& runtime)
     Engine::UrlOpener::SetHeadless(options.headless);
     if (!options.lang.empty()) Engine::DeviceInfo::SetLanguageOverride(options.lang);
 
-    // Engine facilities the game draws, animates and reads input through.
+    // Engine facilities the game draws and reads input through (App.Initialize starts the tweens).
     Engine::Renderer::Install(runtime);
     Engine::Input::Install(runtime);
-    Engine::Tweens::Init();
 
     // The two entries that run before the first scene: the application and the publisher's
     // self-starting integration layer.
