@@ -3,6 +3,7 @@
 #include "engine/animation.h"
 #include "engine/game_object.h"
 #include "engine/sprite_renderer.h"
+#include "engine/time.h"
 #include "engine/tweens.h"
 
 using Core::Notifications::NotificationHandler;
@@ -51,14 +52,22 @@ void Bubble::Activate()
 
 Engine::Routine Bubble::Timer_co()
 {
-    co_await Engine::WaitForSeconds{_tuning.duration - _tuning.warningTime};
+    // Waits are measured from the start, so frame rounding does not add up over the blinks.
+    const double start = Engine::Time::timeAsDouble();
+    double at = _tuning.duration - _tuning.warningTime;
+    auto until = [start](double offset) {
+        return Engine::WaitUntil([start, offset] { return Engine::Time::timeAsDouble() - start >= offset - 1e-6; });
+    };
+    co_await until(at);
     for (int i = 0; i < WARNING_REPEATS; ++i) {
         if (Engine::SpriteRenderer* picture = _bubbleSprite.Get())
             Engine::Tweens::Fade(*picture, 0, 0.2f).SetEase(Engine::Ease::OutSine);
-        co_await Engine::WaitForSeconds{_tuning.warningTime / 6};
+        at += _tuning.warningTime / 6;
+        co_await until(at);
         if (Engine::SpriteRenderer* picture = _bubbleSprite.Get())
             Engine::Tweens::Fade(*picture, 1, 0.2f).SetEase(Engine::Ease::InSine);
-        co_await Engine::WaitForSeconds{_tuning.warningTime / 6};
+        at += _tuning.warningTime / 6;
+        co_await until(at);
     }
     // Forgotten before Deactivate, which would otherwise stop this very routine.
     _timer = {};

@@ -3,6 +3,7 @@
 #include "engine/game_object.h"
 #include "engine/rigidbody2d.h"
 #include "engine/sprite_renderer.h"
+#include "engine/time.h"
 #include "engine/tweens.h"
 
 using Core::Notifications::NotificationHandler;
@@ -60,14 +61,22 @@ void Jetpack::Activate(Engine::Rigidbody2D* rigidbody, std::function<void()> onE
 
 Engine::Routine Jetpack::Timer_co(float duration)
 {
-    co_await Engine::WaitForSeconds{duration - _tuning.warningTime};
+    // Waits are measured from the start, so frame rounding does not add up over the blinks.
+    const double start = Engine::Time::timeAsDouble();
+    double at = duration - _tuning.warningTime;
+    auto until = [start](double offset) {
+        return Engine::WaitUntil([start, offset] { return Engine::Time::timeAsDouble() - start >= offset - 1e-6; });
+    };
+    co_await until(at);
     for (int i = 0; i < WARNING_REPEATS; ++i) {
         if (Engine::SpriteRenderer* picture = _sprite.Get())
             Engine::Tweens::Fade(*picture, 0, 0.2f).SetEase(Engine::Ease::OutSine);
-        co_await Engine::WaitForSeconds{_tuning.warningTime / 6};
+        at += _tuning.warningTime / 6;
+        co_await until(at);
         if (Engine::SpriteRenderer* picture = _sprite.Get())
             Engine::Tweens::Fade(*picture, 1, 0.2f).SetEase(Engine::Ease::InSine);
-        co_await Engine::WaitForSeconds{_tuning.warningTime / 6};
+        at += _tuning.warningTime / 6;
+        co_await until(at);
     }
     // Forgotten first: Deactivate resets the jetpack, which stops the running timer, and this
     // routine must live on to finish the shrink and the end action.
