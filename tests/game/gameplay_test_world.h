@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/physics2d.h"
 #include "engine/random.h"
+#include "engine/resources.h"
 #include "engine/scene_manager.h"
 #include "engine/templates.h"
 #include "engine/time.h"
@@ -36,6 +37,8 @@ protected:
         Engine::Time::SetSource(clock);
         Engine::Time::Reset();
         Engine::Random::Seed(7);
+        // The source tree's assets: the build's copy may lag behind.
+        Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
         world = std::make_unique<Engine::World>();
         log = std::make_unique<Engine::LogCapture>();
         GameFeedback::SetObserver([this](const std::string& e) { feedback.push_back(e); });
@@ -45,6 +48,7 @@ protected:
         Settings()->levelWidth = 10;
         GameController::CurrentGameState = GameState::InMenu;
         RegisterGameplayTemplates();
+        log->Clear();
     }
     void TearDown() override
     {

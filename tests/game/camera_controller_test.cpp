@@ -1,0 +1,84 @@
+// The camera: a fixed view width for every screen shape, the bottom line, and following the
+// hero's best height only.
+
+#include "gameplay_test_world.h"
+
+#include "game/camera_controller.h"
+#include "game/player.h"
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+
+namespace {
+
+struct AspectCase {
+    const char* name;
+    float width, height;
+};
+
+class CameraAspect : public GameplayWorld, public ::testing::WithParamInterface<AspectCase> {};
+
+TEST_P(CameraAspect, ViewIsAlwaysTheSameWidth)
+{
+    const AspectCase& c = GetParam();
+    GameplayRig rig = GameplayRig::Build();
+    rig.camera->Camera()->SetAspect(c.width / c.height);
+    rig.camera->AdjustCamera();
+    rig.game->UpdateBottomLine();
+    float half = CameraController::ASPECT_SCALER * c.height / c.width;
+    EXPECT_NEAR(rig.camera->CameraHeight(), half, 1e-4f);
+    EXPECT_NEAR(rig.camera->Camera()->orthographicSize, half, 1e-4f);
+    EXPECT_NEAR(2 * rig.camera->Camera()->orthographicSize * rig.camera->Camera()->aspect(), 10.162109375f, 1e-4f);
+    EXPECT_NEAR(rig.camera->MinY(), half - 2.1f, 1e-4f);
+    EXPECT_NEAR(rig.camera->transform().position().y, half - 2.1f, 1e-4f) << "the view's bottom at -2.1";
+    EXPECT_NEAR(Settings()->BottomLine, 0.859375f * half, 1e-4f);
+    EXPECT_NEAR(rig.camera->ViewportToUnits(0.5f), half, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CameraAspect,
+    ::testing::Values(AspectCase{"NineBySixteen", 9, 16}, AspectCase{"NineByNineteenAndAHalf", 9, 19.5f},
+        AspectCase{"ThreeByFour", 3, 4}, AspectCase{"Half", 1, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameplayWorld, CameraFollowsTheBestHeightOnly)
+{
+    GameplayRig rig = GameplayRig::Build();
+    Player& hero = *rig.player;
+    hero.StartPlayer();
+    rig.camera->FollowPlayer();
+    float minY = rig.camera->MinY();
+    Step();
+    EXPECT_FLOAT_EQ(rig.camera->transform().position().y, minY) << "below the start height the view stays";
+
+    hero.transform().SetPosition({0, minY + 5});
+    Step();
+    EXPECT_FLOAT_EQ(rig.camera->transform().position().y, hero.MaxHeight());
+    float best = hero.MaxHeight();
+    hero.transform().SetPosition({0, minY + 1});
+    Step(3);
+    EXPECT_FLOAT_EQ(rig.camera->transform().position().y, best) << "never moves down while following";
+
+    rig.camera->PlayFallAnimation();
+    Step(15);
+    float mid = rig.camera->transform().position().y;
+    EXPECT_LT(mid, best);
+    rig.camera->FollowPlayer();
+    Step(30);
+    EXPECT_FALSE(rig.camera->IsMoving());
+    EXPECT_FLOAT_EQ(rig.camera->transform().position().y, best) << "the move was killed, the view jumps back";
+}
+
+TEST_F(GameplayWorld, CameraFallAndFinishMoves)
+{
+    GameplayRig rig = GameplayRig::Build();
+    float y = rig.camera->transform().position().y;
+    rig.camera->PlayFallAnimation();
+    Step(46);
+    EXPECT_NEAR(rig.camera->transform().position().y, y - 2 * rig.camera->CameraHeight(), 1e-3f);
+    float low = rig.camera->transform().position().y;
+    rig.camera->PlayFinishAnimation();
+    Step(37);
+    EXPECT_NEAR(rig.camera->transform().position().y, low + 15, 1e-3f);
+}
+
+}  // namespace

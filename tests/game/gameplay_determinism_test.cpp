@@ -1,0 +1,85 @@
+// The same seed and the same inputs give the same hero path; the templates' tuning files and
+// the catalogue.
+
+#include "gameplay_test_world.h"
+
+#include "game/gameplay_fixture.h"
+#include "game/level_object.h"
+#include "game/player.h"
+
+#include "engine/box_collider2d.h"
+#include "engine/game_object.h"
+#include "engine/resources.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::vector<Engine::Vector2> RunCourse(GameplayWorld& test, Engine::World& world, std::function<void(int)> step)
+{
+    (void)test;
+    (void)world;
+    std::vector<Engine::Vector2> path;
+    auto* fixture = Engine::GameObject::Create("GameplayFixture")->AddComponent<GameplayFixture>();
+    for (int frame = 0; frame < 30 * 16 && !fixture->Finished(); ++frame) {
+        step(1);
+        path.push_back(fixture->rig().player->transform().position());
+    }
+    return path;
+}
+
+class Determinism : public GameplayWorld {};
+
+TEST_F(Determinism, SameSeedSameHeroPath)
+{
+    Engine::Random::Seed(42);
+    std::vector<Engine::Vector2> first = RunCourse(*this, *world, [this](int n) { Step(n); });
+    // A fresh world, application and clock, the same seed.
+    TearDown();
+    SetUp();
+    Engine::Random::Seed(42);
+    std::vector<Engine::Vector2> second = RunCourse(*this, *world, [this](int n) { Step(n); });
+    ASSERT_GT(first.size(), 300u);
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i;
+}
+
+TEST_F(GameplayWorld, EveryKindHasItsTemplate)
+{
+    for (int i = 0; i <= static_cast<int>(LevelObjectId::BoosterShuriken); ++i) {
+        auto id = static_cast<LevelObjectId>(i);
+        Engine::GameObject* object = Engine::Templates::Instantiate(TemplateNameOf(id));
+        ASSERT_NE(object, nullptr) << TemplateNameOf(id);
+        ASSERT_NE(object->GetComponent<LevelObject>(), nullptr);
+        EXPECT_EQ(object->GetComponent<LevelObject>()->Id(), id);
+    }
+    for (const auto& line : log->Lines()) EXPECT_NE(line.level, Engine::LogLevel::Error) << line.message;
+    EXPECT_EQ(Engine::Templates::Instantiate("NoSuchTemplate"), nullptr) << "a lookup failure";
+}
+
+TEST_F(GameplayWorld, DamagedTuningFileLogsOnceAndKeepsDefaults)
+{
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "skyhop_gameplay_tuning";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "templates");
+    std::ofstream(dir / "templates" / "Platform.json") << "{\"colliderSize\": [1.9, ";
+    std::ofstream(dir / "templates" / "PlatformBroken.json") << "{\"colliderSize\": \"wide\"}";
+    Engine::Resources::SetAssetsRoot(dir);
+    ForgetGameplayTuning();
+    log->Clear();
+    Engine::GameObject* a = Engine::Templates::Instantiate("Platform");
+    Engine::Templates::Instantiate("Platform");
+    Engine::GameObject* b = Engine::Templates::Instantiate("PlatformBroken");
+    Engine::Templates::Instantiate("PlatformTrampoline");  // missing file
+    Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
+    std::filesystem::remove_all(dir);
+
+    EXPECT_EQ(log->Count("templates/Platform.json"), 1u) << "one line for the damaged file";
+    EXPECT_EQ(log->Count("templates/PlatformBroken.json"), 1u) << "one line for the bad value";
+    EXPECT_EQ(log->Count("templates/PlatformTrampoline.json"), 1u) << "one line for the missing file";
+    EXPECT_EQ(a->GetComponent<Engine::BoxCollider2D>()->size(), (Engine::Vector2{1.9f, 0.3f}));
+    EXPECT_EQ(b->GetComponent<Engine::BoxCollider2D>()->size(), (Engine::Vector2{1.9f, 0.3f}));
+}
+
+}  // namespace
