@@ -20,7 +20,10 @@ namespace Sdk::GameServices {
 // Ticks the overlay once a frame from a hidden object that survives scene loads.
 class LeaderboardOverlayDriver final : public Engine::Component {
 public:
-    explicit LeaderboardOverlayDriver(LeaderboardOverlay* overlay) : overlay(overlay) {}
+    explicit LeaderboardOverlayDriver(LeaderboardOverlay* overlay)
+        : overlay(overlay)
+    {
+    }
     void Update() override
     {
         if (overlay) overlay->Tick();
@@ -31,7 +34,7 @@ public:
 namespace {
 
 constexpr int HIDE_IN_HIERARCHY_AND_DONT_SAVE = 61;
-constexpr int OVERLAY_ORDER = 100100;  // above the interface and the house ads
+constexpr int OVERLAY_ORDER = 100100; // above the interface and the house ads
 
 constexpr float PANEL_WIDTH = 480, PANEL_HEIGHT = 760;
 constexpr float ROW_WIDTH = 440, ROW_HEIGHT = 72, ROW_GAP = 8, LIST_PADDING = 22;
@@ -47,7 +50,7 @@ void Picture(Engine::RenderContext& c, std::string_view name, const Engine::Rect
 }
 
 void Text(Engine::RenderContext& c, std::string_view text, const Engine::Rect& r, int pixelSize, Engine::Color color,
-          Engine::TextAlign align, Engine::FontWeight weight = Engine::FontWeight::Bold)
+    Engine::TextAlign align, Engine::FontWeight weight = Engine::FontWeight::Bold)
 {
     Engine::TextStyle style;
     style.pixelSize = std::max(8, pixelSize);
@@ -73,7 +76,7 @@ std::string Grouped(std::int64_t score)
     return score < 0 ? "-" + result : result;
 }
 
-}  // namespace
+} // namespace
 
 LeaderboardLayout LeaderboardLayout::For(int targetWidth, int targetHeight)
 {
@@ -85,12 +88,13 @@ LeaderboardLayout LeaderboardLayout::For(int targetWidth, int targetHeight)
     float hintHeight = 44 * l.scale;
     l.panel = {(w - pw) / 2, (h - ph - hintHeight) / 2, pw, ph};
     auto inPanel = [&](float x, float y, float width, float height) {
-        return Engine::Rect{l.panel.x + x * l.scale, l.panel.y + y * l.scale, width * l.scale, height * l.scale};
+        return Engine::Rect {l.panel.x + x * l.scale, l.panel.y + y * l.scale, width * l.scale, height * l.scale};
     };
     l.title = inPanel(40, 24, 400, 58);
     l.subtitle = inPanel(40, 78, 400, 28);
     l.list = inPanel(20, 136, ROW_WIDTH, 592);
-    for (int i = 0; i < MAX_ROWS; ++i) l.rows[i] = inPanel(20, 136 + LIST_PADDING + i * (ROW_HEIGHT + ROW_GAP), ROW_WIDTH, ROW_HEIGHT);
+    for (int i = 0; i < MAX_ROWS; ++i)
+        l.rows[i] = inPanel(20, 136 + LIST_PADDING + i * (ROW_HEIGHT + ROW_GAP), ROW_WIDTH, ROW_HEIGHT);
     l.hint = {0, l.panel.y + ph + 6 * l.scale, w, hintHeight};
     return l;
 }
@@ -136,9 +140,10 @@ void LeaderboardOverlay::Hide()
 std::vector<LeaderboardEntry> LeaderboardOverlay::RowsShown() const
 {
     std::vector<LeaderboardEntry> rows(_view.top.begin(),
-                                       _view.top.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(_view.top.size()),
-                                                                                    LeaderboardLayout::MAX_ROWS));
-    bool playerListed = std::any_of(rows.begin(), rows.end(), [&](const LeaderboardEntry& e) { return e.playerId == _view.playerId; });
+        _view.top.begin()
+            + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(_view.top.size()), LeaderboardLayout::MAX_ROWS));
+    bool playerListed = std::any_of(
+        rows.begin(), rows.end(), [&](const LeaderboardEntry& e) { return e.playerId == _view.playerId; });
     if (_view.player && !playerListed) {
         if (rows.size() == LeaderboardLayout::MAX_ROWS) rows.pop_back();
         rows.push_back(*_view.player);
@@ -192,32 +197,35 @@ void LeaderboardOverlay::Draw(Engine::RenderContext& c) const
     Picture(c, "leaderboard/overlay_panel", l.panel);
     Text(c, _view.title, l.title, static_cast<int>(40 * s), Engine::Color::White(), Engine::TextAlign::Center);
     Text(c, _view.subtitle, l.subtitle, static_cast<int>(20 * s), SUBTITLE, Engine::TextAlign::Center,
-         Engine::FontWeight::Regular);
+        Engine::FontWeight::Regular);
 
     std::vector<LeaderboardEntry> rows = RowsShown();
     if (rows.empty())
-        Text(c, "No scores yet", l.list, static_cast<int>(28 * s), INK, Engine::TextAlign::Center, Engine::FontWeight::Regular);
+        Text(c, "No scores yet", l.list, static_cast<int>(28 * s), INK, Engine::TextAlign::Center,
+            Engine::FontWeight::Regular);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const LeaderboardEntry& e = rows[i];
         const Engine::Rect& row = l.rows[i];
         bool isPlayer = e.playerId == _view.playerId;
         Picture(c, isPlayer ? "leaderboard/row_player" : "leaderboard/row", row);
         if (e.rank >= 1 && e.rank <= 3) {
-            static constexpr const char* MEDALS[] = {"leaderboard/medal_gold", "leaderboard/medal_silver", "leaderboard/medal_bronze"};
+            static constexpr const char* MEDALS[]
+                = {"leaderboard/medal_gold", "leaderboard/medal_silver", "leaderboard/medal_bronze"};
             Picture(c, MEDALS[e.rank - 1], l.InRow(row, 24, 6, 40, 50));
         } else {
             Engine::Rect badge = l.InRow(row, 24, 15, 40, 40);
             Picture(c, "leaderboard/rank_badge", badge);
-            Text(c, std::to_string(e.rank), badge, static_cast<int>((e.rank < 100 ? 22 : 16) * s), Engine::Color::White(),
-                 Engine::TextAlign::Center);
+            Text(c, std::to_string(e.rank), badge, static_cast<int>((e.rank < 100 ? 22 : 16) * s),
+                Engine::Color::White(), Engine::TextAlign::Center);
         }
         Picture(c, "leaderboard/avatar", l.InRow(row, 76, 7, 56, 56));
         if (e.rank == 1) Picture(c, "leaderboard/crown", l.InRow(row, 85, -20, 38, 34));
         Text(c, e.displayName, l.InRow(row, 144, 8, 150, 54), static_cast<int>(24 * s), INK, Engine::TextAlign::Left,
-             isPlayer ? Engine::FontWeight::Bold : Engine::FontWeight::Regular);
-        Text(c, Grouped(e.score), l.InRow(row, 296, 8, 124, 54), static_cast<int>(26 * s), SCORE, Engine::TextAlign::Right);
+            isPlayer ? Engine::FontWeight::Bold : Engine::FontWeight::Regular);
+        Text(c, Grouped(e.score), l.InRow(row, 296, 8, 124, 54), static_cast<int>(26 * s), SCORE,
+            Engine::TextAlign::Right);
     }
     Text(c, "Tap to close", l.hint, static_cast<int>(22 * s), Engine::Color::White(), Engine::TextAlign::Center);
 }
 
-}  // namespace Sdk::GameServices
+} // namespace Sdk::GameServices

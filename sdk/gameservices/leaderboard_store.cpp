@@ -15,40 +15,40 @@ namespace {
 constexpr int APPLICATION_ID = 0x534B4C42;
 constexpr int SCHEMA_VERSION = 1;
 
-constexpr const char* CREATE_SCHEMA =
-    "BEGIN;"
-    "CREATE TABLE IF NOT EXISTS scores("
-    " leaderboard TEXT NOT NULL,"
-    " player_id TEXT NOT NULL,"
-    " display_name TEXT NOT NULL,"
-    " score INTEGER NOT NULL,"
-    " updated_at INTEGER NOT NULL,"
-    " PRIMARY KEY (leaderboard, player_id)"
-    ") WITHOUT ROWID;"
-    "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores(leaderboard, score DESC, updated_at, player_id);"
-    "PRAGMA application_id = 1397443650;"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
+constexpr const char* CREATE_SCHEMA
+    = "BEGIN;"
+      "CREATE TABLE IF NOT EXISTS scores("
+      " leaderboard TEXT NOT NULL,"
+      " player_id TEXT NOT NULL,"
+      " display_name TEXT NOT NULL,"
+      " score INTEGER NOT NULL,"
+      " updated_at INTEGER NOT NULL,"
+      " PRIMARY KEY (leaderboard, player_id)"
+      ") WITHOUT ROWID;"
+      "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores(leaderboard, score DESC, updated_at, player_id);"
+      "PRAGMA application_id = 1397443650;"
+      "PRAGMA user_version = 1;"
+      "COMMIT;";
 static_assert(APPLICATION_ID == 1397443650);
 
 constexpr const char* EXPECTED_COLUMNS[] = {"leaderboard", "player_id", "display_name", "score", "updated_at"};
 
 // A higher score wins; an equal score keeps the older best (and its date).
-constexpr const char* UPSERT =
-    "INSERT INTO scores(leaderboard, player_id, display_name, score, updated_at) VALUES (?1, ?2, ?3, ?4, ?5) "
-    "ON CONFLICT(leaderboard, player_id) DO UPDATE SET score = excluded.score, updated_at = excluded.updated_at, "
-    "display_name = excluded.display_name WHERE excluded.score > scores.score";
+constexpr const char* UPSERT
+    = "INSERT INTO scores(leaderboard, player_id, display_name, score, updated_at) VALUES (?1, ?2, ?3, ?4, ?5) "
+      "ON CONFLICT(leaderboard, player_id) DO UPDATE SET score = excluded.score, updated_at = excluded.updated_at, "
+      "display_name = excluded.display_name WHERE excluded.score > scores.score";
 
-constexpr const char* TOP =
-    "SELECT player_id, display_name, score, updated_at FROM scores WHERE leaderboard = ?1 "
-    "ORDER BY score DESC, updated_at, player_id LIMIT ?2";
+constexpr const char* TOP = "SELECT player_id, display_name, score, updated_at FROM scores WHERE leaderboard = ?1 "
+                            "ORDER BY score DESC, updated_at, player_id LIMIT ?2";
 
-constexpr const char* ENTRY = "SELECT display_name, score, updated_at FROM scores WHERE leaderboard = ?1 AND player_id = ?2";
+constexpr const char* ENTRY
+    = "SELECT display_name, score, updated_at FROM scores WHERE leaderboard = ?1 AND player_id = ?2";
 
 // Entries ahead of (score ?2, date ?3, id ?4) in the order of TOP.
-constexpr const char* AHEAD =
-    "SELECT count(*) FROM scores WHERE leaderboard = ?1 AND (score > ?2 OR (score = ?2 AND (updated_at < ?3 OR "
-    "(updated_at = ?3 AND player_id < ?4))))";
+constexpr const char* AHEAD
+    = "SELECT count(*) FROM scores WHERE leaderboard = ?1 AND (score > ?2 OR (score = ?2 AND (updated_at < ?3 OR "
+      "(updated_at = ?3 AND player_id < ?4))))";
 
 constexpr const char* COUNT = "SELECT count(*) FROM scores WHERE leaderboard = ?1";
 
@@ -77,7 +77,7 @@ std::string OneLine(const std::string& text)
 std::string UtcStamp()
 {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
+    std::tm utc {};
     gmtime_r(&now, &utc);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
@@ -103,7 +103,10 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     explicit operator bool() const { return _stmt != nullptr; }
-    void Bind(int index, const std::string& text) { sqlite3_bind_text(_stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT); }
+    void Bind(int index, const std::string& text)
+    {
+        sqlite3_bind_text(_stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
     void Bind(int index, std::int64_t value) { sqlite3_bind_int64(_stmt, index, value); }
     int Step() { return _stmt ? sqlite3_step(_stmt) : SQLITE_MISUSE; }
     std::int64_t Int(int column) const { return sqlite3_column_int64(_stmt, column); }
@@ -117,7 +120,7 @@ private:
     sqlite3_stmt* _stmt = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 struct LeaderboardStore::Impl {
     sqlite3* db = nullptr;
@@ -159,7 +162,8 @@ struct LeaderboardStore::Impl {
     {
         std::error_code ec;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-        int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        int code = sqlite3_open_v2(
+            file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (code != SQLITE_OK) return Failed(code, "open");
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 1000);
@@ -172,15 +176,19 @@ struct LeaderboardStore::Impl {
         if (check != "ok") return {OpenFailure::Damaged, "quick check: " + OneLine(check)};
 
         std::int64_t applicationId = 0, objects = 0, version = 0;
-        if ((code = QueryInt("PRAGMA application_id", applicationId)) != SQLITE_OK) return Failed(code, "application id");
-        if ((code = QueryInt("SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK) return Failed(code, "schema");
+        if ((code = QueryInt("PRAGMA application_id", applicationId)) != SQLITE_OK)
+            return Failed(code, "application id");
+        if ((code = QueryInt("SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
+            return Failed(code, "schema");
         bool fresh = objects == 0 && applicationId == 0;
         if (!fresh) {
             if (applicationId != APPLICATION_ID)
                 return {OpenFailure::Damaged,
-                        fmt::format("not a leaderboard store (application id {:#x})", static_cast<std::uint32_t>(applicationId))};
+                    fmt::format(
+                        "not a leaderboard store (application id {:#x})", static_cast<std::uint32_t>(applicationId))};
             if ((code = QueryInt("PRAGMA user_version", version)) != SQLITE_OK) return Failed(code, "schema version");
-            if (version != SCHEMA_VERSION) return {OpenFailure::Damaged, fmt::format("unknown schema version {}", version)};
+            if (version != SCHEMA_VERSION)
+                return {OpenFailure::Damaged, fmt::format("unknown schema version {}", version)};
             std::vector<std::string> columns;
             Statement info(db, "SELECT name FROM pragma_table_info('scores') ORDER BY cid");
             while (info.Step() == SQLITE_ROW) columns.push_back(info.Text(0));
@@ -205,13 +213,16 @@ struct LeaderboardStore::Impl {
     {
         Close();
         memoryOnly = true;
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-            sqlite3_exec(db, CREATE_SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK)
-            Close();  // nothing left to fall back on: every query answers empty
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
+            || sqlite3_exec(db, CREATE_SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK)
+            Close(); // nothing left to fall back on: every query answers empty
     }
 };
 
-LeaderboardStore::LeaderboardStore(std::filesystem::path file) : _file(std::move(file)) {}
+LeaderboardStore::LeaderboardStore(std::filesystem::path file)
+    : _file(std::move(file))
+{
+}
 
 LeaderboardStore::~LeaderboardStore() = default;
 
@@ -223,8 +234,9 @@ LeaderboardStore::Impl& LeaderboardStore::Db()
     if (first.failure == OpenFailure::None) return *_impl;
     _impl->Close();
     if (first.failure == OpenFailure::Unavailable) {
-        Engine::Log::Error("[GameServices] Cannot open the leaderboard store {} ({}); keeping scores in memory for this run",
-                           _file.string(), first.reason);
+        Engine::Log::Error(
+            "[GameServices] Cannot open the leaderboard store {} ({}); keeping scores in memory for this run",
+            _file.string(), first.reason);
         _impl->OpenInMemory();
         return *_impl;
     }
@@ -233,9 +245,10 @@ LeaderboardStore::Impl& LeaderboardStore::Db()
     std::error_code ec;
     std::filesystem::rename(_file, aside, ec);
     if (ec) {
-        Engine::Log::Error("[GameServices] Leaderboard store {} is damaged ({}) and cannot be moved aside ({}); keeping "
-                           "scores in memory for this run",
-                           _file.string(), first.reason, ec.message());
+        Engine::Log::Error(
+            "[GameServices] Leaderboard store {} is damaged ({}) and cannot be moved aside ({}); keeping "
+            "scores in memory for this run",
+            _file.string(), first.reason, ec.message());
         _impl->OpenInMemory();
         return *_impl;
     }
@@ -249,20 +262,20 @@ LeaderboardStore::Impl& LeaderboardStore::Db()
     if (fresh.failure == OpenFailure::None) {
         Engine::Log::Error("[GameServices] Leaderboard store {} is damaged ({}); moved it to {} and started an empty "
                            "leaderboard",
-                           _file.string(), first.reason, aside.string());
+            _file.string(), first.reason, aside.string());
         return *_impl;
     }
     Engine::Log::Error("[GameServices] Leaderboard store {} is damaged ({}); moved it to {}, but a new one cannot be "
                        "made ({}); keeping scores in memory for this run",
-                       _file.string(), first.reason, aside.string(), fresh.reason);
+        _file.string(), first.reason, aside.string(), fresh.reason);
     _impl->OpenInMemory();
     return *_impl;
 }
 
 bool LeaderboardStore::memoryOnly() { return Db().memoryOnly; }
 
-SubmitResult LeaderboardStore::Submit(const std::string& leaderboardId, const Player& player, std::int64_t score,
-                                      std::int64_t nowMilliseconds)
+SubmitResult LeaderboardStore::Submit(
+    const std::string& leaderboardId, const Player& player, std::int64_t score, std::int64_t nowMilliseconds)
 {
     Impl& impl = Db();
     Statement s(impl.db, UPSERT);
@@ -274,7 +287,7 @@ SubmitResult LeaderboardStore::Submit(const std::string& leaderboardId, const Pl
     int code = s.Step();
     if (code != SQLITE_DONE) {
         Engine::Log::Error("[GameServices] Cannot store a score in {}: {}", _file.string(),
-                           impl.db ? sqlite3_errmsg(impl.db) : "no store");
+            impl.db ? sqlite3_errmsg(impl.db) : "no store");
         return SubmitResult::Failed;
     }
     return sqlite3_changes(impl.db) > 0 ? SubmitResult::NewBest : SubmitResult::NotImproved;
@@ -300,7 +313,7 @@ std::optional<LeaderboardEntry> LeaderboardStore::EntryOf(const std::string& lea
     s.Bind(1, leaderboardId);
     s.Bind(2, playerId);
     if (s.Step() != SQLITE_ROW) return std::nullopt;
-    LeaderboardEntry entry{0, playerId, s.Text(0), s.Int(1), s.Int(2)};
+    LeaderboardEntry entry {0, playerId, s.Text(0), s.Int(1), s.Int(2)};
     Statement ahead(impl.db, AHEAD);
     ahead.Bind(1, leaderboardId);
     ahead.Bind(2, entry.score);
@@ -318,4 +331,4 @@ int LeaderboardStore::EntryCount(const std::string& leaderboardId)
     return s.Step() == SQLITE_ROW ? static_cast<int>(s.Int(0)) : 0;
 }
 
-}  // namespace Sdk::GameServices
+} // namespace Sdk::GameServices

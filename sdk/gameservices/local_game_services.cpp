@@ -9,10 +9,13 @@ namespace {
 
 constexpr int SHOWN_ENTRIES = LeaderboardLayout::MAX_ROWS;
 
-}  // namespace
+} // namespace
 
-LocalGameServices::LocalGameServices(LocalGameServicesSettings settings, bool settingsFromFile, std::filesystem::path storeFile)
-    : _settings(std::move(settings)), _settingsFromFile(settingsFromFile), _storeFile(std::move(storeFile))
+LocalGameServices::LocalGameServices(
+    LocalGameServicesSettings settings, bool settingsFromFile, std::filesystem::path storeFile)
+    : _settings(std::move(settings))
+    , _settingsFromFile(settingsFromFile)
+    , _storeFile(std::move(storeFile))
 {
 }
 
@@ -28,8 +31,8 @@ LocalGameServices& LocalGameServices::Shared()
 LeaderboardStore& LocalGameServices::store()
 {
     if (!_store)
-        _store = std::make_unique<LeaderboardStore>(_storeFile.empty() ? Engine::DataFolder::Path() / LeaderboardStore::FILE_NAME
-                                                                        : _storeFile);
+        _store = std::make_unique<LeaderboardStore>(
+            _storeFile.empty() ? Engine::DataFolder::Path() / LeaderboardStore::FILE_NAME : _storeFile);
     return *_store;
 }
 
@@ -74,7 +77,8 @@ void LocalGameServices::ReportScore(std::int64_t score, const std::string& leade
     } else if (leaderboardId.empty()) {
         Engine::Log::Warning("[GameServices] Score report refused: no leaderboard id");
     } else {
-        SubmitResult result = store().Submit(leaderboardId, _settings.player, score, Engine::Time::UtcNowMilliseconds());
+        SubmitResult result
+            = store().Submit(leaderboardId, _settings.player, score, Engine::Time::UtcNowMilliseconds());
         success = result != SubmitResult::Failed;
         if (result == SubmitResult::NewBest)
             Engine::Log::Info("[GameServices] New best score {} on {}", score, leaderboardId);
@@ -95,4 +99,4 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId)
     _overlay.Show(std::move(view));
 }
 
-}  // namespace Sdk::GameServices
+} // namespace Sdk::GameServices

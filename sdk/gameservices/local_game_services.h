@@ -23,8 +23,8 @@ class LocalGameServices final : public IGameServicesClient {
 public:
     // `settingsFromFile`: read the development settings from the data folder at Activate.
     // `storeFile` empty: LeaderboardStore::FILE_NAME in the data folder, found at first use.
-    explicit LocalGameServices(LocalGameServicesSettings settings = {}, bool settingsFromFile = false,
-                               std::filesystem::path storeFile = {});
+    explicit LocalGameServices(
+        LocalGameServicesSettings settings = {}, bool settingsFromFile = false, std::filesystem::path storeFile = {});
     ~LocalGameServices() override;
     LocalGameServices(const LocalGameServices&) = delete;
     LocalGameServices& operator=(const LocalGameServices&) = delete;
@@ -60,4 +60,4 @@ private:
     int _signInAttempts = 0;
 };
 
-}  // namespace Sdk::GameServices
+} // namespace Sdk::GameServices

@@ -13,7 +13,7 @@ namespace {
 constexpr std::array<const char*, 8> STATUS_NAMES = {"Success", "InternalError", "DeveloperError", "NetworkError",
     "NotAuthenticated", "Canceled", "AlreadyInProgress", "UiSignInRequired"};
 
-}  // namespace
+} // namespace
 
 const char* SignInStatusName(SignInStatus status)
 {
@@ -58,18 +58,21 @@ LocalGameServicesSettings LocalGameServicesSettings::FromJson(const nlohmann::js
     if (ok) {
         auto it = json.find("signInResult");
         if (it != json.end()) {
-            std::optional<SignInStatus> status = it->is_string() ? ParseSignInStatus(it->get<std::string>()) : std::nullopt;
-            if (status) parsed.signInResult = *status;
-            else ok = false;
+            std::optional<SignInStatus> status
+                = it->is_string() ? ParseSignInStatus(it->get<std::string>()) : std::nullopt;
+            if (status)
+                parsed.signInResult = *status;
+            else
+                ok = false;
         }
     }
     if (!ok) {
         Engine::Log::Error("[GameServices] {} has a field of the wrong kind or an unknown sign-in result; using the "
                            "default local player",
-                           source);
+            source);
         return settings;
     }
     return parsed;
 }
 
-}  // namespace Sdk::GameServices
+} // namespace Sdk::GameServices

@@ -20,11 +20,11 @@ namespace Sdk::GameServices {
 struct LocalGameServicesSettings {
     static constexpr const char* FILE_NAME = "sdk/game_services.json";
 
-    Player player{"local-player", "You"};
+    Player player {"local-player", "You"};
     SignInStatus signInResult = SignInStatus::Success;
 
     static LocalGameServicesSettings Load(const std::filesystem::path& file);
     static LocalGameServicesSettings FromJson(const nlohmann::json& json, std::string_view source);
 };
 
-}  // namespace Sdk::GameServices
+} // namespace Sdk::GameServices

@@ -25,7 +25,10 @@ namespace Sdk::Notifications {
 // Shows due notifications once a frame from a hidden object that survives scene loads.
 class DesktopNotificationsDriver final : public Engine::Component {
 public:
-    explicit DesktopNotificationsDriver(DesktopNotifications* plugin) : plugin(plugin) {}
+    explicit DesktopNotificationsDriver(DesktopNotifications* plugin)
+        : plugin(plugin)
+    {
+    }
     void Update() override
     {
         if (plugin) plugin->Tick();
@@ -40,14 +43,10 @@ constexpr int FILE_VERSION = 1;
 
 nlohmann::json ToJson(const ScheduledNotification& n)
 {
-    return {{"id", n.id},
-            {"title", n.title},
-            {"message", n.message},
-            {"smallIconColor", {n.smallIconColor.r, n.smallIconColor.g, n.smallIconColor.b, n.smallIconColor.a}},
-            {"smallIcon", n.smallIcon},
-            {"largeIcon", n.largeIcon},
-            {"scheduledUtcMilliseconds", n.scheduledUtcMilliseconds},
-            {"dueUtcMilliseconds", n.dueUtcMilliseconds}};
+    return {{"id", n.id}, {"title", n.title}, {"message", n.message},
+        {"smallIconColor", {n.smallIconColor.r, n.smallIconColor.g, n.smallIconColor.b, n.smallIconColor.a}},
+        {"smallIcon", n.smallIcon}, {"largeIcon", n.largeIcon},
+        {"scheduledUtcMilliseconds", n.scheduledUtcMilliseconds}, {"dueUtcMilliseconds", n.dueUtcMilliseconds}};
 }
 
 // Throws nlohmann's exceptions on a field of the wrong kind.
@@ -94,11 +93,13 @@ bool ShowOnDesktop(const ScheduledNotification& n)
 {
 #ifdef SKYHOP_HAVE_LIBNOTIFY
     if (!DesktopNotifications::DesktopServiceAvailable()) return false;
-    NotifyNotification* notification = notify_notification_new(n.title.c_str(), n.message.c_str(), "dialog-information");
+    NotifyNotification* notification
+        = notify_notification_new(n.title.c_str(), n.message.c_str(), "dialog-information");
     GError* error = nullptr;
     bool shown = notify_notification_show(notification, &error);
     if (error) {
-        Engine::Log::Warning("[Notifications] The desktop notification service refused a notification: {}", error->message);
+        Engine::Log::Warning(
+            "[Notifications] The desktop notification service refused a notification: {}", error->message);
         g_error_free(error);
     }
     g_object_unref(G_OBJECT(notification));
@@ -109,9 +110,12 @@ bool ShowOnDesktop(const ScheduledNotification& n)
 #endif
 }
 
-}  // namespace
+} // namespace
 
-DesktopNotifications::DesktopNotifications(std::filesystem::path storeFile) : _file(std::move(storeFile)) {}
+DesktopNotifications::DesktopNotifications(std::filesystem::path storeFile)
+    : _file(std::move(storeFile))
+{
+}
 
 DesktopNotifications::~DesktopNotifications()
 {
@@ -179,12 +183,14 @@ void DesktopNotifications::Load()
     aside += ".damaged";
     std::filesystem::rename(file(), aside, ec);
     if (ec)
-        Engine::Log::Error("[Notifications] {} is damaged ({}) and cannot be moved aside ({}); starting with no pending "
-                           "notifications",
-                           file().string(), problem, ec.message());
+        Engine::Log::Error(
+            "[Notifications] {} is damaged ({}) and cannot be moved aside ({}); starting with no pending "
+            "notifications",
+            file().string(), problem, ec.message());
     else
-        Engine::Log::Error("[Notifications] {} is damaged ({}); moved it to {} and started with no pending notifications",
-                           file().string(), problem, aside.string());
+        Engine::Log::Error(
+            "[Notifications] {} is damaged ({}); moved it to {} and started with no pending notifications",
+            file().string(), problem, aside.string());
 }
 
 void DesktopNotifications::Save()
@@ -193,7 +199,8 @@ void DesktopNotifications::Save()
     for (const ScheduledNotification& n : _pending) list.push_back(ToJson(n));
     nlohmann::json json = {{"version", FILE_VERSION}, {"notifications", list}};
     if (!Engine::DataFolder::WriteFileAtomically(file(), json.dump(2)))
-        Engine::Log::Error("[Notifications] Cannot write {}; pending notifications are kept for this run only", file().string());
+        Engine::Log::Error(
+            "[Notifications] Cannot write {}; pending notifications are kept for this run only", file().string());
 }
 
 void DesktopNotifications::EnsureDriver()
@@ -217,8 +224,8 @@ void DesktopNotifications::SendNotification(const NotificationRequest& request)
     EnsureDriver();
     std::erase_if(_pending, [&](const ScheduledNotification& n) { return n.id == request.id; });
     std::int64_t now = Engine::Time::UtcNowMilliseconds();
-    ScheduledNotification n{request.id,     request.title,     request.message, request.smallIconColor,
-                            request.smallIcon, request.largeIcon, now,             now + request.delay.count()};
+    ScheduledNotification n {request.id, request.title, request.message, request.smallIconColor, request.smallIcon,
+        request.largeIcon, now, now + request.delay.count()};
     _pending.push_back(std::move(n));
     Save();
 }
@@ -254,7 +261,7 @@ std::vector<std::string> DesktopNotifications::DebugLines()
     std::int64_t now = Engine::Time::UtcNowMilliseconds();
     for (const ScheduledNotification& n : Pending())
         lines.push_back(fmt::format("#{} \"{}\" at {} ({})", n.id, n.title, UtcText(n.dueUtcMilliseconds),
-                                    DurationText(n.dueUtcMilliseconds - now)));
+            DurationText(n.dueUtcMilliseconds - now)));
     if (lines.empty()) lines.emplace_back("No pending notifications");
     return lines;
 }
@@ -263,8 +270,8 @@ bool DesktopNotifications::Present(const ScheduledNotification& n)
 {
     if (_presenter) return _presenter(n);
     if (_desktopAllowed && ShowOnDesktop(n)) return true;
-    Engine::Log::Info("[Notifications] Notification #{} is due: \"{}\" - \"{}\" (no desktop notification service)", n.id,
-                      n.title, n.message);
+    Engine::Log::Info("[Notifications] Notification #{} is due: \"{}\" - \"{}\" (no desktop notification service)",
+        n.id, n.title, n.message);
     return false;
 }
 
@@ -291,4 +298,4 @@ int DesktopNotifications::ShowDue()
     return static_cast<int>(due.size());
 }
 
-}  // namespace Sdk::Notifications
+} // namespace Sdk::Notifications

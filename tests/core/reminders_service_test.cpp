@@ -8,8 +8,8 @@
 #include "core/injection_aliases_parser.h"
 #include "core/injector.h"
 #include "core/notifications/notification_dispatcher.h"
-#include "core/services/locale_service.h"
 #include "core/services/local_notification_service.h"
+#include "core/services/locale_service.h"
 #include "core/settings/local_notification_settings.h"
 #include "core/settings/settings_reader.h"
 
@@ -93,10 +93,11 @@ protected:
     LocalNotificationService& Make(Sdk::Notifications::ILocalNotificationsPlugin& plugin)
     {
         service = Engine::GameObject::Create("Reminders")->AddComponent<LocalNotificationService>();
-        std::vector<Core::Attributes::Injectable*> objects{service, &settings};
+        std::vector<Core::Attributes::Injectable*> objects {service, &settings};
         map = Core::InjectionAliasesParser::GenerateInjectionMap(objects, true);
         Core::Injector injector([this](const std::type_info& type) -> void* {
-            if (type == typeid(Core::Services::ILocaleService)) return static_cast<Core::Services::ILocaleService*>(locale);
+            if (type == typeid(Core::Services::ILocaleService))
+                return static_cast<Core::Services::ILocaleService*>(locale);
             auto it = map.find(type);
             return it == map.end() ? nullptr : it->second.pointer;
         });
@@ -115,7 +116,7 @@ protected:
     LocalNotificationService* service = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RemindersTest, TheAuthoredSettingsMapTheTwoLaunchRemindersToTheirTexts)
 {
@@ -133,7 +134,7 @@ TEST_F(RemindersTest, IsBoundAsILocalNotificationServiceAndPreparesThePluginWhen
     LocalNotificationService& s = Make(plugin);
     ASSERT_TRUE(map.count(typeid(Core::Services::ILocalNotificationService)));
     EXPECT_EQ(map.at(typeid(Core::Services::ILocalNotificationService)).pointer,
-              static_cast<Core::Services::ILocalNotificationService*>(&s));
+        static_cast<Core::Services::ILocalNotificationService*>(&s));
     EXPECT_EQ(plugin.initializations, 1);
 }
 
@@ -148,15 +149,18 @@ TEST_F(RemindersTest, AddedWithTheKindsNumberTheDelayAndTheEntrysTextsAndColour)
         const char* message;
     };
     const Case cases[] = {
-        {LocalNotificationType::NextDayLaunch24, 24h, 5, "Ready to bounce?", "Your hero is waiting on the next platform!"},
-        {LocalNotificationType::NextDayLaunch48, 48h, 6, "The sky is calling!", "New heights are waiting. Come back and hop!"},
+        {LocalNotificationType::NextDayLaunch24, 24h, 5, "Ready to bounce?",
+            "Your hero is waiting on the next platform!"},
+        {LocalNotificationType::NextDayLaunch48, 48h, 6, "The sky is calling!",
+            "New heights are waiting. Come back and hop!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         plugin.calls.clear();
         s.AddNotification(c.type, c.delay, "reminder_sound");
         // Any pending one of the same kind is cancelled first.
-        EXPECT_EQ(plugin.calls, (std::vector<std::string>{"cancel " + std::to_string(c.id), "send " + std::to_string(c.id)}));
+        EXPECT_EQ(plugin.calls,
+            (std::vector<std::string> {"cancel " + std::to_string(c.id), "send " + std::to_string(c.id)}));
         const auto* r = plugin.Find(c.id);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->delay, c.delay);
@@ -164,8 +168,8 @@ TEST_F(RemindersTest, AddedWithTheKindsNumberTheDelayAndTheEntrysTextsAndColour)
         EXPECT_EQ(r->message, c.message);
         EXPECT_EQ(r->smallIcon, Sdk::Notifications::NotificationRequest::DEFAULT_SMALL_ICON);
     }
-    EXPECT_EQ(plugin.Find(5)->smallIconColor, (Sdk::Notifications::IconColor{0.604f, 0.4f, 0.949f, 1}));
-    EXPECT_EQ(plugin.Ids(), (std::vector<int>{5, 6}));
+    EXPECT_EQ(plugin.Find(5)->smallIconColor, (Sdk::Notifications::IconColor {0.604f, 0.4f, 0.949f, 1}));
+    EXPECT_EQ(plugin.Ids(), (std::vector<int> {5, 6}));
     EXPECT_EQ(log->Count(Engine::LogLevel::Warning), 0u);
 }
 
@@ -199,17 +203,18 @@ TEST_F(RemindersTest, AddingTheSameKindTwiceLeavesTheLaterOne)
     LocalNotificationService& s = Make(plugin);
     s.AddNotification(LocalNotificationType::NextDayLaunch24, 24h, "");
     s.AddNotification(LocalNotificationType::NextDayLaunch24, 90min, "");
-    ASSERT_EQ(plugin.Ids(), (std::vector<int>{5}));
+    ASSERT_EQ(plugin.Ids(), (std::vector<int> {5}));
     EXPECT_EQ(plugin.Find(5)->delay, 90min);
 }
 
 TEST_F(RemindersTest, AKindWithoutAnEntrySchedulesNothing)
 {
     LocalNotificationService& s = Make(plugin);
-    for (LocalNotificationType type : {LocalNotificationType::ChestOpen, LocalNotificationType::KeyBankFull, LocalNotificationType::None})
+    for (LocalNotificationType type :
+        {LocalNotificationType::ChestOpen, LocalNotificationType::KeyBankFull, LocalNotificationType::None})
         s.AddNotification(type, 1h, "");
     EXPECT_TRUE(plugin.pending.empty());
-    EXPECT_EQ(plugin.calls, (std::vector<std::string>{"cancel 1", "cancel 7", "cancel 0"}));
+    EXPECT_EQ(plugin.calls, (std::vector<std::string> {"cancel 1", "cancel 7", "cancel 0"}));
     EXPECT_EQ(log->Count(Engine::LogLevel::Warning), 0u);
 }
 
@@ -219,9 +224,9 @@ TEST_F(RemindersTest, RemovedOneByOneAndAllAtOnce)
     s.AddNotification(LocalNotificationType::NextDayLaunch24, 24h, "");
     s.AddNotification(LocalNotificationType::NextDayLaunch48, 48h, "");
     s.RemoveNotification(LocalNotificationType::NextDayLaunch24);
-    EXPECT_EQ(plugin.Ids(), (std::vector<int>{6}));
+    EXPECT_EQ(plugin.Ids(), (std::vector<int> {6}));
     s.RemoveNotification(LocalNotificationType::NextDayLaunch24);
-    EXPECT_EQ(plugin.Ids(), (std::vector<int>{6}));
+    EXPECT_EQ(plugin.Ids(), (std::vector<int> {6}));
     s.AddNotification(LocalNotificationType::NextDayLaunch24, 24h, "");
     s.CancelAllLocalNotification();
     EXPECT_TRUE(plugin.pending.empty());
@@ -240,15 +245,15 @@ TEST_F(RemindersTest, AStringIdTheLocaleServiceLacksGivesItsEmptyTextWithOneWarn
     EXPECT_EQ(r->message, "Every level hides three stars. Can you grab them all?");
     EXPECT_EQ(log->Count(Engine::LogLevel::Warning), 1u);
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning,
-                              "[Core.Services.LocalNotificationService] No text for the reminder string id "
-                              "\"ids_notification_chest_title\""));
+        "[Core.Services.LocalNotificationService] No text for the reminder string id "
+        "\"ids_notification_chest_title\""));
 }
 
 // End to end on the desktop stand-in: the reminders land in the data folder with their due times.
 TEST_F(RemindersTest, OnTheDesktopStandInRemindersAreStoredWithTheirDueTimes)
 {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() /
-                                       ("skyhop_reminders_" + std::to_string(std::random_device{}()));
+    const std::filesystem::path data
+        = std::filesystem::temp_directory_path() / ("skyhop_reminders_" + std::to_string(std::random_device {}()));
     std::filesystem::create_directories(data);
     Engine::DataFolder::SetPath(data);
     {

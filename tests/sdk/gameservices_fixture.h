@@ -25,9 +25,9 @@ protected:
         clock = std::make_shared<Engine::ManualClock>();
         Engine::Time::SetSource(clock);
         Engine::Time::Reset();
-        dataFolder = std::filesystem::temp_directory_path() /
-                     ("skyhop_sdk_" + std::to_string(std::random_device{}()) + "_" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dataFolder = std::filesystem::temp_directory_path()
+            / ("skyhop_sdk_" + std::to_string(std::random_device {}()) + "_"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataFolder);
         std::filesystem::create_directories(dataFolder);
         Engine::DataFolder::SetPath(dataFolder);

@@ -41,9 +41,9 @@ int InkPixels(SDL_Surface* surface, const Engine::Rect& r, Rgb fill)
     return count;
 }
 
-class LeaderboardScreenshotTest : public SdkDataFolderTest {};
+class LeaderboardScreenshotTest : public SdkDataFolderTest { };
 
-}  // namespace
+} // namespace
 
 TEST_F(LeaderboardScreenshotTest, TheOverlayShowsTheBestScoresWithThePlayersRowMarked)
 {
@@ -57,10 +57,10 @@ TEST_F(LeaderboardScreenshotTest, TheOverlayShowsTheBestScoresWithThePlayersRowM
     services.Activate();
     ASSERT_EQ(services.settings().player.displayName, "You");
     services.Authenticate(SignInInteractivity::CanPromptOnce, nullptr);
-    const std::pair<const char*, std::int64_t> rivals[] = {
-        {"Aiko", 48210}, {"Bruno", 35120}, {"Chloé", 29875}, {"Dmitri", 18400}, {"Élodie", 9050}};
+    const std::pair<const char*, std::int64_t> rivals[]
+        = {{"Aiko", 48210}, {"Bruno", 35120}, {"Chloé", 29875}, {"Dmitri", 18400}, {"Élodie", 9050}};
     for (const auto& [name, score] : rivals) services.store().Submit("all_time", {name, name}, score, 1);
-    services.ReportScore(31337, "all_time", nullptr);  // third
+    services.ReportScore(31337, "all_time", nullptr); // third
     services.ShowLeaderboardUI("all_time");
     ASSERT_TRUE(services.overlay().IsShown());
     ASSERT_EQ(services.overlay().RowsShown().size(), 6u);
@@ -75,11 +75,14 @@ TEST_F(LeaderboardScreenshotTest, TheOverlayShowsTheBestScoresWithThePlayersRowM
     ASSERT_EQ(shot->h, 960);
 
     const LeaderboardLayout layout = LeaderboardLayout::For(540, 960);
-    const Rgb white{255, 255, 255}, paleGold{0xFF, 0xF3, 0xB8}, purple{0x9A, 0x66, 0xF2}, listArea{0xEE, 0xF1, 0xFB};
+    const Rgb white {255, 255, 255}, paleGold {0xFF, 0xF3, 0xB8}, purple {0x9A, 0x66, 0xF2},
+        listArea {0xEE, 0xF1, 0xFB};
     // The header band, and the empty list area below the last row.
-    EXPECT_TRUE(Near(PixelAt(shot, static_cast<int>(layout.panel.x + 30), static_cast<int>(layout.panel.y + 60)), purple));
+    EXPECT_TRUE(
+        Near(PixelAt(shot, static_cast<int>(layout.panel.x + 30), static_cast<int>(layout.panel.y + 60)), purple));
     const Engine::Rect& lastSlot = layout.rows[LeaderboardLayout::MAX_ROWS - 1];
-    EXPECT_TRUE(Near(PixelAt(shot, static_cast<int>(lastSlot.Center().x), static_cast<int>(lastSlot.Center().y)), listArea));
+    EXPECT_TRUE(
+        Near(PixelAt(shot, static_cast<int>(lastSlot.Center().x), static_cast<int>(lastSlot.Center().y)), listArea));
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const Engine::Rect& row = layout.rows[i];

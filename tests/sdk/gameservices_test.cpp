@@ -14,7 +14,7 @@ using namespace Sdk::GameServices;
 
 namespace {
 
-class GameServicesTest : public SdkDataFolderTest {};
+class GameServicesTest : public SdkDataFolderTest { };
 
 SignInStatus SignIn(LocalGameServices& services)
 {
@@ -40,7 +40,7 @@ bool Report(LocalGameServices& services, std::int64_t score, const std::string& 
     return answer;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(GameServicesTest, SignInSucceedsAtOnceAsTheLocalPlayer)
 {
@@ -89,8 +89,8 @@ TEST_F(GameServicesTest, TheDevelopmentSettingMakesSignInFail)
         EXPECT_EQ(services.IsAuthenticated(), c.expected == SignInStatus::Success);
         EXPECT_EQ(services.settings().player.displayName, c.player);
         if (c.expected != SignInStatus::Success) {
-            EXPECT_TRUE(log->Contains(std::string("[GameServices] Sign-in failed: ") + SignInStatusName(c.expected) +
-                                      " (development setting)"));
+            EXPECT_TRUE(log->Contains(std::string("[GameServices] Sign-in failed: ") + SignInStatusName(c.expected)
+                + " (development setting)"));
             // A failure is answered again on the next attempt, never turned into a sign-in.
             EXPECT_EQ(SignIn(services), c.expected);
             EXPECT_EQ(services.signInAttempts(), 2);
@@ -118,8 +118,8 @@ TEST_F(GameServicesTest, DamagedDevelopmentSettingsFallBackToTheDefaultPlayer)
 TEST_F(GameServicesTest, StatusNamesRoundTrip)
 {
     for (SignInStatus status : {SignInStatus::Success, SignInStatus::InternalError, SignInStatus::DeveloperError,
-                                SignInStatus::NetworkError, SignInStatus::NotAuthenticated, SignInStatus::Canceled,
-                                SignInStatus::AlreadyInProgress, SignInStatus::UiSignInRequired})
+             SignInStatus::NetworkError, SignInStatus::NotAuthenticated, SignInStatus::Canceled,
+             SignInStatus::AlreadyInProgress, SignInStatus::UiSignInRequired})
         EXPECT_EQ(ParseSignInStatus(SignInStatusName(status)), status);
     EXPECT_EQ(ParseSignInStatus("success"), std::nullopt);
 }
@@ -132,10 +132,14 @@ TEST_F(GameServicesTest, ScoresAreKeptAsTheAllTimeBestPerPlayer)
         SubmitResult result;
     };
     const Report reports[] = {
-        {"ann", 120, SubmitResult::NewBest},     {"bob", 300, SubmitResult::NewBest},
-        {"ann", 90, SubmitResult::NotImproved},  {"ann", 450, SubmitResult::NewBest},
-        {"bob", 300, SubmitResult::NotImproved}, {"cid", 300, SubmitResult::NewBest},
-        {"bob", 299, SubmitResult::NotImproved}, {"dee", 10, SubmitResult::NewBest},
+        {"ann", 120, SubmitResult::NewBest},
+        {"bob", 300, SubmitResult::NewBest},
+        {"ann", 90, SubmitResult::NotImproved},
+        {"ann", 450, SubmitResult::NewBest},
+        {"bob", 300, SubmitResult::NotImproved},
+        {"cid", 300, SubmitResult::NewBest},
+        {"bob", 299, SubmitResult::NotImproved},
+        {"dee", 10, SubmitResult::NewBest},
     };
     LeaderboardStore store(dataFolder / LeaderboardStore::FILE_NAME);
     std::int64_t now = 1000;
@@ -181,7 +185,8 @@ TEST_F(GameServicesTest, ReportedScoresKeepTheSignedInPlayersBest)
     LocalGameServices services;
     services.Activate();
     EXPECT_FALSE(Report(services, 50)) << "refused while signed out";
-    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "[GameServices] Score report refused: no player is signed in"));
+    EXPECT_TRUE(
+        log->Contains(Engine::LogLevel::Warning, "[GameServices] Score report refused: no player is signed in"));
     EXPECT_EQ(services.store().EntryCount("all_time"), 0);
 
     ASSERT_EQ(SignIn(services), SignInStatus::Success);
@@ -211,10 +216,14 @@ TEST_F(GameServicesTest, DamagedLeaderboardStoreIsMovedAsideAndStartsEmpty)
     };
     const Case cases[] = {
         {"garbage", [&] { WriteData(LeaderboardStore::FILE_NAME, std::string(4096, 'x')); }, "quick check"},
-        {"foreign", [&] { foreignDatabase("CREATE TABLE t(a); PRAGMA application_id = 7;"); }, "not a leaderboard store"},
+        {"foreign", [&] { foreignDatabase("CREATE TABLE t(a); PRAGMA application_id = 7;"); },
+            "not a leaderboard store"},
         {"layout",
-         [&] { foreignDatabase("CREATE TABLE scores(a, b); PRAGMA application_id = 1397443650; PRAGMA user_version = 1;"); },
-         "unexpected table layout"},
+            [&] {
+                foreignDatabase(
+                    "CREATE TABLE scores(a, b); PRAGMA application_id = 1397443650; PRAGMA user_version = 1;");
+            },
+            "unexpected table layout"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +267,7 @@ TEST_F(GameServicesTest, TheScreenListsTheBestAndThePlayersOwnRank)
     ASSERT_EQ(SignIn(services), SignInStatus::Success);
     for (int i = 0; i < 9; ++i)
         services.store().Submit("all_time", {"rival" + std::to_string(i), "Rival"}, 1000 - i * 10, 1);
-    ASSERT_TRUE(Report(services, 905));  // 10th
+    ASSERT_TRUE(Report(services, 905)); // 10th
 
     services.ShowLeaderboardUI("all_time");
     ASSERT_TRUE(services.overlay().IsShown());

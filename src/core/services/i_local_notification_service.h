@@ -15,10 +15,11 @@ public:
     // Replaces any pending reminder of this kind with one due after `delay`. A kind without an
     // entry in the settings schedules nothing. `soundName` is accepted for callers that name a
     // sound; reminders play the platform's default.
-    virtual void AddNotification(Settings::LocalNotificationType notificationType, std::chrono::milliseconds delay,
-                                 const std::string& soundName) = 0;
+    virtual void AddNotification(
+        Settings::LocalNotificationType notificationType, std::chrono::milliseconds delay, const std::string& soundName)
+        = 0;
     virtual void RemoveNotification(Settings::LocalNotificationType notificationType) = 0;
     virtual void CancelAllLocalNotification() = 0;
 };
 
-}  // namespace Core::Services
+} // namespace Core::Services

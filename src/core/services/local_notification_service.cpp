@@ -13,7 +13,7 @@ namespace {
 
 int IdOf(Settings::LocalNotificationType type) { return static_cast<int>(type); }
 
-}  // namespace
+} // namespace
 
 void LocalNotificationService::DeclareInjections(Attributes::InjectionDeclaration& inject) const
 {
@@ -25,7 +25,8 @@ void LocalNotificationService::DeclareInjections(Attributes::InjectionDeclaratio
 Sdk::Notifications::ILocalNotificationsPlugin& LocalNotificationService::plugin() const
 {
     return _plugin ? *_plugin
-                   : static_cast<Sdk::Notifications::ILocalNotificationsPlugin&>(Sdk::Notifications::DesktopNotifications::Shared());
+                   : static_cast<Sdk::Notifications::ILocalNotificationsPlugin&>(
+                       Sdk::Notifications::DesktopNotifications::Shared());
 }
 
 void LocalNotificationService::Run()
@@ -41,14 +42,14 @@ std::string LocalNotificationService::Localized(const std::string& localeId) con
     return text;
 }
 
-void LocalNotificationService::AddNotification(Settings::LocalNotificationType notificationType,
-                                               std::chrono::milliseconds delay, const std::string& /*soundName*/)
+void LocalNotificationService::AddNotification(
+    Settings::LocalNotificationType notificationType, std::chrono::milliseconds delay, const std::string& /*soundName*/)
 {
     plugin().CancelNotification(IdOf(notificationType));
     if (!_localNotificationSettings) return;
     const auto& entries = _localNotificationSettings->localNotifications;
     auto entry = std::find_if(entries.begin(), entries.end(),
-                              [&](const Settings::LocalNotificationInfo& info) { return info.type == notificationType; });
+        [&](const Settings::LocalNotificationInfo& info) { return info.type == notificationType; });
     if (entry == entries.end()) return;
 
     Sdk::Notifications::NotificationRequest request;
@@ -67,4 +68,4 @@ void LocalNotificationService::RemoveNotification(Settings::LocalNotificationTyp
 
 void LocalNotificationService::CancelAllLocalNotification() { plugin().CancelAllNotifications(); }
 
-}  // namespace Core::Services
+} // namespace Core::Services

@@ -20,7 +20,7 @@ class LocalNotificationService final : public Service, public ILocalNotification
 
 public:
     void AddNotification(Settings::LocalNotificationType notificationType, std::chrono::milliseconds delay,
-                         const std::string& soundName) override;
+        const std::string& soundName) override;
     void RemoveNotification(Settings::LocalNotificationType notificationType) override;
     void CancelAllLocalNotification() override;
 
@@ -42,4 +42,4 @@ private:
     Sdk::Notifications::ILocalNotificationsPlugin* _plugin = nullptr;
 };
 
-}  // namespace Core::Services
+} // namespace Core::Services

@@ -31,7 +31,9 @@ void SocialService::Initialize(Notifications::INotificationDispatcher* dispatche
 
 Sdk::GameServices::IGameServicesClient& SocialService::client() const
 {
-    return _client ? *_client : static_cast<Sdk::GameServices::IGameServicesClient&>(Sdk::GameServices::LocalGameServices::Shared());
+    return _client
+        ? *_client
+        : static_cast<Sdk::GameServices::IGameServicesClient&>(Sdk::GameServices::LocalGameServices::Shared());
 }
 
 void SocialService::ShowLeaderBoard()
@@ -50,7 +52,7 @@ void SocialService::SignIn()
 {
     client().Activate();
     client().Authenticate(Sdk::GameServices::SignInInteractivity::CanPromptOnce,
-                          [this](SignInStatus status) { OnAuthenticated(status); });
+        [this](SignInStatus status) { OnAuthenticated(status); });
 }
 
 void SocialService::OnAuthenticated(SignInStatus status)
@@ -63,8 +65,10 @@ void SocialService::ActivateSocialService()
 {
     Engine::Log::Info("Social Service: Activating Social Service...");
     _active = true;
-    if (_needToPostScore) PostScore(_scoreToReport);
-    else if (_needToShowLeaderboard) ShowLeaderBoard();
+    if (_needToPostScore)
+        PostScore(_scoreToReport);
+    else if (_needToShowLeaderboard)
+        ShowLeaderBoard();
 }
 
 void SocialService::PostScore(std::int32_t score)
@@ -96,4 +100,4 @@ void SocialService::FinalizeScorePosting()
     }
 }
 
-}  // namespace Core::Services
+} // namespace Core::Services
