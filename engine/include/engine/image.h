@@ -40,11 +40,16 @@ public:
 
     void DrawGraphic(RenderContext& context, const UiDrawArgs& args) override;
 
+    // The texture and target rectangle (pixels, y down) of the last draw (tools, benchmarks).
+    const std::shared_ptr<Texture>& texture() const { return _texture; }
+    const Rect& lastTarget() const { return _lastTarget; }
+
 private:
     void DrawSliced(RenderContext& context, const UiDrawArgs& args, Color tint);
     void DrawRadial(RenderContext& context, const UiDrawArgs& args, Color tint);
     void DrawBar(RenderContext& context, const UiDrawArgs& args, Color tint);
     std::shared_ptr<Texture> _texture;
+    Rect _lastTarget;
 };
 
 }  // namespace Engine

@@ -40,6 +40,9 @@ public:
     // The pixel size the last layout used (best fit may have shrunk it).
     int laidOutPixelSize() const { return _pixelSize; }
     const TextLayout& layout() const { return _layout; }
+    // The style and target rectangle (pixels, y down) of the last draw (tools, benchmarks).
+    TextStyle lastStyle() const { return Style(_pixelSize); }
+    const Rect& lastTarget() const { return _lastTarget; }
 
     void DrawGraphic(RenderContext& context, const UiDrawArgs& args) override;
 
@@ -51,6 +54,7 @@ private:
     TextLayout _layout;
     int _pixelSize = 0;
     Rect _bounds;
+    Rect _lastTarget;
     // What the kept layout was made for.
     std::string _laidText;
     int _laidWidth = -1, _laidHeight = -1;

@@ -38,6 +38,7 @@ void Image::DrawGraphic(RenderContext& context, const UiDrawArgs& args)
 {
     Color tint = color.WithAlpha(color.a * args.alpha);
     const Rect& r = args.target;
+    _lastTarget = r;
     if (tint.a <= 0 || r.width <= 0.5f || r.height <= 0.5f) return;
     if (picture.empty()) {
         context.FillRect(r, tint);

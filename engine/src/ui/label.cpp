@@ -82,6 +82,7 @@ void Label::DrawGraphic(RenderContext& context, const UiDrawArgs& args)
     float alpha = color.a * args.alpha;
     if (alpha <= 0 || args.target.width < 1 || args.target.height < 1) return;
     LayoutFor(context.text(), args.target, args.scaleFactor);
+    _lastTarget = args.target;
     if (shadowColor.a > 0) {
         TextStyle shadow = Style(_pixelSize);
         shadow.color = shadowColor.WithAlpha(shadowColor.a * args.alpha);
