@@ -2,6 +2,8 @@
 
 #include "core/app.h"
 #include "core/settings/settings_container.h"
+#include "game/gameplay_fixture.h"
+#include "game/gameplay_templates.h"
 #include "integration/subsystem/integration_subsystem.h"
 
 #include "engine/device_info.h"
@@ -21,6 +23,7 @@ constexpr int STARTUP_SCENE = 0;
 constexpr int GAME_SCENE = 1;
 // Development scenes live far from the game's own indices.
 constexpr int GALLERY_SCENE = 100;
+constexpr int FIXTURE_SCENE = 101;
 
 // The start-up scene holds only the settings: nothing in it may need injection, which works
 // only once App has built its injection map.
@@ -56,7 +59,9 @@ int RegisterGame(Engine::Runtime& runtime)
     Orbel::Client::Integration::Runtime::Subsystem::RegisterIntegration();
     Engine::SceneManager::Register(STARTUP_SCENE, "Startup", BuildStartupScene);
     Engine::SceneManager::Register(GAME_SCENE, "Game", [] {});
+    RegisterGameplayTemplates();
     Engine::RegisterGalleryScene(GALLERY_SCENE);
+    RegisterGameplayFixtureScene(FIXTURE_SCENE);
 
     if (!options.scene.empty()) {
         int index = Engine::SceneManager::IndexOf(options.scene);
