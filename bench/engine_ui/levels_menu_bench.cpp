@@ -37,24 +37,24 @@ constexpr int LEVELS = 20;
 double g_bareNanos = 0;
 double g_interfaceNanos = 0;
 
-Engine::RectTransform* Node(Engine::GameObject* parent, const std::string& name, Engine::Vector2 anchor, Engine::Vector2 position,
-                            Engine::Vector2 size)
+Engine::RectTransform* Node(Engine::GameObject* parent, const std::string& name, Engine::Vector2 anchor,
+    Engine::Vector2 position, Engine::Vector2 size)
 {
     auto* rect = Engine::GameObject::Create(name, parent)->AddComponent<Engine::RectTransform>();
     rect->Place(anchor, position, size);
     return rect;
 }
 
-Engine::Image* Picture(Engine::GameObject* parent, const std::string& picture, Engine::Vector2 anchor, Engine::Vector2 position,
-                       Engine::Vector2 size)
+Engine::Image* Picture(Engine::GameObject* parent, const std::string& picture, Engine::Vector2 anchor,
+    Engine::Vector2 position, Engine::Vector2 size)
 {
     auto* image = Node(parent, picture, anchor, position, size)->gameObject().AddComponent<Engine::Image>();
     image->picture = picture;
     return image;
 }
 
-Engine::Label* Text(Engine::GameObject* parent, const std::string& text, Engine::Vector2 position, Engine::Vector2 size, float fontSize,
-                    Engine::Color color)
+Engine::Label* Text(Engine::GameObject* parent, const std::string& text, Engine::Vector2 position, Engine::Vector2 size,
+    float fontSize, Engine::Color color)
 {
     auto* label = Node(parent, "Label", {0.5f, 0.5f}, position, size)->gameObject().AddComponent<Engine::Label>();
     label->SetText(text);
@@ -93,23 +93,26 @@ struct Scene {
         Engine::RectTransform* menu = Node(root, "LevelsMenu", {0.5f, 0.5f}, {}, {});
         menu->Stretch();
         menu->gameObject().AddComponent<Engine::CanvasGroup>();
-        auto* panel = Node(&menu->gameObject(), "Panel", {0.5f, 0.5f}, {0, -20}, {500, 800})->gameObject().AddComponent<Engine::Image>();
+        auto* panel = Node(&menu->gameObject(), "Panel", {0.5f, 0.5f}, {0, -20}, {500, 800})
+                          ->gameObject()
+                          .AddComponent<Engine::Image>();
         panel->SetSliced("ui/panel", 56);
         Engine::GameObject* p = &panel->gameObject();
         Engine::Image* ribbon = Picture(p, "ui/panel_header", {0.5f, 1}, {0, 8}, {400, 96});
         Text(&ribbon->gameObject(), "Levels", {0, 8}, {250, 56}, 36, Engine::Color::White());
 
-        auto* grid = Node(p, "Grid", {0.5f, 0.5f}, {0, -10}, {480, 660})->gameObject().AddComponent<Engine::GridLayout>();
+        auto* grid
+            = Node(p, "Grid", {0.5f, 0.5f}, {0, -10}, {480, 660})->gameObject().AddComponent<Engine::GridLayout>();
         grid->cellSize = {104, 117};
         grid->spacing = {14, 12};
         grid->columns = 4;
         for (int i = 0; i < LEVELS; ++i) {
-            Engine::Image* tile = Picture(&grid->gameObject(), i == 7 ? "ui/level_tile_current" : "ui/level_tile_unlocked", {0.5f, 1}, {},
-                                          {104, 117});
+            Engine::Image* tile = Picture(&grid->gameObject(),
+                i == 7 ? "ui/level_tile_current" : "ui/level_tile_unlocked", {0.5f, 1}, {}, {104, 117});
             Text(&tile->gameObject(), std::to_string(i + 1), {0, 18}, {80, 48}, 40, Engine::Color::White());
             for (int s = 0; s < 3; ++s)
-                Picture(&tile->gameObject(), s < (i % 4) ? "ui/tile_star_on" : "ui/tile_star_off", {0.5f, 0}, {(s - 1) * 26.0f, 24},
-                        {26, 26});
+                Picture(&tile->gameObject(), s < (i % 4) ? "ui/tile_star_on" : "ui/tile_star_off", {0.5f, 0},
+                    {(s - 1) * 26.0f, 24}, {26, 26});
         }
         grid->Rebuild();
         Text(p, "Page 1 / 2", {0, -350}, {220, 40}, 28, Engine::Color::Hex(0x2E2A4F));
@@ -186,7 +189,7 @@ void BM_LevelsMenuFrame(benchmark::State& state)
 BENCHMARK(BM_BareTextureDraw)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelsMenuFrame)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -195,8 +198,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_bareNanos > 0 && g_interfaceNanos > 0)
-        std::printf("Levels-menu page (20 tiles with labels and stars) / bare draw of the same textures: %.3f ms / %.3f ms = ratio %.2f "
+        std::printf("Levels-menu page (20 tiles with labels and stars) / bare draw of the same textures: %.3f ms / "
+                    "%.3f ms = ratio %.2f "
                     "(goal <= 1.50)\n",
-                    g_interfaceNanos / 1e6, g_bareNanos / 1e6, g_interfaceNanos / g_bareNanos);
+            g_interfaceNanos / 1e6, g_bareNanos / 1e6, g_interfaceNanos / g_bareNanos);
     return 0;
 }

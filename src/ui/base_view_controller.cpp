@@ -47,7 +47,8 @@ void BaseViewController::SetDialogData()
         }
     };
     adopt(showClip, inDuration, " - Does not have its show clip assigned to its Animation component in the inspector.");
-    adopt(hideClip, outDuration, " - Does not have its hide clip assigned to its Animation component in the inspector.");
+    adopt(
+        hideClip, outDuration, " - Does not have its hide clip assigned to its Animation component in the inspector.");
 }
 
 void BaseViewController::SetButtonListeners()
@@ -67,7 +68,7 @@ void BaseViewController::PlayClickSound()
     if (_soundService) _soundService->PlaySound("Click", 1, false, false, 1);
 }
 
-void BaseViewController::InitWithData(const std::any&) {}
+void BaseViewController::InitWithData(const std::any&) { }
 
 void BaseViewController::Destroy() { Engine::GameObject::Destroy(&gameObject()); }
 
@@ -91,13 +92,13 @@ void BaseViewController::HandleCloseButton()
 void BaseViewController::StartBlockingOperation(const std::string* description)
 {
     Dispatch(NotificationType::UiBlockingOperationStart,
-             description ? std::make_shared<Core::Notifications::UiBlockingNotificationParams>(*description) : nullptr);
+        description ? std::make_shared<Core::Notifications::UiBlockingNotificationParams>(*description) : nullptr);
 }
 
 void BaseViewController::EndBlockingOperation(const std::string* description)
 {
     Dispatch(NotificationType::UiBlockingOperationEnd,
-             description ? std::make_shared<Core::Notifications::UiBlockingNotificationParams>(*description) : nullptr);
+        description ? std::make_shared<Core::Notifications::UiBlockingNotificationParams>(*description) : nullptr);
 }
 
 void BaseViewController::SetOpacity(float alpha)
@@ -122,7 +123,7 @@ Engine::Routine BaseViewController::InitializeDialog()
         if (animAlpha) SetOpacity(0);
         if (animScale) SetScale(0);
     }
-    while (self && !self->started()) co_await Engine::NextFrame{};
+    while (self && !self->started()) co_await Engine::NextFrame {};
 }
 
 Engine::Routine BaseViewController::ShowCurve()
@@ -135,7 +136,7 @@ Engine::Routine BaseViewController::ShowCurve()
         if (animAlpha) SetOpacity(Engine::Mathf::Lerp(0, 1, p));
         if (animScale) SetScale(Engine::Mathf::Clamp01(p));
         t += Engine::Time::unscaledDeltaTime();
-        co_await Engine::WaitForEndOfFrame{};
+        co_await Engine::WaitForEndOfFrame {};
         if (!self) co_return;
     }
     if (animAlpha) SetOpacity(1);
@@ -148,7 +149,7 @@ Engine::Routine BaseViewController::Open(bool instant)
     if (ViewType == UI::ViewType::Screen) instant = true;
     if (!instant && dialogAnimation && showClip) {
         dialogAnimation->Play(showClip->name);
-        co_await Engine::WaitForSecondsRealtime{showClip->length};
+        co_await Engine::WaitForSecondsRealtime {showClip->length};
         if (!self) co_return;
     } else if (!instant) {
         co_await ShowCurve();
@@ -169,7 +170,7 @@ Engine::Routine BaseViewController::Close(bool instant)
     if (ViewType == UI::ViewType::Screen) instant = true;
     if (!instant && dialogAnimation && hideClip) {
         dialogAnimation->Play(hideClip->name);
-        co_await Engine::WaitForSecondsRealtime{hideClip->length};
+        co_await Engine::WaitForSecondsRealtime {hideClip->length};
         if (gone()) co_return;
     } else if (!instant) {
         float t = 0;
@@ -179,7 +180,7 @@ Engine::Routine BaseViewController::Close(bool instant)
             if (animAlpha && viewGroup) SetOpacity(Engine::Mathf::Lerp(1, 0, p));
             if (animScale) SetScale(1 - Engine::Mathf::Clamp01(p));
             t += Engine::Time::unscaledDeltaTime();
-            co_await Engine::WaitForEndOfFrame{};
+            co_await Engine::WaitForEndOfFrame {};
             if (gone()) co_return;
         }
         if (animAlpha && viewGroup) SetOpacity(0);
@@ -215,7 +216,7 @@ Engine::Routine BaseViewController::display_co()
     Engine::WeakRef<BaseViewController> self = this;
     if (dialogAnimation && showClip) {
         dialogAnimation->Play(showClip->name);
-        co_await Engine::WaitForSecondsRealtime{showClip->length};
+        co_await Engine::WaitForSecondsRealtime {showClip->length};
     } else {
         co_await ShowCurve();
     }
@@ -245,7 +246,7 @@ Engine::Routine BaseViewController::hide_co()
     Engine::WeakRef<BaseViewController> self = this;
     if (dialogAnimation && hideClip) {
         dialogAnimation->Play(hideClip->name);
-        co_await Engine::WaitForSecondsRealtime{hideClip->length};
+        co_await Engine::WaitForSecondsRealtime {hideClip->length};
         if (!self) co_return;
     } else {
         float t = 0;
@@ -255,7 +256,7 @@ Engine::Routine BaseViewController::hide_co()
             if (animAlpha && viewGroup) SetOpacity(Engine::Mathf::Lerp(1, 0, p));
             if (animScale) SetScale(1 - Engine::Mathf::Clamp01(p));
             t += Engine::Time::unscaledDeltaTime();
-            co_await Engine::WaitForEndOfFrame{};
+            co_await Engine::WaitForEndOfFrame {};
             if (!self) co_return;
         }
         if (animAlpha && viewGroup) SetOpacity(0);
@@ -267,4 +268,4 @@ Engine::Routine BaseViewController::hide_co()
 
 void BaseViewController::OnDisable() { _isAnimating = false; }
 
-}  // namespace UI
+} // namespace UI

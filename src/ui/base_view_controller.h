@@ -21,7 +21,7 @@
 namespace Core::Services {
 class IDialogsService;
 class ISoundService;
-}  // namespace Core::Services
+} // namespace Core::Services
 
 namespace UI {
 
@@ -65,7 +65,7 @@ public:
     void SetIsCloseEnable(bool enable) override { _isCloseEnable = enable; }
     bool DispatchPause() const override { return _pause; }
     void Destroy() override;
-    void GetDialogData() override {}
+    void GetDialogData() override { }
     void InitWithData(const std::any& data) override;
     void OnShroudClicked() override;
     void CloseDialog(bool instant) override;
@@ -121,4 +121,4 @@ private:
     Engine::RoutineHandle _closeRoutine;
 };
 
-}  // namespace UI
+} // namespace UI

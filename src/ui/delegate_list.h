@@ -11,8 +11,7 @@
 
 namespace UI {
 
-template <class... Args>
-class DelegateList {
+template <class... Args> class DelegateList {
 public:
     using Handler = Core::Delegate<void(Args...)>;
 
@@ -37,4 +36,4 @@ private:
     std::vector<Handler> _handlers;
 };
 
-}  // namespace UI
+} // namespace UI

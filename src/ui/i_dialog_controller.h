@@ -13,7 +13,7 @@
 namespace Engine {
 class CanvasGroup;
 class GameObject;
-}  // namespace Engine
+} // namespace Engine
 
 namespace UI {
 
@@ -59,4 +59,4 @@ public:
     virtual int ViewTypeValue() const = 0;
 };
 
-}  // namespace UI
+} // namespace UI

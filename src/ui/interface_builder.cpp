@@ -8,7 +8,8 @@ namespace UI::Build {
 
 using Engine::Vector2;
 
-Engine::RectTransform* Node(Engine::GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size)
+Engine::RectTransform* Node(
+    Engine::GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size)
 {
     Engine::GameObject* object = Engine::GameObject::Create(name, parent);
     auto* rect = object->AddComponent<Engine::RectTransform>();
@@ -25,7 +26,7 @@ Engine::RectTransform* Stretched(Engine::GameObject* parent, const std::string& 
 }
 
 Engine::Image* Picture(Engine::GameObject* parent, const std::string& name, const std::string& picture, Vector2 anchor,
-                       Vector2 position, Vector2 size)
+    Vector2 position, Vector2 size)
 {
     auto* image = Node(parent, name, anchor, position, size)->gameObject().AddComponent<Engine::Image>();
     image->picture = picture;
@@ -44,14 +45,14 @@ Engine::Label* Header(Engine::GameObject* panel, const std::string& stringId, fl
     Engine::Image* ribbon = Picture(panel, "Header", "ui/panel_header", {0.5f, 1}, {0, 8}, {width, width * 96 / 400});
     ribbon->raycastTarget = false;
     // The face of the ribbon is its upper part (y 10..70 of 96).
-    Engine::Label* title = Text(&ribbon->gameObject(), "Title", stringId, {0.5f, 0.5f}, {0, 8}, {width * 0.62f, width * 0.15f}, 34,
-                                WHITE, true);
+    Engine::Label* title = Text(&ribbon->gameObject(), "Title", stringId, {0.5f, 0.5f}, {0, 8},
+        {width * 0.62f, width * 0.15f}, 34, WHITE, true);
     title->shadowColor = Engine::Color(0.18f, 0.16f, 0.31f, 0.6f);
     return title;
 }
 
 Engine::Label* Text(Engine::GameObject* parent, const std::string& name, const std::string& stringId, Vector2 anchor,
-                    Vector2 position, Vector2 size, float fontSize, Engine::Color color, bool bold)
+    Vector2 position, Vector2 size, float fontSize, Engine::Color color, bool bold)
 {
     Engine::RectTransform* rect = Node(parent, name, anchor, position, size);
     auto* label = rect->gameObject().AddComponent<Engine::Label>();
@@ -75,8 +76,8 @@ std::string ButtonPicture(ButtonStyle style, bool pressed)
     return std::string("ui/button_") + names[static_cast<int>(style)] + (pressed ? "_pressed" : "_normal");
 }
 
-Engine::Button* TextButton(Engine::GameObject* parent, const std::string& name, ButtonStyle style, const std::string& stringId,
-                           Vector2 anchor, Vector2 position, Vector2 size)
+Engine::Button* TextButton(Engine::GameObject* parent, const std::string& name, ButtonStyle style,
+    const std::string& stringId, Vector2 anchor, Vector2 position, Vector2 size)
 {
     Engine::RectTransform* rect = Node(parent, name, anchor, position, size);
     auto* face = rect->gameObject().AddComponent<Engine::Image>();
@@ -87,14 +88,14 @@ Engine::Button* TextButton(Engine::GameObject* parent, const std::string& name, 
     button->pressedPicture = ButtonPicture(style, true);
     button->pressedOffset = 5;
     // The caption sits on the face, above the button's lip.
-    Engine::Label* caption = Text(&rect->gameObject(), "Caption", stringId, {0.5f, 0.5f}, {0, 4}, {size.x - 44, size.y - 34}, 34,
-                                  WHITE, true);
+    Engine::Label* caption = Text(
+        &rect->gameObject(), "Caption", stringId, {0.5f, 0.5f}, {0, 4}, {size.x - 44, size.y - 34}, 34, WHITE, true);
     caption->shadowColor = Engine::Color(0.18f, 0.16f, 0.31f, 0.55f);
     return button;
 }
 
-Engine::Button* RoundButton(Engine::GameObject* parent, const std::string& name, RoundColor color, const std::string& icon,
-                            Vector2 anchor, Vector2 position, float size)
+Engine::Button* RoundButton(Engine::GameObject* parent, const std::string& name, RoundColor color,
+    const std::string& icon, Vector2 anchor, Vector2 position, float size)
 {
     const char* names[] = {"blue", "green", "red", "yellow"};
     std::string base = std::string("ui/button_round_") + names[static_cast<int>(color)];
@@ -104,7 +105,8 @@ Engine::Button* RoundButton(Engine::GameObject* parent, const std::string& name,
     button->normalPicture = base + "_normal";
     button->pressedPicture = base + "_pressed";
     button->pressedOffset = 4;
-    Engine::Image* glyph = Picture(&face->gameObject(), "Icon", icon, {0.5f, 0.5f}, {0, size * 0.05f}, {size * 0.6f, size * 0.6f});
+    Engine::Image* glyph
+        = Picture(&face->gameObject(), "Icon", icon, {0.5f, 0.5f}, {0, size * 0.05f}, {size * 0.6f, size * 0.6f});
     glyph->raycastTarget = false;
     return button;
 }
@@ -132,7 +134,8 @@ CustomToggle* Switch(Engine::GameObject* parent, const std::string& name, Vector
     return toggle;
 }
 
-Engine::Slider* Slider(Engine::GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position, float width)
+Engine::Slider* Slider(
+    Engine::GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position, float width)
 {
     Engine::RectTransform* rect = Node(parent, name, anchor, position, {width, 56});
     auto* hit = rect->gameObject().AddComponent<Engine::Image>();
@@ -157,4 +160,4 @@ Engine::Slider* Slider(Engine::GameObject* parent, const std::string& name, Vect
     return slider;
 }
 
-}  // namespace UI::Build
+} // namespace UI::Build

@@ -31,31 +31,33 @@ enum class ButtonStyle { Primary, Secondary, Danger, Warning, Disabled };
 enum class RoundColor { Blue, Green, Red, Yellow };
 
 Engine::RectTransform* Node(Engine::GameObject* parent, const std::string& name, Engine::Vector2 anchor = {0.5f, 0.5f},
-                            Engine::Vector2 position = {}, Engine::Vector2 size = {100, 100});
+    Engine::Vector2 position = {}, Engine::Vector2 size = {100, 100});
 // A node filling its parent (insets in canvas units from each side).
 Engine::RectTransform* Stretched(Engine::GameObject* parent, const std::string& name, float inset = 0);
-Engine::Image* Picture(Engine::GameObject* parent, const std::string& name, const std::string& picture, Engine::Vector2 anchor,
-                       Engine::Vector2 position, Engine::Vector2 size);
+Engine::Image* Picture(Engine::GameObject* parent, const std::string& name, const std::string& picture,
+    Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size);
 // The white dialog card, nine-sliced.
-Engine::Image* Panel(Engine::GameObject* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size);
+Engine::Image* Panel(
+    Engine::GameObject* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size);
 // The red title ribbon with its label (localized by `stringId`) at the top of a panel.
 Engine::Label* Header(Engine::GameObject* panel, const std::string& stringId, float width = 400);
 // A label; with a string id it is localized (a LocalizedItem beside it).
-Engine::Label* Text(Engine::GameObject* parent, const std::string& name, const std::string& stringId, Engine::Vector2 anchor,
-                    Engine::Vector2 position, Engine::Vector2 size, float fontSize = 32, Engine::Color color = NAVY,
-                    bool bold = false);
+Engine::Label* Text(Engine::GameObject* parent, const std::string& name, const std::string& stringId,
+    Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size, float fontSize = 32,
+    Engine::Color color = NAVY, bool bold = false);
 // A text button with a localized caption that shrinks to fit.
-Engine::Button* TextButton(Engine::GameObject* parent, const std::string& name, ButtonStyle style, const std::string& stringId,
-                           Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size = {220, 88});
-Engine::Button* RoundButton(Engine::GameObject* parent, const std::string& name, RoundColor color, const std::string& icon,
-                            Engine::Vector2 anchor, Engine::Vector2 position, float size = 104);
+Engine::Button* TextButton(Engine::GameObject* parent, const std::string& name, ButtonStyle style,
+    const std::string& stringId, Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size = {220, 88});
+Engine::Button* RoundButton(Engine::GameObject* parent, const std::string& name, RoundColor color,
+    const std::string& icon, Engine::Vector2 anchor, Engine::Vector2 position, float size = 104);
 // An on/off switch: off and on tracks with the knob, kept in step by a ToggleSprite bound to
 // the toggle's value changes.
-CustomToggle* Switch(Engine::GameObject* parent, const std::string& name, Engine::Vector2 anchor, Engine::Vector2 position);
-Engine::Slider* Slider(Engine::GameObject* parent, const std::string& name, Engine::Vector2 anchor, Engine::Vector2 position,
-                       float width = 300);
+CustomToggle* Switch(
+    Engine::GameObject* parent, const std::string& name, Engine::Vector2 anchor, Engine::Vector2 position);
+Engine::Slider* Slider(Engine::GameObject* parent, const std::string& name, Engine::Vector2 anchor,
+    Engine::Vector2 position, float width = 300);
 
 std::string ButtonPicture(ButtonStyle style, bool pressed);
 
-}  // namespace Build
-}  // namespace UI
+} // namespace Build
+} // namespace UI

@@ -78,7 +78,7 @@ Engine::GameObject* BuildWheelLoader(Engine::GameObject* parent)
     return node;
 }
 
-}  // namespace
+} // namespace
 
 void RegisterInterfaceTemplates()
 {
@@ -88,4 +88,4 @@ void RegisterInterfaceTemplates()
     Engine::Templates::Register(WHEEL_LOADER_TEMPLATE, BuildWheelLoader);
 }
 
-}  // namespace UI
+} // namespace UI

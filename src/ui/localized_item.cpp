@@ -26,7 +26,10 @@ void LocalizedItem::OnAppInitialized()
     ApplyLocalizedString();
 }
 
-void LocalizedItem::OnLanguageChanged(NotificationType, const Core::Notifications::NotificationParamsPtr&) { ApplyLocalizedString(); }
+void LocalizedItem::OnLanguageChanged(NotificationType, const Core::Notifications::NotificationParamsPtr&)
+{
+    ApplyLocalizedString();
+}
 
 void LocalizedItem::ApplyLocalizedString()
 {
@@ -47,4 +50,4 @@ void LocalizedItem::SetString(const std::string& text)
     if (auto* label = GetComponent<Engine::Label>()) label->SetText(text);
 }
 
-}  // namespace UI
+} // namespace UI

@@ -20,7 +20,8 @@ public:
     void ApplyLocalizedString();
     // Sets the node's label, when it has one.
     void SetString(const std::string& text);
-    void OnLanguageChanged(Core::Notifications::NotificationType type, const Core::Notifications::NotificationParamsPtr& params);
+    void OnLanguageChanged(
+        Core::Notifications::NotificationType type, const Core::Notifications::NotificationParamsPtr& params);
 
     void OnAppInitialized() override;
 
@@ -31,4 +32,4 @@ private:
     Core::Services::ILocaleService* _localeService = nullptr;
 };
 
-}  // namespace UI
+} // namespace UI

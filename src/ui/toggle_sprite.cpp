@@ -8,4 +8,4 @@ void ToggleSprite::OnValueChanged(bool state)
     if (Engine::GameObject* on = _on.Get()) on->SetActive(state);
 }
 
-}  // namespace UI
+} // namespace UI

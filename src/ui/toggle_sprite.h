@@ -14,4 +14,4 @@ public:
     void OnValueChanged(bool state);
 };
 
-}  // namespace UI
+} // namespace UI

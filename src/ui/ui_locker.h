@@ -15,4 +15,4 @@ private:
     bool _isDestroyed = false;
 };
 
-}  // namespace UI
+} // namespace UI

@@ -5,6 +5,6 @@
 
 namespace UI {
 
-class WheelLoader final : public BaseViewController {};
+class WheelLoader final : public BaseViewController { };
 
-}  // namespace UI
+} // namespace UI

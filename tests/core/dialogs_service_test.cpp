@@ -29,7 +29,10 @@ constexpr const char* PREFIX = "[Core.Services.DialogsService] ";
 
 class DialogsService : public UiTests::ViewFixture {
 protected:
-    void Dispatch(NotificationType type, const NotificationParamsPtr& params = nullptr) { Core::App::Instance->Dispatch(type, params); }
+    void Dispatch(NotificationType type, const NotificationParamsPtr& params = nullptr)
+    {
+        Core::App::Instance->Dispatch(type, params);
+    }
     std::string Line(const std::string& text) const { return PREFIX + text; }
     std::vector<Engine::GameObject*> DialogLayer() const
     {
@@ -45,11 +48,12 @@ TEST_F(DialogsService, ShowViewCreatesTheNamedViewOnItsLayerAboveItsShroud)
 {
     std::vector<bool> announced;
     Core::App::Instance->Subscribe(NotificationType::DisplayingDialogStateChanged,
-                                   NotificationHandler::Function([&](NotificationType, const NotificationParamsPtr& p) {
-                                       announced.push_back(p->As<bool>());
-                                       EXPECT_NE(p->As<bool>(), dialogs->IsDisplayingDialog()) << "announced before it is stored";
-                                   }));
-    Dispatch(NotificationType::ShowView, ShowViewNotificationParams::Get(ViewName::PauseDialog, ViewCreationOptions::None, 7));
+        NotificationHandler::Function([&](NotificationType, const NotificationParamsPtr& p) {
+            announced.push_back(p->As<bool>());
+            EXPECT_NE(p->As<bool>(), dialogs->IsDisplayingDialog()) << "announced before it is stored";
+        }));
+    Dispatch(NotificationType::ShowView,
+        ShowViewNotificationParams::Get(ViewName::PauseDialog, ViewCreationOptions::None, 7));
     auto* view = dynamic_cast<SampleDialog*>(dialogs->GetLastDialog());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->gameObject().name(), "PauseDialog_id:0");
@@ -60,7 +64,7 @@ TEST_F(DialogsService, ShowViewCreatesTheNamedViewOnItsLayerAboveItsShroud)
     EXPECT_EQ(layer[0]->name(), "Shroud_PauseDialog_id:0");
     EXPECT_EQ(layer[1], &view->gameObject());
     EXPECT_TRUE(dialogs->IsDisplayingDialog());
-    EXPECT_EQ(announced, std::vector<bool>{true});
+    EXPECT_EQ(announced, std::vector<bool> {true});
 
     // A screen has no shroud and opens at once; a dialog asked for without a shroud has none.
     auto* screen = Show(ViewName::LevelsMenu);
@@ -76,12 +80,12 @@ TEST_F(DialogsService, ShowViewRequestsCloserThanTheCooldownAreDroppedButDirectC
 {
     auto show = ShowViewNotificationParams::Get(ViewName::ConfirmDialog);
     Dispatch(NotificationType::ShowView, show);
-    Step(2);  // 0.067 s of real time
+    Step(2); // 0.067 s of real time
     Dispatch(NotificationType::ShowView, show);
     EXPECT_EQ(dialogs->OpenViewCount(), 1u);
     Show(ViewName::ConfirmDialog);
     EXPECT_EQ(dialogs->OpenViewCount(), 2u);
-    Step(2);  // 0.133 s after the first request
+    Step(2); // 0.133 s after the first request
     Dispatch(NotificationType::ShowView, show);
     EXPECT_EQ(dialogs->OpenViewCount(), 3u);
 }
@@ -109,11 +113,13 @@ TEST_F(DialogsService, OpensAndClosesOnRealTimeWhileGameTimeStandsStill)
     Engine::Time::SetTimeScale(0);
     SampleDialog* view = Show(ViewName::ConfirmDialog);
     std::vector<std::string> events;
-    view->AddOnClosingBegin(UI::DialogEventHandler::Handler::Function([&](UI::IDialogController*) { events.push_back("begin"); }));
-    view->AddOnClosed(UI::DialogEventHandler::Handler::Function([&](UI::IDialogController*) { events.push_back("closed"); }));
+    view->AddOnClosingBegin(
+        UI::DialogEventHandler::Handler::Function([&](UI::IDialogController*) { events.push_back("begin"); }));
+    view->AddOnClosed(
+        UI::DialogEventHandler::Handler::Function([&](UI::IDialogController*) { events.push_back("closed"); }));
     EXPECT_FLOAT_EQ(Alpha(view), 0);
     EXPECT_FLOAT_EQ(view->transform().localScale().x, 0);
-    Step(5);  // 0.17 of 0.33 s
+    Step(5); // 0.17 of 0.33 s
     EXPECT_GT(Alpha(view), 0.1f);
     EXPECT_LT(Alpha(view), 0.9f);
     Step(6);
@@ -124,14 +130,14 @@ TEST_F(DialogsService, OpensAndClosesOnRealTimeWhileGameTimeStandsStill)
 
     Engine::WeakRef<Engine::GameObject> node = &view->gameObject();
     view->CloseDialog(false);
-    view->CloseDialog(false);  // one close only
-    EXPECT_EQ(events, std::vector<std::string>{"begin"});
+    view->CloseDialog(false); // one close only
+    EXPECT_EQ(events, std::vector<std::string> {"begin"});
     EXPECT_TRUE(log->Contains(Line("Dialog 0 started to close")));
     Step(5);
     EXPECT_TRUE(node.IsAlive());
     EXPECT_LT(Alpha(view), 0.9f);
     Step(7);
-    EXPECT_EQ(events, (std::vector<std::string>{"begin", "closed"}));
+    EXPECT_EQ(events, (std::vector<std::string> {"begin", "closed"}));
     EXPECT_FALSE(node);
     EXPECT_TRUE(log->Contains(Line("Dialog closed: ConfirmDialog. Id = 0")));
     EXPECT_FALSE(dialogs->IsDisplayingDialog());
@@ -151,10 +157,10 @@ TEST_F(DialogsService, AnInstantOpenEndsFullyShown)
 TEST_F(DialogsService, TheShroudFadesInSwallowsTapsAndHandsThemToItsDialogAfterwards)
 {
     int behind = 0;
-    Engine::Button* back =
-        UI::Build::TextButton(container->ScreensLayer.Get(), "Behind", UI::Build::ButtonStyle::Primary, "ids_play", {0.5f, 0}, {0, 60});
+    Engine::Button* back = UI::Build::TextButton(
+        container->ScreensLayer.Get(), "Behind", UI::Build::ButtonStyle::Primary, "ids_play", {0.5f, 0}, {0, 60});
     back->onClick.AddListener([&] { ++behind; });
-    Engine::Vector2 corner{270, 60};  // outside the dialog's panel, on the button behind
+    Engine::Vector2 corner {270, 60}; // outside the dialog's panel, on the button behind
     Engine::UiHitTester::Tap(corner);
     EXPECT_EQ(behind, 1);
 
@@ -267,10 +273,12 @@ TEST_F(DialogsService, ClosesByNameTheNewestAndByIdWithTheExactLines)
 TEST_F(DialogsService, TheInputLockCountsNestedOperationsAndTapsReachNothingMeanwhile)
 {
     auto start = [&](const char* what) {
-        Dispatch(NotificationType::UiBlockingOperationStart, what ? std::make_shared<UiBlockingNotificationParams>(what) : nullptr);
+        Dispatch(NotificationType::UiBlockingOperationStart,
+            what ? std::make_shared<UiBlockingNotificationParams>(what) : nullptr);
     };
     auto end = [&](const char* what) {
-        Dispatch(NotificationType::UiBlockingOperationEnd, what ? std::make_shared<UiBlockingNotificationParams>(what) : nullptr);
+        Dispatch(NotificationType::UiBlockingOperationEnd,
+            what ? std::make_shared<UiBlockingNotificationParams>(what) : nullptr);
     };
     SampleDialog* view = Show(ViewName::ConfirmDialog);
     Step(12);
@@ -349,4 +357,4 @@ TEST_F(DialogsService, NewRootsTakeTheOpenViewsWithTheirShrouds)
     EXPECT_EQ(container->DialogsLayer->children().size(), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -30,7 +30,7 @@ protected:
         CoreTest::SetUp();
         Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
         hub.Subscribe(NotificationType::LanguageChanged,
-                      NotificationHandler::Function([this](NotificationType, const NotificationParamsPtr&) { ++changes; }));
+            NotificationHandler::Function([this](NotificationType, const NotificationParamsPtr&) { ++changes; }));
     }
     void TearDown() override
     {
@@ -67,15 +67,25 @@ TEST_F(Locale, TheSystemLanguageChoosesAmongTheOfferedOnes)
     struct Case {
         const char* locale;
         const char* language;
-        const char* sample;  // the text of ids_yes
+        const char* sample; // the text of ids_yes
     };
     const Case cases[] = {
-        {"fr", "French", "Oui"},      {"fr-CA", "French", "Oui"},  {"de-AT", "German", "Ja"},   {"ru", "Russian", "Да"},
-        {"tr", "Turkish", "Evet"},    {"th", "Thai", "ใช่"},       {"en-GB", "English", "Yes"}, {"it", "English", "Yes"},
-        {"ja", "English", "Yes"},     {"", "English", "Yes"},
+        {"fr", "French", "Oui"},
+        {"fr-CA", "French", "Oui"},
+        {"de-AT", "German", "Ja"},
+        {"ru", "Russian", "Да"},
+        {"tr", "Turkish", "Evet"},
+        {"th", "Thai", "ใช่"},
+        {"en-GB", "English", "Yes"},
+        {"it", "English", "Yes"},
+        {"ja", "English", "Yes"},
+        {"", "English", "Yes"},
         // Regional variants are named by their language: the system never names the LATAM or
         // Brazilian resources, which only SetLanguage reaches.
-        {"es-419", "Spanish", "Sí"},  {"es-MX", "Spanish", "Sí"},  {"es-ES", "Spanish", "Sí"},  {"pt-BR", "Portuguese", "Sim"},
+        {"es-419", "Spanish", "Sí"},
+        {"es-MX", "Spanish", "Sí"},
+        {"es-ES", "Spanish", "Sí"},
+        {"pt-BR", "Portuguese", "Sim"},
         {"pt-PT", "Portuguese", "Sim"},
     };
     for (const Case& c : cases) {
@@ -98,14 +108,14 @@ TEST_F(Locale, RegionalVariantsAreReachedThroughSetLanguage)
     EXPECT_EQ(service->GetString("ids_level_x"), "Fase");
     service->SetLanguage("Spanish(LATAM)");
     EXPECT_EQ(service->GetString("ids_no"), "No");
-    EXPECT_EQ(service->AvailableLanguages()[5], (std::pair<std::string, std::string>{"Spanish(LATAM)", "ES(LATAM)"}));
+    EXPECT_EQ(service->AvailableLanguages()[5], (std::pair<std::string, std::string> {"Spanish(LATAM)", "ES(LATAM)"}));
 }
 
 TEST_F(Locale, TextsStayUntilAnotherLanguageReplacesThem)
 {
     UseTemporaryAssets();
     WriteAsset("localization/text_EN.json",
-               R"([{"id": "ids_a", "text": "A"}, {"id": "ids_only_en", "text": "English only"}, {"id": "ids_blank"}, {"id": "ids_null", "text": null}])");
+        R"([{"id": "ids_a", "text": "A"}, {"id": "ids_only_en", "text": "English only"}, {"id": "ids_blank"}, {"id": "ids_null", "text": null}])");
     WriteAsset("localization/text_DE.json", R"([{"id": "ids_a", "text": "Ä"}])");
     LocaleService* service = Started("en");
     EXPECT_EQ(service->GetString("ids_blank"), " ");
@@ -113,11 +123,11 @@ TEST_F(Locale, TextsStayUntilAnotherLanguageReplacesThem)
     EXPECT_EQ(service->GetString("ids_missing"), "");
     std::vector<std::string> callbacks;
     service->SetLanguage("German", [&] { callbacks.push_back(service->GetString("ids_a")); });
-    EXPECT_EQ(callbacks, std::vector<std::string>{"Ä"});
+    EXPECT_EQ(callbacks, std::vector<std::string> {"Ä"});
     EXPECT_EQ(service->GetString("ids_only_en"), "English only");
     service->SetString("ids_new", "x|y||z");
-    EXPECT_EQ(service->GetStringArray("ids_new", '|'), (std::vector<std::string>{"x", "y", "", "z"}));
-    EXPECT_EQ(service->GetStringArray("ids_missing", '|'), std::vector<std::string>{""});
+    EXPECT_EQ(service->GetStringArray("ids_new", '|'), (std::vector<std::string> {"x", "y", "", "z"}));
+    EXPECT_EQ(service->GetStringArray("ids_missing", '|'), std::vector<std::string> {""});
 }
 
 TEST_F(Locale, AMissingOrDamagedResourceIsOneErrorAndTheTextsStay)
@@ -179,4 +189,4 @@ TEST_F(Locale, EveryTextIdIsInAllTenResourcesWithAText)
     EXPECT_EQ(service->CurrentLanguage(), "English");
 }
 
-}  // namespace
+} // namespace

@@ -62,13 +62,13 @@ inline Engine::GameObject* BuildSampleDialog(Engine::GameObject* parent, bool pa
     Engine::Image* rows = Picture(p, "Rows", "ui/panel_inset", {0.5f, 0.5f}, {0, -10}, {410, 180});
     rows->SetSliced("ui/panel_inset", 32);
     Picture(&rows->gameObject(), "SoundIcon", "ui/icon_sound_on", {0, 1}, {48, -46}, {56, 56})->raycastTarget = false;
-    Text(&rows->gameObject(), "SoundLabel", "ids_sound", {0, 1}, {160, -46}, {150, 50}, 30, NAVY, true)->align =
-        Engine::TextAlign::Left;
+    Text(&rows->gameObject(), "SoundLabel", "ids_sound", {0, 1}, {160, -46}, {150, 50}, 30, NAVY, true)->align
+        = Engine::TextAlign::Left;
     view->sound = Switch(&rows->gameObject(), "SoundSwitch", {1, 1}, {-80, -46});
     Picture(&rows->gameObject(), "MusicIcon", "ui/icon_music_on", {0, 0}, {48, 50}, {56, 56})->raycastTarget = false;
     view->music = Slider(&rows->gameObject(), "MusicSlider", {0, 0}, {220, 66}, 250);
-    Engine::Label* readout =
-        Text(&rows->gameObject(), "MusicValue", "", {0, 0}, {220, 26}, {120, 30}, 22, Engine::Color::Hex(0x6A6790), false);
+    Engine::Label* readout = Text(
+        &rows->gameObject(), "MusicValue", "", {0, 0}, {220, 26}, {120, 30}, 22, Engine::Color::Hex(0x6A6790), false);
     auto* readoutWidget = view->music->gameObject().AddComponent<UI::CustomSlider>();
     readoutWidget->_text = readout;
     view->music->onValueChanged.AddListener([w = Engine::WeakRef<UI::CustomSlider>(readoutWidget)](float v) {
@@ -90,10 +90,14 @@ inline Engine::GameObject* BuildSampleDialog(Engine::GameObject* parent, bool pa
 
 inline void RegisterSampleTemplates()
 {
-    Engine::Templates::Register(SAMPLE_DIALOG, [](Engine::GameObject* parent) { return BuildSampleDialog(parent, false, UI::ViewType::Dialog); });
-    Engine::Templates::Register(PAUSING_DIALOG, [](Engine::GameObject* parent) { return BuildSampleDialog(parent, true, UI::ViewType::Dialog); });
-    Engine::Templates::Register(SAMPLE_SCREEN, [](Engine::GameObject* parent) { return BuildSampleDialog(parent, false, UI::ViewType::Screen); });
-    Engine::Templates::Register("NotAView", [](Engine::GameObject* parent) { return Engine::GameObject::Create("Plain", parent); });
+    Engine::Templates::Register(SAMPLE_DIALOG,
+        [](Engine::GameObject* parent) { return BuildSampleDialog(parent, false, UI::ViewType::Dialog); });
+    Engine::Templates::Register(PAUSING_DIALOG,
+        [](Engine::GameObject* parent) { return BuildSampleDialog(parent, true, UI::ViewType::Dialog); });
+    Engine::Templates::Register(SAMPLE_SCREEN,
+        [](Engine::GameObject* parent) { return BuildSampleDialog(parent, false, UI::ViewType::Screen); });
+    Engine::Templates::Register(
+        "NotAView", [](Engine::GameObject* parent) { return Engine::GameObject::Create("Plain", parent); });
 }
 
-}  // namespace UiTests
+} // namespace UiTests

@@ -21,8 +21,16 @@ namespace {
 using UiTests::SampleDialog;
 
 const char* const LANGUAGES[][2] = {
-    {"English", "EN"}, {"Russian", "RU"}, {"German", "DE"}, {"Spanish", "ES"}, {"French", "FR"},
-    {"Spanish(LATAM)", "ES(LATAM)"}, {"Portuguese", "PT"}, {"Portuguese(BR)", "PT(BR)"}, {"Turkish", "TR"}, {"Thai", "TH"},
+    {"English", "EN"},
+    {"Russian", "RU"},
+    {"German", "DE"},
+    {"Spanish", "ES"},
+    {"French", "FR"},
+    {"Spanish(LATAM)", "ES(LATAM)"},
+    {"Portuguese", "PT"},
+    {"Portuguese(BR)", "PT(BR)"},
+    {"Turkish", "TR"},
+    {"Thai", "TH"},
 };
 
 std::filesystem::path ShotsFolder()
@@ -58,7 +66,7 @@ int TextPixels(SDL_Surface* frame, const Engine::Label& label)
     return count;
 }
 
-}  // namespace
+} // namespace
 
 class SampleViewScreenshots : public UiTests::ViewFixture {
 protected:
@@ -67,8 +75,10 @@ protected:
     void Backdrop()
     {
         Engine::GameObject* screens = container->ScreensLayer.Get();
-        UI::Build::Stretched(screens, "Sky")->gameObject().AddComponent<Engine::Image>()->picture = "background/sky_low";
-        UI::Build::Stretched(screens, "Clouds")->gameObject().AddComponent<Engine::Image>()->picture = "background/layer_clouds";
+        UI::Build::Stretched(screens, "Sky")->gameObject().AddComponent<Engine::Image>()->picture
+            = "background/sky_low";
+        UI::Build::Stretched(screens, "Clouds")->gameObject().AddComponent<Engine::Image>()->picture
+            = "background/layer_clouds";
         Engine::RectTransform* hills = UI::Build::Node(screens, "Hills", {0.5f, 0}, {0, 0}, {540, 480});
         hills->pivot = {0.5f, 0};
         hills->gameObject().AddComponent<Engine::Image>()->picture = "background/layer_hills";
@@ -81,7 +91,7 @@ TEST_F(SampleViewScreenshots, EveryLanguageShowsRealTextThatFitsItsLabels)
     SampleDialog* view = Show(UI::ViewName::ConfirmDialog);
     ASSERT_NE(view, nullptr);
     view->sound->SetIsOnWithoutNotify(true);
-    Step(15);  // opened, shroud faded in
+    Step(15); // opened, shroud faded in
 
     for (const auto& [language, code] : LANGUAGES) {
         SCOPED_TRACE(language);
@@ -119,17 +129,22 @@ TEST_F(SampleViewScreenshots, ThePinnedRectangleStaysInsideTheSimulatedNotchsSaf
     Engine::Image* outline = pinned->gameObject().AddComponent<Engine::Image>();
     outline->SetSliced("ui/panel_inset", 32);
     outline->color = Engine::Color(1, 1, 1, 0.55f);
-    UI::Build::RoundButton(&pinned->gameObject(), "Pause", UI::Build::RoundColor::Blue, "ui/icon_pause", {0, 1}, {60, -60}, 88);
-    Engine::Image* pill = UI::Build::Picture(&pinned->gameObject(), "LevelPill", "ui/hud_pill", {0.5f, 1}, {0, -60}, {200, 64});
+    UI::Build::RoundButton(
+        &pinned->gameObject(), "Pause", UI::Build::RoundColor::Blue, "ui/icon_pause", {0, 1}, {60, -60}, 88);
+    Engine::Image* pill
+        = UI::Build::Picture(&pinned->gameObject(), "LevelPill", "ui/hud_pill", {0.5f, 1}, {0, -60}, {200, 64});
     pill->SetSliced("ui/hud_pill", 30);
     // The level label composes its number as the game screen does.
-    Engine::Label* level = UI::Build::Text(&pill->gameObject(), "Level", "", {0.5f, 0.5f}, {0, 0}, {170, 48}, 32, UI::Build::WHITE, true);
+    Engine::Label* level = UI::Build::Text(
+        &pill->gameObject(), "Level", "", {0.5f, 0.5f}, {0, 0}, {170, 48}, 32, UI::Build::WHITE, true);
     auto* levelText = level->gameObject().AddComponent<UI::LocalizedItemFormatable>();
     levelText->StringId = "ids_level_x";
     levelText->FormatLocalizedText("", " 5");
-    Engine::Image* hint = UI::Build::Picture(&pinned->gameObject(), "HintPill", "ui/hud_pill", {0.5f, 0}, {0, 60}, {360, 64});
+    Engine::Image* hint
+        = UI::Build::Picture(&pinned->gameObject(), "HintPill", "ui/hud_pill", {0.5f, 0}, {0, 60}, {360, 64});
     hint->SetSliced("ui/hud_pill", 30);
-    UI::Build::Text(&hint->gameObject(), "Hint", "ids_tap_to_start", {0.5f, 0.5f}, {0, 0}, {330, 48}, 30, UI::Build::WHITE, true);
+    UI::Build::Text(
+        &hint->gameObject(), "Hint", "ids_tap_to_start", {0.5f, 0.5f}, {0, 0}, {330, 48}, 30, UI::Build::WHITE, true);
     Step(2);
 
     Engine::Rect safe = Engine::Screen::safeArea();

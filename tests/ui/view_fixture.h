@@ -48,8 +48,8 @@ protected:
         clock = std::make_shared<Engine::ManualClock>();
         Engine::Time::SetSource(clock);
         Engine::Time::Reset();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("skyhop_ui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir = std::filesystem::temp_directory_path()
+            / ("skyhop_ui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         Engine::DataFolder::SetPath(dataDir);
@@ -69,8 +69,8 @@ protected:
         RegisterSampleTemplates();
 
         Engine::GameObject* settingsObject = Engine::GameObject::Create("Settings");
-        settingsObject->AddComponent<Core::Settings::SettingsContainer>()->allSettings =
-            std::vector<std::string>{"settings/ui_system_settings.json"};
+        settingsObject->AddComponent<Core::Settings::SettingsContainer>()->allSettings
+            = std::vector<std::string> {"settings/ui_system_settings.json"};
         Core::App::Initialize();
         Step(12);
         dialogs = Core::App::Get<Core::Services::DialogsService>();
@@ -78,7 +78,8 @@ protected:
         ASSERT_NE(dialogs, nullptr);
         ASSERT_NE(locale, nullptr);
         Core::Settings::UiSystemSettings* ui = Core::App::GetSettings()->UiSystemSettings();
-        ui->names = {UI::ViewName::ConfirmDialog, UI::ViewName::PauseDialog, UI::ViewName::LevelsMenu, UI::ViewName::NoInternet};
+        ui->names = {
+            UI::ViewName::ConfirmDialog, UI::ViewName::PauseDialog, UI::ViewName::LevelsMenu, UI::ViewName::NoInternet};
         ui->templates = {SAMPLE_DIALOG, PAUSING_DIALOG, SAMPLE_SCREEN, "NotAView"};
 
         // The interface root, as the start-up flow makes it.
@@ -159,4 +160,4 @@ protected:
     SDL_Surface* frame = nullptr;
 };
 
-}  // namespace UiTests
+} // namespace UiTests

@@ -6,6 +6,6 @@
 
 namespace Engine {
 
-class RectMask final : public Component {};
+class RectMask final : public Component { };
 
-}  // namespace Engine
+} // namespace Engine

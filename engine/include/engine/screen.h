@@ -19,8 +19,8 @@ namespace Engine {
 
 class Screen {
 public:
-    static constexpr float NOTCH_TOP = 34;     // pixels of a 540-wide screen
-    static constexpr float NOTCH_BOTTOM = 24;  // the home indicator
+    static constexpr float NOTCH_TOP = 34; // pixels of a 540-wide screen
+    static constexpr float NOTCH_BOTTOM = 24; // the home indicator
     static constexpr const char* NOTCH_PICTURE = "ui/notch_overlay";
 
     static int width();
@@ -35,4 +35,4 @@ public:
     static bool simulatesNotch();
 };
 
-}  // namespace Engine
+} // namespace Engine

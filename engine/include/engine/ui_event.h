@@ -10,8 +10,7 @@
 
 namespace Engine {
 
-template <class... Args>
-class UiEvent {
+template <class... Args> class UiEvent {
 public:
     using Listener = std::function<void(Args...)>;
 
@@ -45,4 +44,4 @@ private:
     int _nextId = 0;
 };
 
-}  // namespace Engine
+} // namespace Engine

@@ -12,23 +12,23 @@
 namespace Engine {
 
 struct UiPointer {
-    int id = 0;                 // the finger's index (the mouse is -1)
-    Vector2 position;           // screen pixels, y up
-    Vector2 pressPosition;      // where it went down
-    Vector2 delta;              // moved since the last event
+    int id = 0; // the finger's index (the mouse is -1)
+    Vector2 position; // screen pixels, y up
+    Vector2 pressPosition; // where it went down
+    Vector2 delta; // moved since the last event
 };
 
 class IUiPointerHandler {
 public:
     virtual ~IUiPointerHandler() = default;
-    virtual void OnPointerDown(const UiPointer& /*pointer*/) {}
-    virtual void OnPointerUp(const UiPointer& /*pointer*/) {}
-    virtual void OnPointerClick(const UiPointer& /*pointer*/) {}
+    virtual void OnPointerDown(const UiPointer& /*pointer*/) { }
+    virtual void OnPointerUp(const UiPointer& /*pointer*/) { }
+    virtual void OnPointerClick(const UiPointer& /*pointer*/) { }
     // Drags: asked at the drag's start.
     virtual bool WantsDrag() const { return false; }
-    virtual void OnBeginDrag(const UiPointer& /*pointer*/) {}
-    virtual void OnDrag(const UiPointer& /*pointer*/) {}
-    virtual void OnEndDrag(const UiPointer& /*pointer*/) {}
+    virtual void OnBeginDrag(const UiPointer& /*pointer*/) { }
+    virtual void OnDrag(const UiPointer& /*pointer*/) { }
+    virtual void OnEndDrag(const UiPointer& /*pointer*/) { }
 };
 
-}  // namespace Engine
+} // namespace Engine

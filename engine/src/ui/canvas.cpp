@@ -33,7 +33,7 @@ bool IsRootCanvas(const Canvas& canvas)
 
 struct DrawPass {
     RenderContext& context;
-    float scale;        // target pixels per canvas unit
+    float scale; // target pixels per canvas unit
     float targetHeight;
 
     Rect ToTarget(const Rect& r) const
@@ -58,27 +58,28 @@ struct DrawPass {
             if (graphic && graphic->enabled() && !graphic->IsDestroyed()) graphic->DrawGraphic(context, args);
         }
 
-        SDL_Rect savedClip{};
+        SDL_Rect savedClip {};
         bool hadClip = false, clipped = false;
         if (auto* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
             hadClip = SDL_RenderIsClipEnabled(context.sdl());
             SDL_RenderGetClipRect(context.sdl(), &savedClip);
-            SDL_Rect clip{static_cast<int>(std::floor(args.target.x)), static_cast<int>(std::floor(args.target.y)),
-                          static_cast<int>(std::ceil(args.target.width)), static_cast<int>(std::ceil(args.target.height))};
+            SDL_Rect clip {static_cast<int>(std::floor(args.target.x)), static_cast<int>(std::floor(args.target.y)),
+                static_cast<int>(std::ceil(args.target.width)), static_cast<int>(std::ceil(args.target.height))};
             if (hadClip) SDL_IntersectRect(&clip, &savedClip, &clip);
             SDL_RenderSetClipRect(context.sdl(), &clip);
             clipped = true;
         }
         for (const auto& child : object.children()) {
             if (!child->activeSelf() || child->IsDestroyed()) continue;
-            Node(*child, RectTransform::ChildFrame(frame, child->GetComponent<RectTransform>(), child->transform().localScale()),
-                 alpha);
+            Node(*child,
+                RectTransform::ChildFrame(frame, child->GetComponent<RectTransform>(), child->transform().localScale()),
+                alpha);
         }
         if (clipped) SDL_RenderSetClipRect(context.sdl(), hadClip ? &savedClip : nullptr);
     }
 };
 
-}  // namespace
+} // namespace
 
 float Canvas::ScaleFactorFor(Vector2 reference, float match, Vector2 screen)
 {
@@ -91,7 +92,7 @@ float Canvas::ScaleFactorFor(Vector2 reference, float match, Vector2 screen)
 float Canvas::scaleFactor() const
 {
     return ScaleFactorFor(referenceResolution, matchWidthOrHeight,
-                          {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+        {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
 }
 
 Vector2 Canvas::size() const
@@ -116,8 +117,9 @@ void Canvas::DrawAll(RenderContext& context)
     for (Canvas* canvas : Active()) {
         float s = canvas->scaleFactor();
         // The target may differ from the screen size a tool asked for: fit the canvas to it.
-        float targetScale = s * static_cast<float>(context.targetWidth()) / static_cast<float>(std::max(1, Screen::width()));
-        DrawPass pass{context, targetScale, static_cast<float>(context.targetHeight())};
+        float targetScale
+            = s * static_cast<float>(context.targetWidth()) / static_cast<float>(std::max(1, Screen::width()));
+        DrawPass pass {context, targetScale, static_cast<float>(context.targetHeight())};
         Vector2 size = canvas->size();
         pass.Node(canvas->gameObject(), {{0, 0, size.x, size.y}, {1, 1}, size}, 1.0f);
     }
@@ -128,7 +130,8 @@ void Canvas::DrawNotch(RenderContext& context)
 {
     auto texture = context.textures().Get(Screen::NOTCH_PICTURE, context.targetWidth(), context.targetHeight());
     if (texture)
-        context.DrawTexture(*texture, {0, 0, static_cast<float>(context.targetWidth()), static_cast<float>(context.targetHeight())});
+        context.DrawTexture(
+            *texture, {0, 0, static_cast<float>(context.targetWidth()), static_cast<float>(context.targetHeight())});
 }
 
 void Canvas::EnsureOverlay()
@@ -159,4 +162,4 @@ void Canvas::OnDisable() { std::erase(g_canvases, this); }
 
 void Canvas::LateUpdate() { EnsureOverlay(); }
 
-}  // namespace Engine
+} // namespace Engine

@@ -5,8 +5,7 @@
 namespace Engine {
 namespace {
 
-template <class F>
-void ForEachGroup(const GameObject& object, F&& visit)
+template <class F> void ForEachGroup(const GameObject& object, F&& visit)
 {
     for (const GameObject* o = &object; o; o = o->parentObject()) {
         auto* group = o->GetComponent<CanvasGroup>();
@@ -16,7 +15,7 @@ void ForEachGroup(const GameObject& object, F&& visit)
     }
 }
 
-}  // namespace
+} // namespace
 
 float CanvasGroup::AlphaOf(const GameObject& object)
 {
@@ -48,4 +47,4 @@ bool CanvasGroup::BlocksRaycastsOf(const GameObject& object)
     return blocks;
 }
 
-}  // namespace Engine
+} // namespace Engine

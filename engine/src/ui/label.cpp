@@ -30,14 +30,15 @@ TextStyle Label::Style(int pixelSize) const
 
 bool Label::LayoutFor(TextRenderer& text, const Rect& target, float scaleFactor)
 {
-    std::size_t key = std::hash<float>{}(fontSize) ^ (std::hash<float>{}(minFontSize) << 1) ^
-                      (std::hash<float>{}(lineSpacing) << 2) ^
-                      (static_cast<std::size_t>(bestFit) << 3 | static_cast<std::size_t>(weight) << 4 |
-                       static_cast<std::size_t>(align) << 6 | static_cast<std::size_t>(verticalAlign) << 8 |
-                       static_cast<std::size_t>(wrap) << 10);
+    std::size_t key = std::hash<float> {}(fontSize) ^ (std::hash<float> {}(minFontSize) << 1)
+        ^ (std::hash<float> {}(lineSpacing) << 2)
+        ^ (static_cast<std::size_t>(bestFit) << 3 | static_cast<std::size_t>(weight) << 4
+            | static_cast<std::size_t>(align) << 6 | static_cast<std::size_t>(verticalAlign) << 8
+            | static_cast<std::size_t>(wrap) << 10);
     int width = static_cast<int>(std::lround(target.width));
     int height = static_cast<int>(std::lround(target.height));
-    bool fresh = _laidText != _text || width != _laidWidth || height != _laidHeight || scaleFactor != _laidScale || key != _styleKey;
+    bool fresh = _laidText != _text || width != _laidWidth || height != _laidHeight || scaleFactor != _laidScale
+        || key != _styleKey;
     if (fresh) {
         int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scaleFactor)));
         if (bestFit) {
@@ -67,12 +68,13 @@ bool Label::LayoutFor(TextRenderer& text, const Rect& target, float scaleFactor)
 bool Label::Rebuild()
 {
     if (!Renderer::HasCurrent()) return false;
-    Rect r = GetComponent<RectTransform>() ? GetComponent<RectTransform>()->CanvasRect() : RectTransform::FrameOf(gameObject()).rect;
+    Rect r = GetComponent<RectTransform>() ? GetComponent<RectTransform>()->CanvasRect()
+                                           : RectTransform::FrameOf(gameObject()).rect;
     Canvas* canvas = nullptr;
     for (GameObject* o = &gameObject(); o; o = o->parentObject())
         if (auto* c = o->GetComponent<Canvas>()) canvas = c;
     float s = canvas ? canvas->scaleFactor() : 1.0f;
-    Rect target{r.x * s, Screen::height() - (r.y + r.height) * s, r.width * s, r.height * s};
+    Rect target {r.x * s, Screen::height() - (r.y + r.height) * s, r.width * s, r.height * s};
     return LayoutFor(Renderer::Current().text(), target, s * std::fabs(transform().lossyScale().x));
 }
 
@@ -96,4 +98,4 @@ void Label::DrawGraphic(RenderContext& context, const UiDrawArgs& args)
     context.text().Draw(_layout, style, args.target);
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -71,10 +71,10 @@ void PagedScrollView::SetPage(int page, bool animate)
         if (animate && settleSeconds > 0) {
             WeakRef<RectTransform> target = c;
             _settle = Tweens::To([target] { return target ? target->anchoredPosition.x : 0.0f; },
-                                 [target](float v) {
-                                     if (target) target->anchoredPosition.x = v;
-                                 },
-                                 x, settleSeconds)
+                [target](float v) {
+                    if (target) target->anchoredPosition.x = v;
+                },
+                x, settleSeconds)
                           .SetEase(Ease::OutCubic)
                           .SetUpdate(UpdateType::Unscaled)
                           .SetTarget(c);
@@ -116,4 +116,4 @@ void PagedScrollView::OnEndDrag(const UiPointer&)
     SetPage(page);
 }
 
-}  // namespace Engine
+} // namespace Engine

@@ -9,7 +9,7 @@ namespace {
 std::optional<Vector2> g_sizeOverride;
 std::optional<bool> g_notchOverride;
 
-}  // namespace
+} // namespace
 
 int Screen::width()
 {
@@ -47,4 +47,4 @@ Rect Screen::safeArea()
 void Screen::SetSizeOverride(std::optional<Vector2> size) { g_sizeOverride = size; }
 void Screen::SetSimulatedNotch(std::optional<bool> simulate) { g_notchOverride = simulate; }
 
-}  // namespace Engine
+} // namespace Engine

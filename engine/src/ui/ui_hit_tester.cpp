@@ -19,8 +19,8 @@ namespace {
 
 struct PointerState {
     UiPointer pointer;
-    WeakRef<Component> pressed;   // the handler the press went to
-    WeakRef<Component> dragging;  // the handler of the drag, once it started
+    WeakRef<Component> pressed; // the handler the press went to
+    WeakRef<Component> dragging; // the handler of the drag, once it started
     bool dragStarted = false;
     bool clickEligible = true;
 };
@@ -42,19 +42,23 @@ bool CanvasListens(const Canvas& canvas)
 Graphic* HitNode(const GameObject& object, const UiFrame& frame, Vector2 point)
 {
     if (!object.activeInHierarchy() || object.IsDestroyed()) return nullptr;
-    if (auto* group = object.GetComponent<CanvasGroup>(); group && group->enabled() && !group->blocksRaycasts) return nullptr;
-    if (auto* mask = object.GetComponent<RectMask>(); mask && mask->enabled() && !frame.rect.Contains(point)) return nullptr;
+    if (auto* group = object.GetComponent<CanvasGroup>(); group && group->enabled() && !group->blocksRaycasts)
+        return nullptr;
+    if (auto* mask = object.GetComponent<RectMask>(); mask && mask->enabled() && !frame.rect.Contains(point))
+        return nullptr;
     const auto& children = object.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         const GameObject& child = **it;
         if (!child.activeSelf()) continue;
-        UiFrame childFrame = RectTransform::ChildFrame(frame, child.GetComponent<RectTransform>(), child.transform().localScale());
+        UiFrame childFrame
+            = RectTransform::ChildFrame(frame, child.GetComponent<RectTransform>(), child.transform().localScale());
         if (Graphic* hit = HitNode(child, childFrame, point)) return hit;
     }
     const auto& components = object.components();
     for (auto it = components.rbegin(); it != components.rend(); ++it) {
         auto* graphic = dynamic_cast<Graphic*>(it->get());
-        if (graphic && graphic->enabled() && !graphic->IsDestroyed() && graphic->raycastTarget && frame.rect.Contains(point))
+        if (graphic && graphic->enabled() && !graphic->IsDestroyed() && graphic->raycastTarget
+            && frame.rect.Contains(point))
             return graphic;
     }
     return nullptr;
@@ -76,7 +80,7 @@ Component* DragHandlerFrom(Component* start)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 Graphic* UiHitTester::Raycast(Vector2 screenPoint)
 {
@@ -86,14 +90,18 @@ Graphic* UiHitTester::Raycast(Vector2 screenPoint)
         if (!CanvasListens(canvas)) continue;
         float s = canvas.scaleFactor();
         Vector2 size = canvas.size();
-        if (Graphic* hit = HitNode(canvas.gameObject(), {{0, 0, size.x, size.y}, {1, 1}, size}, screenPoint / s)) return hit;
+        if (Graphic* hit = HitNode(canvas.gameObject(), {{0, 0, size.x, size.y}, {1, 1}, size}, screenPoint / s))
+            return hit;
     }
     return nullptr;
 }
 
 bool UiHitTester::IsPointerOverGui(Vector2 screenPoint) { return Raycast(screenPoint) != nullptr; }
 
-IUiPointerHandler* UiHitTester::HandlerAt(Vector2 screenPoint) { return AsHandler(PressHandlerFrom(Raycast(screenPoint))); }
+IUiPointerHandler* UiHitTester::HandlerAt(Vector2 screenPoint)
+{
+    return AsHandler(PressHandlerFrom(Raycast(screenPoint)));
+}
 
 void UiHitTester::PointerDown(int id, Vector2 screenPoint)
 {
@@ -141,7 +149,8 @@ void UiHitTester::PointerUp(int id, Vector2 screenPoint)
     state.pointer.position = screenPoint;
     if (auto* pressed = AsHandler(state.pressed.Get())) {
         pressed->OnPointerUp(state.pointer);
-        if (state.clickEligible && PressHandlerFrom(Raycast(screenPoint)) == state.pressed.Get()) pressed->OnPointerClick(state.pointer);
+        if (state.clickEligible && PressHandlerFrom(Raycast(screenPoint)) == state.pressed.Get())
+            pressed->OnPointerClick(state.pointer);
     }
     if (state.dragStarted)
         if (auto* dragger = AsHandler(state.dragging.Get())) dragger->OnEndDrag(state.pointer);
@@ -179,4 +188,4 @@ void UiHitTester::ConnectTouch()
 
 void UiHitTester::OnEnable() { ConnectTouch(); }
 
-}  // namespace Engine
+} // namespace Engine

@@ -28,7 +28,7 @@ void MoveUnder(Engine::GameObject& object, Engine::GameObject* parent)
     object.transform().SetParent(parent ? &parent->transform() : nullptr, false);
 }
 
-}  // namespace
+} // namespace
 
 void DialogsService::DeclareInjections(Attributes::InjectionDeclaration& inject) const
 {
@@ -36,12 +36,15 @@ void DialogsService::DeclareInjections(Attributes::InjectionDeclaration& inject)
     inject.Field(&DialogsService::_uiSystemSettings);
 }
 
-void DialogsService::Awake() { RegisterInvokable("UnsuppressUI", [this] { UnsuppressUI(); }); }
+void DialogsService::Awake()
+{
+    RegisterInvokable("UnsuppressUI", [this] { UnsuppressUI(); });
+}
 
 std::vector<NotificationType> DialogsService::ObservedNotifications() const
 {
     return {NotificationType::ShowView, NotificationType::CloseView, NotificationType::ShowAlert,
-            NotificationType::UiBlockingOperationStart, NotificationType::UiBlockingOperationEnd};
+        NotificationType::UiBlockingOperationStart, NotificationType::UiBlockingOperationEnd};
 }
 
 void DialogsService::OnNotification(NotificationType type, const NotificationParamsPtr& params)
@@ -71,14 +74,15 @@ void DialogsService::OnNotification(NotificationType type, const NotificationPar
         return;
     }
     default:
-        return;  // ShowAlert is observed and has no handling.
+        return; // ShowAlert is observed and has no handling.
     }
 }
 
 void DialogsService::SetIsDisplayingDialog(bool displaying)
 {
     // Announced before it is stored: listeners still read the old value.
-    if (displaying != _isDisplayingDialog) Dispatch(NotificationType::DisplayingDialogStateChanged, NotificationParams::Get(displaying));
+    if (displaying != _isDisplayingDialog)
+        Dispatch(NotificationType::DisplayingDialogStateChanged, NotificationParams::Get(displaying));
     _isDisplayingDialog = displaying;
 }
 
@@ -89,19 +93,21 @@ Engine::GameObject* DialogsService::AddViewFromTemplate(const std::string& templ
 
 UI::IDialogController* DialogsService::CreateDialog(UI::ViewName viewName, UI::ViewCreationOptions options)
 {
-    const std::string* templateName = _uiSystemSettings ? _uiSystemSettings->GetDialogTemplateForName(viewName) : nullptr;
+    const std::string* templateName
+        = _uiSystemSettings ? _uiSystemSettings->GetDialogTemplateForName(viewName) : nullptr;
     if (!templateName) throw std::runtime_error(Core::Format("The view {0} does not have prefab linked", viewName));
     return CreateDialog(*templateName, viewName, options);
 }
 
-UI::IDialogController* DialogsService::CreateDialog(const std::string& templateName, UI::ViewName viewName,
-                                                    UI::ViewCreationOptions options)
+UI::IDialogController* DialogsService::CreateDialog(
+    const std::string& templateName, UI::ViewName viewName, UI::ViewCreationOptions options)
 {
     std::string id = std::to_string(_viewIdsCounter);
     ++_viewIdsCounter;
 
     Engine::GameObject* node = Engine::Templates::Instantiate(templateName, nullptr);
-    if (!node) throw std::runtime_error(Core::Format("The dialog {0} does not have BaseDialogController attached", viewName));
+    if (!node)
+        throw std::runtime_error(Core::Format("The dialog {0} does not have BaseDialogController attached", viewName));
     node->SetActive(true);
     node->SetName(Core::Format("{0}_id:{1}", viewName, id));
     auto* view = node->GetComponent<UI::BaseViewController>();
@@ -112,12 +118,14 @@ UI::IDialogController* DialogsService::CreateDialog(const std::string& templateN
 
     view->SetViewUID(id);
     view->SetViewName(viewName);
-    OpenView entry{view, view};
+    OpenView entry {view, view};
     _lastDialog = entry;
     StartCoroutine(view->InitializeDialog());
 
-    if (!UI::HasFlag(options, UI::ViewCreationOptions::NoShroud) && view->ViewType == UI::ViewType::Dialog && _uiSystemSettings) {
-        if (Engine::GameObject* shroudNode = Engine::Templates::Instantiate(_uiSystemSettings->shroudTemplate, _dialogsRoot.Get())) {
+    if (!UI::HasFlag(options, UI::ViewCreationOptions::NoShroud) && view->ViewType == UI::ViewType::Dialog
+        && _uiSystemSettings) {
+        if (Engine::GameObject* shroudNode
+            = Engine::Templates::Instantiate(_uiSystemSettings->shroudTemplate, _dialogsRoot.Get())) {
             shroudNode->SetName("Shroud_" + node->name());
             if (auto* shroud = shroudNode->GetComponent<UI::Shroud>()) {
                 shroud->initialize(view);
@@ -158,7 +166,8 @@ void DialogsService::OnDialogClosed(UI::IDialogController* view)
     std::erase_if(_dialogStack, [view](const OpenView& open) { return open.view == view || !open.alive(); });
 
     if (view->DispatchPause()) {
-        bool stillPaused = std::any_of(_dialogStack.begin(), _dialogStack.end(), [](const OpenView& open) { return open.view->DispatchPause(); });
+        bool stillPaused = std::any_of(
+            _dialogStack.begin(), _dialogStack.end(), [](const OpenView& open) { return open.view->DispatchPause(); });
         if (!stillPaused) {
             if (_pauseState) Engine::Time::SetTimeScale(1);
             _pauseState = false;
@@ -174,7 +183,8 @@ void DialogsService::CloseDialog(const std::string& id)
 {
     Log("Closing dialog: {0}", id);
     auto it = _dialogsById.find(id);
-    if (it == _dialogsById.end() || !it->second.alive()) throw std::runtime_error("Can't find dialog " + id + " to close");
+    if (it == _dialogsById.end() || !it->second.alive())
+        throw std::runtime_error("Can't find dialog " + id + " to close");
     it->second.view->CloseDialog(false);
 }
 
@@ -219,20 +229,21 @@ void DialogsService::UnsuppressUI()
 void DialogsService::IncreaseBlocking(const std::string* description)
 {
     ++_blockingOperationsCount;
-    Log("Added operation. Description: {0}. Blocking operations count: {1}", description ? *description : std::string("UNKNOWN"),
-        _blockingOperationsCount);
+    Log("Added operation. Description: {0}. Blocking operations count: {1}",
+        description ? *description : std::string("UNKNOWN"), _blockingOperationsCount);
     if (_uiLocker) return;
     if (!_lockerRoot) _lockerRoot = Engine::GameObject::Create("Default Locker Root");
     if (!_uiSystemSettings) return;
-    if (Engine::GameObject* locker = Engine::Templates::Instantiate(_uiSystemSettings->uiLockerTemplate, _lockerRoot.Get()))
+    if (Engine::GameObject* locker
+        = Engine::Templates::Instantiate(_uiSystemSettings->uiLockerTemplate, _lockerRoot.Get()))
         _uiLocker = locker->GetComponent<UI::UILocker>();
 }
 
 void DialogsService::DecreaseBlocking(const std::string* description)
 {
     if (_blockingOperationsCount > 0) --_blockingOperationsCount;
-    Log("Removed operation. Description: {0}. Blocking operations count: {1}", description ? *description : std::string("UNKNOWN"),
-        _blockingOperationsCount);
+    Log("Removed operation. Description: {0}. Blocking operations count: {1}",
+        description ? *description : std::string("UNKNOWN"), _blockingOperationsCount);
     if (_blockingOperationsCount == 0 && _uiLocker) {
         _uiLocker->destroy();
         _uiLocker.Reset();
@@ -254,13 +265,18 @@ IDialogsService& DialogsService::SetRoot(Engine::WeakRef<Engine::GameObject>& sl
 Engine::GameObject* DialogsService::GetDialogsRoot(int viewType) const
 {
     switch (static_cast<UI::ViewType>(viewType)) {
-    case UI::ViewType::Screen: return _screensRoot.Get();
-    case UI::ViewType::Widget: return _widgetsRoot.Get();
-    case UI::ViewType::Dialog: return _dialogsRoot.Get();
-    case UI::ViewType::Loader: return _loaderRoot.Get();
-    case UI::ViewType::Locker: return _lockerRoot.Get();
+    case UI::ViewType::Screen:
+        return _screensRoot.Get();
+    case UI::ViewType::Widget:
+        return _widgetsRoot.Get();
+    case UI::ViewType::Dialog:
+        return _dialogsRoot.Get();
+    case UI::ViewType::Loader:
+        return _loaderRoot.Get();
+    case UI::ViewType::Locker:
+        return _lockerRoot.Get();
     }
     return nullptr;
 }
 
-}  // namespace Core::Services
+} // namespace Core::Services

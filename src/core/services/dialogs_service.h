@@ -23,7 +23,7 @@ namespace UI {
 class BaseViewController;
 class Shroud;
 class UILocker;
-}  // namespace UI
+} // namespace UI
 
 namespace Core::Services {
 
@@ -45,7 +45,8 @@ public:
     void SuppressUI(float duration) override;
     UI::IDialogController* CreateDialog(UI::ViewName viewName, UI::ViewCreationOptions options) override;
     // The same with a given template (no settings lookup).
-    UI::IDialogController* CreateDialog(const std::string& templateName, UI::ViewName viewName, UI::ViewCreationOptions options);
+    UI::IDialogController* CreateDialog(
+        const std::string& templateName, UI::ViewName viewName, UI::ViewCreationOptions options);
     UI::IDialogController* GetLastDialog() override;
     UI::IDialogController* GetOpenedDialogByName(UI::ViewName viewName) override;
 
@@ -63,7 +64,8 @@ public:
     Engine::GameObject* GetDialogsRoot(int viewType) const;
 
     std::vector<Notifications::NotificationType> ObservedNotifications() const override;
-    void OnNotification(Notifications::NotificationType type, const Notifications::NotificationParamsPtr& params) override;
+    void OnNotification(
+        Notifications::NotificationType type, const Notifications::NotificationParamsPtr& params) override;
 
     // Observable state (tests, the debug panel).
     std::uint32_t BlockingOperationsCount() const { return _blockingOperationsCount; }
@@ -80,7 +82,7 @@ protected:
 private:
     struct OpenView {
         UI::IDialogController* view = nullptr;
-        Engine::WeakRef<Engine::Component> component;  // the same view, to notice it is gone
+        Engine::WeakRef<Engine::Component> component; // the same view, to notice it is gone
         bool alive() const { return component.Get() != nullptr; }
     };
 
@@ -103,8 +105,8 @@ private:
     bool _isDisplayingDialog = false;
     bool _pauseState = false;
     float _lastOpenedDialogTime = 0;
-    Engine::Vector2 _dialogsRootSize{};
+    Engine::Vector2 _dialogsRootSize {};
     Engine::WeakRef<Engine::UiHitTester> _raycaster;
 };
 
-}  // namespace Core::Services
+} // namespace Core::Services

@@ -7,10 +7,14 @@ namespace Core::Services {
 
 class LocaleData {
 public:
-    LocaleData(std::string localeId, std::string text) : LocaleId(std::move(localeId)), Text(std::move(text)) {}
+    LocaleData(std::string localeId, std::string text)
+        : LocaleId(std::move(localeId))
+        , Text(std::move(text))
+    {
+    }
 
     std::string LocaleId;
     std::string Text;
 };
 
-}  // namespace Core::Services
+} // namespace Core::Services

@@ -12,7 +12,7 @@ namespace Core::Services {
 
 const LanguageTable& LocaleService::OfferedLanguages()
 {
-    static const LanguageTable languages{
+    static const LanguageTable languages {
         {"English", "EN"},
         {"Russian", "RU"},
         {"German", "DE"},
@@ -72,12 +72,12 @@ void LocaleService::SetLanguage(const std::string& lang, std::function<void()> c
 void LocaleService::LoadTexts(const std::string& resource)
 {
     std::optional<std::string> text = Engine::Resources::LoadText(resource + ".json");
-    if (!text) return;  // the loader has named the missing file
+    if (!text) return; // the loader has named the missing file
     Utility::JSONNode root;
     std::string error;
     if (!Utility::JSON::TryParse(*text, root, &error) || !root.IsArray()) {
         LogError("Text resource {0} is not a JSON array of texts ({1}); the texts stay as they were", resource,
-                 error.empty() ? std::string("wrong shape") : error);
+            error.empty() ? std::string("wrong shape") : error);
         return;
     }
     for (const Utility::JSONNode& entry : root.Elements()) {
@@ -97,7 +97,10 @@ void LocaleService::SetLocale(const LocaleData& data)
         _locales->emplace(data.LocaleId, data);
 }
 
-void LocaleService::SetString(const std::string& localeId, const std::string& value) { SetLocale(LocaleData(localeId, value)); }
+void LocaleService::SetString(const std::string& localeId, const std::string& value)
+{
+    SetLocale(LocaleData(localeId, value));
+}
 
 std::string LocaleService::GetString(const std::string& localeId)
 {
@@ -142,4 +145,4 @@ void LocaleService::RefreshLabels()
     }
 }
 
-}  // namespace Core::Services
+} // namespace Core::Services

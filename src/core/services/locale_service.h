@@ -34,7 +34,10 @@ public:
     const std::string& CurrentLanguage() const override { return _currentLanguage; }
     void SetCurrentLanguage(std::string language) override { _currentLanguage = std::move(language); }
     std::vector<LocalizedField>& LocalizedFieldAction() override { return _localizedFieldAction; }
-    void SetLocalizedFieldAction(std::vector<LocalizedField> fields) override { _localizedFieldAction = std::move(fields); }
+    void SetLocalizedFieldAction(std::vector<LocalizedField> fields) override
+    {
+        _localizedFieldAction = std::move(fields);
+    }
     void AddLocalizedFieldAction(Engine::Label* label, std::function<std::string()> text) override;
     std::string GetString(const std::string& localeId) override;
     std::vector<std::string> GetStringArray(const std::string& localeId, char delimiter) override;
@@ -61,4 +64,4 @@ private:
     std::vector<LocalizedField> _localizedFieldAction;
 };
 
-}  // namespace Core::Services
+} // namespace Core::Services

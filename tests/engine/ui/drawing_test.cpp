@@ -15,7 +15,8 @@ using UiTest::Rgba;
 
 class DrawingTest : public UiTest::UiFixture {
 protected:
-    Engine::Image* Solid(const std::string& name, Vector2 position, Vector2 size, Color color, Engine::GameObject* parent = nullptr)
+    Engine::Image* Solid(
+        const std::string& name, Vector2 position, Vector2 size, Color color, Engine::GameObject* parent = nullptr)
     {
         auto* image = Node(name, {0.5f, 0.5f}, position, size, parent)->gameObject().AddComponent<Engine::Image>();
         image->color = color;
@@ -64,9 +65,9 @@ TEST_F(DrawingTest, RadialFillSweepsClockwiseFromTheTop)
     image->type = Engine::ImageType::Filled;
     image->fillAmount = 0.25f;
     Draw();
-    EXPECT_TRUE(IsLit({320, 530}));   // upper right
-    EXPECT_FALSE(IsLit({220, 530}));  // upper left
-    EXPECT_FALSE(IsLit({320, 430}));  // lower right
+    EXPECT_TRUE(IsLit({320, 530})); // upper right
+    EXPECT_FALSE(IsLit({220, 530})); // upper left
+    EXPECT_FALSE(IsLit({320, 430})); // lower right
     image->fillAmount = 0.75f;
     Draw();
     EXPECT_TRUE(IsLit({320, 430}));

@@ -13,7 +13,7 @@ namespace {
 struct RectCase {
     const char* name;
     Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-    Rect expected;  // in a 540 × 960 parent
+    Rect expected; // in a 540 × 960 parent
 };
 
 const RectCase RECTS[] = {
@@ -33,9 +33,9 @@ void ExpectRect(const Rect& a, const Rect& b, const char* what)
     EXPECT_NEAR(a.height, b.height, 1e-3f) << what;
 }
 
-}  // namespace
+} // namespace
 
-class RectTransformTest : public UiTest::UiFixture {};
+class RectTransformTest : public UiTest::UiFixture { };
 
 TEST_F(RectTransformTest, AnchorsPivotAndOffsetsGiveTheRectangle)
 {
@@ -81,13 +81,17 @@ TEST_F(RectTransformTest, CanvasScalesTheReferenceResolutionToTheScreen)
         float scale;
     };
     const ScaleCase cases[] = {
-        {{540, 960}, 0, 1}, {{1080, 1920}, 0, 2}, {{1080, 2340}, 0, 2}, {{1080, 2340}, 1, 2340.0f / 960}, {{720, 1280}, 0.5f, 720.0f / 540},
+        {{540, 960}, 0, 1},
+        {{1080, 1920}, 0, 2},
+        {{1080, 2340}, 0, 2},
+        {{1080, 2340}, 1, 2340.0f / 960},
+        {{720, 1280}, 0.5f, 720.0f / 540},
     };
     for (const ScaleCase& c : cases) {
         EXPECT_NEAR(Engine::Canvas::ScaleFactorFor({540, 960}, c.match, c.screen), c.scale, 1e-4f)
             << c.screen.x << "x" << c.screen.y << " match " << c.match;
     }
-    Engine::Screen::SetSizeOverride(Vector2{1080, 2340});
+    Engine::Screen::SetSizeOverride(Vector2 {1080, 2340});
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2);
     EXPECT_NEAR(canvas->size().y, 1170, 1e-3f);
 }
@@ -98,6 +102,6 @@ TEST_F(RectTransformTest, SafeAreaIsTheWholeScreenUnlessTheNotchIsSimulated)
     ExpectRect(whole, {0, 0, 540, 960}, "no notch");
     Engine::Screen::SetSimulatedNotch(true);
     ExpectRect(Engine::Screen::safeArea(), {0, 34, 540, 960 - 34 - 24}, "notch");
-    Engine::Screen::SetSizeOverride(Vector2{1080, 1920});
+    Engine::Screen::SetSizeOverride(Vector2 {1080, 1920});
     ExpectRect(Engine::Screen::safeArea(), {0, 68, 1080, 1920 - 68 - 48}, "notch at twice the size");
 }

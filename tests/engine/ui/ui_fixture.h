@@ -81,8 +81,8 @@ protected:
     }
 
     // A node under `parent` (the canvas when null) anchored at `anchor` with this size.
-    Engine::RectTransform* Node(const std::string& name, Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size,
-                                Engine::GameObject* parent = nullptr)
+    Engine::RectTransform* Node(const std::string& name, Engine::Vector2 anchor, Engine::Vector2 position,
+        Engine::Vector2 size, Engine::GameObject* parent = nullptr)
     {
         Engine::GameObject* o = Engine::GameObject::Create(name, parent ? parent : &canvas->gameObject());
         auto* rect = o->AddComponent<Engine::RectTransform>();
@@ -103,7 +103,7 @@ protected:
         auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) + y * frame->pitch);
         Uint32 p = row[x];
         return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff),
-                static_cast<int>(p >> 24)};
+            static_cast<int>(p >> 24)};
     }
     // The pixel at a screen point (y up).
     Rgba ScreenPixel(Engine::Vector2 p) const { return Pixel(static_cast<int>(p.x), static_cast<int>(960 - 1 - p.y)); }
@@ -131,4 +131,4 @@ inline bool Near(Rgba a, Rgba b, int tolerance = 4)
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-}  // namespace UiTest
+} // namespace UiTest
