@@ -1,0 +1,208 @@
+#include "devtools_fixture.h"
+
+#include "sdk/appmetrica/secret_text.h"
+
+#include "engine/game_object.h"
+#include "engine/url_opener.h"
+
+namespace {
+
+class BugReporterForm : public DevtoolsTest {};
+
+TEST_F(BugReporterForm, OpensOnceStartsInItsFirstStateAndShowsTheEstimatedSize)
+{
+    BugReporter* form = BugReporter::Show();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(BugReporter::IsOpened());
+    EXPECT_EQ(BugReporter::Show(), form) << "one form at a time";
+    Step(3);
+    EXPECT_EQ(form->gameObject().layer(), BugReporter::FORM_LAYER);
+    EXPECT_FALSE(touch->enabled()) << "the form keeps touches from the scene behind it";
+    EXPECT_TRUE(form->SubmitButton.visible);
+    EXPECT_FALSE(form->CopyToClipboardButton.visible);
+    EXPECT_FALSE(form->OpenInBrowserButton.visible);
+    EXPECT_FALSE(form->ProgressBar.visible);
+    EXPECT_TRUE(form->ButtonsContainer.visible);
+    EXPECT_FALSE(form->StackTraceToggle.isOn);
+    EXPECT_FALSE(form->ScreenshotToggle.isOn);
+    EXPECT_TRUE(form->ScreenshotToggle.visible) << "shown once the screenshot was taken";
+    EXPECT_TRUE(form->hasScreenshot());
+    EXPECT_EQ(form->state(), InvalidationState::Active);
+
+    const nlohmann::ordered_json& report = form->reportData();
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["userDescription"], "");
+    EXPECT_TRUE(report["console"].is_array());
+    EXPECT_EQ(report["systemInformation"]["Build"],
+              nlohmann::ordered_json({{"Version", "1.4.2"}, {"Number", "142"}, {"Debug", true}}));
+    EXPECT_TRUE(report["systemInformation"].contains("Device"));
+    EXPECT_FALSE(report.contains("screenshot")) << "the toggle starts off";
+    EXPECT_EQ(form->EstimatedSizeText, BugReport::EstimatedSizeText(form->reportText()));
+    EXPECT_EQ(form->reportText().size(), BugReport::ReportText(report).size());
+
+    BugReporter::Hide();
+    EXPECT_FALSE(BugReporter::IsOpened());
+    Step(1, 0.05);
+    EXPECT_NE(Engine::GameObject::Find(BugReporter::TEMPLATE_NAME), nullptr) << "the object goes 0.1 s later";
+    Step(3, 0.05);
+    EXPECT_EQ(Engine::GameObject::Find(BugReporter::TEMPLATE_NAME), nullptr);
+    EXPECT_TRUE(touch->enabled());
+}
+
+TEST_F(BugReporterForm, EditsRedrawTheReportOnceOnTheNextFrame)
+{
+    BugReporter* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    form->SetDescription("The hero fell through a platform");
+    EXPECT_EQ(form->state(), InvalidationState::WaitValidation);
+    EXPECT_EQ(form->reportData()["userDescription"], "") << "not before the next frame";
+    form->SetIncludeStackTraces(true);
+    Step();
+    EXPECT_EQ(form->state(), InvalidationState::Active);
+    EXPECT_EQ(form->reportData()["userDescription"], "The hero fell through a platform");
+
+    const std::size_t everything = form->reportData()["console"].size();
+    ASSERT_GT(everything, 1u) << "start-up wrote log lines";
+    form->SetLogPercent(0);
+    Step();
+    EXPECT_EQ(form->reportData()["console"].size(), 1u);
+    form->SetLogPercent(250);
+    EXPECT_EQ(form->NumericStepper.value, 100);
+    Step();
+    EXPECT_EQ(form->reportData()["console"].size(), everything);
+
+    form->SetIncludeScreenshot(true);
+    Step();
+    ASSERT_TRUE(form->reportData().contains("screenshot"));
+    const std::string base64 = form->reportData()["screenshot"];
+    EXPECT_EQ(base64.rfind("iVBORw0KGgo", 0), 0u) << "a PNG in Base64";
+    const std::string withShot = form->EstimatedSizeText;
+    form->SetDescription("again");
+    Step();
+    EXPECT_EQ(form->reportData()["screenshot"], base64) << "the encoded screenshot is kept";
+    form->SetIncludeScreenshot(false);
+    Step();
+    EXPECT_FALSE(form->reportData().contains("screenshot"));
+    EXPECT_NE(form->EstimatedSizeText, withShot);
+}
+
+TEST_F(BugReporterForm, TheReportNeverHoldsASecret)
+{
+    Core::App::GetSettings()->AppSettings()->appMetricApiKey = "appmetrica-secret-key-9876";
+    const std::string id = Engine::DeviceInfo::InstallId();
+    Engine::Log::Info("[Test] activating with appmetrica-secret-key-9876 for device {0}", id);
+    BugReporter* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    form->SetDescription("my key is appmetrica-secret-key-9876");
+    Step();
+    const std::string& text = form->reportText();
+    EXPECT_EQ(text.find("appmetrica-secret-key-9876"), std::string::npos);
+    EXPECT_EQ(text.find(id), std::string::npos);
+    EXPECT_NE(text.find(Sdk::MaskSecret("appmetrica-secret-key-9876")), std::string::npos);
+    EXPECT_NE(text.find(Sdk::MaskSecret(id)), std::string::npos);
+}
+
+TEST_F(BugReporterForm, SubmittingWithoutAServerKeepsTheFormWaiting)
+{
+    BugReporter* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    form->Submit();
+    EXPECT_TRUE(form->ProgressBar.visible);
+    EXPECT_EQ(form->ProgressBar.value, 0);
+    EXPECT_FALSE(form->ButtonsContainer.visible);
+    EXPECT_FALSE(form->SubmitButton.interactable);
+    EXPECT_FALSE(form->DescriptionField.interactable);
+    EXPECT_FALSE(form->OptionsContainer.visible);
+    Step(5);
+    EXPECT_TRUE(form->isSubmitting());
+    EXPECT_TRUE(form->ProgressBar.visible);
+    EXPECT_TRUE(form->reportUrl().empty());
+    form->SetDescription("typed while sending");
+    Step();
+    EXPECT_EQ(form->reportData()["userDescription"], "") << "the description is locked while submitting";
+}
+
+TEST_F(BugReporterForm, AServersAnswerShowsTheAddressOrTheErrorMessage)
+{
+    std::string received;
+    bool succeed = true;
+    BugReporter::SetReportSender([&](const std::string& report, BugReporter::SentCallback onSent, BugReporter::ErrorCallback onError) {
+        received = report;
+        if (succeed)
+            onSent({{"url", "https://bugs.example.invalid/r/42"}});
+        else
+            onError();
+    });
+    BugReporter* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    form->SetDescription("broken");
+    form->Submit();
+    Step(2);
+    EXPECT_NE(received.find("\"userDescription\":\"broken\""), std::string::npos);
+    EXPECT_EQ(form->reportUrl(), "https://bugs.example.invalid/r/42");
+    EXPECT_EQ(form->ResultMessageText.text, "https://bugs.example.invalid/r/42");
+    EXPECT_TRUE(form->DescriptionField.readOnly);
+    EXPECT_TRUE(form->CopyToClipboardButton.visible);
+    EXPECT_TRUE(form->OpenInBrowserButton.visible);
+    EXPECT_FALSE(form->SubmitButton.visible);
+    EXPECT_FALSE(form->ProgressBar.visible);
+    EXPECT_TRUE(form->ButtonsContainer.visible);
+
+    Engine::UrlOpener::ClearOpened();
+    Engine::UrlOpener::SetHeadless(true);
+    form->OpenInBrowser();
+    ASSERT_EQ(Engine::UrlOpener::Opened().size(), 1u);
+    EXPECT_EQ(Engine::UrlOpener::Opened()[0], "https://bugs.example.invalid/r/42");
+    Engine::UrlOpener::SetHeadless(false);
+    Engine::UrlOpener::ClearOpened();
+
+    // No video subsystem in this test: the clipboard is not there, and the form says so.
+    form->CopyToClipboard();
+    EXPECT_FALSE(form->ResultMessageText.text.empty());
+    EXPECT_NE(form->ResultMessageText.text.find("https://bugs.example.invalid/r/42"), std::string::npos);
+
+    BugReporter::Hide();
+    Step(5, 0.05);
+    succeed = false;
+    form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    form->Submit();
+    Step(2);
+    EXPECT_EQ(form->ResultMessageText.text, "Error sending bug report");
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "Error sending bug report"));
+    EXPECT_FALSE(form->ProgressBar.visible);
+    EXPECT_TRUE(form->OptionsContainer.visible);
+    EXPECT_TRUE(form->SubmitButton.interactable);
+    EXPECT_TRUE(form->DescriptionField.interactable);
+    EXPECT_FALSE(form->isSubmitting());
+}
+
+TEST_F(BugReporterForm, AnAnswerWithoutAnAddressIsAnError)
+{
+    BugReporter::SetReportSender([](const std::string&, BugReporter::SentCallback onSent, BugReporter::ErrorCallback) {
+        onSent({{"status", "ok"}});
+    });
+    BugReporter* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    form->Submit();
+    Step(2);
+    EXPECT_EQ(form->ResultMessageText.text, "Error sending bug report");
+    EXPECT_TRUE(form->reportUrl().empty());
+    form->OpenInBrowser();
+    EXPECT_EQ(form->ResultMessageText.text, "There is no report address to open yet");
+}
+
+TEST_F(BugReporterForm, AFailedScreenshotLeavesOneLineAndAReportWithoutIt)
+{
+    renderer.reset();  // nothing to take a screenshot with
+    BugReporter* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->ScreenshotToggle.visible);
+    EXPECT_FALSE(form->hasScreenshot());
+    EXPECT_EQ(form->ResultMessageText.text, "The screenshot could not be taken; the report goes without one");
+    form->SetIncludeScreenshot(true);
+    Step();
+    EXPECT_FALSE(form->reportData().contains("screenshot"));
+}
+
+}  // namespace
