@@ -9,6 +9,7 @@
 #include "engine/renderer.h"
 #include "engine/screen.h"
 #include "engine/texture_cache.h"
+#include "engine/ui_hit_tester.h"
 
 #include <SDL.h>
 
@@ -160,6 +161,11 @@ void Canvas::OnEnable()
 
 void Canvas::OnDisable() { std::erase(g_canvases, this); }
 
-void Canvas::LateUpdate() { EnsureOverlay(); }
+void Canvas::LateUpdate()
+{
+    // A renderer or touch library made after the canvas is picked up here.
+    EnsureOverlay();
+    UiHitTester::ConnectTouch();
+}
 
 } // namespace Engine
