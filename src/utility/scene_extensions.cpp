@@ -1,11 +1,13 @@
 #include "utility/scene_extensions.h"
 
 #include "engine/camera.h"
+#include "engine/image.h"
 #include "engine/sprite_renderer.h"
 
 namespace Utility {
 
 void SetAlpha(Engine::SpriteRenderer& sprite, float alpha) { sprite.color = sprite.color.WithAlpha(alpha); }
+void SetAlpha(Engine::Image& image, float alpha) { image.color = image.color.WithAlpha(alpha); }
 
 void StopRoutineSafe(Engine::Component& component, Engine::RoutineHandle& routine)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// Extension helpers: a sprite's transparency, the screen's size in world units, and stopping a
+// Extension helpers: a sprite's or an interface image's transparency, the screen's size in world units, and stopping a
 // routine only when there is one.
 
 #include "engine/component.h"
@@ -8,6 +8,7 @@
 
 namespace Engine {
 class Camera;
+class Image;
 class SpriteRenderer;
 }  // namespace Engine
 
@@ -15,6 +16,7 @@ namespace Utility {
 
 // Keeps the sprite's red, green and blue and replaces its alpha.
 void SetAlpha(Engine::SpriteRenderer& sprite, float alpha);
+void SetAlpha(Engine::Image& image, float alpha);
 // Stops the component's routine when the handle names one; clears the handle.
 void StopRoutineSafe(Engine::Component& component, Engine::RoutineHandle& routine);
 

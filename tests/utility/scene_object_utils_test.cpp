@@ -2,6 +2,7 @@
 #include "utility/scene_object_utils.h"
 #include "utility/transform_utils.h"
 
+#include "engine/image.h"
 #include "engine/log.h"
 #include "engine/rigidbody2d.h"
 #include "engine/sprite_renderer.h"
@@ -150,6 +151,10 @@ TEST_F(SceneObjectUtilsTest, SafeHelpersAndAlpha)
     sprite->color = Engine::Color(0.2f, 0.4f, 0.6f, 1);
     Utility::SetAlpha(*sprite, 0.25f);
     EXPECT_EQ(sprite->color, Engine::Color(0.2f, 0.4f, 0.6f, 0.25f));
+    auto* image = GameObject::Create("image")->AddComponent<Engine::Image>();
+    image->color = Engine::Color(1, 0.5f, 0, 1);
+    Utility::SetAlpha(*image, 0.5f);
+    EXPECT_EQ(image->color, Engine::Color(1, 0.5f, 0, 0.5f));
     EXPECT_EQ(SceneObjectUtils::SafeGetSceneObject(sprite), o);
     EXPECT_EQ(SceneObjectUtils::SafeGetSceneObject(nullptr), nullptr);
     SceneObjectUtils::SafeSetActive(nullptr, false);
