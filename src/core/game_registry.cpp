@@ -5,6 +5,7 @@
 #include "game/gameplay_fixture.h"
 #include "game/gameplay_templates.h"
 #include "integration/subsystem/integration_subsystem.h"
+#include "ui/interface_templates.h"
 
 #include "engine/device_info.h"
 #include "engine/gallery_scene.h"
@@ -60,6 +61,7 @@ int RegisterGame(Engine::Runtime& runtime)
     Engine::SceneManager::Register(STARTUP_SCENE, "Startup", BuildStartupScene);
     Engine::SceneManager::Register(GAME_SCENE, "Game", [] {});
     RegisterGameplayTemplates();
+    UI::RegisterInterfaceTemplates();
     Engine::RegisterGalleryScene(GALLERY_SCENE);
     RegisterGameplayFixtureScene(FIXTURE_SCENE);
 
