@@ -20,6 +20,7 @@ public:
     std::string deployHashPrefix;
     std::string deployVersion;
     std::string iosAppleId;
+    std::string privacyPolicyUrl;  // the privacy-policy page, opened in the system browser
     bool production = false;  // true removes the developer tools at start
     std::string supportEmail;
 };

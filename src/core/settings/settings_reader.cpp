@@ -50,6 +50,7 @@ std::unique_ptr<ApplicationSettings> ReadApplication(const Json& j)
     Read(j, "deployHashPrefix", s->deployHashPrefix);
     Read(j, "deployVersion", s->deployVersion);
     Read(j, "iosAppleId", s->iosAppleId);
+    Read(j, "privacyPolicyUrl", s->privacyPolicyUrl);
     Read(j, "production", s->production);
     Read(j, "supportEmail", s->supportEmail);
     return s;
