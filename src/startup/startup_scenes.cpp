@@ -1,0 +1,41 @@
+#include "startup/startup_scenes.h"
+
+#include "startup/game_scene_status.h"
+#include "startup/startup_templates.h"
+
+#include "core/settings/settings_container.h"
+#include "game/gameplay_rig.h"
+#include "ui/interface_templates.h"
+
+#include "engine/game_object.h"
+#include "engine/templates.h"
+
+#include <exception>
+
+void BuildStartupScene()
+{
+    if (!Engine::Templates::Has(UI::VIEWS_CONTAINER_TEMPLATE)) UI::RegisterInterfaceTemplates();
+    if (!Engine::Templates::Has(Startup::GAME_LOADER_TEMPLATE)) Startup::RegisterStartupTemplates();
+
+    Engine::GameObject* settings = Engine::GameObject::Create("Settings");
+    auto* container = settings->AddComponent<Core::Settings::SettingsContainer>();
+    container->allSettings = std::vector<std::string>{
+        "settings/application_settings.json",
+        "settings/game_settings.json",
+        "settings/ui_system_settings.json",
+        "settings/game_audio_settings.json",
+        "settings/local_notification_settings.json",
+        "settings/sound_settings.json",
+    };
+}
+
+void BuildGameScene()
+{
+    try {
+        GameplayRig rig = GameplayRig::Build();
+        if (!rig.camera || !rig.player || !rig.level || !rig.game)
+            GameSceneStatus::Fail("the camera, hero, level controller or game controller could not be made");
+    } catch (const std::exception& e) {
+        GameSceneStatus::Fail(e.what());
+    }
+}

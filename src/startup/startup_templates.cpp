@@ -1,0 +1,179 @@
+#include "startup/startup_templates.h"
+
+#include "startup/game_loader.h"
+#include "startup/loading_logo.h"
+#include "startup/no_internet_dialog.h"
+#include "startup/privacy_dialog.h"
+
+#include "ui/interface_builder.h"
+#include "ui/interface_templates.h"
+
+#include "engine/canvas.h"
+#include "engine/canvas_group.h"
+#include "engine/templates.h"
+
+namespace Startup {
+namespace {
+
+using Engine::Vector2;
+using namespace UI::Build;
+
+// The top colour of the splash art, filling what a screen taller than 9:16 shows above it.
+constexpr Engine::Color SKY = Engine::Color::Hex(0x55B8FF);
+constexpr Engine::Color LINK = Engine::Color::Hex(0x2F7BEA);
+constexpr Engine::Color TEXT_SHADOW = Engine::Color(0.18f, 0.16f, 0.31f, 0.55f);
+// The logo stands in the art's sunburst; the art is anchored to the bottom of the screen.
+constexpr Vector2 LOGO_POSITION{0, 630};
+constexpr Vector2 LOGO_SIZE{440, 260};
+constexpr Vector2 BAR_POSITION{0, 400};
+constexpr Vector2 BAR_SIZE{360, 44};
+// The fill's picture shares the frame's 360 × 44 space; 44 is the narrowest its slices allow.
+constexpr float BAR_MIN_WIDTH = 44;
+constexpr float BAR_MAX_WIDTH = 360;
+constexpr float BAR_SPEED = 100;  // percent of the bar per second: a full bar in one second
+
+// A full-screen canvas root at `order`.
+Engine::GameObject* CanvasRoot(const std::string& name, Engine::GameObject* parent, int order)
+{
+    Engine::GameObject* root = Engine::GameObject::Create(name, parent);
+    root->AddComponent<Engine::RectTransform>()->Stretch();
+    root->AddComponent<Engine::Canvas>()->sortingOrder = order;
+    return root;
+}
+
+// The sky and its hills, pinned to the bottom edge, with the sky colour above.
+void Backdrop(Engine::GameObject* root)
+{
+    Stretched(root, "Sky")->gameObject().AddComponent<Engine::Image>()->color = SKY;
+    Engine::Image* art = Picture(root, "Background", "startup/splash_background", {0.5f, 0}, {}, {540, 960});
+    Engine::RectTransform* rect = art->GetComponent<Engine::RectTransform>();
+    rect->pivot = {0.5f, 0};
+    rect->anchoredPosition = {0, 0};
+}
+
+Engine::Image* Logo(Engine::GameObject* root)
+{
+    Engine::Image* logo = Picture(root, "Logo", "startup/logo", {0.5f, 0}, LOGO_POSITION, LOGO_SIZE);
+    logo->raycastTarget = false;
+    return logo;
+}
+
+Engine::GameObject* BuildGameLoader(Engine::GameObject* parent)
+{
+    Engine::GameObject* root = Engine::GameObject::Create("GameLoader", parent);
+    auto* loader = root->AddComponent<GameLoader>();
+    loader->loadingLogoTemplate = LOADING_LOGO_TEMPLATE;
+    loader->splashScreenTemplate = SPLASH_SCREEN_TEMPLATE;
+    loader->viewsContainerTemplate = UI::VIEWS_CONTAINER_TEMPLATE;
+    return root;
+}
+
+Engine::GameObject* BuildSplashScreen(Engine::GameObject* parent)
+{
+    Engine::GameObject* root = CanvasRoot("SplashScreen", parent, SPLASH_SCREEN_ORDER);
+    Backdrop(root);
+    Logo(root);
+    return root;
+}
+
+Engine::GameObject* BuildLoadingLogo(Engine::GameObject* parent)
+{
+    Engine::GameObject* root = CanvasRoot("LoadingLogo", parent, LOADING_LOGO_ORDER);
+    auto* group = root->AddComponent<Engine::CanvasGroup>();
+    // The logo covers the interface root below it: taps on it reach nothing behind.
+    Backdrop(root);
+    Logo(root);
+
+    Engine::Image* frame = Picture(root, "BarFrame", "startup/loading_frame", {0.5f, 0}, BAR_POSITION, BAR_SIZE);
+    frame->SetSliced("startup/loading_frame", 22);
+    Engine::RectTransform* fill = Node(&frame->gameObject(), "BarFill", {0, 0.5f}, {}, {BAR_MIN_WIDTH, BAR_SIZE.y});
+    fill->pivot = {0, 0.5f};
+    fill->anchoredPosition = {0, 0};
+    auto* fillImage = fill->gameObject().AddComponent<Engine::Image>();
+    fillImage->SetSliced("startup/loading_fill", 22);
+    fillImage->raycastTarget = false;
+
+    Engine::Label* caption = Text(root, "Caption", "ids_loading", {0.5f, 0}, {BAR_POSITION.x, BAR_POSITION.y - 56}, {360, 48}, 30,
+                                  WHITE, true);
+    caption->shadowColor = TEXT_SHADOW;
+
+    auto* logo = root->AddComponent<LoadingLogo>();
+    logo->fadeGroup = group;
+    logo->loadingProgressBar = fill;
+    logo->caption = caption;
+    logo->_minWidth = BAR_MIN_WIDTH;
+    logo->_maxWidth = BAR_MAX_WIDTH;
+    logo->loadingProgressBarSpeed = BAR_SPEED;
+    return root;
+}
+
+// A text link: a caption in the link colour over a transparent hit area.
+Engine::Button* Link(Engine::GameObject* parent, const std::string& name, const std::string& stringId, Vector2 position)
+{
+    Engine::RectTransform* rect = Node(parent, name, {0.5f, 1}, position, {204, 56});
+    auto* hit = rect->gameObject().AddComponent<Engine::Image>();
+    hit->color = Engine::Color::Clear();
+    auto* button = rect->gameObject().AddComponent<Engine::Button>();
+    button->targetGraphic = hit;
+    Text(&rect->gameObject(), "Caption", stringId, {0.5f, 0.5f}, {}, {196, 48}, 24, LINK, true);
+    return button;
+}
+
+// The dialog's root: a full-screen node with its group and view component.
+template <class View>
+View* DialogRoot(Engine::GameObject* parent, const std::string& name, Engine::GameObject*& node)
+{
+    Engine::RectTransform* root = Stretched(parent, name);
+    node = &root->gameObject();
+    auto* group = node->AddComponent<Engine::CanvasGroup>();
+    auto* view = node->AddComponent<View>();
+    view->viewGroup = group;
+    view->ViewType = UI::ViewType::Dialog;
+    return view;
+}
+
+Engine::GameObject* BuildPrivacyDialog(Engine::GameObject* parent)
+{
+    Engine::GameObject* node = nullptr;
+    auto* view = DialogRoot<UI::PrivacyDialog>(parent, "PrivacyDialog", node);
+    Engine::GameObject* panel = &Panel(node, "Panel", {0, -10}, {480, 740})->gameObject();
+    Header(panel, "ids_privacy_title");
+    Picture(panel, "Illustration", "startup/privacy_illustration", {0.5f, 1}, {0, -180}, {216, 180})->raycastTarget = false;
+    Engine::Label* message = Text(panel, "Message", "ids_privacy_message", {0.5f, 1}, {0, -400}, {420, 230}, 27);
+    message->lineSpacing = 1.05f;
+    view->termsButton = Link(panel, "Terms", "ids_terms_of_use", {-106, -560});
+    view->privacyButton = Link(panel, "Privacy", "ids_privacy_policy", {106, -560});
+    view->acceptButton = TextButton(panel, "Accept", ButtonStyle::Primary, "ids_accept", {0.5f, 0}, {0, 78}, {300, 96});
+    return node;
+}
+
+Engine::GameObject* BuildNoInternetDialog(Engine::GameObject* parent)
+{
+    Engine::GameObject* node = nullptr;
+    auto* view = DialogRoot<UI::NoInternetDialog>(parent, "NoInternetDialog", node);
+    LayOutNoInternetDialog(*node, *view);
+    return node;
+}
+
+}  // namespace
+
+void LayOutNoInternetDialog(Engine::GameObject& node, UI::NoInternetDialog& view)
+{
+    Engine::GameObject* panel = &Panel(&node, "Panel", {0, -10}, {460, 600})->gameObject();
+    Header(panel, "ids_no_internet_title");
+    Picture(panel, "Illustration", "startup/no_internet_illustration", {0.5f, 1}, {0, -190}, {240, 200})->raycastTarget = false;
+    Text(panel, "Message", "ids_no_internet_message", {0.5f, 1}, {0, -375}, {400, 120}, 28);
+    view.closeButton = TextButton(panel, "Close", ButtonStyle::Secondary, "ids_close", {0.5f, 0}, {-108, 78}, {200, 88});
+    view.retryButton = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_retry", {0.5f, 0}, {108, 78}, {200, 88});
+}
+
+void RegisterStartupTemplates()
+{
+    Engine::Templates::Register(GAME_LOADER_TEMPLATE, BuildGameLoader);
+    Engine::Templates::Register(SPLASH_SCREEN_TEMPLATE, BuildSplashScreen);
+    Engine::Templates::Register(LOADING_LOGO_TEMPLATE, BuildLoadingLogo);
+    Engine::Templates::Register(PRIVACY_DIALOG_TEMPLATE, BuildPrivacyDialog);
+    Engine::Templates::Register(NO_INTERNET_DIALOG_TEMPLATE, BuildNoInternetDialog);
+}
+
+}  // namespace Startup

@@ -1,0 +1,37 @@
+#pragma once
+// The start-up flow's templates, registered with the engine by name:
+//   "GameLoader"        the loader App creates from GameSettings.loader;
+//   "SplashScreen"      the sky and the logo, shown while the loading logo fades in;
+//   "LoadingLogo"       the sky, the logo, the progress bar and its caption;
+//   "PrivacyDialog"     the consent dialog (ViewName::PrivacyDialog);
+//   "NoInternetDialog"  the no-connection notice (ViewName::NoInternet).
+// The two views are linked to their view names in the interface settings asset.
+
+namespace Engine {
+class GameObject;
+}
+namespace UI {
+class NoInternetDialog;
+}
+
+namespace Startup {
+
+inline constexpr const char* GAME_LOADER_TEMPLATE = "GameLoader";
+inline constexpr const char* SPLASH_SCREEN_TEMPLATE = "SplashScreen";
+inline constexpr const char* LOADING_LOGO_TEMPLATE = "LoadingLogo";
+inline constexpr const char* PRIVACY_DIALOG_TEMPLATE = "PrivacyDialog";
+inline constexpr const char* NO_INTERNET_DIALOG_TEMPLATE = "NoInternetDialog";
+
+// Canvas orders: the splash under the loading logo, both above the interface root's usual
+// order and below the order it takes while the privacy dialog is open.
+inline constexpr int SPLASH_SCREEN_ORDER = 4;
+inline constexpr int LOADING_LOGO_ORDER = 5;
+
+// The no-internet dialog's panel, texts and buttons on `node`, wired to `view` (which sits on
+// `node` with its group): the template's layout around any NoInternetDialog.
+void LayOutNoInternetDialog(Engine::GameObject& node, UI::NoInternetDialog& view);
+
+// Safe to call again: the builders are replaced.
+void RegisterStartupTemplates();
+
+}  // namespace Startup

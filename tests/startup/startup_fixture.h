@@ -1,0 +1,377 @@
+#pragma once
+// The application booted headless on a manual clock the way the executable boots it: App's
+// start-up entry, scene 0 from BuildStartupScene (the settings assets of the game), and the
+// game loader App creates from GameSettings.loader. The loader and the no-internet dialog
+// report to a fake analytics service and start a fake ads service; both write into one
+// timeline together with the scene builder and LoadingLogoFaded, so tests can check the order
+// of everything the flow does. Scene 1 is a light stand-in unless a test registers another.
+// A 540 × 960 offscreen renderer with the game's art and fonts draws screenshots.
+
+#include "startup/game_loader.h"
+#include "startup/loading_logo.h"
+#include "startup/no_internet_dialog.h"
+#include "startup/startup_scenes.h"
+#include "startup/startup_templates.h"
+
+#include "core/app.h"
+#include "core/services/dialogs_service.h"
+#include "core/services/player_data_service.h"
+#include "core/services/scenes.h"
+#include "integration/ads/i_ads_service.h"
+#include "integration/analytics/i_analytics_service.h"
+#include "ui/interface_builder.h"
+#include "ui/interface_templates.h"
+
+#include "engine/data_folder.h"
+#include "engine/device_info.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/preference_store.h"
+#include "engine/renderer.h"
+#include "engine/resources.h"
+#include "engine/scene_manager.h"
+#include "engine/screen.h"
+#include "engine/templates.h"
+#include "engine/time.h"
+#include "engine/touch.h"
+#include "engine/tweens.h"
+#include "engine/ui_hit_tester.h"
+#include "engine/url_opener.h"
+#include "engine/world.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace StartupTests {
+
+namespace Integration = Orbel::Client::Integration::Runtime;
+using Integration::Analytics::AnalyticType;
+using Integration::Analytics::EventParams;
+
+// Everything observable, in the order it happened.
+struct Timeline {
+    std::vector<std::string> entries;
+    void Add(std::string entry) { entries.push_back(std::move(entry)); }
+    long IndexOf(const std::string& entry) const
+    {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i] == entry) return static_cast<long>(i);
+        return -1;
+    }
+    std::size_t Count(const std::string& entry) const
+    {
+        return static_cast<std::size_t>(std::count(entries.begin(), entries.end(), entry));
+    }
+};
+
+inline Timeline& SharedTimeline()
+{
+    static Timeline timeline;
+    return timeline;
+}
+
+class FakeAnalytics final : public Integration::Analytics::IAnalyticsService {
+public:
+    struct Technical_ {
+        std::string step;
+        bool firstStart;
+        AnalyticType type;
+    };
+    struct Custom {
+        std::string name;
+        EventParams parameters;
+        bool instant;
+        AnalyticType type;
+    };
+    std::vector<Technical_> technical;
+    std::vector<Custom> custom;
+
+    void RunService(const Integration::Settings::IntegrationSettings&) override {}
+    void RunInstant() override {}
+    void RunDelayed(float) override {}
+    void VideoAdsAvailable(const std::string&, const std::string&, const std::string&, AnalyticType) override {}
+    void VideoAdsStarted(const std::string&, const std::string&, const std::string&, AnalyticType) override {}
+    void VideoAdsWatch(const std::string&, const std::string&, const std::string&, int, AnalyticType) override {}
+    void RateUs(const std::string&, int, AnalyticType) override {}
+    void LevelStart(const std::optional<Integration::Analytics::LevelInfo>&, AnalyticType) override {}
+    void LevelFinish(const std::optional<Integration::Analytics::LevelInfo>&, const std::string&, int, int, AnalyticType) override {}
+    void StageStart(const std::optional<Integration::Analytics::LevelInfo>&, const std::optional<Integration::Analytics::StageInfo>&,
+                    AnalyticType) override {}
+    void StageFinish(const std::optional<Integration::Analytics::LevelInfo>&, const std::optional<Integration::Analytics::StageInfo>&,
+                     const std::string&, int, int, AnalyticType) override {}
+    void Tutorial(const std::string&, AnalyticType) override {}
+    void Technical(const std::string& stepName, bool firstStart, AnalyticType analyticType) override
+    {
+        technical.push_back({stepName, firstStart, analyticType});
+        SharedTimeline().Add(stepName);
+    }
+    void LevelUp(int, AnalyticType) override {}
+    void Errors(const std::string&, const std::string&, const std::string&, AnalyticType) override {}
+    void SkinUnlock(const std::string&, const std::string&, const std::string&, const std::string&, AnalyticType) override {}
+    void AbGroup(const std::string&, const std::string&, AnalyticType) override {}
+    void CustomEvent(const std::string& eventName, const EventParams& eventParams, bool sendInstant, AnalyticType analyticType) override
+    {
+        custom.push_back({eventName, eventParams, sendInstant, analyticType});
+        SharedTimeline().Add(eventName);
+    }
+    const AbGroupSupplier& AbGroupParam() const override { return _ab; }
+    void SetAbGroupParam(AbGroupSupplier supplier) override { _ab = std::move(supplier); }
+
+    std::vector<std::string> Steps() const
+    {
+        std::vector<std::string> steps;
+        for (const auto& t : technical) steps.push_back(t.step);
+        return steps;
+    }
+
+private:
+    AbGroupSupplier _ab;
+};
+
+class FakeAds final : public Integration::Ads::IAdsService {
+public:
+    int runServiceManualCalls = 0;
+
+    void RunService(const Integration::Settings::IntegrationSettings&) override {}
+    void RunServiceManual() override
+    {
+        ++runServiceManualCalls;
+        SharedTimeline().Add("RunServiceManual");
+    }
+    bool IsInterstitialVideoReady() const override { return false; }
+    bool IsRewardVideoReady() const override { return false; }
+    bool IsPlayingAd() const override { return false; }
+    bool ShowVideo(bool, const std::string&, std::function<void()>, bool) override { return false; }
+    void ShowBanner() override {}
+    void HideBanner() override {}
+    const std::function<void()>& OnAdNotReady() const override { return _notReady; }
+    void SetOnAdNotReady(std::function<void()> callback) override { _notReady = std::move(callback); }
+    const std::function<void(bool)>& OnMuteGame() const override { return _mute; }
+    void SetOnMuteGame(std::function<void(bool)> callback) override { _mute = std::move(callback); }
+    const std::function<bool()>& AdShowFunc() const override { return _showFunc; }
+    void SetAdShowFunc(std::function<bool()> predicate) override { _showFunc = std::move(predicate); }
+    void LoadInterstitial() override {}
+    void LoadRewardedAd() override {}
+    void CreteBanner() override {}
+    const Integration::Ads::VideoAdsWatchCallback& OnVideoAdsWatch() const override { return _watch; }
+    void SetOnVideoAdsWatch(Integration::Ads::VideoAdsWatchCallback callback) override { _watch = std::move(callback); }
+    const Integration::Ads::VideoAdsCallback& OnVideoAdsStarted() const override { return _started; }
+    void SetOnVideoAdsStarted(Integration::Ads::VideoAdsCallback callback) override { _started = std::move(callback); }
+    const Integration::Ads::VideoAdsCallback& OnVideoAdsAvailable() const override { return _available; }
+    void SetOnVideoAdsAvailable(Integration::Ads::VideoAdsCallback callback) override { _available = std::move(callback); }
+    const Integration::Ads::VideoAdsDisplayFailedCallback& OnVideoAdsDisplayFailed() const override { return _failed; }
+    void SetOnVideoAdsDisplayFailed(Integration::Ads::VideoAdsDisplayFailedCallback callback) override { _failed = std::move(callback); }
+
+private:
+    std::function<void()> _notReady;
+    std::function<void(bool)> _mute;
+    std::function<bool()> _showFunc;
+    Integration::Ads::VideoAdsWatchCallback _watch;
+    Integration::Ads::VideoAdsCallback _started;
+    Integration::Ads::VideoAdsCallback _available;
+    Integration::Ads::VideoAdsDisplayFailedCallback _failed;
+};
+
+inline FakeAnalytics*& CurrentAnalytics()
+{
+    static FakeAnalytics* analytics = nullptr;
+    return analytics;
+}
+inline FakeAds*& CurrentAds()
+{
+    static FakeAds* ads = nullptr;
+    return ads;
+}
+
+class TestGameLoader final : public GameLoader {
+protected:
+    Integration::Analytics::IAnalyticsService* AnalyticsService() const override { return CurrentAnalytics(); }
+    Integration::Ads::IAdsService* AdsService() const override { return CurrentAds(); }
+};
+
+class TestNoInternetDialog final : public UI::NoInternetDialog {
+protected:
+    Integration::Analytics::IAnalyticsService* AnalyticsService() const override { return CurrentAnalytics(); }
+};
+
+class StartupFixture : public ::testing::Test {
+protected:
+    // The system locale the application starts with.
+    virtual std::string Locale() const { return "en"; }
+    // Whether the loader has a splash template (the game's has).
+    virtual bool WithSplash() const { return true; }
+
+    void SetUp() override
+    {
+        Engine::Log::SetEcho(std::getenv("STARTUP_TEST_ECHO") != nullptr);
+        log = std::make_unique<Engine::LogCapture>();
+        SharedTimeline().entries.clear();
+        analytics = std::make_unique<FakeAnalytics>();
+        ads = std::make_unique<FakeAds>();
+        CurrentAnalytics() = analytics.get();
+        CurrentAds() = ads.get();
+
+        clock = std::make_shared<Engine::ManualClock>();
+        Engine::Time::SetSource(clock);
+        Engine::Time::Reset();
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("skyhop_startup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        Engine::DataFolder::SetPath(dataDir);
+        Engine::PreferenceStore::ResetShared();
+        Engine::DeviceInfo::SetLanguageOverride(Locale());
+        Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
+        Engine::UrlOpener::SetHeadless(true);
+        Engine::UrlOpener::ClearOpened();
+
+        world = std::make_unique<Engine::World>();
+        Engine::RendererSettings settings;
+        settings.headless = true;
+        settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
+        settings.fontsFolder = "/usr/share/fonts/truetype/noto";
+        renderer = std::make_unique<Engine::Renderer>(*world, settings);
+        input = std::make_unique<Engine::Input>(*world);
+        touch = std::make_unique<Engine::Touch>(*world, *input);
+
+        UI::RegisterInterfaceTemplates();
+        Startup::RegisterStartupTemplates();
+        const bool splash = WithSplash();
+        Engine::Templates::Register(Startup::GAME_LOADER_TEMPLATE, [splash](Engine::GameObject* parent) {
+            Engine::GameObject* root = Engine::GameObject::Create("GameLoader", parent);
+            auto* loader = root->AddComponent<TestGameLoader>();
+            loader->loadingLogoTemplate = Startup::LOADING_LOGO_TEMPLATE;
+            loader->splashScreenTemplate = splash ? Startup::SPLASH_SCREEN_TEMPLATE : "";
+            loader->viewsContainerTemplate = UI::VIEWS_CONTAINER_TEMPLATE;
+            return root;
+        });
+        Engine::Templates::Register(Startup::NO_INTERNET_DIALOG_TEMPLATE, [](Engine::GameObject* parent) {
+            Engine::RectTransform* rect = UI::Build::Stretched(parent, "NoInternetDialog");
+            auto* group = rect->gameObject().AddComponent<Engine::CanvasGroup>();
+            auto* view = rect->gameObject().AddComponent<TestNoInternetDialog>();
+            view->viewGroup = group;
+            Startup::LayOutNoInternetDialog(rect->gameObject(), *view);
+            return &rect->gameObject();
+        });
+        Engine::SceneManager::Register(Core::Services::Scenes::PRELOADER, "Startup", BuildStartupScene);
+        Engine::SceneManager::Register(Core::Services::Scenes::GAME, "Game", [] {
+            SharedTimeline().Add("GameSceneBuilt");
+            Engine::GameObject::Create("GameSceneRoot");
+        });
+    }
+
+    // Boots the application as the runtime does: the before-first-scene entry, then scene 0.
+    void Boot()
+    {
+        Core::App::Initialize();
+        Engine::SceneManager::LoadSceneNow(Core::Services::Scenes::PRELOADER);
+        Core::App::Instance->Subscribe(Core::Notifications::NotificationType::LoadingLogoFaded,
+            Core::Notifications::NotificationHandler::Function([this](auto, const auto&) {
+                SharedTimeline().Add("LoadingLogoFaded");
+                ++fadedCount;
+                blockingAtFade = Dialogs()->BlockingOperationsCount();
+            }));
+    }
+
+    void TearDown() override
+    {
+        if (frame) SDL_FreeSurface(frame);
+        Engine::Tweens::KillAll();
+        world->Clear();
+        Engine::UiHitTester::Reset();
+        touch.reset();
+        input.reset();
+        renderer.reset();
+        world.reset();
+        CurrentAnalytics() = nullptr;
+        CurrentAds() = nullptr;
+        Engine::Screen::SetSizeOverride(std::nullopt);
+        Engine::DeviceInfo::ClearLanguageOverride();
+        Engine::SceneManager::Clear();
+        Engine::Templates::Clear();
+        Engine::Time::SetTimeScale(1);
+        Engine::Time::SetSource(nullptr);
+        Engine::PreferenceStore::ResetShared();
+        Engine::UrlOpener::ClearOpened();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+        log.reset();
+    }
+
+    void Step(int frames = 1, double dt = 1.0 / 30)
+    {
+        for (int i = 0; i < frames; ++i) {
+            clock->Advance(dt);
+            world->RunFrame(dt);
+        }
+    }
+    // Steps until `done` or `maxFrames`; returns whether it came true.
+    template <class F>
+    bool StepUntil(F done, int maxFrames = 600)
+    {
+        for (int i = 0; i < maxFrames && !done(); ++i) Step();
+        return done();
+    }
+
+    Core::Services::DialogsService* Dialogs() const { return Core::App::Get<Core::Services::DialogsService>(); }
+    Core::Services::PlayerDataService* PlayerData() const { return Core::App::Get<Core::Services::PlayerDataService>(); }
+    static GameLoader* Loader()
+    {
+        Engine::GameObject* object = Engine::GameObject::Find("GameLoader");
+        return object ? object->GetComponent<GameLoader>() : nullptr;
+    }
+    static LoadingLogo* Logo()
+    {
+        Engine::GameObject* object = Engine::GameObject::Find("LoadingLogo");
+        return object ? object->GetComponent<LoadingLogo>() : nullptr;
+    }
+    UI::IDialogController* OpenPrivacyDialog() const
+    {
+        return Dialogs() ? Dialogs()->GetOpenedDialogByName(UI::ViewName::PrivacyDialog) : nullptr;
+    }
+    // Puts the consent on record before the application starts, as an earlier launch did.
+    void RecordConsent() { Engine::PreferenceStore::Shared().SetInt("is_gdpr_applied", 1); }
+
+    // A tap at a screen point (pixels, y up): down this frame, up the next.
+    void Tap(Engine::Vector2 point)
+    {
+        touch->InjectFingerDown(0, point);
+        Step();
+        touch->InjectFingerUp(0, point);
+        Step();
+    }
+
+    SDL_Surface* Draw()
+    {
+        if (frame) SDL_FreeSurface(frame);
+        renderer->DrawFrame();
+        frame = renderer->CaptureFrame();
+        return frame;
+    }
+    static std::filesystem::path ShotsFolder()
+    {
+        std::filesystem::path folder = std::filesystem::path(SKYHOP_BINARY_DIR) / "screenshots" / "startup";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+
+    std::unique_ptr<Engine::LogCapture> log;
+    std::unique_ptr<FakeAnalytics> analytics;
+    std::unique_ptr<FakeAds> ads;
+    std::shared_ptr<Engine::ManualClock> clock;
+    std::filesystem::path dataDir;
+    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<Engine::Renderer> renderer;
+    std::unique_ptr<Engine::Input> input;
+    std::unique_ptr<Engine::Touch> touch;
+    SDL_Surface* frame = nullptr;
+    int fadedCount = 0;
+    std::uint32_t blockingAtFade = 0;
+};
+
+}  // namespace StartupTests
