@@ -299,6 +299,9 @@ TEST_F(DialogsService, TheInputLockCountsNestedOperationsAndTapsReachNothingMean
     EXPECT_TRUE(log->Contains(Line("Removed operation. Description: ads. Blocking operations count: 0")));
     EXPECT_EQ(dialogs->Locker(), nullptr);
     EXPECT_TRUE(locker->isDestroyed());
+    // Destroying it again, while it still exists until the frame ends, is refused with a line.
+    locker->destroy();
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "Trying to destroy already destroyed object"));
     end("extra");
     EXPECT_TRUE(log->Contains(Line("Removed operation. Description: extra. Blocking operations count: 0")));
     EXPECT_EQ(dialogs->BlockingOperationsCount(), 0u);
@@ -312,8 +315,6 @@ TEST_F(DialogsService, TheInputLockCountsNestedOperationsAndTapsReachNothingMean
     EXPECT_EQ(dialogs->BlockingOperationsCount(), 1u);
     view->EndBlockingOperation();
     EXPECT_EQ(dialogs->BlockingOperationsCount(), 0u);
-    locker->destroy();
-    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "Trying to destroy already destroyed object"));
 }
 
 TEST_F(DialogsService, PausingDialogsStopGameTimeUntilTheLastOneHasClosed)
