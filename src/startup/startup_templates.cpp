@@ -4,6 +4,7 @@
 #include "startup/loading_logo.h"
 #include "startup/no_internet_dialog.h"
 #include "startup/privacy_dialog.h"
+#include "startup/sky_backdrop.h"
 
 #include "ui/interface_builder.h"
 #include "ui/interface_templates.h"
@@ -21,8 +22,10 @@ using namespace UI::Build;
 // The top colour of the splash art, filling what a screen taller than 9:16 shows above it.
 constexpr Engine::Color SKY = Engine::Color::Hex(0x55B8FF);
 constexpr Engine::Color LINK = Engine::Color::Hex(0x2F7BEA);
-constexpr Engine::Color TEXT_SHADOW = Engine::Color(0.18f, 0.16f, 0.31f, 0.55f);
-// The logo stands in the art's sunburst; the art is anchored to the bottom of the screen.
+// The caption stands on light sky: a firm shadow keeps its white readable.
+constexpr Engine::Color CAPTION_SHADOW = Engine::Color(0.18f, 0.16f, 0.31f, 0.85f);
+constexpr Vector2 ART_SIZE{540, 960};
+// On the art: the logo stands in its sunburst, the bar below it.
 constexpr Vector2 LOGO_POSITION{0, 630};
 constexpr Vector2 LOGO_SIZE{440, 260};
 constexpr Vector2 BAR_POSITION{0, 400};
@@ -41,19 +44,21 @@ Engine::GameObject* CanvasRoot(const std::string& name, Engine::GameObject* pare
     return root;
 }
 
-// The sky and its hills, pinned to the bottom edge, with the sky colour above.
-void Backdrop(Engine::GameObject* root)
+// The sky and its hills covering the screen; the logo and the bar are placed on the picture.
+Engine::GameObject* Backdrop(Engine::GameObject* root)
 {
     Stretched(root, "Sky")->gameObject().AddComponent<Engine::Image>()->color = SKY;
-    Engine::Image* art = Picture(root, "Background", "startup/splash_background", {0.5f, 0}, {}, {540, 960});
-    Engine::RectTransform* rect = art->GetComponent<Engine::RectTransform>();
-    rect->pivot = {0.5f, 0};
-    rect->anchoredPosition = {0, 0};
+    Engine::Image* art = Picture(root, "Background", "startup/splash_background", {0.5f, 0}, {}, ART_SIZE);
+    art->gameObject().AddComponent<SkyBackdrop>()->aspect = ART_SIZE.x / ART_SIZE.y;
+    return &art->gameObject();
 }
 
-Engine::Image* Logo(Engine::GameObject* root)
+// A point of the art (canvas units from its bottom centre at the reference size) as an anchor.
+Vector2 OnArt(Vector2 point) { return {0.5f + point.x / ART_SIZE.x, point.y / ART_SIZE.y}; }
+
+Engine::Image* Logo(Engine::GameObject* backdrop)
 {
-    Engine::Image* logo = Picture(root, "Logo", "startup/logo", {0.5f, 0}, LOGO_POSITION, LOGO_SIZE);
+    Engine::Image* logo = Picture(backdrop, "Logo", "startup/logo", OnArt(LOGO_POSITION), {}, LOGO_SIZE);
     logo->raycastTarget = false;
     return logo;
 }
@@ -71,8 +76,7 @@ Engine::GameObject* BuildGameLoader(Engine::GameObject* parent)
 Engine::GameObject* BuildSplashScreen(Engine::GameObject* parent)
 {
     Engine::GameObject* root = CanvasRoot("SplashScreen", parent, SPLASH_SCREEN_ORDER);
-    Backdrop(root);
-    Logo(root);
+    Logo(Backdrop(root));
     return root;
 }
 
@@ -81,10 +85,10 @@ Engine::GameObject* BuildLoadingLogo(Engine::GameObject* parent)
     Engine::GameObject* root = CanvasRoot("LoadingLogo", parent, LOADING_LOGO_ORDER);
     auto* group = root->AddComponent<Engine::CanvasGroup>();
     // The logo covers the interface root below it: taps on it reach nothing behind.
-    Backdrop(root);
-    Logo(root);
+    Engine::GameObject* backdrop = Backdrop(root);
+    Logo(backdrop);
 
-    Engine::Image* frame = Picture(root, "BarFrame", "startup/loading_frame", {0.5f, 0}, BAR_POSITION, BAR_SIZE);
+    Engine::Image* frame = Picture(backdrop, "BarFrame", "startup/loading_frame", OnArt(BAR_POSITION), {}, BAR_SIZE);
     frame->SetSliced("startup/loading_frame", 22);
     Engine::RectTransform* fill = Node(&frame->gameObject(), "BarFill", {0, 0.5f}, {}, {BAR_MIN_WIDTH, BAR_SIZE.y});
     fill->pivot = {0, 0.5f};
@@ -93,9 +97,9 @@ Engine::GameObject* BuildLoadingLogo(Engine::GameObject* parent)
     fillImage->SetSliced("startup/loading_fill", 22);
     fillImage->raycastTarget = false;
 
-    Engine::Label* caption = Text(root, "Caption", "ids_loading", {0.5f, 0}, {BAR_POSITION.x, BAR_POSITION.y - 56}, {360, 48}, 30,
-                                  WHITE, true);
-    caption->shadowColor = TEXT_SHADOW;
+    Engine::Label* caption = Text(backdrop, "Caption", "ids_loading", OnArt(BAR_POSITION), {0, -56}, {360, 48}, 30, WHITE, true);
+    caption->shadowColor = CAPTION_SHADOW;
+    caption->shadowOffset = {0, -3};
 
     auto* logo = root->AddComponent<LoadingLogo>();
     logo->fadeGroup = group;
@@ -136,13 +140,13 @@ Engine::GameObject* BuildPrivacyDialog(Engine::GameObject* parent)
 {
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<UI::PrivacyDialog>(parent, "PrivacyDialog", node);
-    Engine::GameObject* panel = &Panel(node, "Panel", {0, -10}, {480, 740})->gameObject();
+    Engine::GameObject* panel = &Panel(node, "Panel", {0, -20}, {480, 700})->gameObject();
     Header(panel, "ids_privacy_title");
-    Picture(panel, "Illustration", "startup/privacy_illustration", {0.5f, 1}, {0, -180}, {216, 180})->raycastTarget = false;
-    Engine::Label* message = Text(panel, "Message", "ids_privacy_message", {0.5f, 1}, {0, -400}, {420, 230}, 27);
+    Picture(panel, "Illustration", "startup/privacy_illustration", {0.5f, 1}, {0, -165}, {192, 160})->raycastTarget = false;
+    Engine::Label* message = Text(panel, "Message", "ids_privacy_message", {0.5f, 1}, {0, -365}, {420, 220}, 27);
     message->lineSpacing = 1.05f;
-    view->termsButton = Link(panel, "Terms", "ids_terms_of_use", {-106, -560});
-    view->privacyButton = Link(panel, "Privacy", "ids_privacy_policy", {106, -560});
+    view->termsButton = Link(panel, "Terms", "ids_terms_of_use", {-106, -515});
+    view->privacyButton = Link(panel, "Privacy", "ids_privacy_policy", {106, -515});
     view->acceptButton = TextButton(panel, "Accept", ButtonStyle::Primary, "ids_accept", {0.5f, 0}, {0, 78}, {300, 96});
     return node;
 }

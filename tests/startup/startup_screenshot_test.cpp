@@ -1,0 +1,153 @@
+// The start-up screens drawn headless as players see them, kept as screenshots under
+// <build>/screenshots/startup: the splash, the loading logo with its bar on the way, the
+// privacy dialog in English, Russian and Thai, the no-internet dialog, and the logo on a
+// 9:21 screen. Each localized label of a dialog shows real text that fits its rectangle.
+
+#include "startup_fixture.h"
+
+#include "startup/privacy_dialog.h"
+
+#include "ui/localized_item.h"
+
+#include "engine/canvas.h"
+#include "engine/label.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace StartupTests;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(SDL_Surface* s, int x, int y)
+{
+    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    Uint32 p = row[x];
+    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+}
+
+// Pixels inside the label's rectangle that have the label's own colour: its drawn glyphs.
+int TextPixels(SDL_Surface* frame, const Engine::Label& label)
+{
+    Engine::Rect r = label.GetComponent<Engine::RectTransform>()->ScreenRect();
+    Engine::Color c = label.color;
+    int wanted[3] = {static_cast<int>(c.r * 255), static_cast<int>(c.g * 255), static_cast<int>(c.b * 255)};
+    int count = 0;
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(frame->h, static_cast<int>(r.y + r.height)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(frame->w, static_cast<int>(r.x + r.width)); ++x) {
+            Rgb p = PixelAt(frame, x, frame->h - 1 - y);
+            if (std::abs(p.r - wanted[0]) + std::abs(p.g - wanted[1]) + std::abs(p.b - wanted[2]) < 40) ++count;
+        }
+    return count;
+}
+
+class StartupScreens : public StartupFixture {
+protected:
+    void Save(const std::string& name)
+    {
+        ASSERT_NE(Draw(), nullptr);
+        ASSERT_EQ(IMG_SavePNG(frame, (ShotsFolder() / (name + ".png")).string().c_str()), 0);
+    }
+    UI::PrivacyDialog* WaitForPrivacyDialog()
+    {
+        auto shown = [&] {
+            auto* d = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
+            return d && d->viewGroup->alpha == 1 && d->gameObject().transform().localScale().x == 1;
+        };
+        if (!StepUntil(shown)) return nullptr;
+        return dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
+    }
+    // Every localized label below `root` shows text of its id that fits inside its rectangle.
+    void ExpectLabelsShowTheirTexts(Engine::GameObject& root)
+    {
+        Draw();
+        for (UI::LocalizedItem* item : root.GetComponentsInChildren<UI::LocalizedItem>()) {
+            auto* label = item->GetComponent<Engine::Label>();
+            ASSERT_NE(label, nullptr);
+            SCOPED_TRACE(item->StringId);
+            EXPECT_FALSE(label->text().empty());
+            EXPECT_NE(label->text(), item->StringId) << "a translation exists";
+            EXPECT_GT(TextPixels(frame, *label), 30) << "drawn";
+            Engine::Rect bounds = label->TextBounds();
+            Engine::Rect rect = label->GetComponent<Engine::RectTransform>()->CanvasRect();
+            EXPECT_LE(bounds.width, rect.width + 1) << label->text();
+            EXPECT_LE(bounds.height, rect.height + 1) << label->text();
+        }
+    }
+};
+
+TEST_F(StartupScreens, SplashAndLoadingLogo)
+{
+    Boot();
+    ASSERT_TRUE(StepUntil([&] { return Logo() != nullptr; }));
+    Step(30);
+    Save("splash");
+    ASSERT_TRUE(StepUntil([&] { return Engine::GameObject::Find("SplashScreen") == nullptr; }));
+    Save("loading_logo_empty");
+    ASSERT_NE(WaitForPrivacyDialog(), nullptr);
+    // The bar on its way, as the game scene loads after the consent.
+    Logo()->SetLoadingProgress(0.6f);
+    Step(30);
+    Dialogs()->CloseDialogByName(UI::ViewName::PrivacyDialog, true);
+    Engine::GameObject::Find("ViewsContainer")->GetComponent<Engine::Canvas>()->sortingOrder = GameLoader::VIEWS_CONTAINER_ORDER;
+    Step();
+    Save("loading_logo_bar");
+    ExpectLabelsShowTheirTexts(Logo()->gameObject());
+}
+
+class PrivacyScreens : public StartupScreens, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string Locale() const override { return GetParam(); }
+};
+
+TEST_P(PrivacyScreens, PrivacyDialogTextsFit)
+{
+    Boot();
+    UI::PrivacyDialog* dialog = WaitForPrivacyDialog();
+    ASSERT_NE(dialog, nullptr);
+    Save(std::string("privacy_") + GetParam());
+    ExpectLabelsShowTheirTexts(dialog->gameObject());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PrivacyScreens, ::testing::Values("en", "ru", "th"));
+
+TEST_F(StartupScreens, NoInternetDialog)
+{
+    RecordConsent();
+    Boot();
+    ASSERT_TRUE(StepUntil([&] { return fadedCount > 0; }));
+    Core::App::Instance->Dispatch(Core::Notifications::NotificationType::UiBlockingOperationEnd);
+    Step(4);
+    Core::App::Instance->Dispatch(Core::Notifications::NotificationType::ShowView,
+        Core::Notifications::ShowViewNotificationParams::Get(UI::ViewName::NoInternet));
+    Step(20);
+    UI::IDialogController* dialog = Dialogs()->GetOpenedDialogByName(UI::ViewName::NoInternet);
+    ASSERT_NE(dialog, nullptr);
+    Save("no_internet");
+    ExpectLabelsShowTheirTexts(dialog->ViewObject());
+}
+
+TEST_F(StartupScreens, TallScreenKeepsTheSkyAboveTheArt)
+{
+    Engine::Screen::SetSizeOverride(Engine::Vector2{540, 1260});
+    renderer.reset();
+    Engine::RendererSettings settings;
+    settings.headless = true;
+    settings.width = 540;
+    settings.height = 1260;
+    settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
+    settings.fontsFolder = "/usr/share/fonts/truetype/noto";
+    renderer = std::make_unique<Engine::Renderer>(*world, settings);
+    RecordConsent();
+    Boot();
+    ASSERT_TRUE(StepUntil([&] { return analytics->Steps().size() >= 4; }));
+    Step(10);
+    Save("loading_logo_9x21");
+}
+
+}  // namespace
