@@ -310,8 +310,8 @@ void DebugPanelView::Impl::DrawBugReportWindow(const Engine::RenderContext& targ
     if (!form) return;
     const float width = static_cast<float>(target.targetWidth());
     const float height = static_cast<float>(target.targetHeight());
-    ImGui::SetNextWindowPos(ImVec2(width * 0.05f, height * 0.3f), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(width * 0.9f, height * 0.45f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(width * 0.05f, height * 0.62f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(width * 0.9f, height * 0.32f), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Bug report", &open)) {
         if (form->DescriptionField.visible) {
