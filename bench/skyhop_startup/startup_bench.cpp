@@ -1,15 +1,22 @@
-// Process start to the first presented frame: the game against a bare SDL2 program that opens a
-// window and presents one frame, both measured in this run with the software renderer.
+// Process start to the first presented frame, and process start to the game scene interactive
+// (the loading logo faded, on a data folder with the privacy consent on record), each beside a
+// bare SDL2 program that opens a window and presents one frame, all measured in this run with the
+// software renderer. The game runs windowed on SDL's dummy driver, paced in real time, so the
+// second figure holds the authored splash, pauses, bar and fade; what is over them is ours.
 //
 // The bare program is this same executable started with --bare-frame.
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <fstream>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +41,7 @@ double MedianMilliseconds(const std::vector<std::string>& argv, int runs)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
+        std::fflush(stdout);
         auto start = std::chrono::steady_clock::now();
         pid_t pid = fork();
         if (pid == 0) {
@@ -53,6 +61,83 @@ double MedianMilliseconds(const std::vector<std::string>& argv, int runs)
     return times[times.size() / 2];
 }
 
+// The line the game loader logs when the logo has faded and the game takes over.
+constexpr const char* INTERACTIVE_LINE = "[GameLoader] Loading logo faded";
+// What the start-up waits for by design: the splash (2 s, then a 0.3 s fade-in), two pauses of
+// 0.5 s, the bar filling from empty at 100 % a second, and the 0.33 s fade-out.
+constexpr double AUTHORED_MS = 2000 + 300 + 500 + 1000 + 500 + 330;
+
+// Milliseconds from the start of `argv` to the first stderr line holding `marker`; the program
+// is stopped there. -1 when it ends without the line.
+double MillisecondsToLine(const std::vector<std::string>& argv, const char* marker)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return -1;
+    std::fflush(stdout);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        dup2(pipeFds[1], STDERR_FILENO);
+        freopen("/dev/null", "w", stdout);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string seen;
+    double found = -1;
+    char buffer[4096];
+    while (found < 0) {
+        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<std::size_t>(n));
+        if (seen.find(marker) != std::string::npos)
+            found = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        // Keep only a tail long enough to hold a marker split across reads.
+        if (seen.size() > 8192) seen.erase(0, seen.size() - 256);
+    }
+    close(pipeFds[0]);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return found;
+}
+
+double MedianMillisecondsToLine(const std::vector<std::string>& argv, const char* marker, int runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        double t = MillisecondsToLine(argv, marker);
+        if (t >= 0) times.push_back(t);
+    }
+    if (times.empty()) return -1;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A data folder where an earlier launch accepted the privacy dialog: one headless run that taps
+// "accept" through scripted input.
+void PrepareConsentedData(const std::string& game, const std::string& data)
+{
+    std::string script = data + "_accept.json";
+    std::ofstream(script) << R"([{"frame":130, "tap":[270,782]}])";
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl(game.c_str(), game.c_str(), "--headless", "--frames", "200", "--data-dir", data.c_str(), "--touch-script",
+              script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -60,6 +145,9 @@ int main(int argc, char** argv)
     if (argc > 1 && std::string(argv[1]) == "--bare-frame") return BareFrame();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // This machine has no sound card: OpenAL's probe for one would add a quarter of a second that
+    // a phone with a speaker never pays, so the game goes straight to the null device.
+    setenv("ALSOFT_DRIVERS", "null", 1);
     std::string game = std::string(SKYHOP_BINARY_DIR) + "/src/skyhop";
     std::string data = "/tmp/skyhop_startup_bench";
     const int runs = 15;
@@ -68,5 +156,19 @@ int main(int argc, char** argv)
     std::printf("start-up to first presented frame: game %.1f ms, bare SDL2 %.1f ms (median of %d; goal <= 100 ms)\n",
         first, bare, runs);
     std::printf("ratio game / bare: %.2f\n", bare > 0 ? first / bare : 0.0);
+
+    std::string consented = data + "_consented";
+    PrepareConsentedData(game, consented);
+    const int interactiveRuns = 5;
+    double interactive =
+        MedianMillisecondsToLine({game, "--frames", "1200", "--data-dir", consented}, INTERACTIVE_LINE, interactiveRuns);
+    if (interactive < 0) {
+        std::printf("start-up to the game scene interactive: the game never logged \"%s\"\n", INTERACTIVE_LINE);
+        return 0;
+    }
+    std::printf("start-up to the game scene interactive: game %.1f ms = authored %.0f ms + %.1f ms (median of %d; goal: "
+                "authored + <= 300 ms), bare SDL2 frame %.1f ms\n",
+        interactive, AUTHORED_MS, interactive - AUTHORED_MS, interactiveRuns, bare);
+    std::printf("ratio (game - authored) / bare: %.2f\n", bare > 0 ? (interactive - AUTHORED_MS) / bare : 0.0);
     return 0;
 }
