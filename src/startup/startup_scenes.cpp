@@ -7,6 +7,7 @@
 #include "game/gameplay_rig.h"
 #include "ui/interface_templates.h"
 
+#include "engine/canvas.h"
 #include "engine/game_object.h"
 #include "engine/templates.h"
 
@@ -16,6 +17,14 @@ void BuildStartupScene()
 {
     if (!Engine::Templates::Has(UI::VIEWS_CONTAINER_TEMPLATE)) UI::RegisterInterfaceTemplates();
     if (!Engine::Templates::Has(Startup::GAME_LOADER_TEMPLATE)) Startup::RegisterStartupTemplates();
+
+    // The splash picture from the very first frame, so the window never opens black while the
+    // framework starts; the loader's own splash and logo come over it, and it goes with the
+    // scene when the game scene loads.
+    if (Engine::GameObject* backdrop = Engine::Templates::Instantiate(Startup::SPLASH_SCREEN_TEMPLATE)) {
+        backdrop->SetName("StartupBackdrop");
+        if (auto* canvas = backdrop->GetComponent<Engine::Canvas>()) canvas->sortingOrder = Startup::STARTUP_BACKDROP_ORDER;
+    }
 
     Engine::GameObject* settings = Engine::GameObject::Create("Settings");
     auto* container = settings->AddComponent<Core::Settings::SettingsContainer>();

@@ -24,6 +24,7 @@ inline constexpr const char* NO_INTERNET_DIALOG_TEMPLATE = "NoInternetDialog";
 
 // Canvas orders: the splash under the loading logo, both above the interface root's usual
 // order and below the order it takes while the privacy dialog is open.
+inline constexpr int STARTUP_BACKDROP_ORDER = 3;  // the splash picture of scene 0, below both
 inline constexpr int SPLASH_SCREEN_ORDER = 4;
 inline constexpr int LOADING_LOGO_ORDER = 5;
 

@@ -151,3 +151,20 @@ TEST_F(StartupScreens, TallScreenKeepsTheSkyAboveTheArt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartupScreens, FirstFrameAlreadyShowsTheSplashPicture)
+{
+    Boot();
+    Step();
+    ASSERT_NE(Draw(), nullptr);
+    // The sky at the top of the screen, before App has even finished starting.
+    Rgb sky = PixelAt(frame, 270, 4);
+    EXPECT_GT(sky.b, 200) << sky.r << "," << sky.g << "," << sky.b;
+    EXPECT_GT(sky.b, sky.r + 80);
+    EXPECT_EQ(Loader(), nullptr) << "drawn before the loader exists";
+    Save("first_frame");
+}
+
+}  // namespace
