@@ -48,7 +48,8 @@ class WeakRef {
 public:
     WeakRef() = default;
     WeakRef(std::nullptr_t) {}
-    WeakRef(const T* target) : _id(target ? target->Id() : ObjectId{}) {}
+    // Through Object: a derived class may have an Id of its own.
+    WeakRef(const T* target) : _id(target ? static_cast<const Object*>(target)->Id() : ObjectId{}) {}
 
     // A slot never changes type under one generation, so the static cast is safe.
     T* Get() const { return _id ? static_cast<T*>(Object::Resolve(_id)) : nullptr; }
