@@ -63,16 +63,19 @@ double MedianMilliseconds(const std::vector<std::string>& argv, int runs)
 
 // The line the game loader logs when the logo has faded and the game takes over.
 constexpr const char* INTERACTIVE_LINE = "[GameLoader] Loading logo faded";
+// The loader's first report: the framework's start-up is over.
+constexpr const char* LOADER_LINE = "step_name: 01_StartGameLoader";
 // What the start-up waits for by design: the splash (2 s, then a 0.3 s fade-in), two pauses of
 // 0.5 s, the bar filling from empty at 100 % a second, and the 0.33 s fade-out.
 constexpr double AUTHORED_MS = 2000 + 300 + 500 + 1000 + 500 + 330;
 
-// Milliseconds from the start of `argv` to the first stderr line holding `marker`; the program
-// is stopped there. -1 when it ends without the line.
-double MillisecondsToLine(const std::vector<std::string>& argv, const char* marker)
+// Milliseconds from the start of `argv` to the first stderr line holding each marker, in order;
+// the program is stopped at the last one. -1 for markers it never logged.
+std::vector<double> MillisecondsToLines(const std::vector<std::string>& argv, const std::vector<std::string>& markers)
 {
+    std::vector<double> found(markers.size(), -1);
     int pipeFds[2];
-    if (pipe(pipeFds) != 0) return -1;
+    if (pipe(pipeFds) != 0) return found;
     std::fflush(stdout);
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
@@ -88,15 +91,18 @@ double MillisecondsToLine(const std::vector<std::string>& argv, const char* mark
     }
     close(pipeFds[1]);
     std::string seen;
-    double found = -1;
+    std::size_t next = 0;
     char buffer[4096];
-    while (found < 0) {
+    while (next < markers.size()) {
         ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         seen.append(buffer, static_cast<std::size_t>(n));
-        if (seen.find(marker) != std::string::npos)
-            found = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        for (std::size_t at; next < markers.size() && (at = seen.find(markers[next])) != std::string::npos; ++next) {
+            found[next] = now;
+            seen.erase(0, at + markers[next].size());
+        }
         // Keep only a tail long enough to hold a marker split across reads.
         if (seen.size() > 8192) seen.erase(0, seen.size() - 256);
     }
@@ -107,16 +113,22 @@ double MillisecondsToLine(const std::vector<std::string>& argv, const char* mark
     return found;
 }
 
-double MedianMillisecondsToLine(const std::vector<std::string>& argv, const char* marker, int runs)
+// The median of each marker's time over `runs` runs (runs missing a marker left out).
+std::vector<double> MedianMillisecondsToLines(const std::vector<std::string>& argv, const std::vector<std::string>& markers,
+                                              int runs)
 {
-    std::vector<double> times;
+    std::vector<std::vector<double>> times(markers.size());
     for (int i = 0; i < runs; ++i) {
-        double t = MillisecondsToLine(argv, marker);
-        if (t >= 0) times.push_back(t);
+        std::vector<double> t = MillisecondsToLines(argv, markers);
+        for (std::size_t m = 0; m < markers.size(); ++m)
+            if (t[m] >= 0) times[m].push_back(t[m]);
     }
-    if (times.empty()) return -1;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::vector<double> medians;
+    for (auto& list : times) {
+        std::sort(list.begin(), list.end());
+        medians.push_back(list.empty() ? -1 : list[list.size() / 2]);
+    }
+    return medians;
 }
 
 // A data folder where an earlier launch accepted the privacy dialog: one headless run that taps
@@ -160,8 +172,10 @@ int main(int argc, char** argv)
     std::string consented = data + "_consented";
     PrepareConsentedData(game, consented);
     const int interactiveRuns = 5;
-    double interactive =
-        MedianMillisecondsToLine({game, "--frames", "1200", "--data-dir", consented}, INTERACTIVE_LINE, interactiveRuns);
+    std::vector<double> times = MedianMillisecondsToLines(
+        {game, "--frames", "1200", "--data-dir", consented}, {LOADER_LINE, INTERACTIVE_LINE}, interactiveRuns);
+    const double loader = times[0];
+    const double interactive = times[1];
     if (interactive < 0) {
         std::printf("start-up to the game scene interactive: the game never logged \"%s\"\n", INTERACTIVE_LINE);
         return 0;
@@ -169,6 +183,8 @@ int main(int argc, char** argv)
     std::printf("start-up to the game scene interactive: game %.1f ms = authored %.0f ms + %.1f ms (median of %d; goal: "
                 "authored + <= 300 ms), bare SDL2 frame %.1f ms\n",
         interactive, AUTHORED_MS, interactive - AUTHORED_MS, interactiveRuns, bare);
+    std::printf("  of which: process start to the game loader %.1f ms; the loader beyond its authored waits %.1f ms\n", loader,
+        interactive - loader - AUTHORED_MS);
     std::printf("ratio (game - authored) / bare: %.2f\n", bare > 0 ? (interactive - AUTHORED_MS) / bare : 0.0);
     return 0;
 }

@@ -9,6 +9,8 @@
 
 #include "engine/canvas.h"
 #include "engine/game_object.h"
+#include "engine/image.h"
+#include "engine/rect_transform.h"
 #include "engine/templates.h"
 
 #include <exception>
@@ -18,13 +20,13 @@ void BuildStartupScene()
     if (!Engine::Templates::Has(UI::VIEWS_CONTAINER_TEMPLATE)) UI::RegisterInterfaceTemplates();
     if (!Engine::Templates::Has(Startup::GAME_LOADER_TEMPLATE)) Startup::RegisterStartupTemplates();
 
-    // The splash picture from the very first frame, so the window never opens black while the
-    // framework starts; the loader's own splash and logo come over it, and it goes with the
-    // scene when the game scene loads.
-    if (Engine::GameObject* backdrop = Engine::Templates::Instantiate(Startup::SPLASH_SCREEN_TEMPLATE)) {
-        backdrop->SetName("StartupBackdrop");
-        if (auto* canvas = backdrop->GetComponent<Engine::Canvas>()) canvas->sortingOrder = Startup::STARTUP_BACKDROP_ORDER;
-    }
+    // The sky's colour from the very first frame, so the window never opens black while the
+    // framework starts. Only a colour: rasterising the splash picture here would hold the first
+    // frame back; the loader's splash comes over it, and it goes with the scene.
+    Engine::GameObject* backdrop = Engine::GameObject::Create("StartupBackdrop");
+    backdrop->AddComponent<Engine::RectTransform>()->Stretch();
+    backdrop->AddComponent<Engine::Canvas>()->sortingOrder = Startup::STARTUP_BACKDROP_ORDER;
+    backdrop->AddComponent<Engine::Image>()->color = Startup::SKY_COLOR;
 
     Engine::GameObject* settings = Engine::GameObject::Create("Settings");
     auto* container = settings->AddComponent<Core::Settings::SettingsContainer>();

@@ -3,8 +3,8 @@
 // indices (Core::Services::Scenes):
 //   BuildStartupScene()  scene 0: the "Settings" object with its SettingsContainer listing the
 //                        settings assets (nothing in it needs injection, which works only once
-//                        App has built its injection map), and the splash picture so that the
-//                        first frame already shows it; it also makes sure the interface and
+//                        App has built its injection map), and the sky's colour so that the
+//                        first frame is not black; it also makes sure the interface and
 //                        start-up templates are registered for the loader App creates later;
 //   BuildGameScene()     scene 1: the gameplay cast (camera, hero, level and game controllers,
 //                        ground). A cast that cannot be built is reported to GameSceneStatus,

@@ -19,8 +19,6 @@ namespace {
 using Engine::Vector2;
 using namespace UI::Build;
 
-// The top colour of the splash art, filling what a screen taller than 9:16 shows above it.
-constexpr Engine::Color SKY = Engine::Color::Hex(0x55B8FF);
 constexpr Engine::Color LINK = Engine::Color::Hex(0x2F7BEA);
 // The caption stands on light sky: a firm shadow keeps its white readable.
 constexpr Engine::Color CAPTION_SHADOW = Engine::Color(0.18f, 0.16f, 0.31f, 0.85f);
@@ -47,7 +45,7 @@ Engine::GameObject* CanvasRoot(const std::string& name, Engine::GameObject* pare
 // The sky and its hills covering the screen; the logo and the bar are placed on the picture.
 Engine::GameObject* Backdrop(Engine::GameObject* root)
 {
-    Stretched(root, "Sky")->gameObject().AddComponent<Engine::Image>()->color = SKY;
+    Stretched(root, "Sky")->gameObject().AddComponent<Engine::Image>()->color = SKY_COLOR;
     Engine::Image* art = Picture(root, "Background", "startup/splash_background", {0.5f, 0}, {}, ART_SIZE);
     art->gameObject().AddComponent<SkyBackdrop>()->aspect = ART_SIZE.x / ART_SIZE.y;
     return &art->gameObject();

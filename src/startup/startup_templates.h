@@ -7,6 +7,8 @@
 //   "NoInternetDialog"  the no-connection notice (ViewName::NoInternet).
 // The two views are linked to their view names in the interface settings asset.
 
+#include "engine/math.h"
+
 namespace Engine {
 class GameObject;
 }
@@ -22,9 +24,13 @@ inline constexpr const char* LOADING_LOGO_TEMPLATE = "LoadingLogo";
 inline constexpr const char* PRIVACY_DIALOG_TEMPLATE = "PrivacyDialog";
 inline constexpr const char* NO_INTERNET_DIALOG_TEMPLATE = "NoInternetDialog";
 
+// The top colour of the splash picture: the start-up scene's first frame, and what a screen
+// taller than the picture shows above it.
+inline constexpr Engine::Color SKY_COLOR = Engine::Color::Hex(0x55B8FF);
+
 // Canvas orders: the splash under the loading logo, both above the interface root's usual
 // order and below the order it takes while the privacy dialog is open.
-inline constexpr int STARTUP_BACKDROP_ORDER = 3;  // the splash picture of scene 0, below both
+inline constexpr int STARTUP_BACKDROP_ORDER = 3;  // the sky colour of scene 0, below both
 inline constexpr int SPLASH_SCREEN_ORDER = 4;
 inline constexpr int LOADING_LOGO_ORDER = 5;
 

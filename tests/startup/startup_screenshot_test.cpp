@@ -154,7 +154,7 @@ TEST_F(StartupScreens, TallScreenKeepsTheSkyAboveTheArt)
 
 namespace {
 
-TEST_F(StartupScreens, FirstFrameAlreadyShowsTheSplashPicture)
+TEST_F(StartupScreens, FirstFrameAlreadyShowsTheSky)
 {
     Boot();
     Step();
