@@ -1,6 +1,13 @@
 #pragma once
-// The game flow around the levels. This part holds what the gameplay objects rely on: the one
-// shared game-state value and the screen's bottom line; the level flow is built around it.
+// The game flow around the levels: counts the session and the first start, fits the camera and
+// the screen's bottom line, loads the level last played at set-up, starts the hero once the
+// loading logo is gone, loads levels on request (restart, next, chosen from the menu) with an
+// interstitial between levels, opens the lose and victory dialogs when a run ends, and blocks
+// the interface while a video advertisement plays. It also holds the one shared game-state value.
+//
+// Set-up order in the game scene: the level controller and the camera first, then this
+// controller (its set-up fits the camera and loads the level), then the hero (it copies the
+// camera's height at its own set-up).
 
 #include "game/game_state.h"
 
@@ -8,6 +15,21 @@
 #include "core/settings/game_settings.h"
 
 #include "engine/object.h"
+#include "engine/sprite_renderer.h"
+
+#include <cstdint>
+#include <tuple>
+
+namespace Core::Services {
+class IDelayedCallService;
+class IDialogsService;
+class IGameOptionsService;
+class IMusicService;
+class IPlayerDataService;
+class ISocialService;
+class ISoundService;
+class IVibrationService;
+}  // namespace Core::Services
 
 class CameraController;
 class LevelController;
@@ -20,19 +42,58 @@ public:
 
     // Share of the view's height kept clear at the bottom of the screen for the banner.
     static constexpr float BOTTOM_STRIP = 0.0703125f;
+    // The level whose first win switches the interstitials between levels on (the fourth).
+    static constexpr int INTERSTITIAL_FROM_LEVEL = 3;
+    static constexpr const char* INTERSTITIAL_PLACEMENT = "level_end";
+    static constexpr const char* START_MAIN_MENU_STEP = "06_StartGameMainMenu";
+    static constexpr const char* END_MAIN_MENU_STEP = "07_EndGameMainMenu";
+
+    // The victory dialog's data: stars picked, the level index (unwrapped), the hero's picture.
+    using VictoryData = std::tuple<std::int32_t, std::int32_t, Engine::SpriteRenderer*>;
 
     void SetReferences(Player* player, LevelController* levelController, CameraController* camera);
 
+    void OnAppInitialized() override;
+
+    // Loads level index `level` (unwrapped) and starts playing it.
+    void LoadLevel(int level);
     // GameSettings.BottomLine = CameraHeight − ViewportToUnits(BOTTOM_STRIP), 0.859375 × CameraHeight.
     void UpdateBottomLine();
     static float ComputeBottomLine(const CameraController& camera);
+    // The advertisement callbacks, callable directly.
+    void BlockUIWhilePlayingAd();
+    void UnlockUIAfterPlayingAd();
+
+    bool UiBlockedByAd() const { return _uiBlockedByAd; }
 
 protected:
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override;
 
 private:
+    void StartMainMenu();
+    void AddAdCallbacks();
+    void ShowInterstitialBetweenLevels();
+    void ShowView(const std::shared_ptr<Core::Notifications::NotificationParams>& params);
+
+    void OnLoadingLogoFaded(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
+    void OnPlayerDied(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
+    void OnPlayerFinished(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
+    void OnLoadLevel(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
+    void OnLoadNextLevel(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
+    void OnFallAnimation(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
+
     Core::Settings::GameSettings* _gameSettings = nullptr;
+    Core::Services::IPlayerDataService* _playerDataService = nullptr;
+    Core::Services::IVibrationService* _vibrationService = nullptr;
+    Core::Services::ISoundService* _soundService = nullptr;
+    Core::Services::IMusicService* _musicService = nullptr;
+    Core::Services::IDialogsService* _dialogsService = nullptr;
+    Core::Services::IDelayedCallService* _delayedCallService = nullptr;
+    Core::Services::IGameOptionsService* _gameOptionsService = nullptr;
+    Core::Services::ISocialService* _socialService = nullptr;
+
     Engine::WeakRef<Player> _player;
     Engine::WeakRef<LevelController> _levelController;
     Engine::WeakRef<CameraController> _camera;
+    bool _uiBlockedByAd = false;
 };
