@@ -1,0 +1,31 @@
+#include "autoplay.h"
+
+#include "autoplay_bot.h"
+#include "autoplay_referee.h"
+
+#include "core/services/preference_keys.h"
+
+#include "engine/harness_options.h"
+#include "engine/log.h"
+#include "engine/preference_store.h"
+#include "engine/runtime.h"
+
+#include <memory>
+
+void ApplyHarnessLevel(const Engine::HarnessOptions& options)
+{
+    if (options.level < 0) return;
+    Engine::PreferenceStore::Shared().SetInt(Data::PreferenceKeys::LAST_LEVEL, options.level);
+    Engine::Log::Info("[Autoplay] Starting on level {}", options.level);
+}
+
+void InstallAutoplayBot(Engine::Runtime& runtime)
+{
+    // Both live for the run and go before the runtime does.
+    auto bot = std::make_shared<std::unique_ptr<AutoplayBot>>(std::make_unique<AutoplayBot>(runtime));
+    auto referee = std::make_shared<std::unique_ptr<AutoplayReferee>>(std::make_unique<AutoplayReferee>(runtime));
+    runtime.AddShutdownHook([bot, referee] {
+        bot->reset();
+        referee->reset();
+    });
+}

@@ -1,0 +1,126 @@
+#pragma once
+// A bot that plays the game the way a player does, for the harness's --autoplay runs.
+//
+// It only looks at the screen and only acts through the input a player has:
+//   - on a first launch it taps the privacy dialog's accept button where it is drawn;
+//   - once the loading logo is gone it touches the screen to start the hero's first jump;
+//   - from then on it holds the left and right arrow keys to steer.
+// What it sees each frame is what the game camera shows: the hero, the platforms, enemies,
+// stars and boosters on screen (recognised by their kind, placed where they are drawn). Speeds
+// are estimated from how things moved since the last frame. It knows the hero's feel the way a
+// practised player does (jump height, gravity, steering speed), and plans each jump by
+// trying a handful of steering targets ahead of time and keeping the one that lands highest
+// without touching an enemy on the way up, picking up stars where it can.
+//
+// The bot runs in the frame's input phase, before the input is applied, so what it presses is
+// seen by the game in the same frame.
+
+#include "engine/math.h"
+#include "engine/world.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+class Runtime;
+}
+
+class AutoplayBot {
+public:
+    // How the hero handles, as a player learns it.
+    struct Feel {
+        float gravity = 30;
+        float jumpHeight = 4.2f;
+        float trampolineFactor = 2;
+        float steeringSpeed = 9;
+        float takeOffDelay = 0.075f;
+        float heroHalfWidth = 0.4f;
+        float heroHeight = 1.0f;
+        float reach = 3.4f;  // how far from the centre line the hero can go
+    };
+
+    explicit AutoplayBot(Engine::Runtime& runtime);
+    AutoplayBot(Engine::Runtime& runtime, Feel feel);
+    ~AutoplayBot();
+    AutoplayBot(const AutoplayBot&) = delete;
+    AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+    // One frame of looking and pressing (the input hook calls it).
+    void Frame();
+
+    // What the bot has done so far, for the harness's log.
+    int Taps() const { return _taps; }
+    bool Playing() const { return _phase == Phase::Playing; }
+
+private:
+    enum class Kind { Platform, Broken, Trampoline, Ground, Enemy, Star, Booster, Finish };
+    struct Seen {
+        std::uint64_t id = 0;
+        Kind kind = Kind::Platform;
+        Engine::Vector2 position;
+        Engine::Vector2 velocity;  // estimated from the last frame (enemies)
+    };
+    struct Hero {
+        Engine::Vector2 position;
+        float vy = 0;
+        bool standing = false;
+    };
+    struct View {
+        Engine::Vector2 centre;
+        float halfHeight = 0;
+        float halfWidth = 0;
+    };
+    enum class Outcome { Lands, Falls, Dies, Airborne, Wins };
+    struct Plan {
+        float target = 0;
+        float score = -1e30f;
+        Outcome outcome = Outcome::Airborne;
+        std::uint64_t landsOn = 0;
+    };
+    enum class Phase { Launching, Consent, Starting, Playing };
+
+    bool LookAtScreen();
+    bool TapConsent();
+    void Tap(Engine::Vector2 screenPoint);
+    void Steer();
+    float EstimateRise(float y);
+    Plan Evaluate(float target) const;
+    float Lookahead(const Seen& surface) const;
+    Engine::Vector2 EnemyAt(const Seen& enemy, float t) const;
+    void Hold(int direction);
+    static float SurfaceTop(const Seen& s);
+    static float SurfaceHalfWidth(const Seen& s);
+    static bool IsSurface(Kind kind);
+
+    Engine::Runtime& _runtime;
+    Feel _feel;
+    Engine::FrameHookId _hook;
+    Phase _phase = Phase::Launching;
+    int _frame = 0;
+    int _phaseFrame = 0;
+    int _taps = 0;
+    int _releaseFingerAt = -1;
+    Engine::Vector2 _fingerPosition;
+    int _held = 0;  // -1 left, +1 right, 0 none
+
+    View _view;
+    Hero _hero;
+    std::optional<Engine::Vector2> _lastHeroPosition;
+    int _stillFrames = 0;
+    std::vector<Seen> _seen;
+    std::map<std::uint64_t, Engine::Vector2> _lastPositions;
+    std::optional<float> _finishY;
+    // Surfaces the hero has stood on that do not hold a second time (broken platforms, stomped
+    // enemies): a player sees them crack or fall.
+    std::set<std::uint64_t> _spent;
+    std::uint64_t _standingOn = 0;
+    float _deathLine = -1e9f;
+    float _clock = 0;
+    std::vector<std::pair<float, float>> _flight;  // (time, height) since the last take-off
+    std::uint64_t _plannedSurface = 0;
+    bool _trace = false;
+};
