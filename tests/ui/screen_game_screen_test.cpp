@@ -1,0 +1,106 @@
+// The game screen: the banner asked for at creation, the level label and star counter following
+// the level controller's notifications, the steering hint shown at every level load until the
+// first touch, its buttons opening their dialogs, the developer button of development builds,
+// and the pause dialog opened when the window loses focus during play.
+
+#include "screen_fixture.h"
+
+#include "game/game_controller.h"
+#include "ui/game_screen.h"
+#include "ui/pause_dialog.h"
+
+namespace {
+
+using Core::Notifications::NotificationParams;
+using Core::Notifications::NotificationType;
+using ScreenTests::ScreenFixture;
+using UI::GameScreen;
+using UI::ViewName;
+
+class GameScreenTest : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        playerData->SetLastLevel(6);
+        Engine::GameObject* node
+            = Engine::Templates::Instantiate(UI::GAME_SCREEN_TEMPLATE, dialogs->GetScreensRootTransform());
+        screen = node->GetComponent<GameScreen>();
+        Step(2);
+    }
+    void TearDown() override
+    {
+        GameController::CurrentGameState = GameState::InMenu;
+        ScreenFixture::TearDown();
+    }
+    std::string LevelText() const { return screen->_levelCounter->GetComponent<Engine::Label>()->text(); }
+    void Send(NotificationType type, Core::Notifications::NotificationParamsPtr params = nullptr)
+    {
+        Core::App::Instance->Dispatch(type, params);
+        Step();
+    }
+
+    GameScreen* screen = nullptr;
+};
+
+TEST_F(GameScreenTest, StartsOnTheLastLevelWithTheBannerAndTheHint)
+{
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(ads.bannerShows, 1);
+    EXPECT_EQ(LevelText(), "Level 7");
+    EXPECT_EQ(screen->_riceStarCounter->text(), "0/3");
+    EXPECT_TRUE(screen->_softTutor->activeSelf());
+    EXPECT_EQ(screen->_progressBar->sizeDelta.x, screen->_progressBarMin) << "no level controller: the bar stays empty";
+}
+
+TEST_F(GameScreenTest, FollowsLevelLoadsStarsAndTheFirstTouch)
+{
+    Send(NotificationType::CompleteSoftTutor);
+    EXPECT_FALSE(screen->_softTutor->activeSelf());
+    Send(NotificationType::UpdateRiceStarCounter, NotificationParams::Get(2));
+    EXPECT_EQ(screen->_riceStarCounter->text(), "2/3");
+
+    Send(NotificationType::LevelLoaded, NotificationParams::Get(11));
+    EXPECT_EQ(LevelText(), "Level 12");
+    EXPECT_TRUE(screen->_softTutor->activeSelf()) << "the hint comes back with every level";
+    Send(NotificationType::UpdateRiceStarCounter, NotificationParams::Get(0));
+    EXPECT_EQ(screen->_riceStarCounter->text(), "0/3");
+
+    playerData->SetLastLevel(2);
+    Send(NotificationType::LevelLoaded);
+    EXPECT_EQ(LevelText(), "Level 3") << "without a number: the player data's last level";
+}
+
+TEST_F(GameScreenTest, ItsButtonsOpenTheirViews)
+{
+    Step(4);
+    Tap(*screen->pauseButton);
+    EXPECT_NE(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr);
+    dialogs->CloseDialogByName(ViewName::PauseDialog, true);
+    Step(4);
+    sent.clear();
+    screen->OnLevelsMenuButtonClick();
+    Step(4);
+    screen->OnDevelopSettingsButtonClick();
+    EXPECT_EQ(Requested(ViewName::LevelsMenu), 1u);
+    EXPECT_EQ(Requested(ViewName::DevelopSettingsDialog), 1u);
+    EXPECT_TRUE(screen->developSettingsButton->gameObject().activeSelf()) << "a development build";
+}
+
+TEST_F(GameScreenTest, LosingFocusDuringPlayOpensThePauseDialog)
+{
+    Step(4);
+    screen->OnApplicationPause(true);
+    EXPECT_EQ(Requested(ViewName::PauseDialog), 0u) << "not while no level is being played";
+    GameController::CurrentGameState = GameState::Playing;
+    screen->OnApplicationPause(false);
+    EXPECT_EQ(Requested(ViewName::PauseDialog), 0u);
+    screen->OnApplicationPause(true);
+    EXPECT_EQ(Requested(ViewName::PauseDialog), 1u);
+    EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
+    Step(4);
+    screen->OnApplicationPause(true);
+    EXPECT_EQ(Requested(ViewName::PauseDialog), 1u) << "not over an open dialog";
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+// The victory dialog: opened at once without a shroud and without pausing the game, its card
+// fading in on game time while the hero's copy flies to its spot, the won stars popping in
+// (none, some or all), the next button loading one level however often it is tapped, and the
+// rate-us request only when the player data allows it at the moment of the tap.
+
+#include "screen_fixture.h"
+
+#include "ui/victory_dialog.h"
+
+#include "engine/camera.h"
+#include "engine/sprite_renderer.h"
+
+namespace {
+
+using Core::Notifications::NotificationType;
+using ScreenTests::ScreenFixture;
+using UI::VictoryDialog;
+using UI::VictoryDialogData;
+using UI::ViewName;
+
+constexpr auto VICTORY_OPTIONS = UI::ViewCreationOptions::DisplayWithoutAnimation | UI::ViewCreationOptions::NoShroud;
+
+class VictoryDialogTest : public ScreenFixture {
+protected:
+    VictoryDialog* OpenVictory(int stars, int level, Engine::SpriteRenderer* sprite = nullptr)
+    {
+        return Open<VictoryDialog>(ViewName::VictoryDialog, VictoryDialogData {stars, level, sprite}, VICTORY_OPTIONS);
+    }
+};
+
+TEST_F(VictoryDialogTest, NeverPausesTheGameSoItsFadeOnGameTimeCompletes)
+{
+    VictoryDialog* view = OpenVictory(2, 4);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->DispatchPause());
+    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(dialogs->GetDialogsRootTransform()->transform().childCount(), 1u) << "no shroud";
+    EXPECT_NEAR(view->_uiGroup->alpha, 0.0f, 0.05f);
+    StepSeconds(0.5);
+    EXPECT_GT(view->_uiGroup->alpha, 0.3f);
+    EXPECT_LT(view->_uiGroup->alpha, 0.7f);
+    StepSeconds(0.6);
+    EXPECT_EQ(view->_uiGroup->alpha, 1.0f);
+    EXPECT_EQ(view->_starCounter->text(), "2/3");
+    EXPECT_EQ(view->_levelCounter->GetComponent<Engine::Label>()->text(), "Level 5");
+}
+
+TEST_F(VictoryDialogTest, TheFadeWaitsWhileGameTimeStandsStill)
+{
+    VictoryDialog* view = OpenVictory(1, 0);
+    ASSERT_NE(view, nullptr);
+    Engine::Time::SetTimeScale(0);
+    StepSeconds(2);
+    EXPECT_NEAR(view->_uiGroup->alpha, 0.0f, 0.05f) << "the fade steps on scaled game time";
+    Engine::Time::SetTimeScale(1);
+    StepSeconds(1.2);
+    EXPECT_EQ(view->_uiGroup->alpha, 1.0f);
+}
+
+struct StarsCase {
+    int stars;
+    const char* counter;
+};
+
+class VictoryStars : public VictoryDialogTest, public ::testing::WithParamInterface<StarsCase> { };
+
+TEST_P(VictoryStars, PopInOnlyTheWonStarsAfterTheFade)
+{
+    const StarsCase c = GetParam();
+    VictoryDialog* view = OpenVictory(c.stars, 2);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->_wonStars.size(), 3u);
+    for (const auto& star : view->_wonStars) EXPECT_FALSE(star->gameObject().activeSelf()) << "hidden while fading";
+    StepSeconds(0.5);
+    EXPECT_FALSE(view->starsShown());
+    StepSeconds(3);
+    EXPECT_TRUE(view->starsShown());
+    EXPECT_EQ(view->_starCounter->text(), c.counter);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Engine::RectTransform* star = view->_wonStars[static_cast<std::size_t>(i)].Get();
+        EXPECT_EQ(star->gameObject().activeSelf(), i < c.stars);
+        if (i < c.stars) EXPECT_NEAR(star->transform().localScale().x, 1.0f, 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stars, VictoryStars,
+    ::testing::Values(StarsCase {0, "0/3"}, StarsCase {1, "1/3"}, StarsCase {3, "3/3"}),
+    [](const auto& info) { return "Stars" + std::to_string(info.param.stars); });
+
+TEST_F(VictoryDialogTest, NextTappedTwiceLoadsOneLevel)
+{
+    VictoryDialog* view = OpenVictory(3, 0);
+    ASSERT_NE(view, nullptr);
+    StepSeconds(1.2);
+    Engine::WeakRef<VictoryDialog> weak(view);
+    Tap(*view->nextButton);
+    EXPECT_TRUE(view->closeStarted());
+    view->OnNextButtonClick();
+    if (weak) Tap(*view->nextButton);
+    StepSeconds(1);
+    EXPECT_EQ(Count(NotificationType::LoadNextLevel), 1u);
+    EXPECT_FALSE(weak) << "closed and gone";
+}
+
+TEST_F(VictoryDialogTest, AsksForARatingOnlyWhenThePlayerDataAllowsItAtTheTap)
+{
+    VictoryDialog* first = OpenVictory(3, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_FALSE(playerData->CanShowRateUs());
+    first->OnNextButtonClick();
+    EXPECT_EQ(Requested(ViewName::RateUsDialog), 0u);
+    StepSeconds(1);
+
+    // Three levels won: the rate-us request follows the next level.
+    for (int level = 0; level < 3; ++level) {
+        playerData->SetLastLevel(level);
+        playerData->CompleteCurrentLevel(3);
+    }
+    ASSERT_TRUE(playerData->CanShowRateUs());
+    VictoryDialog* second = OpenVictory(3, 2);
+    ASSERT_NE(second, nullptr);
+    second->OnNextButtonClick();
+    EXPECT_EQ(Types(), (std::vector<NotificationType> {NotificationType::LoadNextLevel, NotificationType::ShowView}));
+    EXPECT_EQ(Requested(ViewName::RateUsDialog), 1u);
+}
+
+TEST_F(VictoryDialogTest, TheHerosCopyStartsOverTheHeroAndLandsOnItsTarget)
+{
+    Engine::GameObject* cameraObject = Engine::GameObject::Create("MainCamera");
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
+    camera->orthographicSize = 8;
+    Engine::GameObject* hero = Engine::GameObject::Create("Hero");
+    hero->transform().SetLocalPosition({2, -4});
+    auto* sprite = hero->AddComponent<Engine::SpriteRenderer>();
+    sprite->sprite = Engine::Sprite("hero/body", 100);
+    Step();
+
+    VictoryDialog* view = OpenVictory(2, 0, sprite);
+    ASSERT_NE(view, nullptr);
+    // Where the hero is on screen, in the dialog root's units from its centre.
+    const Engine::Vector2 viewport = camera->WorldToViewportPoint({2, -4});
+    const Engine::Vector2 root = dialogs->DialogsRootSize();
+    const Engine::Vector2 start {viewport.x * root.x - root.x / 2, viewport.y * root.y - root.y / 2 + view->_yOffset};
+    EXPECT_NEAR(view->_player->anchoredPosition.x, start.x, 12);
+    EXPECT_NEAR(view->_player->anchoredPosition.y, start.y, 12);
+    // 0.96 world units of a 16-unit view on a 960-pixel screen: 57.6 pixels, in canvas units.
+    const float scale = view->_player->canvas()->scaleFactor();
+    EXPECT_NEAR(VictoryDialog::GetSpriteHeightInPixels(*sprite, *camera, scale), 0.96f / 16 * 960 / scale, 0.01f);
+
+    StepSeconds(1.3);
+    EXPECT_NEAR(view->_player->anchoredPosition.x, view->_target->anchoredPosition.x, 0.01f);
+    EXPECT_NEAR(view->_player->anchoredPosition.y, view->_target->anchoredPosition.y, 0.01f);
+    EXPECT_NEAR(view->_player->sizeDelta.x, view->_target->sizeDelta.x, 0.01f);
+}
+
+TEST_F(VictoryDialogTest, TheShroudTapDoesNothing)
+{
+    VictoryDialog* view = OpenVictory(1, 0);
+    ASSERT_NE(view, nullptr);
+    view->OnShroudClicked();
+    EXPECT_FALSE(view->closeStarted());
+}
+
+} // namespace
