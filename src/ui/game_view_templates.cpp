@@ -59,8 +59,11 @@ Engine::Button* CaptionedRoundButton(Engine::GameObject* parent, const std::stri
     const std::string& icon, const std::string& stringId, Vector2 anchor, Vector2 position, float size)
 {
     Engine::Button* button = RoundButton(parent, name, color, icon, anchor, position, size);
-    Text(parent, name + "Caption", stringId, anchor, {position.x, position.y - size * 0.5f - 20}, {size + 70, 34}, 24,
-        NAVY, true);
+    // One size for every caption of a row, wrapping onto a second line rather than shrinking.
+    Engine::Label* caption = Text(parent, name + "Caption", stringId, anchor,
+        {position.x, position.y - size * 0.5f - 30}, {size + 52, 54}, 21, NAVY, true);
+    caption->minFontSize = 15;
+    caption->lineSpacing = 0.9f;
     return button;
 }
 
@@ -179,7 +182,7 @@ Engine::GameObject* BuildLevelsMenu(Engine::GameObject* parent)
 {
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<LevelsMenuDialog>(parent, "LevelsMenu", true, node);
-    Engine::GameObject* panel = PanelOf(node, {0, -10}, {500, 640});
+    Engine::GameObject* panel = PanelOf(node, {0, -10}, {500, 664});
     Header(panel, "ids_levels");
     Engine::Label* page = Text(panel, "Page", "", {0.5f, 1}, {0, -96}, {240, 40}, 28, SOFT_NAVY, true);
     auto* pageText = page->gameObject().AddComponent<LocalizedItemFormatable>();
@@ -199,10 +202,10 @@ Engine::GameObject* BuildLevelsMenu(Engine::GameObject* parent)
     view->_menuItemTemplate = LEVELS_MENU_ITEM_TEMPLATE;
     view->_maxPageItems = LEVELS_PER_PAGE;
 
-    Engine::Button* prev = RoundButton(panel, "Previous", RoundColor::Blue, "ui/icon_arrow_left", {0, 0}, {78, 76}, 88);
+    Engine::Button* prev = RoundButton(panel, "Previous", RoundColor::Blue, "ui/icon_arrow_left", {0, 0}, {78, 72}, 88);
     view->_prevButton = &prev->gameObject();
-    view->nextButton = RoundButton(panel, "Next", RoundColor::Blue, "ui/icon_arrow_right", {1, 0}, {-78, 76}, 88);
-    view->backButton = TextButton(panel, "Back", ButtonStyle::Secondary, "ids_back", {0.5f, 0}, {0, 76}, {200, 88});
+    view->nextButton = RoundButton(panel, "Next", RoundColor::Blue, "ui/icon_arrow_right", {1, 0}, {-78, 72}, 88);
+    view->backButton = TextButton(panel, "Back", ButtonStyle::Secondary, "ids_back", {0.5f, 0}, {0, 72}, {200, 88});
     return node;
 }
 
@@ -402,7 +405,7 @@ Engine::GameObject* BuildRateUsDialog(Engine::GameObject* parent)
 {
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<RateUsDialog>(parent, "RateUsDialog", true, node);
-    Engine::GameObject* panel = PanelOf(node, {0, -10}, {480, 600});
+    Engine::GameObject* panel = PanelOf(node, {0, -10}, {480, 570});
     Header(panel, "ids_rate_us_title", 420);
     Picture(panel, "Hero", "hero/hero_happy", {0.5f, 1}, {0, -160}, {130, 130})->raycastTarget = false;
     Text(panel, "Message", "ids_rate_us_message", {0.5f, 1}, {0, -262}, {400, 56}, 28);
@@ -440,10 +443,10 @@ Engine::GameObject* BuildRateUsDialog(Engine::GameObject* parent)
 Engine::Slider* SliderRow(Engine::GameObject* panel, int index, const std::string& stringId, float value)
 {
     const float y = -112 - index * 76.0f;
-    Text(panel, stringId + "Label", stringId, {0, 1}, {132, y}, {200, 40}, 24, NAVY, true)->align
+    Text(panel, stringId + "Label", stringId, {0, 1}, {146, y}, {236, 40}, 22, NAVY, true)->align
         = Engine::TextAlign::Left;
-    Engine::Slider* slider = Slider(panel, stringId + "Slider", {1, 1}, {-130, y + 4}, 210);
-    Engine::Label* readout = Text(panel, stringId + "Value", "", {1, 1}, {-130, y - 26}, {120, 26}, 20, SOFT_NAVY);
+    Engine::Slider* slider = Slider(panel, stringId + "Slider", {1, 1}, {-122, y + 8}, 196);
+    Engine::Label* readout = Text(panel, stringId + "Value", "", {1, 1}, {-122, y - 30}, {100, 22}, 18, SOFT_NAVY);
     auto* widget = slider->gameObject().AddComponent<CustomSlider>();
     widget->_text = readout;
     slider->onValueChanged.AddListener([w = Engine::WeakRef<CustomSlider>(widget)](float v) {
@@ -468,9 +471,9 @@ Engine::GameObject* BuildDevelopSettingsDialog(Engine::GameObject* parent)
     view->_inputSensitivity = SliderRow(panel, 5, "ids_dev_input_sensitivity", 0.5f);
     view->_shurikenDelay = SliderRow(panel, 6, "ids_dev_shuriken_delay", 0.5f);
     const float y = -112 - 7 * 76.0f;
-    Text(panel, "InputTypeLabel", "ids_dev_input_type", {0, 1}, {132, y}, {200, 40}, 24, NAVY, true)->align
+    Text(panel, "InputTypeLabel", "ids_dev_input_type", {0, 1}, {146, y}, {236, 40}, 22, NAVY, true)->align
         = Engine::TextAlign::Left;
-    view->_inputType = Switch(panel, "InputType", {1, 1}, {-130, y});
+    view->_inputType = Switch(panel, "InputType", {1, 1}, {-122, y});
     view->closeButton = TextButton(panel, "Close", ButtonStyle::Secondary, "ids_close", {0.5f, 0}, {0, 72}, {220, 88});
     return node;
 }

@@ -147,7 +147,9 @@ TEST_F(LevelsMenuTest, ALockedTileDoesNothingAndAnUnlockedOneLoadsItsLevelOnce)
     StepSeconds(0.5);
     ASSERT_EQ(Count(NotificationType::LoadLevel), 1u);
     for (const auto& s : sent)
-        if (s.type == NotificationType::LoadLevel) EXPECT_EQ(s.params->As<int>(), 13);
+        if (s.type == NotificationType::LoadLevel) {
+            EXPECT_EQ(s.params->As<int>(), 13);
+        }
     EXPECT_TRUE(menuOpenAtLoad) << "the level is asked for before the menu closes";
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::LevelsMenu), nullptr);
 }

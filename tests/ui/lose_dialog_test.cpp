@@ -65,7 +65,9 @@ TEST_P(LoseCountdown, RunsOnRealTimeWhileTheGameIsPaused)
     EXPECT_EQ(Engine::Time::time(), gameTime);
     EXPECT_EQ(view->_timerText->text(), c.text);
     EXPECT_NEAR(view->_circleTimer->fillAmount, c.fill, 0.03f);
-    if (c.fill > 0) EXPECT_NEAR(view->_dynamicCorner->transform().localRotation(), -360 * (1 - c.fill), 12);
+    if (c.fill > 0) {
+        EXPECT_NEAR(view->_dynamicCorner->transform().localRotation(), -360 * (1 - c.fill), 12);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Countdown, LoseCountdown,

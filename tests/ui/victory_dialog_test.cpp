@@ -80,7 +80,9 @@ TEST_P(VictoryStars, PopInOnlyTheWonStarsAfterTheFade)
         SCOPED_TRACE(i);
         Engine::RectTransform* star = view->_wonStars[static_cast<std::size_t>(i)].Get();
         EXPECT_EQ(star->gameObject().activeSelf(), i < c.stars);
-        if (i < c.stars) EXPECT_NEAR(star->transform().localScale().x, 1.0f, 1e-4f);
+        if (i < c.stars) {
+            EXPECT_NEAR(star->transform().localScale().x, 1.0f, 1e-4f);
+        }
     }
 }
 
