@@ -43,7 +43,7 @@ void BuildStartupScene()
 void BuildGameScene()
 {
     try {
-        GameplayRig rig = GameplayRig::Build();
+        GameplayRig rig = BuildGameSceneContent();
         if (!rig.camera || !rig.player || !rig.level || !rig.game)
             GameSceneStatus::Fail("the camera, hero, level controller or game controller could not be made");
     } catch (const std::exception& e) {

@@ -1,7 +1,7 @@
 // The start-up flow in the real executable, headless: a fresh data folder shows the privacy
 // dialog, a scripted tap on "accept" reaches the game scene and LoadingLogoFaded, and the
-// analytics log of that run holds the start-up steps in order; a second run on the same folder
-// reaches the game without the dialog.
+// analytics log of that run holds the start-up steps in order, followed by the game controller's
+// own; a second run on the same folder reaches the game without the dialog.
 
 #include "run_helpers.h"
 
@@ -63,7 +63,7 @@ TEST(StartupFlow, FirstLaunchAcceptsConsentAndLaterLaunchesSkipIt)
     EXPECT_NE(log.find("[GameLoader] Loading logo faded"), std::string::npos) << log;
     EXPECT_EQ(StartupEvents(ReadFile(analytics)),
               (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "04_GDPR", "pop_up:gdpr",
-                                        "05_Startup"}));
+                                        "05_Startup", "06_StartGameMainMenu", "07_EndGameMainMenu"}));
 
     const std::size_t firstRunEnd = ReadFile(analytics).size();
     GameRun second = RunGame(Flags(data, FRAMES));
@@ -74,7 +74,8 @@ TEST(StartupFlow, FirstLaunchAcceptsConsentAndLaterLaunchesSkipIt)
     EXPECT_EQ(log.find("04_GDPR"), std::string::npos) << "no dialog with consent on record";
     EXPECT_NE(log.find("[GameLoader] Loading logo faded"), std::string::npos) << log;
     EXPECT_EQ(StartupEvents(ReadFile(analytics, firstRunEnd)),
-              (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "05_Startup"}));
+              (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "05_Startup",
+                                        "06_StartGameMainMenu", "07_EndGameMainMenu"}));
 
     std::filesystem::remove(script);
     std::filesystem::remove_all(data);

@@ -338,3 +338,19 @@ TEST_F(GameLoaderWithoutSplash, LogoShowsAtOnceAndTheSplashWaitIsSkipped)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameLoaderTest, RealGameSceneTakesOverOnTheFade)
+{
+    Engine::SceneManager::Register(Core::Services::Scenes::GAME, "Game", BuildGameScene);
+    RecordConsent();
+    Boot();
+    ASSERT_TRUE(StepUntil([&] { return Faded(); }));
+    EXPECT_FALSE(GameSceneStatus::Failure().has_value());
+    Step(2);
+    EXPECT_EQ(Dialogs()->BlockingOperationsCount(), 0u) << "the game controller released the interface";
+    EXPECT_EQ(Dialogs()->Locker(), nullptr);
+}
+
+}  // namespace
