@@ -47,6 +47,8 @@ constexpr float ENEMY_BOTTOM = 0.05f;
 constexpr float ENEMY_TOP = 0.85f;
 constexpr float ENEMY_MARGIN = 0.18f;
 constexpr float PICKUP_REACH = 0.75f;
+// Landings judged by the jump after them as well.
+constexpr int SECOND_LOOKS = 6;
 
 std::uint64_t Key(const Engine::GameObject& o)
 {
@@ -314,28 +316,36 @@ float AutoplayBot::Lookahead(const Seen& surface) const
 
 AutoplayBot::Plan AutoplayBot::Evaluate(float target) const
 {
+    return Evaluate({_hero.position.x, _hero.position.y, _hero.vy, 0, _hero.standing, 0}, target);
+}
+
+AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
+{
     Plan plan;
     plan.target = target;
-    float x = _hero.position.x;
-    float y = _hero.position.y;
-    float vy = _hero.vy;
-    float t = 0;
-    if (_hero.standing) {
+    float x = start.x;
+    float y = start.y;
+    float vy = start.vy;
+    float t = start.t;
+    const float horizon = start.t + SIM_HORIZON;
+    if (start.standing) {
         // It takes off by itself from what it stands on.
         float factor = 1;
+        bool bounce = false;
         for (const Seen& s : _seen) {
-            if (!IsSurface(s.kind)) continue;
+            if (!IsSurface(s.kind) || s.id == start.spent) continue;
             if (std::fabs(SurfaceTop(s) - y) < 0.3f && std::fabs(s.position.x - x) < SurfaceHalfWidth(s) + _feel.heroHalfWidth) {
                 if (s.kind == Kind::Trampoline) factor = std::max(factor, _feel.trampolineFactor);
+                if (s.kind == Kind::Trampoline || s.kind == Kind::Enemy) bounce = true;
             }
         }
         vy = std::sqrt(2 * _feel.gravity * _feel.jumpHeight * factor);
-        t = _feel.takeOffDelay;
+        if (!bounce) t += _feel.takeOffDelay;
     }
     int pickups = 0;
     std::set<std::uint64_t> picked;
     float score = 0;
-    while (t < SIM_HORIZON) {
+    while (t < horizon) {
         t += SIM_STEP;
         float d = target - x;
         if (std::fabs(d) > DEAD_ZONE) x += std::copysign(std::min(std::fabs(d), _feel.steeringSpeed * SIM_STEP), d);
@@ -350,10 +360,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(float target) const
         }
         for (const Seen& s : _seen) {
             if (s.kind == Kind::Enemy) {
-                if (vy <= 0 || _spent.contains(s.id)) continue;
-                Engine::Vector2 e = EnemyAt(s, t);
-                if (std::fabs(e.x - x) < ENEMY_HALF_WIDTH + _feel.heroHalfWidth + ENEMY_MARGIN &&
-                    y < e.y + ENEMY_TOP + ENEMY_MARGIN && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - ENEMY_MARGIN) {
+                if (Touches(s, x, y, t, vy <= 0)) {
                     plan.outcome = Outcome::Dies;
                     plan.score = -20000 + t;
                     return plan;
@@ -370,7 +377,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(float target) const
             const Seen* landing = nullptr;
             float landingTop = -1e9f;
             for (const Seen& s : _seen) {
-                if (!IsSurface(s.kind) || _spent.contains(s.id)) continue;
+                if (!IsSurface(s.kind) || _spent.contains(s.id) || s.id == start.spent) continue;
                 float top = SurfaceTop(s);
                 Engine::Vector2 at = s.kind == Kind::Enemy ? EnemyAt(s, t) : s.position;
                 if (s.kind == Kind::Enemy) top = at.y + ENEMY_TOP;
@@ -380,9 +387,20 @@ AutoplayBot::Plan AutoplayBot::Evaluate(float target) const
                     landingTop = top;
                 }
             }
+            if (landing && !SafeTakeOff(*landing, x, landingTop, t)) {
+                // It would stand where an enemy walks, or rise into one.
+                plan.outcome = Outcome::Dies;
+                plan.landsOn = landing->id;
+                plan.score = -5000 + landingTop;
+                return plan;
+            }
             if (landing) {
                 plan.outcome = Outcome::Lands;
                 plan.landsOn = landing->id;
+                plan.landX = x;
+                plan.landTop = landingTop;
+                plan.landTime = t;
+                plan.landKind = landing->kind;
                 score = landingTop * 10 + Lookahead(*landing) + pickups * 9 - 0.04f * std::fabs(target - _hero.position.x);
                 // Enemies underfoot move: a stomp is worth less than a still platform.
                 if (landing->kind == Kind::Enemy) score -= 6;
@@ -404,17 +422,52 @@ AutoplayBot::Plan AutoplayBot::Evaluate(float target) const
     return plan;
 }
 
+bool AutoplayBot::Touches(const Seen& enemy, float x, float y, float t, bool falling) const
+{
+    if (_spent.contains(enemy.id)) return false;
+    Engine::Vector2 e = EnemyAt(enemy, t);
+    if (std::fabs(e.x - x) >= ENEMY_HALF_WIDTH + _feel.heroHalfWidth + ENEMY_MARGIN) return false;
+    // Coming down on top of it is a stomp, not a touch.
+    if (falling && y > e.y + ENEMY_TOP - 0.3f) return false;
+    return y < e.y + ENEMY_TOP + ENEMY_MARGIN && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - ENEMY_MARGIN;
+}
+
+bool AutoplayBot::SafeTakeOff(const Seen& surface, float x, float top, float t) const
+{
+    // Standing through the take-off squeeze, then the first part of the next rise straight up.
+    const bool bounce = surface.kind == Kind::Enemy || surface.kind == Kind::Trampoline;
+    const float factor = surface.kind == Kind::Trampoline ? _feel.trampolineFactor : 1;
+    float y = top;
+    float vy = std::sqrt(2 * _feel.gravity * _feel.jumpHeight * factor);
+    float end = t + (bounce ? 0 : _feel.takeOffDelay);
+    for (const Seen& s : _seen)
+        if (s.kind == Kind::Enemy && s.id != surface.id)
+            for (float u = t; u <= end + 1e-4f; u += SIM_STEP)
+                if (Touches(s, x, y, u, false)) return false;
+    for (float u = end; u < end + 0.4f; u += SIM_STEP) {
+        vy -= _feel.gravity * SIM_STEP;
+        y += vy * SIM_STEP;
+        for (const Seen& s : _seen)
+            if (s.kind == Kind::Enemy && s.id != surface.id && Touches(s, x, y, u, false)) return false;
+    }
+    return true;
+}
+
 void AutoplayBot::Steer()
 {
-    // A take-off from a surface that does not hold twice spends it.
-    if (_hero.vy > 4) {
+    // A take-off from a surface that does not hold twice spends it: the one under the hero's
+    // feet in the frame before it rose.
+    if (_hero.vy > 4 && _previousVy <= 1 && _previousHero) {
         for (const Seen& s : _seen) {
             if (s.kind != Kind::Broken && s.kind != Kind::Enemy) continue;
-            if (std::fabs(s.position.x - _hero.position.x) < SurfaceHalfWidth(s) + _feel.heroHalfWidth + 0.1f &&
-                _hero.position.y - SurfaceTop(s) < 1.2f && _hero.position.y - SurfaceTop(s) > -0.4f)
+            float above = _previousHero->y - SurfaceTop(s);
+            if (std::fabs(s.position.x - _previousHero->x) < SurfaceHalfWidth(s) + _feel.heroHalfWidth + 0.1f &&
+                above > -0.35f && above < 0.6f)
                 _spent.insert(s.id);
         }
     }
+    _previousHero = _hero.position;
+    _previousVy = _hero.vy;
     std::vector<float> targets{_hero.position.x};
     for (float x = -_feel.reach; x <= _feel.reach + 0.01f; x += 0.4f) targets.push_back(x);
     for (const Seen& s : _seen) {
@@ -422,15 +475,52 @@ void AutoplayBot::Steer()
         if (s.kind == Kind::Ground) continue;
         for (float dx : {-0.6f, 0.0f, 0.6f}) targets.push_back(std::clamp(s.position.x + dx, -_feel.reach, _feel.reach));
     }
-    Plan best;
-    for (float target : targets) {
-        Plan plan = Evaluate(target);
-        if (plan.score > best.score) best = plan;
+    std::vector<Plan> plans;
+    plans.reserve(targets.size());
+    for (float target : targets) plans.push_back(Evaluate(target));
+    std::sort(plans.begin(), plans.end(), [](const Plan& a, const Plan& b) { return a.score > b.score; });
+    // The few best landings are judged by the jump that follows them too: a ledge an enemy is
+    // about to sweep, or one with no way on, is worth little however high it is.
+    int judged = 0;
+    for (Plan& plan : plans) {
+        if (plan.outcome != Outcome::Lands || judged >= SECOND_LOOKS) continue;
+        ++judged;
+        Start next{plan.landX, plan.landTop, 0, plan.landTime, true,
+            plan.landKind == Kind::Broken || plan.landKind == Kind::Enemy ? plan.landsOn : 0};
+        std::vector<float> nextTargets{plan.landX};
+        for (const Seen& s : _seen) {
+            if (!IsSurface(s.kind) || s.kind == Kind::Ground || s.id == plan.landsOn) continue;
+            float rise = SurfaceTop(s) - plan.landTop;
+            if (rise < 0.3f || rise > 2 * _feel.jumpHeight * _feel.trampolineFactor) continue;
+            nextTargets.push_back(s.position.x);
+        }
+        float follow = -1e30f;
+        Outcome followOutcome = Outcome::Dies;
+        for (float target : nextTargets) {
+            Plan second = Evaluate(next, target);
+            if (second.score > follow) {
+                follow = second.score;
+                followOutcome = second.outcome;
+            }
+        }
+        if (followOutcome == Outcome::Dies || followOutcome == Outcome::Falls) plan.score -= 3000;
+        else if (followOutcome == Outcome::Wins) plan.score += 50;
+        else if (followOutcome == Outcome::Lands) plan.score += 0.3f * std::max(0.0f, follow - plan.landTop * 10);
     }
+    Plan best;
+    for (const Plan& plan : plans)
+        if (plan.score > best.score) best = plan;
     if (_trace && _frame % 10 == 0)
         Engine::Log::Info("[Autoplay] f{} hero ({:.2f},{:.2f}) vy {:.2f} standing {} target {:.2f} outcome {} score {:.1f} seen {}",
             _frame, _hero.position.x, _hero.position.y, _hero.vy, _hero.standing, best.target, static_cast<int>(best.outcome),
             best.score, _seen.size());
+    if (_trace) {
+        for (const Seen& s : _seen)
+            if (s.kind == Kind::Enemy && std::fabs(s.position.y - _hero.position.y) < 2.5f)
+                Engine::Log::Info("[Autoplay] f{} hero ({:.2f},{:.2f}) vy {:.2f} enemy {} ({:.2f},{:.2f}) v ({:.2f},{:.2f}) spent {} plan {:.2f} {}",
+                    _frame, _hero.position.x, _hero.position.y, _hero.vy, s.id & 0xffff, s.position.x, s.position.y, s.velocity.x,
+                    s.velocity.y, _spent.contains(s.id), best.target, static_cast<int>(best.outcome));
+    }
     _plannedSurface = best.outcome == Outcome::Lands ? best.landsOn : 0;
     float d = best.target - _hero.position.x;
     Hold(std::fabs(d) > DEAD_ZONE ? (d > 0 ? 1 : -1) : 0);

@@ -80,6 +80,17 @@ private:
         float score = -1e30f;
         Outcome outcome = Outcome::Airborne;
         std::uint64_t landsOn = 0;
+        float landX = 0;
+        float landTop = 0;
+        float landTime = 0;
+        Kind landKind = Kind::Platform;
+    };
+    // Where a simulated flight starts: the hero's feet, rise speed, the time from now, whether
+    // it stands (and takes off by itself), and a surface that no longer holds.
+    struct Start {
+        float x = 0, y = 0, vy = 0, t = 0;
+        bool standing = false;
+        std::uint64_t spent = 0;
     };
     enum class Phase { Launching, Consent, Starting, Playing };
 
@@ -89,7 +100,10 @@ private:
     void Steer();
     float EstimateRise(float y);
     Plan Evaluate(float target) const;
+    Plan Evaluate(const Start& start, float target) const;
     float Lookahead(const Seen& surface) const;
+    bool Touches(const Seen& enemy, float x, float y, float t, bool falling) const;
+    bool SafeTakeOff(const Seen& surface, float x, float top, float t) const;
     Engine::Vector2 EnemyAt(const Seen& enemy, float t) const;
     void Hold(int direction);
     static float SurfaceTop(const Seen& s);
@@ -122,5 +136,7 @@ private:
     float _clock = 0;
     std::vector<std::pair<float, float>> _flight;  // (time, height) since the last take-off
     std::uint64_t _plannedSurface = 0;
+    std::optional<Engine::Vector2> _previousHero;
+    float _previousVy = 0;
     bool _trace = false;
 };

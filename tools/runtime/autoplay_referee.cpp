@@ -1,10 +1,13 @@
 #include "autoplay_referee.h"
 
 #include "core/app.h"
+#include "game/death_cause.h"
 #include "game/level_controller.h"
 
 #include "engine/log.h"
 #include "engine/runtime.h"
+
+#include <any>
 
 using Core::Notifications::NotificationHandler;
 using Core::Notifications::NotificationParamsPtr;
@@ -56,4 +59,13 @@ void AutoplayReferee::End(const std::string& outcome, int exitCode)
 
 void AutoplayReferee::OnPlayerFinished(NotificationType, const NotificationParamsPtr&) { End("win", 0); }
 
-void AutoplayReferee::OnPlayerDied(NotificationType, const NotificationParamsPtr&) { End("loss", 0); }
+void AutoplayReferee::OnPlayerDied(NotificationType, const NotificationParamsPtr& params)
+{
+    std::string cause = "unknown";
+    try {
+        if (params) cause = params->As<DeathCause>() == DeathCause::Enemy ? "enemy" : "fall";
+    } catch (const std::bad_any_cast&) {
+    }
+    Engine::Log::Info("[Autoplay] The hero died ({})", cause);
+    End("loss", 0);
+}
