@@ -151,6 +151,10 @@ Engine::Routine App::InitializeSystem()
     co_await VerifySubsystemStatus(SubsystemStatus::Running, subsystems);
 
     // 9. Hand-over to the game loader.
+    if (!DevelopmentScene.empty()) {
+        Log("Development scene {0}: no game loader", DevelopmentScene);
+        co_return;
+    }
     Settings::GameSettings* gameSettings = container->GameSettings();
     if (gameSettings && !gameSettings->loader.empty()) {
         Engine::GameObject* instance = Engine::Templates::Instantiate(gameSettings->loader);

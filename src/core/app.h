@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The application root: a component on the persistent "App" object, created by the engine's
 // before-first-scene entry App::Initialize. It owns the notification hub, the five subsystems
 // (each with its services), the injection map and the settings container, and runs start-up as
@@ -37,6 +38,9 @@ public:
 
     // The single instance, set by Initialize (or CreateAppObject), cleared when it is destroyed.
     static inline App* Instance = nullptr;
+    // Set by the harness for a development scene (--scene): the start-up passes its barriers but
+    // hands over to no game loader, so the scene stays on screen.
+    static inline std::string DevelopmentScene;
 
     App();
     ~App() override;

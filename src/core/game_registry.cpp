@@ -1,10 +1,15 @@
 #include "game_registry.h"
 
 #include "core/app.h"
-#include "core/settings/settings_container.h"
+#include "devtools/debug_tools.h"
+#include "game/endless_course.h"
 #include "game/gameplay_fixture.h"
 #include "game/gameplay_templates.h"
 #include "integration/subsystem/integration_subsystem.h"
+#include "tools/runtime/autoplay.h"
+#include "startup/startup_scenes.h"
+#include "startup/startup_templates.h"
+#include "ui/game_view_templates.h"
 #include "ui/interface_templates.h"
 
 #include "engine/device_info.h"
@@ -12,7 +17,6 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
-#include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
 #include "engine/url_opener.h"
@@ -25,21 +29,13 @@ constexpr int GAME_SCENE = 1;
 // Development scenes live far from the game's own indices.
 constexpr int GALLERY_SCENE = 100;
 constexpr int FIXTURE_SCENE = 101;
+constexpr int ENDLESS_SCENE = 102;
 
-// The start-up scene holds only the settings: nothing in it may need injection, which works
-// only once App has built its injection map.
-void BuildStartupScene()
+// The game scene, with the developer tools of development builds once injection works there.
+void BuildGameSceneWithTools()
 {
-    Engine::GameObject* settings = Engine::GameObject::Create("Settings");
-    auto* container = settings->AddComponent<Core::Settings::SettingsContainer>();
-    container->allSettings = std::vector<std::string>{
-        "settings/application_settings.json",
-        "settings/game_settings.json",
-        "settings/ui_system_settings.json",
-        "settings/game_audio_settings.json",
-        "settings/local_notification_settings.json",
-        "settings/sound_settings.json",
-    };
+    BuildGameScene();
+    if (!Engine::GameObject::Find("DebugPanel")) DebugTools::CreateObject();
 }
 
 }  // namespace
@@ -49,6 +45,7 @@ int RegisterGame(Engine::Runtime& runtime)
     const Engine::HarnessOptions& options = runtime.options();
     Engine::UrlOpener::SetHeadless(options.headless);
     if (!options.lang.empty()) Engine::DeviceInfo::SetLanguageOverride(options.lang);
+    ApplyHarnessLevel(options);  // --level N: recorded as the level last played, before start-up
 
     // Engine facilities the game draws and reads input through (App.Initialize starts the tweens).
     Engine::Renderer::Install(runtime);
@@ -58,16 +55,26 @@ int RegisterGame(Engine::Runtime& runtime)
     // self-starting integration layer.
     Engine::Runtime::AddBeforeFirstSceneEntry(&Core::App::Initialize);
     Orbel::Client::Integration::Runtime::Subsystem::RegisterIntegration();
-    Engine::SceneManager::Register(STARTUP_SCENE, "Startup", BuildStartupScene);
-    Engine::SceneManager::Register(GAME_SCENE, "Game", [] {});
+
     RegisterGameplayTemplates();
     UI::RegisterInterfaceTemplates();
+    UI::RegisterGameViewTemplates();
+    Startup::RegisterStartupTemplates();
+
+    Engine::SceneManager::Register(STARTUP_SCENE, "Startup", BuildStartupScene);
+    Engine::SceneManager::Register(GAME_SCENE, "Game", BuildGameSceneWithTools);
     Engine::RegisterGalleryScene(GALLERY_SCENE);
     RegisterGameplayFixtureScene(FIXTURE_SCENE);
+    RegisterEndlessScene(ENDLESS_SCENE);
+
+    if (options.autoplay) InstallAutoplayBot(runtime);
 
     if (!options.scene.empty()) {
         int index = Engine::SceneManager::IndexOf(options.scene);
-        if (index >= 0) return index;
+        if (index >= 0) {
+            Core::App::DevelopmentScene = options.scene;
+            return index;
+        }
         Engine::Log::Error("[Game] Unknown development scene \"{}\"; starting normally", options.scene);
     }
     return STARTUP_SCENE;
