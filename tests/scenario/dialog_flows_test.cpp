@@ -1,0 +1,362 @@
+// The player-facing flows played end to end, in process: the whole game registered with a
+// headless runtime on a fixed step and a fresh data folder, the game's view templates and its
+// game screen added the way the executable is to add them, and every player action a scripted
+// tap (touch-script JSON) on the control it aims at. One run plays the flows one after another:
+//   privacy accepted → play;
+//   win (the pause dialog's developer button) → victory → next;
+//   lose → revive by a rewarded house video → play on;
+//   lose again → restart;
+//   pause → sound off → back (the option stored);
+//   pause → restart → confirm;
+//   levels menu → page 2 → a locked level (nothing) → an unlocked one (loads it);
+//   win after enough play → next → rate-us → top rating → store page (recorded by the opener).
+// The deaths are the hero's own PlayerDied announcement, sent as its death animation would.
+
+#include "game_registry.h"
+
+#include "core/app.h"
+#include "core/notifications/notification_params.h"
+#include "core/services/dialogs_service.h"
+#include "core/services/i_game_options_service.h"
+#include "core/services/i_player_data_service.h"
+#include "game/death_cause.h"
+#include "game/game_controller.h"
+#include "game/level_controller.h"
+#include "sdk/ads/house_ads_sdk.h"
+#include "startup/privacy_dialog.h"
+#include "ui/confirm_dialog.h"
+#include "ui/game_screen.h"
+#include "ui/game_view_templates.h"
+#include "ui/levels_menu_dialog.h"
+#include "ui/levels_menu_item.h"
+#include "ui/lose_dialog.h"
+#include "ui/pause_dialog.h"
+#include "ui/rate_us_dialog.h"
+#include "ui/victory_dialog.h"
+
+#include "engine/button.h"
+#include "engine/component.h"
+#include "engine/device_info.h"
+#include "engine/game_object.h"
+#include "engine/harness_options.h"
+#include "engine/log.h"
+#include "engine/preference_store.h"
+#include "engine/rect_transform.h"
+#include "engine/runtime.h"
+#include "engine/templates.h"
+#include "engine/time.h"
+#include "engine/touch.h"
+#include "engine/touch_script.h"
+#include "engine/url_opener.h"
+#include "engine/world.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+using Core::Notifications::NotificationParams;
+using Core::Notifications::NotificationType;
+using UI::ViewName;
+
+Core::Services::DialogsService* Dialogs() { return Core::App::Get<Core::Services::DialogsService>(); }
+Core::Services::IPlayerDataService* PlayerData() { return Core::App::Get<Core::Services::IPlayerDataService>(); }
+
+template <class View> View* Opened(ViewName name)
+{
+    auto* dialogs = Dialogs();
+    return dialogs ? dynamic_cast<View*>(dialogs->GetOpenedDialogByName(name)) : nullptr;
+}
+
+Engine::Button* ButtonNamed(Engine::GameObject& root, const std::string& name)
+{
+    for (Engine::Button* b : root.GetComponentsInChildren<Engine::Button>())
+        if (b->gameObject().name() == name) return b;
+    return nullptr;
+}
+
+// Plays the scenario from its first frame, one routine over the whole run.
+class FlowDriver final : public Engine::Component {
+public:
+    bool finished = false;
+    int levelLoads = 0;
+
+    void Start() override { StartCoroutine(Play_co()); }
+
+private:
+    // A tap at the centre of the control, as a touch script (reference pixels, y down).
+    Engine::Routine Tap_co(const Engine::Component* control, const char* what)
+    {
+        EXPECT_NE(control, nullptr) << what;
+        if (!control) co_return;
+        const Engine::Vector2 at = control->GetComponent<Engine::RectTransform>()->ScreenRect().Center();
+        const int frame = Engine::World::Current().frameCount() + 2;
+        const std::string json = fmt::format(
+            R"([{{"frame":{},"tap":[{:.1f},{:.1f}]}}])", frame, at.x, Engine::TouchScript::REFERENCE_HEIGHT - at.y);
+        std::optional<Engine::TouchScript> script = Engine::TouchScript::Parse(json, what);
+        EXPECT_TRUE(script.has_value()) << json;
+        if (script) Engine::Touch::Current().InstallScript(std::move(*script));
+        for (int i = 0; i < 5; ++i) co_await Engine::NextFrame {};
+    }
+
+    // Waits until `done`, at most `seconds` of frames; false when it never came.
+    Engine::Routine WaitFor_co(std::function<bool()> done, double seconds, const char* what, bool* ok = nullptr)
+    {
+        const int frames = static_cast<int>(seconds * 30);
+        for (int i = 0; i < frames && !done(); ++i) co_await Engine::NextFrame {};
+        const bool reached = done();
+        EXPECT_TRUE(reached) << "waited for " << what;
+        if (ok) *ok = reached;
+    }
+
+    Engine::Routine Wait_co(double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 30); ++i) co_await Engine::NextFrame {};
+    }
+
+    static bool Playing() { return GameController::CurrentGameState == GameState::Playing; }
+
+    Engine::Routine Win_co()
+    {
+        co_await Tap_co(screen->pauseButton.Get(), "pause");
+        auto* pause = Opened<UI::PauseDialog>(ViewName::PauseDialog);
+        EXPECT_NE(pause, nullptr);
+        if (!pause) co_return;
+        co_await Wait_co(0.5);
+        co_await Tap_co(ButtonNamed(pause->gameObject(), "CompleteLevel"), "complete level");
+        co_await WaitFor_co([] { return Opened<UI::VictoryDialog>(ViewName::VictoryDialog) != nullptr; }, 8, "victory");
+        co_await Wait_co(1.5);
+    }
+
+    Engine::Routine Play_co()
+    {
+        Engine::WeakRef<FlowDriver> self(this);
+        // Start-up: accept the privacy dialog, then the game scene plays.
+        co_await WaitFor_co(
+            [] { return Opened<UI::PrivacyDialog>(ViewName::PrivacyDialog) != nullptr; }, 30, "privacy");
+        co_await Wait_co(1);
+        if (auto* privacy = Opened<UI::PrivacyDialog>(ViewName::PrivacyDialog))
+            co_await Tap_co(privacy->acceptButton.Get(), "accept");
+        bool started = false;
+        co_await WaitFor_co([] { return Playing() && Engine::World::Current().FindObjectOfType<LevelController>(); },
+            40, "play", &started);
+        if (!started) co_return Finish();
+
+        // The game screen, made as the game scene is to make it.
+        Engine::GameObject* node
+            = Engine::Templates::Instantiate(UI::GAME_SCREEN_TEMPLATE, Dialogs()->GetScreensRootTransform());
+        screen = node->GetComponent<UI::GameScreen>();
+        level = Engine::World::Current().FindObjectOfType<LevelController>();
+        screen->SetLevelController(level);
+        Core::App::Instance->Subscribe(NotificationType::LevelLoaded,
+            Core::Notifications::NotificationHandler::Function(
+                [this](NotificationType, const Core::Notifications::NotificationParamsPtr&) { ++levelLoads; }));
+        co_await Wait_co(1);
+
+        // Win → victory → next.
+        {
+            SCOPED_TRACE("win");
+            const int before = PlayerData()->LastLevel();
+            co_await Win_co();
+            auto* victory = Opened<UI::VictoryDialog>(ViewName::VictoryDialog);
+            EXPECT_NE(victory, nullptr);
+            if (victory) {
+                EXPECT_FALSE(victory->DispatchPause());
+                co_await Tap_co(victory->nextButton.Get(), "next");
+            }
+            co_await Wait_co(1);
+            EXPECT_EQ(PlayerData()->LastLevel(), before + 1);
+            EXPECT_TRUE(PlayerData()->IsLevelComplete(before));
+            EXPECT_EQ(Opened<UI::VictoryDialog>(ViewName::VictoryDialog), nullptr);
+            EXPECT_EQ(Opened<UI::RateUsDialog>(ViewName::RateUsDialog), nullptr) << "one level won: too early";
+            EXPECT_TRUE(Playing());
+        }
+
+        // Lose → revive by a rewarded video → play on.
+        {
+            SCOPED_TRACE("revive");
+            co_await Wait_co(2);
+            Core::App::Instance->Dispatch(NotificationType::PlayerDied, NotificationParams::Get(DeathCause::Enemy));
+            auto* lose = Opened<UI::LoseDialog>(ViewName::LoseDialog);
+            EXPECT_NE(lose, nullptr);
+            if (lose) {
+                co_await Wait_co(0.5);
+                co_await Tap_co(lose->reviveButton.Get(), "revive");
+                auto& sdk = Sdk::Ads::HouseAdsSdk::Shared();
+                co_await WaitFor_co([&sdk] { return sdk.IsShowingFullscreenAd(); }, 3, "rewarded video");
+                co_await WaitFor_co([&sdk] { return sdk.IsRewardEarned(); }, 20, "the whole video");
+                sdk.CloseAd(); // the player's tap on the video's close button
+                co_await WaitFor_co([] { return Playing(); }, 3, "play on");
+                EXPECT_TRUE(level->Revived());
+                co_await Wait_co(0.5);
+                EXPECT_EQ(Opened<UI::LoseDialog>(ViewName::LoseDialog), nullptr);
+            }
+        }
+
+        // Lose again → only the restart → the level loads anew.
+        {
+            SCOPED_TRACE("restart");
+            co_await Wait_co(1);
+            const int loads = levelLoads;
+            const int current = PlayerData()->LastLevel();
+            Core::App::Instance->Dispatch(NotificationType::PlayerDied, NotificationParams::Get(DeathCause::Fall));
+            auto* lose = Opened<UI::LoseDialog>(ViewName::LoseDialog);
+            EXPECT_NE(lose, nullptr);
+            if (lose) {
+                EXPECT_FALSE(lose->_revivePanel->activeSelf()) << "revived once already";
+                co_await Wait_co(0.5);
+                co_await Tap_co(lose->restartButton.Get(), "restart");
+                co_await Wait_co(1);
+                EXPECT_EQ(levelLoads, loads + 1);
+                EXPECT_EQ(PlayerData()->LastLevel(), current);
+                EXPECT_FALSE(level->Revived());
+                EXPECT_TRUE(Playing());
+            }
+        }
+
+        // Pause → sound off → back.
+        {
+            SCOPED_TRACE("sound");
+            auto* options = Core::App::Get<Core::Services::IGameOptionsService>();
+            EXPECT_TRUE(options->Sound());
+            co_await Tap_co(screen->pauseButton.Get(), "pause");
+            auto* pause = Opened<UI::PauseDialog>(ViewName::PauseDialog);
+            EXPECT_NE(pause, nullptr);
+            if (pause) {
+                co_await Wait_co(0.5);
+                EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
+                co_await Tap_co(pause->soundToggle.Get(), "sound");
+                co_await Tap_co(ButtonNamed(pause->gameObject(), "Back"), "back");
+                co_await Wait_co(0.5);
+                EXPECT_FALSE(options->Sound());
+                const std::string stored = Engine::PreferenceStore::Shared().GetString("game_options", "");
+                EXPECT_NE(stored.find("\"Sound\":false"), std::string::npos) << stored;
+                EXPECT_EQ(Opened<UI::PauseDialog>(ViewName::PauseDialog), nullptr);
+                EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+            }
+        }
+
+        // Pause → restart → confirm.
+        {
+            SCOPED_TRACE("confirm");
+            const int loads = levelLoads;
+            co_await Tap_co(screen->pauseButton.Get(), "pause");
+            auto* pause = Opened<UI::PauseDialog>(ViewName::PauseDialog);
+            EXPECT_NE(pause, nullptr);
+            if (pause) {
+                co_await Wait_co(0.5);
+                co_await Tap_co(ButtonNamed(pause->gameObject(), "Restart"), "restart");
+                co_await Wait_co(0.5);
+                auto* confirm = Opened<UI::ConfirmDialog>(ViewName::ConfirmDialog);
+                EXPECT_NE(confirm, nullptr);
+                if (confirm) co_await Tap_co(confirm->yesButton.Get(), "yes");
+                co_await Wait_co(0.8);
+                EXPECT_EQ(levelLoads, loads + 1);
+                EXPECT_EQ(Opened<UI::PauseDialog>(ViewName::PauseDialog), nullptr);
+                EXPECT_EQ(Opened<UI::ConfirmDialog>(ViewName::ConfirmDialog), nullptr);
+            }
+        }
+
+        // Levels menu → page 2 → a locked level → an unlocked one. Thirteen levels are on record
+        // as won, so level 14 (the second tile of page 2) is unlocked and level 18 is not.
+        {
+            SCOPED_TRACE("levels menu");
+            const int playing = PlayerData()->LastLevel();
+            for (int i = 0; i < 13; ++i) {
+                PlayerData()->SetLastLevel(i);
+                PlayerData()->CompleteCurrentLevel(2);
+            }
+            PlayerData()->SetLastLevel(playing);
+            co_await Tap_co(screen->levelsMenuButton.Get(), "levels");
+            auto* menu = Opened<UI::LevelsMenuDialog>(ViewName::LevelsMenu);
+            EXPECT_NE(menu, nullptr);
+            if (menu) {
+                co_await Wait_co(0.5);
+                EXPECT_EQ(menu->currentPage(), 0);
+                co_await Tap_co(menu->nextButton.Get(), "next page");
+                EXPECT_EQ(menu->currentPage(), 1);
+                const int loads = levelLoads;
+                co_await Tap_co(menu->items()[5]->button.Get(), "locked level 18");
+                co_await Wait_co(0.5);
+                EXPECT_EQ(levelLoads, loads);
+                EXPECT_NE(Opened<UI::LevelsMenuDialog>(ViewName::LevelsMenu), nullptr);
+                co_await Tap_co(menu->items()[1]->button.Get(), "level 14");
+                co_await Wait_co(1);
+                EXPECT_EQ(levelLoads, loads + 1);
+                EXPECT_EQ(PlayerData()->LastLevel(), 13);
+                EXPECT_EQ(Opened<UI::LevelsMenuDialog>(ViewName::LevelsMenu), nullptr);
+            }
+        }
+
+        // Enough play: the next win asks for a rating; the top star opens the store page.
+        {
+            SCOPED_TRACE("rate us");
+            EXPECT_TRUE(PlayerData()->CanShowRateUs());
+            co_await Win_co();
+            auto* victory = Opened<UI::VictoryDialog>(ViewName::VictoryDialog);
+            EXPECT_NE(victory, nullptr);
+            if (victory) co_await Tap_co(victory->nextButton.Get(), "next");
+            co_await Wait_co(0.6);
+            auto* rate = Opened<UI::RateUsDialog>(ViewName::RateUsDialog);
+            EXPECT_NE(rate, nullptr);
+            if (rate) {
+                Engine::UrlOpener::ClearOpened();
+                co_await Tap_co(rate->starButtons[4].Get(), "fifth star");
+                co_await Tap_co(rate->buttonRate->GetComponent<Engine::Button>(), "rate");
+                co_await Wait_co(0.6);
+                EXPECT_EQ(Engine::UrlOpener::Opened(),
+                    std::vector<std::string> {"market://details?id=" + Engine::DeviceInfo::PackageIdentifier()});
+                EXPECT_TRUE(PlayerData()->IsGameRated());
+                EXPECT_EQ(Opened<UI::RateUsDialog>(ViewName::RateUsDialog), nullptr);
+            }
+        }
+        if (self) Finish();
+    }
+
+    void Finish()
+    {
+        finished = true;
+        Engine::Runtime::Current().Quit(0);
+    }
+
+    UI::GameScreen* screen = nullptr;
+    LevelController* level = nullptr;
+};
+
+FlowDriver* g_driver = nullptr;
+
+TEST(DialogFlows, EveryPlayerFacingFlowByScriptedTaps)
+{
+    const auto dataDir = std::filesystem::temp_directory_path() / ("skyhop_dialog_flows_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    Engine::HarnessOptions options;
+    options.headless = true;
+    options.fixedDt = 1.0 / 30;
+    options.seed = 7;
+    options.hasSeed = true;
+    options.frames = 30 * 300;
+    options.dataDir = dataDir;
+    Engine::Log::SetEcho(std::getenv("FLOWS_ECHO") != nullptr);
+    {
+        Engine::Runtime runtime(options);
+        const int first = RegisterGame(runtime);
+        UI::RegisterGameViewTemplates();
+        Engine::Runtime::AddBeforeFirstSceneEntry([] {
+            Engine::GameObject* host = Engine::GameObject::Create("FlowDriver");
+            host->DontDestroyOnLoad();
+            g_driver = host->AddComponent<FlowDriver>();
+        });
+        runtime.Run(first);
+        ASSERT_NE(g_driver, nullptr);
+        EXPECT_TRUE(g_driver->finished) << "the flows ran to their end within the frame cap";
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+} // namespace
