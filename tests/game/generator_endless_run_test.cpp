@@ -162,7 +162,12 @@ TEST_F(GeneratorEndlessRun, TenMinutesOfPlayKeepTheObjectsBoundedAndTheMemoryFla
     EXPECT_LE(maxQueued, MAX_QUEUED);
     // Every live object is the fixed cast, a queued course object or a passing effect.
     EXPECT_LE(maxObjects, objectsBefore + castObjects + MAX_QUEUED * 3);
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed memory in quarantine, so resident size says nothing here.
+    (void)growth;
+#else
     EXPECT_LT(growth, 2.0 * 1024 * 1024) << "memory grew by " << growth / 1048576.0 << " MB from minute 1 to minute 10";
+#endif
 }
 
 }  // namespace

@@ -16,6 +16,11 @@
 // a routine is logged with the owner's object name and ends that routine only.
 //
 // Custom waits derive from WaitInstruction and answer KeepWaiting() once per frame.
+//
+// GCC 12 destroys temporaries of a co_await expression twice. A lambda that captures by copy
+// something with a destructor (a shared_ptr, a string) must not be written inside the co_await:
+// name the wait first (`Engine::WaitUntil done([op] { ... }); co_await std::move(done);`).
+// Captures by reference or of plain values are safe.
 
 #include <coroutine>
 #include <cstdint>

@@ -18,7 +18,9 @@ Engine::Routine LevelLoaderService::Load_co(std::int32_t level)
     SetLevelForLoad(level);
     co_await UnloadUnusedAssets_co();
     std::shared_ptr<Engine::AsyncOperation> load = Engine::SceneManager::LoadSceneAsync(Scenes::LEVEL_LOADER);
-    co_await Engine::WaitUntil([load] { return load->isDone(); });
+    // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
+    Engine::WaitUntil loaded([load] { return load->isDone(); });
+    co_await std::move(loaded);
     co_await UnloadUnusedAssets_co();
 }
 
