@@ -9,6 +9,7 @@
 #include "tools/runtime/autoplay.h"
 #include "startup/startup_scenes.h"
 #include "startup/startup_templates.h"
+#include "ui/game_screen_host.h"
 #include "ui/game_view_templates.h"
 #include "ui/interface_templates.h"
 
@@ -31,10 +32,12 @@ constexpr int GALLERY_SCENE = 100;
 constexpr int FIXTURE_SCENE = 101;
 constexpr int ENDLESS_SCENE = 102;
 
-// The game scene, with the developer tools of development builds once injection works there.
+// The game scene with its HUD, and the developer tools of development builds once injection
+// works there.
 void BuildGameSceneWithTools()
 {
     BuildGameScene();
+    Engine::GameObject::Create("GameScreenHost")->AddComponent<UI::GameScreenHost>();
     if (!Engine::GameObject::Find("DebugPanel")) DebugTools::CreateObject();
 }
 
