@@ -38,32 +38,32 @@ Integration::Subsystem::IntegrationSubsystem* TheIntegration()
     return Integration::Subsystem::IntegrationSubsystem::Instance();
 }
 
-Integration::Analytics::IAnalyticsService* AnalyticsService()
+}  // namespace
+
+Integration::Analytics::IAnalyticsService* GameController::AnalyticsService() const
 {
     auto* integration = TheIntegration();
     return integration ? integration->AnalyticsService() : nullptr;
 }
 
-Integration::Ads::IAdsService* AdsService()
+Integration::Ads::IAdsService* GameController::AdsService() const
 {
     auto* integration = TheIntegration();
     return integration ? integration->AdsService() : nullptr;
 }
 
-}  // namespace
-
 void GameController::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const
 {
     DIBehaviour::DeclareInjections(inject);
-    inject.Field(&GameController::_gameSettings);
-    inject.Field(&GameController::_playerDataService);
-    inject.Field(&GameController::_vibrationService);
-    inject.Field(&GameController::_soundService);
-    inject.Field(&GameController::_musicService);
-    inject.Field(&GameController::_dialogsService);
-    inject.Field(&GameController::_delayedCallService);
-    inject.Field(&GameController::_gameOptionsService);
-    inject.Field(&GameController::_socialService);
+    inject.ProtectedField(&GameController::_gameSettings);
+    inject.ProtectedField(&GameController::_playerDataService);
+    inject.ProtectedField(&GameController::_vibrationService);
+    inject.ProtectedField(&GameController::_soundService);
+    inject.ProtectedField(&GameController::_musicService);
+    inject.ProtectedField(&GameController::_dialogsService);
+    inject.ProtectedField(&GameController::_delayedCallService);
+    inject.ProtectedField(&GameController::_gameOptionsService);
+    inject.ProtectedField(&GameController::_socialService);
 }
 
 void GameController::SetReferences(Player* player, LevelController* levelController, CameraController* camera)

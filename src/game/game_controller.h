@@ -20,6 +20,12 @@
 #include <cstdint>
 #include <tuple>
 
+namespace Orbel::Client::Integration::Runtime::Analytics {
+class IAnalyticsService;
+}
+namespace Orbel::Client::Integration::Runtime::Ads {
+class IAdsService;
+}
 namespace Core::Services {
 class IDelayedCallService;
 class IDialogsService;
@@ -67,7 +73,23 @@ public:
     bool UiBlockedByAd() const { return _uiBlockedByAd; }
 
 protected:
+    // Where the controller reports and asks for ads: the integration layer's services.
+    virtual Orbel::Client::Integration::Runtime::Analytics::IAnalyticsService* AnalyticsService() const;
+    virtual Orbel::Client::Integration::Runtime::Ads::IAdsService* AdsService() const;
+
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override;
+
+    // Protected so that a controller built on this one (a test's, with its own ads service) is
+    // injected too.
+    Core::Settings::GameSettings* _gameSettings = nullptr;
+    Core::Services::IPlayerDataService* _playerDataService = nullptr;
+    Core::Services::IVibrationService* _vibrationService = nullptr;
+    Core::Services::ISoundService* _soundService = nullptr;
+    Core::Services::IMusicService* _musicService = nullptr;
+    Core::Services::IDialogsService* _dialogsService = nullptr;
+    Core::Services::IDelayedCallService* _delayedCallService = nullptr;
+    Core::Services::IGameOptionsService* _gameOptionsService = nullptr;
+    Core::Services::ISocialService* _socialService = nullptr;
 
 private:
     void StartMainMenu();
@@ -81,16 +103,6 @@ private:
     void OnLoadLevel(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
     void OnLoadNextLevel(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
     void OnFallAnimation(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
-
-    Core::Settings::GameSettings* _gameSettings = nullptr;
-    Core::Services::IPlayerDataService* _playerDataService = nullptr;
-    Core::Services::IVibrationService* _vibrationService = nullptr;
-    Core::Services::ISoundService* _soundService = nullptr;
-    Core::Services::IMusicService* _musicService = nullptr;
-    Core::Services::IDialogsService* _dialogsService = nullptr;
-    Core::Services::IDelayedCallService* _delayedCallService = nullptr;
-    Core::Services::IGameOptionsService* _gameOptionsService = nullptr;
-    Core::Services::ISocialService* _socialService = nullptr;
 
     Engine::WeakRef<Player> _player;
     Engine::WeakRef<LevelController> _levelController;
