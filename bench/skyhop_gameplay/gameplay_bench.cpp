@@ -5,6 +5,8 @@
 // moved the same way and stepped as many times per frame, measured in the same run. Printed as
 // a ratio (goal: at most 1.5); a benchmark never fails.
 
+#include "level_bench.h"
+
 #include "game/camera_controller.h"
 #include "game/game_controller.h"
 #include "game/gameplay_rig.h"
@@ -188,5 +190,6 @@ int main()
         PICKUPS * 3, game);
     std::printf("bare Box2D, same bodies, %.2f steps per frame: %.1f us\n", stepsPerFrame, bare);
     std::printf("ratio gameplay / bare Box2D: %.2f (goal <= 1.5)\n", bare > 0 ? game / bare : 0.0);
+    RunLevelBenchmarks();
     return 0;
 }

@@ -49,6 +49,7 @@ constexpr float ENEMY_MARGIN = 0.18f;
 constexpr float PICKUP_REACH = 0.75f;
 // Landings judged by the jump after them as well.
 constexpr int SECOND_LOOKS = 6;
+constexpr int REPLAN_FRAMES = 1;
 
 std::uint64_t Key(const Engine::GameObject& o)
 {
@@ -103,10 +104,14 @@ void AutoplayBot::Frame()
                 _phaseFrame = 0;
                 return;
             }
-            if (_phaseFrame == START_WAIT_FRAMES || (_phaseFrame > START_WAIT_FRAMES && _phaseFrame % START_RETRY_FRAMES == 0)) {
-                // The first touch starts the hero's first jump; the finger does not move, so
-                // it steers nowhere.
-                Tap({_runtime.screenWidth() * 0.5f, _runtime.screenHeight() * 0.4f});
+            if (_phaseFrame >= START_WAIT_FRAMES && _releaseFingerAt < 0 && _phaseFrame >= _nextStartTap) {
+                // The first touch starts the hero's first jump (the finger does not move, so it
+                // steers nowhere): touch when a jump straight up runs into no enemy.
+                Outcome outcome = Evaluate(_hero.position.x).outcome;
+                if (outcome != Outcome::Dies && outcome != Outcome::Falls) {
+                    Tap({_runtime.screenWidth() * 0.5f, _runtime.screenHeight() * 0.4f});
+                    _nextStartTap = _phaseFrame + START_RETRY_FRAMES;
+                }
             }
             return;
         case Phase::Playing:
@@ -453,21 +458,8 @@ bool AutoplayBot::SafeTakeOff(const Seen& surface, float x, float top, float t) 
     return true;
 }
 
-void AutoplayBot::Steer()
+AutoplayBot::Plan AutoplayBot::ChoosePlan() const
 {
-    // A take-off from a surface that does not hold twice spends it: the one under the hero's
-    // feet in the frame before it rose.
-    if (_hero.vy > 4 && _previousVy <= 1 && _previousHero) {
-        for (const Seen& s : _seen) {
-            if (s.kind != Kind::Broken && s.kind != Kind::Enemy) continue;
-            float above = _previousHero->y - SurfaceTop(s);
-            if (std::fabs(s.position.x - _previousHero->x) < SurfaceHalfWidth(s) + _feel.heroHalfWidth + 0.1f &&
-                above > -0.35f && above < 0.6f)
-                _spent.insert(s.id);
-        }
-    }
-    _previousHero = _hero.position;
-    _previousVy = _hero.vy;
     std::vector<float> targets{_hero.position.x};
     for (float x = -_feel.reach; x <= _feel.reach + 0.01f; x += 0.4f) targets.push_back(x);
     for (const Seen& s : _seen) {
@@ -510,6 +502,32 @@ void AutoplayBot::Steer()
     Plan best;
     for (const Plan& plan : plans)
         if (plan.score > best.score) best = plan;
+    return best;
+}
+
+void AutoplayBot::Steer()
+{
+    // A take-off from a surface that does not hold twice spends it: the one under the hero's
+    // feet in the frame before it rose.
+    if (_hero.vy > 4 && _previousVy <= 1 && _previousHero) {
+        for (const Seen& s : _seen) {
+            if (s.kind != Kind::Broken && s.kind != Kind::Enemy) continue;
+            float above = _previousHero->y - SurfaceTop(s);
+            if (std::fabs(s.position.x - _previousHero->x) < SurfaceHalfWidth(s) + _feel.heroHalfWidth + 0.1f &&
+                above > -0.35f && above < 0.6f)
+                _spent.insert(s.id);
+        }
+    }
+    // A plan holds for a few frames, as a player's decisions do; take-offs and landings are
+    // looked at afresh.
+    const bool turning = _hero.standing || (_hero.vy > 4 && _previousVy <= 1);
+    if (turning || !_plan || _frame - _planFrame >= REPLAN_FRAMES) {
+        _plan = ChoosePlan();
+        _planFrame = _frame;
+    }
+    const Plan best = *_plan;
+    _previousHero = _hero.position;
+    _previousVy = _hero.vy;
     if (_trace && _frame % 10 == 0)
         Engine::Log::Info("[Autoplay] f{} hero ({:.2f},{:.2f}) vy {:.2f} standing {} target {:.2f} outcome {} score {:.1f} seen {}",
             _frame, _hero.position.x, _hero.position.y, _hero.vy, _hero.standing, best.target, static_cast<int>(best.outcome),

@@ -97,6 +97,7 @@ private:
     bool LookAtScreen();
     bool TapConsent();
     void Tap(Engine::Vector2 screenPoint);
+    Plan ChoosePlan() const;
     void Steer();
     float EstimateRise(float y);
     Plan Evaluate(float target) const;
@@ -139,4 +140,7 @@ private:
     std::optional<Engine::Vector2> _previousHero;
     float _previousVy = 0;
     bool _trace = false;
+    int _nextStartTap = 0;
+    std::optional<Plan> _plan;
+    int _planFrame = 0;
 };
