@@ -81,11 +81,11 @@ static void ExpectWins(const std::vector<int>& levels)
 // The levels the bot beats today: a regression guard for the game, the levels and the bot.
 TEST(AutoplayLevels, TheBotWinsTheLevelsItHasBeatenFromAFreshLaunch)
 {
-    ExpectWins({0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 12, 13, 14, 15, 16, 18, 21, 26});
+    ExpectWins({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 18, 21, 26});
 }
 
-// The goal: every authored level. Disabled until the bot handles full-width walkers and the
-// breaking-ledge dead end of level 7 (index 6); run with --gtest_also_run_disabled_tests.
+// The goal: every authored level. Disabled until the bot handles full-width walkers; run with
+// --gtest_also_run_disabled_tests.
 TEST(AutoplayLevels, DISABLED_TheBotWinsEveryLevelFromAFreshLaunch)
 {
     std::vector<int> all;
