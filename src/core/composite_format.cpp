@@ -38,7 +38,7 @@ std::string CompositeFormat(std::string_view format, const std::vector<std::stri
             i += 2;
             continue;
         }
-        // {index[,alignment][:spec]}
+        // {index[,alignment][:format]}
         ++i;
         std::size_t index = 0;
         bool digits = false;

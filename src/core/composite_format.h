@@ -1,7 +1,7 @@
 #pragma once
 // Composite formatting with numbered placeholders, the form of the game's log lines:
 // Core::Format("[{0}] {1}", name, message). "{{" and "}}" stand for braces, "{0,5}" right-aligns
-// in five characters and "{0,-5}" left-aligns; a ":spec" part is accepted and ignored.
+// in five characters and "{0,-5}" left-aligns; a ":format" part is accepted and ignored.
 // Booleans print as "True"/"False", enumerations with an `EnumName` overload by name.
 // A placeholder whose index has no argument is a programming error: std::invalid_argument.
 

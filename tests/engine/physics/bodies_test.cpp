@@ -19,9 +19,9 @@ class RestingBody : public PhysicsTest, public ::testing::WithParamInterface<Res
 
 TEST_P(RestingBody, ReportsExactlyZeroVerticalVelocityOnceLanded)
 {
-    BodySpec spec = Moving(RigidbodyType2D::Dynamic, {0, 3});
-    if (GetParam().circle) spec = Round(spec);
-    GameObject* hero = Make("hero", spec);
+    BodyPlan plan = Moving(RigidbodyType2D::Dynamic, {0, 3});
+    if (GetParam().circle) plan = Round(plan);
+    GameObject* hero = Make("hero", plan);
     Make("ground", Fixed({0, 0}, {20, 1}));
     Rigidbody2D& body = Body(hero);
 

@@ -12,11 +12,11 @@ namespace {
 
 struct TriggerCase {
     const char* name;
-    BodySpec mover;
+    BodyPlan mover;
     Vector2 velocity;      // the mover's velocity (gravity off)
     bool moveByTransform;  // move by writing the transform each frame instead
     bool fullKinematicContacts;
-    BodySpec target;
+    BodyPlan target;
     std::vector<std::string> expected;
 };
 

@@ -50,7 +50,7 @@ private:
     bool _withStays;
 };
 
-struct BodySpec {
+struct BodyPlan {
     Engine::Vector2 position{};
     Engine::Vector2 size{1, 1};
     bool trigger = false;
@@ -60,28 +60,28 @@ struct BodySpec {
 };
 
 // A static shape (no rigidbody).
-inline BodySpec Fixed(Engine::Vector2 position, Engine::Vector2 size = {1, 1}, bool trigger = false)
+inline BodyPlan Fixed(Engine::Vector2 position, Engine::Vector2 size = {1, 1}, bool trigger = false)
 {
-    BodySpec s;
+    BodyPlan s;
     s.position = position;
     s.size = size;
     s.trigger = trigger;
     return s;
 }
 // A shape on a rigidbody of `type`.
-inline BodySpec Moving(Engine::RigidbodyType2D type, Engine::Vector2 position, Engine::Vector2 size = {1, 1},
+inline BodyPlan Moving(Engine::RigidbodyType2D type, Engine::Vector2 position, Engine::Vector2 size = {1, 1},
                        bool trigger = false)
 {
-    BodySpec s = Fixed(position, size, trigger);
+    BodyPlan s = Fixed(position, size, trigger);
     s.body = type;
     return s;
 }
-inline BodySpec Round(BodySpec s)
+inline BodyPlan Round(BodyPlan s)
 {
     s.circle = true;
     return s;
 }
-inline BodySpec OnLayer(BodySpec s, int layer)
+inline BodyPlan OnLayer(BodyPlan s, int layer)
 {
     s.layer = layer;
     return s;
@@ -110,23 +110,23 @@ protected:
             world->RunFrame(dt);
         }
     }
-    Engine::GameObject* Make(const std::string& name, const BodySpec& spec)
+    Engine::GameObject* Make(const std::string& name, const BodyPlan& plan)
     {
         Engine::GameObject* o = Engine::GameObject::Create(name);
-        o->transform().SetPosition(spec.position);
-        o->SetLayer(spec.layer);
-        if (spec.body) o->AddComponent<Engine::Rigidbody2D>()->SetBodyType(*spec.body);
+        o->transform().SetPosition(plan.position);
+        o->SetLayer(plan.layer);
+        if (plan.body) o->AddComponent<Engine::Rigidbody2D>()->SetBodyType(*plan.body);
         Engine::Collider2D* shape = nullptr;
-        if (spec.circle) {
+        if (plan.circle) {
             auto* c = o->AddComponent<Engine::CircleCollider2D>();
-            c->SetRadius(spec.size.x / 2);
+            c->SetRadius(plan.size.x / 2);
             shape = c;
         } else {
             auto* b = o->AddComponent<Engine::BoxCollider2D>();
-            b->SetSize(spec.size);
+            b->SetSize(plan.size);
             shape = b;
         }
-        shape->SetIsTrigger(spec.trigger);
+        shape->SetIsTrigger(plan.trigger);
         return o;
     }
     ContactJournal* Watch(Engine::GameObject* o, bool withStays = false)
