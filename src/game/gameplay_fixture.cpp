@@ -89,7 +89,7 @@ void GameplayFixture::BuildCourse()
     _rig.Place("BoosterBubble", {-2, 20.6f});
     _rig.Place("Platform", {-2, 21.7f});
     _rig.Place("BoosterJetpack", {-2, 24.6f});
-    if (Engine::GameObject* walker = _rig.Place("EnemyNinja1", {3, 30}))
+    if (Engine::GameObject* walker = _rig.Place("EnemyNinja2", {3, 30}))
         if (auto* moving = walker->GetComponent<MovingEnemy>()) moving->SetDirection(-1);
     _rig.Place("Platform", {-2, 38});
     _rig.Place("BoosterShuriken", {-2, 40});

@@ -1,7 +1,7 @@
 #include "game/gameplay_templates.h"
 
-#include "game/bubble.h"
 #include "game/broken_platform.h"
+#include "game/bubble.h"
 #include "game/burst_effect.h"
 #include "game/camera_controller.h"
 #include "game/enemy.h"
@@ -134,8 +134,8 @@ PlatformParts BuildPlatformBase(GameObject* parent, LevelObjectId id, const std:
 
 GameObject* BuildPlatform(GameObject* parent)
 {
-    PlatformParts parts =
-        BuildPlatformBase(parent, LevelObjectId::Platform, "Platform", "level/platform", {2.0f, 0.5f}, 0);
+    PlatformParts parts
+        = BuildPlatformBase(parent, LevelObjectId::Platform, "Platform", "level/platform", {2.0f, 0.5f}, 0);
     parts.root->AddComponent<Platform>();
     return parts.root;
 }
@@ -160,8 +160,7 @@ GameObject* BuildTrampoline(GameObject* parent)
 {
     PlatformParts parts = BuildPlatformBase(parent, LevelObjectId::PlatformTrampoline, "PlatformTrampoline",
         "level/platform_trampoline", {2.0f, 0.8f}, -0.2f);
-    Engine::Animation* use =
-        AddClip(parts.root, "animations/trampoline_use.json", TrampolinePlatform::USE_ANIMATION);
+    Engine::Animation* use = AddClip(parts.root, "animations/trampoline_use.json", TrampolinePlatform::USE_ANIMATION);
     auto* trampoline = parts.root->AddComponent<TrampolinePlatform>();
     trampoline->SetJumpPowerMultiplier(Tuning("PlatformTrampoline").Float("jumpPowerMultiplier", 2));
     trampoline->SetAnimator(use);
@@ -172,23 +171,34 @@ GameObject* BuildTrampoline(GameObject* parent)
 
 GameObject* BuildEnemy(GameObject* parent, LevelObjectId id, const std::string& name, bool hopper)
 {
+    // An enemy's box is centred on its placement, so one placed 0.65 above a platform's centre
+    // stands on it; its picture's feet sit a little below the box. A kind whose template says it
+    // does not move is a plain Enemy; the others walk from wall to wall or hop between the jump
+    // points their level data gives.
     const TemplateTuning& t = Tuning(name);
+    const bool moves = t.Bool("moves", true);
     GameObject* root = GameObject::Create(name, parent);
     root->SetLayer(GameplayLayers::ENEMY);
     root->AddComponent<LevelObject>(id, t.Float("disappearOffset", 1.2f));
     Vector2 size = t.Vector("colliderSize", {0.9f, 0.8f});
-    Engine::BoxCollider2D* shape = AddBox(root, size, t.Vector("colliderOffset", {0, 0.05f + size.y / 2}));
-    Vector2 pictureSize = t.Vector("pictureSize", hopper ? Vector2{1.25f, 1.15f} : Vector2{1.25f, 1.1f});
-    GameObject* body = Child(root, "Picture", {0, pictureSize.y / 2});
+    Engine::BoxCollider2D* shape = AddBox(root, size, t.Vector("colliderOffset", {0, 0}));
+    Vector2 pictureSize = t.Vector("pictureSize", hopper ? Vector2 {1.25f, 1.15f} : Vector2 {1.25f, 1.1f});
+    const float pictureY = -size.y / 2 - 0.05f + pictureSize.y / 2;
+    GameObject* body = Child(root, "Picture", {0, pictureY});
     std::string base = hopper ? "level/enemy_hopper_" : "level/enemy_walker_";
     SpriteRenderer* picture = AddSprite(body, base + (hopper ? "idle" : "0"), pictureSize, LAYER_LEVEL, 2);
-    GameObject* poof = Child(root, "DeathFx", {0, pictureSize.y / 2});
+    GameObject* poof = Child(root, "DeathFx", {0, pictureY});
     AddSprite(poof, "fx/enemy_poof", {1.4f, 1.4f}, LAYER_EFFECTS, 1)->color = Engine::Color::White().WithAlpha(0);
     Engine::Animation* death = AddClip(poof, "animations/enemy_death.json", Enemy::DEATH_ANIMATION);
     poof->SetActive(false);
+    Sprite deathSprite(base + "dead", 100, pictureSize);
 
+    if (!moves) {
+        root->AddComponent<Enemy>()->SetReferences(death, picture, std::move(deathSprite), shape);
+        return root;
+    }
     auto* enemy = root->AddComponent<MovingEnemy>();
-    enemy->SetReferences(death, picture, Sprite(base + "dead", 100, pictureSize), shape);
+    enemy->SetReferences(death, picture, std::move(deathSprite), shape);
     enemy->SetSprite(picture);
     MovingEnemy::Tuning tuning;
     tuning.roamSpeed = t.Float("roamSpeed", tuning.roamSpeed);
@@ -202,6 +212,8 @@ GameObject* BuildEnemy(GameObject* parent, LevelObjectId id, const std::string& 
         frames.idle = Sprite(base + "idle", 100, pictureSize);
         frames.squash = Sprite(base + "squash", 100, pictureSize);
         frames.jump = Sprite(base + "jump", 100, pictureSize);
+        // Without jump points it walks with a waddle of its own poses.
+        frames.walk = {frames.idle, frames.squash};
     } else {
         frames.walk = {Sprite(base + "0", 100, pictureSize), Sprite(base + "1", 100, pictureSize)};
     }
@@ -211,8 +223,8 @@ GameObject* BuildEnemy(GameObject* parent, LevelObjectId id, const std::string& 
 
 // ---- Pickups ---------------------------------------------------------------------------------
 
-GameObject* BuildPickupBase(GameObject* parent, LevelObjectId id, const std::string& name,
-    const std::string& picture, float size, bool bob, GameObject** pictureObject = nullptr)
+GameObject* BuildPickupBase(GameObject* parent, LevelObjectId id, const std::string& name, const std::string& picture,
+    float size, bool bob, GameObject** pictureObject = nullptr)
 {
     const TemplateTuning& t = Tuning(name);
     GameObject* root = GameObject::Create(name, parent);
@@ -249,16 +261,16 @@ GameObject* BuildRiceStar(GameObject* parent)
 
 GameObject* BuildBoosterBubble(GameObject* parent)
 {
-    GameObject* root =
-        BuildPickupBase(parent, LevelObjectId::BoosterBubble, "BoosterBubble", "level/booster_bubble", 1.0f, true);
+    GameObject* root
+        = BuildPickupBase(parent, LevelObjectId::BoosterBubble, "BoosterBubble", "level/booster_bubble", 1.0f, true);
     root->AddComponent<ItemBubble>();
     return root;
 }
 
 GameObject* BuildBoosterJetpack(GameObject* parent)
 {
-    GameObject* root =
-        BuildPickupBase(parent, LevelObjectId::BoosterJetpack, "BoosterJetpack", "level/booster_jetpack", 1.0f, true);
+    GameObject* root
+        = BuildPickupBase(parent, LevelObjectId::BoosterJetpack, "BoosterJetpack", "level/booster_jetpack", 1.0f, true);
     root->AddComponent<ItemJetpack>();
     return root;
 }
@@ -354,7 +366,8 @@ GameObject* BuildPlayer(GameObject* parent)
     SpriteRenderer* jetpackSprite = AddSprite(jetpackArt, "hero/jetpack", {size, size}, LAYER_HERO, 0);
     GameObject* flames = Child(jetpackObject, "Flames");
     std::vector<Sprite> flameFrames;
-    for (int i = 0; i < 3; ++i) flameFrames.emplace_back("hero/jetpack_flame_" + std::to_string(i), 100, Vector2{0.4f, 0.7f});
+    for (int i = 0; i < 3; ++i)
+        flameFrames.emplace_back("hero/jetpack_flame_" + std::to_string(i), 100, Vector2 {0.4f, 0.7f});
     for (float x : {-0.45f * size / 1.2f, 0.45f * size / 1.2f}) {
         GameObject* flame = Child(flames, "Flame", {x, -0.53f * size / 1.2f - 0.35f});
         SpriteRenderer* flameSprite = AddSprite(flame, flameFrames[0].picture, {0.4f, 0.7f}, LAYER_HERO, -1);
@@ -392,13 +405,13 @@ GameObject* BuildPlayer(GameObject* parent)
     SpriteRenderer* nextFace = AddSprite(nextObject, "hero/face_default", {size, size}, LAYER_HERO, 12);
     nextFace->color = Engine::Color(1, 1, 1, 0);
     auto* faces = faceObject->AddComponent<PlayerFaceController>();
-    const std::pair<PlayerFace, const char*> table[] = {{PlayerFace::Default, "default"}, {PlayerFace::Cry, "cry"},
-        {PlayerFace::Death, "death"}, {PlayerFace::Scare, "scare"}, {PlayerFace::Happy, "happy"},
-        {PlayerFace::Happy2, "happy2"}, {PlayerFace::Stress, "stress"}, {PlayerFace::Shuriken, "shuriken"},
-        {PlayerFace::Attack, "attack"}};
+    const std::pair<PlayerFace, const char*> table[]
+        = {{PlayerFace::Default, "default"}, {PlayerFace::Cry, "cry"}, {PlayerFace::Death, "death"},
+            {PlayerFace::Scare, "scare"}, {PlayerFace::Happy, "happy"}, {PlayerFace::Happy2, "happy2"},
+            {PlayerFace::Stress, "stress"}, {PlayerFace::Shuriken, "shuriken"}, {PlayerFace::Attack, "attack"}};
     std::vector<PlayerFaceController::Face> entries;
     for (const auto& [id, file] : table)
-        entries.push_back({id, Sprite(std::string("hero/face_") + file, 100, Vector2{size, size})});
+        entries.push_back({id, Sprite(std::string("hero/face_") + file, 100, Vector2 {size, size})});
     faces->SetReferences(nullptr, face, nextFace);
     faces->SetFaces(std::move(entries));
     faces->SetTransition(t.Bool("smoothFaceTransition", true), t.Float("faceTransitionTime", 0.12f),
@@ -409,8 +422,8 @@ GameObject* BuildPlayer(GameObject* parent)
     SpriteRenderer* bubbleSprite = AddSprite(bubbleArt, "hero/bubble", {size * 1.6f, size * 1.6f}, LAYER_HERO, 13);
     bubbleArt->SetActive(false);
     GameObject* pop = Child(bubbleObject, "Pop");
-    AddSprite(pop, "fx/bubble_pop", {size * 1.6f, size * 1.6f}, LAYER_EFFECTS, 0)->color =
-        Engine::Color::White().WithAlpha(0);
+    AddSprite(pop, "fx/bubble_pop", {size * 1.6f, size * 1.6f}, LAYER_EFFECTS, 0)->color
+        = Engine::Color::White().WithAlpha(0);
     Engine::Animation* popAnimation = AddClip(pop, "animations/bubble_pop.json", Bubble::POP_ANIMATION);
     pop->SetActive(false);
     auto* bubble = bubbleObject->AddComponent<Bubble>();
@@ -470,8 +483,8 @@ GameObject* BuildGameCamera(GameObject* parent)
     return root;
 }
 
-GameObject* BuildDecoration(GameObject* parent, const std::string& name, const std::string& picture, Vector2 size,
-    bool spins)
+GameObject* BuildDecoration(
+    GameObject* parent, const std::string& name, const std::string& picture, Vector2 size, bool spins)
 {
     const TemplateTuning& t = Tuning(name);
     GameObject* root = GameObject::Create(name, parent);
@@ -483,13 +496,12 @@ GameObject* BuildDecoration(GameObject* parent, const std::string& name, const s
     return root;
 }
 
-template <class F>
-void RegisterTemplate(const std::string& name, F build)
+template <class F> void RegisterTemplate(const std::string& name, F build)
 {
     Engine::Templates::Register(name, [build](GameObject* parent) { return build(parent); });
 }
 
-}  // namespace
+} // namespace
 
 std::string TemplateNameOf(LevelObjectId id) { return std::string(EnumName(id)); }
 
@@ -508,12 +520,10 @@ void RegisterGameplayTemplates()
     RegisterTemplate(TemplateNameOf(LevelObjectId::Platform), BuildPlatform);
     RegisterTemplate(TemplateNameOf(LevelObjectId::PlatformBroken), BuildBrokenPlatform);
     RegisterTemplate(TemplateNameOf(LevelObjectId::PlatformTrampoline), BuildTrampoline);
-    RegisterTemplate(TemplateNameOf(LevelObjectId::EnemyNinja1), [](GameObject* parent) {
-        return BuildEnemy(parent, LevelObjectId::EnemyNinja1, "EnemyNinja1", false);
-    });
-    RegisterTemplate(TemplateNameOf(LevelObjectId::EnemyNinja2), [](GameObject* parent) {
-        return BuildEnemy(parent, LevelObjectId::EnemyNinja2, "EnemyNinja2", true);
-    });
+    RegisterTemplate(TemplateNameOf(LevelObjectId::EnemyNinja1),
+        [](GameObject* parent) { return BuildEnemy(parent, LevelObjectId::EnemyNinja1, "EnemyNinja1", false); });
+    RegisterTemplate(TemplateNameOf(LevelObjectId::EnemyNinja2),
+        [](GameObject* parent) { return BuildEnemy(parent, LevelObjectId::EnemyNinja2, "EnemyNinja2", true); });
     RegisterTemplate(TemplateNameOf(LevelObjectId::RiceStar), BuildRiceStar);
     RegisterTemplate(TemplateNameOf(LevelObjectId::Finish), BuildFinish);
     RegisterTemplate(TemplateNameOf(LevelObjectId::BoosterBubble), BuildBoosterBubble);

@@ -17,6 +17,7 @@
 #include "engine/finger.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/physics2d.h"
 #include "engine/rigidbody2d.h"
 #include "engine/sprite_renderer.h"
@@ -42,7 +43,7 @@ Engine::Ease EaseByName(const std::string& name, Engine::Ease fallback)
     return Engine::Easing::Parse(name).value_or(fallback);
 }
 
-}  // namespace
+} // namespace
 
 void Player::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const
 {
@@ -184,8 +185,9 @@ void Player::MoveHorizontallyToPoint(float x)
     float d = std::clamp(x - c, -1.0f, 1.0f);
     float width = LevelWidth();
     if (width > 0) _speedMultiplier = std::max(_speedMultiplier, 1 - std::fabs(c - x) / width);
-    float n = c + d * Engine::Time::deltaTime() * _tuning.horizontalSpeed *
-                      _tuning.speedMultiplierCurve.Evaluate(_speedMultiplier);
+    float n = c
+        + d * Engine::Time::deltaTime() * _tuning.horizontalSpeed
+            * _tuning.speedMultiplierCurve.Evaluate(_speedMultiplier);
     if (x > c)
         n = std::clamp(n, -10000.0f, x);
     else
@@ -223,6 +225,7 @@ void Player::Land()
     if (landed) {
         _currentPlatforms.emplace();
         for (AbstractSurface* s : *landed) _currentPlatforms->emplace_back(s);
+        StandOnTop(*landed);
     } else {
         _currentPlatforms.reset();
     }
@@ -246,6 +249,25 @@ std::optional<std::vector<AbstractSurface*>> Player::GetLandedPlatforms() const
     }
     if (surfaces.empty()) return std::nullopt;
     return surfaces;
+}
+
+void Player::StandOnTop(const std::vector<AbstractSurface*>& surfaces)
+{
+    // A fast landing stops a little way into the surface before the physics has pushed the hero
+    // out, and the hero is held where it stopped: lift its feet onto the top.
+    Engine::Rigidbody2D* body = _rigidbody.Get();
+    if (!body) return;
+    std::vector<Engine::Collider2D*> contacts;
+    body->GetContacts(contacts);
+    Engine::Vector2 p = transform().position();
+    float top = p.y;
+    for (Engine::Collider2D* shape : contacts) {
+        AbstractSurface* surface = shape->gameObject().GetComponentInParent<AbstractSurface>();
+        if (!surface || std::find(surfaces.begin(), surfaces.end(), surface) == surfaces.end()) continue;
+        float shapeTop = shape->bounds().Max().y;
+        if (shapeTop > top && shapeTop - p.y <= LANDING_TOLERANCE) top = shapeTop;
+    }
+    if (top > p.y) transform().SetPosition({p.x, top});
 }
 
 std::vector<AbstractSurface*> Player::CurrentPlatforms() const
@@ -312,7 +334,7 @@ void Player::PlayJumpAnimation(std::function<void()> jumpAction)
         const Core::Settings::GameSettings& s = _gameSettings ? *_gameSettings : defaults;
         Engine::Transform& t = picture->transform();
         _jumpSequence
-            .Append(Engine::Tweens::Scale(t, Engine::Vector2{s.SqueezeScale.x, s.SqueezeScale.y}, s.SqueezeTime)
+            .Append(Engine::Tweens::Scale(t, Engine::Vector2 {s.SqueezeScale.x, s.SqueezeScale.y}, s.SqueezeTime)
                         .SetEase(EaseByName(s.SqueezeEase, Engine::Ease::Unset)))
             .Append(Engine::Tweens::Scale(t, 1.0f, s.UnsqueezeTime)
                         .SetEase(EaseByName(s.UnsqueezeEase, Engine::Ease::OutSine)));
@@ -332,7 +354,7 @@ void Player::PlayBounceAnimation(std::function<void()> jumpAction)
     if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) {
         Engine::Transform& t = picture->transform();
         _jumpSequence = Engine::Tweens::NewSequence();
-        _jumpSequence.Append(Engine::Tweens::Scale(t, Engine::Vector2{0.8f, 1.2f}, 0.07f))
+        _jumpSequence.Append(Engine::Tweens::Scale(t, Engine::Vector2 {0.8f, 1.2f}, 0.07f))
             .Append(Engine::Tweens::Scale(t, 1.0f, 0.14f).SetEase(Engine::Ease::InSine))
             .SetTarget(this);
     }
@@ -382,6 +404,10 @@ void Player::OnCollideWithEnemy(Enemy* enemy)
         bubble->Deactivate(false);
         enemy->Die();
     } else if (!JetpackActive()) {
+        Engine::Vector2 hero = transform().position();
+        Engine::Vector2 foe = enemy->transform().position();
+        Engine::Log::Info("[Player] Caught by {} at ({:.2f}, {:.2f}); the hero was at ({:.2f}, {:.2f})",
+            enemy->gameObject().name(), foe.x, foe.y, hero.x, hero.y);
         DieFromEnemy();
     }
 }
@@ -613,4 +639,7 @@ bool Player::JetpackActive() const
     return jetpack && jetpack->Active();
 }
 
-Engine::Vector2 Player::CenterPosition() const { return transform().position() + Engine::Vector2{0, _tuning.centerHeight}; }
+Engine::Vector2 Player::CenterPosition() const
+{
+    return transform().position() + Engine::Vector2 {0, _tuning.centerHeight};
+}

@@ -18,14 +18,14 @@
 #include "core/settings/game_settings.h"
 
 #include "engine/animation_curve.h"
+#include "engine/collider2d.h"
+#include "engine/finger.h"
+#include "engine/game_object.h"
 #include "engine/input_subscription.h"
 #include "engine/object.h"
-#include "engine/sequence.h"
-#include "engine/collider2d.h"
-#include "engine/game_object.h"
 #include "engine/rigidbody2d.h"
+#include "engine/sequence.h"
 #include "engine/sprite_renderer.h"
-#include "engine/finger.h"
 
 #include <functional>
 #include <optional>
@@ -114,6 +114,8 @@ private:
     void UpdateJumpState();
     void UpdateMaxHeight();
     void Land();
+    // Lifts the feet onto the top of what it landed on.
+    void StandOnTop(const std::vector<AbstractSurface*>& surfaces);
     std::optional<std::vector<AbstractSurface*>> GetLandedPlatforms() const;
     void JumpFromCurrentSurface();
     void AnimatedJump(float height, JumpAnimation animation);
