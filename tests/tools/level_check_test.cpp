@@ -266,6 +266,7 @@ TEST_F(LevelCheckTest, BrokenLayoutsBreakExactlyTheirRule)
             "data"},
         {"data on a platform", [](Json& l) { Replace(l, 0, Entry("Platform", 0, 2, R"({"Items":[]})")); }, "data"},
         {"a star above the finish", [](Json& l) { Replace(l, 5, Entry("RiceStar", 0, 9.2)); }, "beyond"},
+        {"a breaking ledge as the only step", [](Json& l) { Replace(l, 1, Entry("PlatformBroken", 1, 4)); }, "deadend"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,7 +303,8 @@ TEST_F(LevelCheckTest, AJetpackMustLeaveSomethingToLandOn)
 {
     HeroReach reach;
     Json level = TinyLayout();
-    Objects(level).push_back(Entry("BoosterJetpack", -2.5, 3.0));
+    // Picked up from the top ledge, so a hero that climbs past it is never stranded below it.
+    Objects(level).push_back(Entry("BoosterJetpack", -2.5, 7.2));
     Replace(level, 6, Entry("Finish", 0, 80)); // far above: only the flight gets near it
     LevelReport r = LevelChecker(reach).CheckJson(level, "jetpack");
     EXPECT_TRUE(r.Has("reach")) << Describe(r);
@@ -311,7 +313,7 @@ TEST_F(LevelCheckTest, AJetpackMustLeaveSomethingToLandOn)
     EXPECT_TRUE(named) << Describe(r);
 
     // A ledge at the top of the flight takes the hero, and the finish is one jump above it.
-    float top = 3.0f + reach.JetpackPeak();
+    float top = 7.2f + reach.JetpackPeak();
     Objects(level).push_back(Entry("Platform", 0, top - 2.0f));
     Replace(level, 6, Entry("Finish", 0, top + 1.0f));
     LevelReport landed = LevelChecker(reach).CheckJson(level, "jetpack landing");

@@ -268,7 +268,74 @@ class Level:
         self.put("Finish", 0.0, self.y + rise)
 
     # -- output ----------------------------------------------------------------------------
+    def mend_dead_ends(self):
+        """Makes breaking ledges plain where a miss would strand the hero.
+
+        A breaking ledge holds one bounce. From the ground and from every other surface the hero can
+        reach, the lasting surfaces (standing enemies included: a forced stomp is deliberate) must
+        lead on to the finish (level_check's "deadend" rule); otherwise a missed breaking ledge
+        leaves the hero bouncing for ever below it. While some reachable lasting surface leads
+        nowhere, the highest breaking ledge a fair jump from it reaches becomes plain.
+        """
+        finish = next(y for kind, x, y, data in self.objects if kind == "Finish")
+        bottom_line = 0.859375 * 5.0810546875 / 0.75
+        stand_over = PLATFORM_HALF[1] + HERO / 2
+
+        def surfaces():
+            found = [{"index": None, "x": 0.0, "stand": 0.0, "kind": "Ground", "m": 1.0, "occupied": False}]
+            for i, (kind, x, y, data) in enumerate(self.objects):
+                if kind in ("Platform", "PlatformBroken", "PlatformTrampoline"):
+                    occupied = any(k == "EnemyNinja1" and abs(ex - x) < PLATFORM_HALF[0]
+                                   and 0 < ey - y <= ENEMY_ON_PLATFORM + 0.01 for k, ex, ey, _ in self.objects)
+                    found.append({"index": i, "x": x, "stand": y + stand_over, "kind": kind,
+                                  "m": 2.0 if kind == "PlatformTrampoline" else 1.0, "occupied": occupied})
+                elif kind == "EnemyNinja1":
+                    found.append({"index": i, "x": x, "stand": y + ENEMY_HALF[1] + HERO / 2, "kind": kind,
+                                  "m": 1.0, "occupied": False})
+            return found
+
+        def jumps(a, b, cleared):
+            if b["kind"] == "Ground" or (b["occupied"] and not cleared):
+                return False
+            rise = b["stand"] - a["stand"]
+            if rise < JUMP * a["m"] - bottom_line + 0.5:
+                return False
+            return effort(rise, b["x"] - a["x"], a["m"]) <= 1.0
+
+        def lasting(s):
+            return s["kind"] != "PlatformBroken"
+
+        while True:
+            found = surfaces()
+            reached, frontier = {0}, [0]
+            while frontier:
+                a = frontier.pop()
+                for j, b in enumerate(found):
+                    if j not in reached and (jumps(found[a], b, False) or (b["occupied"] and jumps(found[a], b, True))):
+                        reached.add(j)
+                        frontier.append(j)
+            onward = {j for j, s in enumerate(found) if lasting(s) and s["stand"] + JUMP * s["m"] - 0.5 >= finish}
+            grew = True
+            while grew:
+                grew = False
+                for j, s in enumerate(found):
+                    if j not in onward and lasting(s) and any(jumps(s, found[k], True) for k in onward):
+                        onward.add(j)
+                        grew = True
+            stranded = [j for j in reached if lasting(found[j]) and j not in onward]
+            if not stranded:
+                return
+            low = max(stranded, key=lambda j: found[j]["stand"])
+            steps = [j for j, s in enumerate(found) if s["kind"] == "PlatformBroken" and jumps(found[low], s, True)]
+            if not steps:
+                raise SystemExit(f"level {self.number}: a dead end at height {found[low]['stand']:.2f} has no "
+                                 "breaking ledge above it to make plain")
+            step = max(steps, key=lambda j: found[j]["stand"])
+            kind, x, y, data = self.objects[found[step]["index"]]
+            self.objects[found[step]["index"]] = ("Platform", x, y, data)
+
     def write(self, folder):
+        self.mend_dead_ends()
         entries = []
         for kind, x, y, data in sorted(self.objects, key=lambda o: o[2]):
             entries.append({"Id": kind, "Position": {"x": x, "y": y, "z": 0},

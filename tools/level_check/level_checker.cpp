@@ -93,6 +93,7 @@ public:
         if (_finish) CheckBeyondFinish();
         BuildSurfaces();
         Reach();
+        CheckDeadEnds();
         Measure();
     }
 
@@ -285,9 +286,9 @@ private:
 
     // The share (0..1, above 1 when out of reach) of a fair jump that going from `from` to `to`
     // takes: the larger of the height and the sideways distance used.
-    float Effort(const Surface& from, const Surface& to) const
+    float Effort(const Surface& from, const Surface& to, bool cleared = false) const
     {
-        if (to.occupant != 0 || to.ground) return std::numeric_limits<float>::infinity();
+        if ((to.occupant != 0 && !cleared) || to.ground) return std::numeric_limits<float>::infinity();
         float rise = to.stand - from.stand;
         if (rise > _reach.FairRise(from.multiplier)) return std::numeric_limits<float>::infinity();
         if (rise < _reach.LowestLanding(from.multiplier)) return std::numeric_limits<float>::infinity();
@@ -362,6 +363,45 @@ private:
         if (_finish && !FinishReached())
             Add("reach",
                 "the finish's height " + fmt::format("{:.2f}", _finish->y) + " cannot be reached by a fair jump");
+    }
+
+    // A breaking platform holds one bounce. Wherever a miss can drop the hero, onto the ground
+    // or any other surface it has reached, the surfaces that last must still lead on to the
+    // finish: otherwise it bounces there for ever with no way up. A standing enemy counts as a
+    // step that lasts: a forced stomp is a deliberate test, and a platform it stands on counts as
+    // cleared once it is gone.
+    void CheckDeadEnds()
+    {
+        if (!_finish || !FinishReached()) return; // the reach rule has said it already
+        auto lasting = [](const Surface& s) { return !s.brokenKind; };
+        std::vector<bool> onward(_surfaces.size(), false);
+        for (std::size_t s = 0; s < _surfaces.size(); ++s) onward[s] = lasting(_surfaces[s]) && Finishes(_surfaces[s]);
+        // A jetpack within a jump carries the hero on, as a stomp does.
+        auto flies = [&](const Surface& from) {
+            for (const Placed& jetpack : _placed) {
+                if (jetpack.id != LevelObjectId::BoosterJetpack || !TakesPickup(from, jetpack)) continue;
+                if (jetpack.y + _reach.JetpackPeak() >= _finish->y) return true;
+                for (std::size_t s = 1; s < _surfaces.size(); ++s)
+                    if (onward[s] && InJetpackLanding(jetpack, _surfaces[s])) return true;
+            }
+            return false;
+        };
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t from = 0; from < _surfaces.size(); ++from) {
+                if (onward[from] || !lasting(_surfaces[from])) continue;
+                for (std::size_t to = 0; to < _surfaces.size() && !onward[from]; ++to)
+                    if (onward[to] && Effort(_surfaces[from], _surfaces[to], true) <= 1.0f) onward[from] = grew = true;
+                if (!onward[from] && flies(_surfaces[from])) onward[from] = grew = true;
+            }
+        }
+        for (std::size_t s = 0; s < _surfaces.size(); ++s) {
+            if (!lasting(_surfaces[s]) || onward[s]) continue;
+            if (!_reached[s] && !(_surfaces[s].occupant && _reached[_surfaces[s].occupant])) continue;
+            Add("deadend",
+                (_surfaces[s].ground ? std::string("the ground") : Where(_placed[_surfaces[s].placed]))
+                    + " leads nowhere once the breaking platforms above it are gone");
+        }
     }
 
     bool InJetpackLanding(const Placed& jetpack, const Surface& s) const

@@ -5,7 +5,9 @@
 // coordinate a finite number; exactly one finish and three stars; every object, jump point and
 // walking lane inside the playfield; no two objects overlapping (a walker's lane spans the whole
 // width); enemy data only on the hopping kind; every platform, star and booster reachable from
-// the start by fair jumps (HeroReach), and the finish's height too; nothing above the finish.
+// the start by fair jumps (HeroReach), and the finish's height too; nothing above the finish; no
+// dead ends: from the ground and every lasting platform the hero reaches, lasting platforms alone
+// lead on to the finish, so a missed breaking platform never strands it.
 //
 // The assumed object boxes (what the templates' shapes must match), in world units, centred on
 // the placement: platforms of the three kinds 1.6 x 0.4, enemies 0.9 x 0.9, stars 0.7 x 0.7,
@@ -34,7 +36,8 @@ struct Footprint {
 Footprint FootprintOf(LevelObjectId id);
 
 struct Problem {
-    std::string rule; // "load", "id", "coordinate", "finish", "stars", "width", "overlap", "data", "reach", "beyond"
+    std::string rule; // "load", "id", "coordinate", "finish", "stars", "width", "overlap", "data", "reach", "beyond",
+                      // "deadend"
     std::string detail; // what and where, for a person
 };
 
