@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <future>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,11 @@ std::vector<nlohmann::json> AnalyticsEvents(const std::filesystem::path& dataDir
 
 GameRun PlayLevel(int level, const std::filesystem::path& dataDir)
 {
-    return RunGame("--headless --autoplay --level " + std::to_string(level) + " --seed 1 --data-dir '" + dataDir.string() + "'");
+    return RunGame(
+        "--headless --autoplay --level " + std::to_string(level) + " --seed 1 --data-dir '" + dataDir.string() + "'");
 }
 
-}  // namespace
+} // namespace
 
 TEST(AutoplayLevels, PastTheLastLevelTheLayoutsCycleFromTheFourth)
 {
@@ -78,13 +80,18 @@ static void ExpectWins(const std::vector<int>& levels)
     }
 }
 
-// The levels the bot beats today: a regression guard for the game, the levels and the bot.
+// The levels the bot beats today: a regression guard for the game, the levels and the bot. The
+// ones left out still catch it now and then where an enemy's path runs just above a ledge.
 TEST(AutoplayLevels, TheBotWinsTheLevelsItHasBeatenFromAFreshLaunch)
 {
-    ExpectWins({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 18, 21, 26});
+    const std::set<int> notYet = {20, 23, 24, 27, 29};
+    std::vector<int> levels;
+    for (int level = 0; level < LEVELS; ++level)
+        if (!notYet.contains(level)) levels.push_back(level);
+    ExpectWins(levels);
 }
 
-// The goal: every authored level. Disabled until the bot handles full-width walkers; run with
+// The goal: every authored level. Disabled until the bot beats the last few; run with
 // --gtest_also_run_disabled_tests.
 TEST(AutoplayLevels, DISABLED_TheBotWinsEveryLevelFromAFreshLaunch)
 {
@@ -116,7 +123,7 @@ TEST(AutoplayLevels, TheAnalyticsLogHoldsTheLevelAfterTheStartUpSteps)
     const std::vector<std::string> expected = {"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "04_GDPR",
         "05_Startup", "06_StartGameMainMenu", "07_EndGameMainMenu", "level_start", "level_finish"};
     EXPECT_EQ(order, expected);
-    EXPECT_EQ(start, (nlohmann::json{{"level_number", 1}, {"level_count", 1}}));
+    EXPECT_EQ(start, (nlohmann::json {{"level_number", 1}, {"level_count", 1}}));
     EXPECT_EQ(finish["level_number"], 1);
     EXPECT_EQ(finish["level_count"], 1);
     EXPECT_EQ(finish["result"], "win");

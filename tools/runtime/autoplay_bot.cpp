@@ -36,15 +36,26 @@ constexpr float BOTTOM_LINE_SHARE = 0.859375f;
 // The steering dead zone: half a frame's worth of sideways travel, so the hero settles.
 constexpr float DEAD_ZONE = 0.17f;
 constexpr float SIM_STEP = 1.0f / 30;
+constexpr float PHYSICS_STEP = 0.02f;
 constexpr float SIM_HORIZON = 2.4f;
 // How the pictures read: a platform's surface is 0.2 above its centre and it is 1.9 wide
-// underfoot; an enemy stands 0.85 tall and 0.9 wide.
+// underfoot; an enemy is 0.8 tall and 0.9 wide about its middle.
 constexpr float PLATFORM_TOP = 0.2f;
 constexpr float PLATFORM_HALF_WIDTH = 0.95f;
+constexpr float LEDGE_THICKNESS = 0.3f;
+// An enemy stands this far above the centre of its ledge.
+constexpr float ENEMY_STAND = 0.65f;
+// A hopper's rhythm, as watched frame by frame: a hop takes HOP_TIME and rises HOP_HEIGHT; it is
+// seen standing HOP_LANDED after it left, and leaves again HOP_REST after that (it waits, then
+// squats).
+constexpr float HOP_TIME = 0.55f;
+constexpr float HOP_HEIGHT = 1.2f;
+constexpr float HOP_LANDED = 0.6f;
+constexpr float HOP_REST = 0.6f;
 constexpr float GROUND_HALF_WIDTH = 7.0f;
 constexpr float ENEMY_HALF_WIDTH = 0.45f;
-constexpr float ENEMY_BOTTOM = 0.05f;
-constexpr float ENEMY_TOP = 0.85f;
+constexpr float ENEMY_BOTTOM = -0.4f;
+constexpr float ENEMY_TOP = 0.4f;
 constexpr float ENEMY_MARGIN = 0.18f;
 constexpr float PICKUP_REACH = 0.75f;
 // Landings judged by the jump after them as well.
@@ -57,15 +68,21 @@ std::uint64_t Key(const Engine::GameObject& o)
     return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
 }
 
-}  // namespace
+} // namespace
 
-AutoplayBot::AutoplayBot(Engine::Runtime& runtime) : AutoplayBot(runtime, Feel{}) {}
+AutoplayBot::AutoplayBot(Engine::Runtime& runtime)
+    : AutoplayBot(runtime, Feel {})
+{
+}
 
-AutoplayBot::AutoplayBot(Engine::Runtime& runtime, Feel feel) : _runtime(runtime), _feel(feel)
+AutoplayBot::AutoplayBot(Engine::Runtime& runtime, Feel feel)
+    : _runtime(runtime)
+    , _feel(feel)
 {
     // Before the input applies its queue, so what the bot presses counts in this frame.
     _trace = std::getenv("SKYHOP_BOT_TRACE") != nullptr;
-    _hook = _runtime.world().AddHook(Engine::FramePhase::Input, [this] { Frame(); }, Engine::Input::HOOK_ORDER - 20);
+    _hook = _runtime.world().AddHook(
+        Engine::FramePhase::Input, [this] { Frame(); }, Engine::Input::HOOK_ORDER - 20);
 }
 
 AutoplayBot::~AutoplayBot()
@@ -87,40 +104,54 @@ void AutoplayBot::Frame()
     const bool logoUp = _runtime.world().FindObjectOfType<LoadingLogo>() != nullptr;
     const bool sees = LookAtScreen();
     switch (_phase) {
-        case Phase::Launching:
-        case Phase::Consent:
-            if (!logoUp && sees) {
-                _phase = Phase::Starting;
-                _phaseFrame = 0;
-            }
+    case Phase::Launching:
+    case Phase::Consent:
+        if (!logoUp && sees) {
+            _phase = Phase::Starting;
+            _phaseFrame = 0;
+        }
+        return;
+    case Phase::Starting:
+        if (_trace && _phaseFrame % 15 == 0)
+            Engine::Log::Info("[Autoplay] starting f{} sees {} logo {} standing {} hero ({:.2f},{:.2f})", _phaseFrame,
+                sees, logoUp, _hero.standing, _hero.position.x, _hero.position.y);
+        if (!sees || logoUp) return;
+        if (!_hero.standing) {
+            _phase = Phase::Playing;
+            _phaseFrame = 0;
+            _firstJumpPending = false;
             return;
-        case Phase::Starting:
-            if (_trace && _phaseFrame % 15 == 0)
-                Engine::Log::Info("[Autoplay] starting f{} sees {} logo {} standing {} hero ({:.2f},{:.2f})", _phaseFrame,
-                    sees, logoUp, _hero.standing, _hero.position.x, _hero.position.y);
-            if (!sees || logoUp) return;
-            if (!_hero.standing) {
+        }
+        if (_phaseFrame >= START_WAIT_FRAMES && _releaseFingerAt < 0 && _phaseFrame >= _nextStartTap) {
+            // The first touch starts the hero's first jump (the finger does not move, so it
+            // steers nowhere; the arrow keys steer once it rises): touch when some way up
+            // runs into no enemy.
+            Outcome outcome = ChoosePlan().outcome;
+            if (outcome != Outcome::Dies && outcome != Outcome::Falls) {
+                Tap({_runtime.screenWidth() * 0.5f, _runtime.screenHeight() * 0.4f});
+                // Steer from now on, so the keys are down the moment the hero rises.
                 _phase = Phase::Playing;
                 _phaseFrame = 0;
-                return;
+                _firstJumpPending = true;
             }
-            if (_phaseFrame >= START_WAIT_FRAMES && _releaseFingerAt < 0 && _phaseFrame >= _nextStartTap) {
-                // The first touch starts the hero's first jump (the finger does not move, so it
-                // steers nowhere): touch when a jump straight up runs into no enemy.
-                Outcome outcome = Evaluate(_hero.position.x).outcome;
-                if (outcome != Outcome::Dies && outcome != Outcome::Falls) {
-                    Tap({_runtime.screenWidth() * 0.5f, _runtime.screenHeight() * 0.4f});
-                    _nextStartTap = _phaseFrame + START_RETRY_FRAMES;
-                }
-            }
+        }
+        return;
+    case Phase::Playing:
+        if (_firstJumpPending && !_hero.standing) _firstJumpPending = false;
+        if (_firstJumpPending && _phaseFrame > START_RETRY_FRAMES) {
+            // The touch did not start the hero: try again.
+            Hold(0);
+            _phase = Phase::Starting;
+            _phaseFrame = START_WAIT_FRAMES;
+            _nextStartTap = 0;
             return;
-        case Phase::Playing:
-            if (!sees) {
-                Hold(0);
-                return;
-            }
-            Steer();
+        }
+        if (!sees) {
+            Hold(0);
             return;
+        }
+        Steer();
+        return;
     }
 }
 
@@ -142,7 +173,8 @@ bool AutoplayBot::TapConsent()
     }
     Engine::Button* accept = dialog->acceptButton.Get();
     if (!accept || !accept->gameObject().activeInHierarchy()) return true;
-    if (_phaseFrame == CONSENT_WAIT_FRAMES || (_phaseFrame > CONSENT_WAIT_FRAMES && _phaseFrame % CONSENT_RETRY_FRAMES == 0)) {
+    if (_phaseFrame == CONSENT_WAIT_FRAMES
+        || (_phaseFrame > CONSENT_WAIT_FRAMES && _phaseFrame % CONSENT_RETRY_FRAMES == 0)) {
         if (auto* rect = accept->gameObject().GetComponent<Engine::RectTransform>()) Tap(rect->ScreenRect().Center());
     }
     return true;
@@ -157,27 +189,38 @@ void AutoplayBot::Tap(Engine::Vector2 screenPoint)
     ++_taps;
 }
 
+bool AutoplayBot::IsLedge(Kind kind)
+{
+    return kind == Kind::Platform || kind == Kind::Broken || kind == Kind::Trampoline;
+}
+
 bool AutoplayBot::IsSurface(Kind kind)
 {
-    return kind == Kind::Platform || kind == Kind::Broken || kind == Kind::Trampoline || kind == Kind::Ground ||
-        kind == Kind::Enemy;
+    return kind == Kind::Platform || kind == Kind::Broken || kind == Kind::Trampoline || kind == Kind::Ground
+        || kind == Kind::Enemy;
 }
 
 float AutoplayBot::SurfaceTop(const Seen& s)
 {
     switch (s.kind) {
-        case Kind::Ground: return s.position.y;
-        case Kind::Enemy: return s.position.y + ENEMY_TOP;
-        default: return s.position.y + PLATFORM_TOP;
+    case Kind::Ground:
+        return s.position.y;
+    case Kind::Enemy:
+        return s.position.y + ENEMY_TOP;
+    default:
+        return s.position.y + PLATFORM_TOP;
     }
 }
 
 float AutoplayBot::SurfaceHalfWidth(const Seen& s)
 {
     switch (s.kind) {
-        case Kind::Ground: return GROUND_HALF_WIDTH;
-        case Kind::Enemy: return ENEMY_HALF_WIDTH;
-        default: return PLATFORM_HALF_WIDTH;
+    case Kind::Ground:
+        return GROUND_HALF_WIDTH;
+    case Kind::Enemy:
+        return ENEMY_HALF_WIDTH;
+    default:
+        return PLATFORM_HALF_WIDTH;
     }
 }
 
@@ -199,12 +242,16 @@ bool AutoplayBot::LookAtScreen()
     const float dt = Engine::Time::deltaTime();
     std::vector<Seen> seen;
     std::map<std::uint64_t, Engine::Vector2> positions;
-    auto look = [&](Engine::GameObject& o, Kind kind) {
+    auto look = [&](Engine::GameObject& o, Kind kind, bool still = false) {
         Engine::Vector2 p = o.transform().position();
         if (std::fabs(p.y - _view.centre.y) > _view.halfHeight + 1) return;
-        Seen s{Key(o), kind, p, {}};
+        Seen s {Key(o), kind, p, {}};
+        s.still = still;
         positions[s.id] = p;
-        if (auto it = _lastPositions.find(s.id); it != _lastPositions.end() && dt > 0) s.velocity = (p - it->second) / dt;
+        if (auto it = _lastPositions.find(s.id); it != _lastPositions.end() && dt > 0) {
+            s.velocity = (p - it->second) / dt;
+            s.tracked = true;
+        }
         seen.push_back(s);
     };
     if (Engine::GameObject* ground = world.Find("Ground")) look(*ground, Kind::Ground);
@@ -214,12 +261,20 @@ bool AutoplayBot::LookAtScreen()
             Engine::GameObject& o = root.GetChild(i).gameObject();
             if (!o.activeInHierarchy() || o.IsDestroyed()) continue;
             std::string_view name = o.name();
-            if (name == "Platform") look(o, Kind::Platform);
-            else if (name == "PlatformBroken") look(o, Kind::Broken);
-            else if (name == "PlatformTrampoline") look(o, Kind::Trampoline);
-            else if (name == "EnemyNinja1" || name == "EnemyNinja2") look(o, Kind::Enemy);
-            else if (name == "RiceStar") look(o, Kind::Star);
-            else if (name.starts_with("Booster")) look(o, Kind::Booster);
+            if (name == "Platform")
+                look(o, Kind::Platform);
+            else if (name == "PlatformBroken")
+                look(o, Kind::Broken);
+            else if (name == "PlatformTrampoline")
+                look(o, Kind::Trampoline);
+            else if (name == "EnemyNinja1")
+                look(o, Kind::Enemy, true); // this look never moves
+            else if (name == "EnemyNinja2")
+                look(o, Kind::Enemy);
+            else if (name == "RiceStar")
+                look(o, Kind::Star);
+            else if (name.starts_with("Booster"))
+                look(o, Kind::Booster);
             else if (name == "Finish") {
                 _finishY = o.transform().position().y;
                 look(o, Kind::Finish);
@@ -228,6 +283,7 @@ bool AutoplayBot::LookAtScreen()
     }
     _seen = std::move(seen);
     _lastPositions = std::move(positions);
+    TrackHoppers(dt);
 
     Engine::Vector2 hero = heroObject->transform().position();
     _hero.position = hero;
@@ -238,8 +294,47 @@ bool AutoplayBot::LookAtScreen()
     } else {
         _stillFrames = 1;
     }
+    const bool wasStanding = _hero.standing;
+    const float lastVy = _hero.vy;
+    // The physics moves the hero in fixed steps, one or two a frame in a steady beat; how far it
+    // went since the last frame shows which, and so where in the beat this frame falls.
+    _stepPhase = (_stepPhase + 1) % 3;
+    if (_lastHeroPosition && !wasStanding && _stillFrames == 0) {
+        const float dy = hero.y - _lastHeroPosition->y;
+        const float one = (lastVy - _feel.gravity * PHYSICS_STEP) * PHYSICS_STEP;
+        const float two = one + (lastVy - 2 * _feel.gravity * PHYSICS_STEP) * PHYSICS_STEP;
+        if (std::fabs(dy - one) < 0.04f && std::fabs(dy - one) < std::fabs(dy - two)) _stepPhase = 1;
+    }
     _hero.standing = _stillFrames > 0;
     _hero.vy = EstimateRise(hero.y);
+    if (_lastHeroPosition && !_hero.standing && hero.y > _lastHeroPosition->y && (wasStanding || lastVy < 0)) {
+        // It has just left a surface: a player knows how hard each kind throws the hero, and the
+        // height it left from gives the rest of the flight.
+        _launch.reset();
+        float from = _lastHeroPosition->y;
+        float factor = 1;
+        for (const Seen& s : _seen) {
+            if (!IsSurface(s.kind) || std::fabs(s.position.x - hero.x) >= SurfaceHalfWidth(s) + _feel.heroHalfWidth)
+                continue;
+            const float top = SurfaceTop(s);
+            if (top > hero.y + 0.05f || top < std::min(from, hero.y) - 0.6f) continue;
+            if (!wasStanding) from = top;
+            if (s.kind == Kind::Trampoline) factor = _feel.trampolineFactor;
+            _launch
+                = Launch {from, std::sqrt(2 * _feel.gravity * _feel.jumpHeight * factor), _feel.jumpHeight * factor};
+        }
+    }
+    if (_hero.standing) _launch.reset();
+    if (_launch && !_hero.standing) {
+        const float rise = hero.y - _launch->from;
+        if (rise > _launch->height + 0.15f) {
+            _launch.reset(); // something else threw it higher (a booster)
+        } else {
+            const float speed = std::sqrt(std::max(0.0f, _launch->speed * _launch->speed - 2 * _feel.gravity * rise));
+            _rising = _lastHeroPosition && hero.y != _lastHeroPosition->y ? hero.y > _lastHeroPosition->y : _rising;
+            _hero.vy = _rising ? speed : -speed;
+        }
+    }
     _lastHeroPosition = hero;
     return true;
 }
@@ -287,19 +382,129 @@ float AutoplayBot::EstimateRise(float y)
 
 // ---- Planning ------------------------------------------------------------------------------
 
-Engine::Vector2 AutoplayBot::EnemyAt(const Seen& enemy, float t) const
+void AutoplayBot::TrackHoppers(float dt)
 {
+    // A hopper rests on a ledge, squats, hops to the next ledge at its height and rests again,
+    // over and over at one pace: a player learns the rhythm by watching. Walkers never stop.
+    std::map<std::uint64_t, HopperTrack> tracks;
+    for (const Seen& s : _seen) {
+        if (s.kind != Kind::Enemy || s.still) continue;
+        auto it = _hoppers.find(s.id);
+        const bool known = it != _hoppers.end();
+        HopperTrack track = known ? it->second : HopperTrack {};
+        const bool moved = s.tracked;
+        const bool flying = moved && (std::fabs(s.velocity.y) > 0.5f || std::fabs(s.velocity.x) > 6);
+        const bool still = moved && std::fabs(s.velocity.x) < 0.3f && std::fabs(s.velocity.y) < 0.1f;
+        if (!flying && !still) {
+            if (moved) continue; // a walker (or not seen long enough to tell)
+        }
+        if (!known) {
+            track.restX = s.position.x;
+            track.baseY = s.position.y;
+            if (flying) {
+                // First seen in the air: the ledges at its height below tell where it rests.
+                for (const Seen& l : _seen)
+                    if (IsLedge(l.kind) && l.position.y + ENEMY_STAND < s.position.y + 0.05f
+                        && l.position.y + ENEMY_STAND > s.position.y - 1.3f)
+                        track.baseY = std::min(track.baseY, l.position.y + ENEMY_STAND);
+                track.restX = s.position.x - s.velocity.x * dt;
+            }
+        }
+        if (flying && !track.flying) {
+            track.flying = true;
+            track.direction = s.velocity.x > 0 ? 1 : -1;
+            track.fromX = track.restX;
+            track.toX = NextHopX(track, track.direction);
+            track.tookOffAt = _clock - dt;
+        } else if (still && track.flying) {
+            track.flying = false;
+            track.restX = s.position.x;
+            track.baseY = s.position.y;
+            track.landedAt = _clock;
+        } else if (still && !known) {
+            track.restX = s.position.x;
+            track.baseY = s.position.y;
+        }
+        tracks[s.id] = track;
+    }
+    _hoppers = std::move(tracks);
+}
+
+float AutoplayBot::NextHopX(const HopperTrack& track, int direction) const
+{
+    // The nearest ledge at the hopper's height the way it goes; at the last one it turns.
+    float best = track.restX;
+    for (int turn = 0; turn < 2; ++turn, direction = -direction) {
+        float nearest = 1e9f;
+        for (const Seen& l : _seen) {
+            if (!IsLedge(l.kind) || std::fabs(l.position.y + ENEMY_STAND - track.baseY) > 0.12f) continue;
+            float dx = (l.position.x - track.restX) * static_cast<float>(direction);
+            if (dx > 0.5f && dx < nearest) {
+                nearest = dx;
+                best = l.position.x;
+            }
+        }
+        if (nearest < 1e9f) return best;
+    }
+    return best;
+}
+
+void AutoplayBot::EnemyAt(const Seen& enemy, float t, std::vector<Engine::Vector2>& at) const
+{
+    at.clear();
     Engine::Vector2 p = enemy.position;
     Engine::Vector2 v = enemy.velocity;
-    if (std::fabs(v.y) > 0.5f || std::fabs(v.x) > 6) {
-        // A hopper in the air: follow it a little way, then assume it lands nearby.
-        float h = std::min(t, 0.25f);
-        return {p.x + v.x * h, p.y + std::max(0.0f, v.y) * h};
+    auto hopper = _hoppers.find(enemy.id);
+    if (hopper == _hoppers.end()) {
+        float x = p.x + v.x * t;
+        const float wall = _feel.reach - 0.025f;
+        for (int i = 0; i < 4 && (x > wall || x < -wall); ++i) x = x > wall ? 2 * wall - x : -2 * wall - x;
+        at.push_back({x, p.y});
+        return;
     }
-    float x = p.x + v.x * t;
-    const float wall = _feel.reach - 0.025f;
-    for (int i = 0; i < 4 && (x > wall || x < -wall); ++i) x = x > wall ? 2 * wall - x : -2 * wall - x;
-    return {x, p.y};
+    const HopperTrack& track = hopper->second;
+    // Follow its rhythm hop by hop from what was seen; a rest whose start was not seen may end
+    // at any moment, so each such start is tried.
+    auto follow = [&](HopperTrack h, float takeOff) {
+        const float now = _clock + t;
+        for (int hop = 0; hop < 4; ++hop) {
+            if (!h.flying) {
+                if (now < takeOff) {
+                    at.push_back({h.restX, h.baseY});
+                    return;
+                }
+                h.flying = true;
+                h.fromX = h.restX;
+                h.toX = NextHopX(h, h.direction);
+                if (h.toX < h.restX - 0.01f)
+                    h.direction = -1;
+                else if (h.toX > h.restX + 0.01f)
+                    h.direction = 1;
+                h.tookOffAt = takeOff;
+            }
+            float u = (now - h.tookOffAt) / HOP_TIME;
+            if (u < 1) {
+                at.push_back({h.fromX + (h.toX - h.fromX) * u, h.baseY + HOP_HEIGHT * 4 * u * (1 - u)});
+                return;
+            }
+            h.flying = false;
+            h.restX = h.toX;
+            takeOff = h.tookOffAt + HOP_LANDED + HOP_REST;
+        }
+        at.push_back({h.restX, h.baseY});
+    };
+    if (track.flying) {
+        follow(track, 0);
+    } else if (track.landedAt) {
+        follow(track, *track.landedAt + HOP_REST);
+    } else {
+        for (int direction : {track.direction == 0 ? 1 : track.direction, track.direction == 0 ? -1 : track.direction})
+            for (float wait : {0.0f, 0.3f, HOP_REST}) {
+                HopperTrack h = track;
+                h.direction = direction;
+                follow(h, _clock + wait);
+            }
+    }
 }
 
 float AutoplayBot::Lookahead(const Seen& surface) const
@@ -339,7 +544,8 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
         bool bounce = false;
         for (const Seen& s : _seen) {
             if (!IsSurface(s.kind) || s.id == start.spent) continue;
-            if (std::fabs(SurfaceTop(s) - y) < 0.3f && std::fabs(s.position.x - x) < SurfaceHalfWidth(s) + _feel.heroHalfWidth) {
+            if (std::fabs(SurfaceTop(s) - y) < 0.3f
+                && std::fabs(s.position.x - x) < SurfaceHalfWidth(s) + _feel.heroHalfWidth) {
                 if (s.kind == Kind::Trampoline) factor = std::max(factor, _feel.trampolineFactor);
                 if (s.kind == Kind::Trampoline || s.kind == Kind::Enemy) bounce = true;
             }
@@ -351,69 +557,105 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
     std::set<std::uint64_t> picked;
     float score = 0;
     while (t < horizon) {
+        // A frame as the game runs it: physics first (the rise or fall, with the hero and the
+        // enemies still where the last frame left them), then the steering and the enemies' walk.
+        const float before = t;
         t += SIM_STEP;
-        float d = target - x;
-        if (std::fabs(d) > DEAD_ZONE) x += std::copysign(std::min(std::fabs(d), _feel.steeringSpeed * SIM_STEP), d);
-        x = std::clamp(x, -_feel.reach, _feel.reach);
-        float previous = y;
-        vy -= _feel.gravity * SIM_STEP;
-        y += vy * SIM_STEP;
-        if (_finishY && y >= *_finishY) {
-            plan.outcome = Outcome::Wins;
-            plan.score = 100000 - t;
-            return plan;
+        // The game turns the hero solid in the frame after its rise ends, so the physics of
+        // that frame still treats it as rising.
+        const bool solid = vy <= 0;
+        if (solid) {
+            // A solid hero inside a ledge (it turned solid there, or steered into its side) is
+            // pushed out the shortest way: up onto it, back out of its side, or down below it.
+            for (const Seen& s : _seen) {
+                if (!IsLedge(s.kind) || _spent.contains(s.id) || s.id == start.spent) continue;
+                const float top = SurfaceTop(s);
+                const float half = SurfaceHalfWidth(s) + _feel.heroHalfWidth;
+                const float dx = x - s.position.x;
+                if (std::fabs(dx) >= half || y >= top || y + _feel.heroHeight <= top - LEDGE_THICKNESS) continue;
+                const float up = top - y;
+                const float down = y + _feel.heroHeight - (top - LEDGE_THICKNESS);
+                const float side = half - std::fabs(dx);
+                // Only a clear case is counted on: a near thing may go either way.
+                if (up + 0.12f <= down && up + 0.12f <= side) {
+                    y = top + 0.001f;
+                    vy = std::min(vy, 0.0f);
+                } else if (side <= down) {
+                    x = s.position.x + std::copysign(half + 0.001f, dx);
+                } else {
+                    y = top - LEDGE_THICKNESS - _feel.heroHeight;
+                    vy = std::min(vy, 0.0f);
+                }
+            }
         }
-        for (const Seen& s : _seen) {
-            if (s.kind == Kind::Enemy) {
-                if (Touches(s, x, y, t, vy <= 0)) {
+        // The physics runs in fixed steps, one or two a frame: a contact is judged at each.
+        const int steps = PhysicsSteps(static_cast<int>(std::lround(before / SIM_STEP)));
+        for (int step = 0; step < steps; ++step) {
+            float previous = y;
+            vy -= _feel.gravity * PHYSICS_STEP;
+            y += vy * PHYSICS_STEP;
+            if (_finishY && y >= *_finishY) {
+                plan.outcome = Outcome::Wins;
+                plan.score = 100000 - t;
+                return plan;
+            }
+            for (const Seen& s : _seen) {
+                if (s.kind == Kind::Enemy) {
+                    if (Touches(s, x, y, before, solid) || Touches(s, x, 0.5f * (y + previous), before, solid)) {
+                        plan.outcome = Outcome::Dies;
+                        plan.score = -20000 + t;
+                        return plan;
+                    }
+                } else if ((s.kind == Kind::Star || s.kind == Kind::Booster) && !picked.contains(s.id)) {
+                    if (std::fabs(s.position.x - x) < PICKUP_REACH && y < s.position.y + 0.4f
+                        && y + _feel.heroHeight > s.position.y - 0.4f) {
+                        picked.insert(s.id);
+                        pickups += s.kind == Kind::Star ? 3 : 1;
+                    }
+                }
+            }
+            if (solid) {
+                const Seen* landing = nullptr;
+                float landingTop = -1e9f;
+                for (const Seen& s : _seen) {
+                    if (!IsSurface(s.kind) || _spent.contains(s.id) || s.id == start.spent) continue;
+                    float top = SurfaceTop(s);
+                    Engine::Vector2 at = s.position;
+                    if (s.kind == Kind::Enemy) {
+                        EnemyAt(s, before, _enemyScratch);
+                        at = _enemyScratch.front();
+                    }
+                    if (s.kind == Kind::Enemy) top = at.y + ENEMY_TOP;
+                    if (std::fabs(at.x - x) >= SurfaceHalfWidth(s) + _feel.heroHalfWidth) continue;
+                    if (previous >= top - 0.002f && y <= top + 0.001f && top > landingTop) {
+                        landing = &s;
+                        landingTop = top;
+                    }
+                }
+                if (landing && !SafeTakeOff(*landing, x, landingTop, t)) {
+                    // It would stand where an enemy walks, or rise into one.
                     plan.outcome = Outcome::Dies;
-                    plan.score = -20000 + t;
+                    plan.landsOn = landing->id;
+                    plan.score = -5000 + landingTop;
                     return plan;
                 }
-            } else if ((s.kind == Kind::Star || s.kind == Kind::Booster) && !picked.contains(s.id)) {
-                if (std::fabs(s.position.x - x) < PICKUP_REACH && y < s.position.y + 0.4f &&
-                    y + _feel.heroHeight > s.position.y - 0.4f) {
-                    picked.insert(s.id);
-                    pickups += s.kind == Kind::Star ? 3 : 1;
+                if (landing) {
+                    plan.outcome = Outcome::Lands;
+                    plan.landsOn = landing->id;
+                    plan.landX = x;
+                    plan.landTop = landingTop;
+                    plan.landTime = t;
+                    plan.landKind = landing->kind;
+                    score = landingTop * 10 + Lookahead(*landing) + pickups * 9
+                        - 0.04f * std::fabs(target - _hero.position.x);
+                    // Enemies underfoot move: a stomp is worth less than a still platform.
+                    if (landing->kind == Kind::Enemy) score -= 6;
+                    if (landing->kind == Kind::Broken) score -= 1;
+                    // Keep to the plan already under way unless another is clearly better.
+                    if (landing->id == _plannedSurface) score += 4;
+                    plan.score = score;
+                    return plan;
                 }
-            }
-        }
-        if (vy <= 0) {
-            const Seen* landing = nullptr;
-            float landingTop = -1e9f;
-            for (const Seen& s : _seen) {
-                if (!IsSurface(s.kind) || _spent.contains(s.id) || s.id == start.spent) continue;
-                float top = SurfaceTop(s);
-                Engine::Vector2 at = s.kind == Kind::Enemy ? EnemyAt(s, t) : s.position;
-                if (s.kind == Kind::Enemy) top = at.y + ENEMY_TOP;
-                if (std::fabs(at.x - x) >= SurfaceHalfWidth(s) + _feel.heroHalfWidth - 0.12f) continue;
-                if (previous >= top - 0.05f && y <= top + 0.001f && top > landingTop) {
-                    landing = &s;
-                    landingTop = top;
-                }
-            }
-            if (landing && !SafeTakeOff(*landing, x, landingTop, t)) {
-                // It would stand where an enemy walks, or rise into one.
-                plan.outcome = Outcome::Dies;
-                plan.landsOn = landing->id;
-                plan.score = -5000 + landingTop;
-                return plan;
-            }
-            if (landing) {
-                plan.outcome = Outcome::Lands;
-                plan.landsOn = landing->id;
-                plan.landX = x;
-                plan.landTop = landingTop;
-                plan.landTime = t;
-                plan.landKind = landing->kind;
-                score = landingTop * 10 + Lookahead(*landing) + pickups * 9 - 0.04f * std::fabs(target - _hero.position.x);
-                // Enemies underfoot move: a stomp is worth less than a still platform.
-                if (landing->kind == Kind::Enemy) score -= 6;
-                if (landing->kind == Kind::Broken) score -= 1;
-                // Keep to the plan already under way unless another is clearly better.
-                if (landing->id == _plannedSurface) score += 4;
-                plan.score = score;
-                return plan;
             }
         }
         if (y < _deathLine) {
@@ -421,6 +663,11 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
             plan.score = -10000 + y + pickups;
             return plan;
         }
+        float d = target - x;
+        if (std::fabs(d) > DEAD_ZONE)
+            x += std::copysign(_feel.steeringSpeed * SIM_STEP, d); // a held key moves a whole step
+        if (solid) x = Shove(x, y, t);
+        x = std::clamp(x, -_feel.reach, _feel.reach);
     }
     plan.outcome = Outcome::Airborne;
     plan.score = y * 10 - 40 + pickups * 9;
@@ -429,12 +676,37 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
 
 bool AutoplayBot::Touches(const Seen& enemy, float x, float y, float t, bool falling) const
 {
-    if (_spent.contains(enemy.id)) return false;
-    Engine::Vector2 e = EnemyAt(enemy, t);
-    if (std::fabs(e.x - x) >= ENEMY_HALF_WIDTH + _feel.heroHalfWidth + ENEMY_MARGIN) return false;
-    // Coming down on top of it is a stomp, not a touch.
-    if (falling && y > e.y + ENEMY_TOP - 0.3f) return false;
-    return y < e.y + ENEMY_TOP + ENEMY_MARGIN && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - ENEMY_MARGIN;
+    // Only a rising hero is caught: on the way down it is solid, so an enemy either carries it
+    // (a stomp) or pushes it aside.
+    if (falling || _spent.contains(enemy.id)) return false;
+    EnemyAt(enemy, t, _enemyScratch);
+    for (Engine::Vector2 e : _enemyScratch) {
+        if (std::fabs(e.x - x) >= ENEMY_HALF_WIDTH + _feel.heroHalfWidth + ENEMY_MARGIN) continue;
+        if (y < e.y + ENEMY_TOP + ENEMY_MARGIN && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - ENEMY_MARGIN) return true;
+    }
+    return false;
+}
+
+int AutoplayBot::PhysicsSteps(int frame) const
+{
+    // Steps of 0.02 s in frames of 1/30 s: one, two, two, and again.
+    static constexpr int BEAT[3] = {1, 2, 2};
+    return BEAT[(_stepPhase + frame) % 3];
+}
+
+float AutoplayBot::Shove(float x, float y, float t) const
+{
+    // A solid hero is no ghost: an enemy it meets side-on pushes it out of the way.
+    for (const Seen& s : _seen) {
+        if (s.kind != Kind::Enemy || _spent.contains(s.id)) continue;
+        EnemyAt(s, t, _enemyScratch);
+        Engine::Vector2 e = _enemyScratch.front();
+        const float reach = ENEMY_HALF_WIDTH + _feel.heroHalfWidth;
+        if (std::fabs(e.x - x) >= reach) continue;
+        if (y >= e.y + ENEMY_TOP - 0.1f || y + _feel.heroHeight <= e.y + ENEMY_BOTTOM) continue;
+        x = e.x + (x < e.x ? -reach : reach);
+    }
+    return x;
 }
 
 bool AutoplayBot::SafeTakeOff(const Seen& surface, float x, float top, float t) const
@@ -460,12 +732,13 @@ bool AutoplayBot::SafeTakeOff(const Seen& surface, float x, float top, float t) 
 
 AutoplayBot::Plan AutoplayBot::ChoosePlan() const
 {
-    std::vector<float> targets{_hero.position.x};
+    std::vector<float> targets {_hero.position.x};
     for (float x = -_feel.reach; x <= _feel.reach + 0.01f; x += 0.4f) targets.push_back(x);
     for (const Seen& s : _seen) {
         if (!IsSurface(s.kind) && s.kind != Kind::Star && s.kind != Kind::Booster) continue;
         if (s.kind == Kind::Ground) continue;
-        for (float dx : {-0.6f, 0.0f, 0.6f}) targets.push_back(std::clamp(s.position.x + dx, -_feel.reach, _feel.reach));
+        for (float dx : {-0.6f, 0.0f, 0.6f})
+            targets.push_back(std::clamp(s.position.x + dx, -_feel.reach, _feel.reach));
     }
     std::vector<Plan> plans;
     plans.reserve(targets.size());
@@ -477,9 +750,9 @@ AutoplayBot::Plan AutoplayBot::ChoosePlan() const
     for (Plan& plan : plans) {
         if (plan.outcome != Outcome::Lands || judged >= SECOND_LOOKS) continue;
         ++judged;
-        Start next{plan.landX, plan.landTop, 0, plan.landTime, true,
+        Start next {plan.landX, plan.landTop, 0, plan.landTime, true,
             plan.landKind == Kind::Broken || plan.landKind == Kind::Enemy ? plan.landsOn : 0};
-        std::vector<float> nextTargets{plan.landX};
+        std::vector<float> nextTargets {plan.landX};
         for (const Seen& s : _seen) {
             if (!IsSurface(s.kind) || s.kind == Kind::Ground || s.id == plan.landsOn) continue;
             float rise = SurfaceTop(s) - plan.landTop;
@@ -495,9 +768,12 @@ AutoplayBot::Plan AutoplayBot::ChoosePlan() const
                 followOutcome = second.outcome;
             }
         }
-        if (followOutcome == Outcome::Dies || followOutcome == Outcome::Falls) plan.score -= 3000;
-        else if (followOutcome == Outcome::Wins) plan.score += 50;
-        else if (followOutcome == Outcome::Lands) plan.score += 0.3f * std::max(0.0f, follow - plan.landTop * 10);
+        if (followOutcome == Outcome::Dies || followOutcome == Outcome::Falls)
+            plan.score -= 3000;
+        else if (followOutcome == Outcome::Wins)
+            plan.score += 50;
+        else if (followOutcome == Outcome::Lands)
+            plan.score += 0.3f * std::max(0.0f, follow - plan.landTop * 10);
     }
     Plan best;
     for (const Plan& plan : plans)
@@ -513,8 +789,8 @@ void AutoplayBot::Steer()
         for (const Seen& s : _seen) {
             if (s.kind != Kind::Broken && s.kind != Kind::Enemy) continue;
             float above = _previousHero->y - SurfaceTop(s);
-            if (std::fabs(s.position.x - _previousHero->x) < SurfaceHalfWidth(s) + _feel.heroHalfWidth + 0.1f &&
-                above > -0.35f && above < 0.6f)
+            if (std::fabs(s.position.x - _previousHero->x) < SurfaceHalfWidth(s) + _feel.heroHalfWidth + 0.1f
+                && above > -0.35f && above < 0.6f)
                 _spent.insert(s.id);
         }
     }
@@ -528,16 +804,18 @@ void AutoplayBot::Steer()
     const Plan best = *_plan;
     _previousHero = _hero.position;
     _previousVy = _hero.vy;
-    if (_trace && _frame % 10 == 0)
-        Engine::Log::Info("[Autoplay] f{} hero ({:.2f},{:.2f}) vy {:.2f} standing {} target {:.2f} outcome {} score {:.1f} seen {}",
-            _frame, _hero.position.x, _hero.position.y, _hero.vy, _hero.standing, best.target, static_cast<int>(best.outcome),
-            best.score, _seen.size());
+    if (_trace)
+        Engine::Log::Info("[Autoplay] f{} hero ({:.2f},{:.2f}) vy {:.2f} standing {} target {:.2f} outcome {} score "
+                          "{:.1f} lands {:.2f} at {:.2f}s",
+            _frame, _hero.position.x, _hero.position.y, _hero.vy, _hero.standing, best.target,
+            static_cast<int>(best.outcome), best.score, best.landTop, best.landTime);
     if (_trace) {
         for (const Seen& s : _seen)
             if (s.kind == Kind::Enemy && std::fabs(s.position.y - _hero.position.y) < 2.5f)
-                Engine::Log::Info("[Autoplay] f{} hero ({:.2f},{:.2f}) vy {:.2f} enemy {} ({:.2f},{:.2f}) v ({:.2f},{:.2f}) spent {} plan {:.2f} {}",
-                    _frame, _hero.position.x, _hero.position.y, _hero.vy, s.id & 0xffff, s.position.x, s.position.y, s.velocity.x,
-                    s.velocity.y, _spent.contains(s.id), best.target, static_cast<int>(best.outcome));
+                Engine::Log::Info("[Autoplay] f{} hero ({:.2f},{:.2f}) vy {:.2f} enemy {} ({:.2f},{:.2f}) v "
+                                  "({:.2f},{:.2f}) spent {} plan {:.2f} {}",
+                    _frame, _hero.position.x, _hero.position.y, _hero.vy, s.id & 0xffff, s.position.x, s.position.y,
+                    s.velocity.x, s.velocity.y, _spent.contains(s.id), best.target, static_cast<int>(best.outcome));
     }
     _plannedSurface = best.outcome == Outcome::Lands ? best.landsOn : 0;
     float d = best.target - _hero.position.x;

@@ -40,7 +40,7 @@ public:
         float takeOffDelay = 0.075f;
         float heroHalfWidth = 0.4f;
         float heroHeight = 1.0f;
-        float reach = 3.4f;  // how far from the centre line the hero can go
+        float reach = 3.4f; // how far from the centre line the hero can go
     };
 
     explicit AutoplayBot(Engine::Runtime& runtime);
@@ -62,7 +62,19 @@ private:
         std::uint64_t id = 0;
         Kind kind = Kind::Platform;
         Engine::Vector2 position;
-        Engine::Vector2 velocity;  // estimated from the last frame (enemies)
+        Engine::Vector2 velocity; // estimated from the last frame (enemies)
+        bool tracked = false; // seen in the last frame too, so the velocity holds
+        bool still = false; // an enemy of the kind that stands where it is placed
+    };
+    // What has been seen of a hopper: where it rests, and when it last landed or took off.
+    struct HopperTrack {
+        float restX = 0;
+        float baseY = 0;
+        bool flying = false;
+        int direction = 0;
+        float fromX = 0, toX = 0;
+        float tookOffAt = 0;
+        std::optional<float> landedAt;
     };
     struct Hero {
         Engine::Vector2 position;
@@ -104,12 +116,20 @@ private:
     Plan Evaluate(const Start& start, float target) const;
     float Lookahead(const Seen& surface) const;
     bool Touches(const Seen& enemy, float x, float y, float t, bool falling) const;
+    float Shove(float x, float y, float t) const;
+    // How many physics steps the frame `frame` frames from now takes.
+    int PhysicsSteps(int frame) const;
     bool SafeTakeOff(const Seen& surface, float x, float top, float t) const;
-    Engine::Vector2 EnemyAt(const Seen& enemy, float t) const;
+    // Where an enemy may be t seconds from now (more than one place while a hopper's rest has
+    // no known start).
+    void EnemyAt(const Seen& enemy, float t, std::vector<Engine::Vector2>& at) const;
+    void TrackHoppers(float dt);
+    float NextHopX(const HopperTrack& track, int direction) const;
     void Hold(int direction);
     static float SurfaceTop(const Seen& s);
     static float SurfaceHalfWidth(const Seen& s);
     static bool IsSurface(Kind kind);
+    static bool IsLedge(Kind kind);
 
     Engine::Runtime& _runtime;
     Feel _feel;
@@ -120,14 +140,26 @@ private:
     int _taps = 0;
     int _releaseFingerAt = -1;
     Engine::Vector2 _fingerPosition;
-    int _held = 0;  // -1 left, +1 right, 0 none
+    int _held = 0; // -1 left, +1 right, 0 none
 
+    // The last take-off seen: the height it left from, the speed the surface gave and the rise
+    // that speed allows. The flight's speed at any height follows from these.
+    struct Launch {
+        float from = 0;
+        float speed = 0;
+        float height = 0;
+    };
+    std::optional<Launch> _launch;
+    bool _rising = false;
+    int _stepPhase = 0; // where the coming frame falls in the physics' beat
     View _view;
     Hero _hero;
     std::optional<Engine::Vector2> _lastHeroPosition;
     int _stillFrames = 0;
     std::vector<Seen> _seen;
     std::map<std::uint64_t, Engine::Vector2> _lastPositions;
+    std::map<std::uint64_t, HopperTrack> _hoppers;
+    mutable std::vector<Engine::Vector2> _enemyScratch;
     std::optional<float> _finishY;
     // Surfaces the hero has stood on that do not hold a second time (broken platforms, stomped
     // enemies): a player sees them crack or fall.
@@ -135,12 +167,13 @@ private:
     std::uint64_t _standingOn = 0;
     float _deathLine = -1e9f;
     float _clock = 0;
-    std::vector<std::pair<float, float>> _flight;  // (time, height) since the last take-off
+    std::vector<std::pair<float, float>> _flight; // (time, height) since the last take-off
     std::uint64_t _plannedSurface = 0;
     std::optional<Engine::Vector2> _previousHero;
     float _previousVy = 0;
     bool _trace = false;
     int _nextStartTap = 0;
+    bool _firstJumpPending = false; // touched to start, the hero not yet off the ground
     std::optional<Plan> _plan;
     int _planFrame = 0;
 };
