@@ -84,7 +84,7 @@ static void ExpectWins(const std::vector<int>& levels)
 // ones left out still catch it now and then where an enemy's path runs just above a ledge.
 TEST(AutoplayLevels, TheBotWinsTheLevelsItHasBeatenFromAFreshLaunch)
 {
-    const std::set<int> notYet = {20, 23, 24, 27, 29};
+    const std::set<int> notYet = {20, 27};
     std::vector<int> levels;
     for (int level = 0; level < LEVELS; ++level)
         if (!notYet.contains(level)) levels.push_back(level);

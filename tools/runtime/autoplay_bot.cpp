@@ -37,6 +37,9 @@ constexpr float BOTTOM_LINE_SHARE = 0.859375f;
 constexpr float DEAD_ZONE = 0.17f;
 constexpr float SIM_STEP = 1.0f / 30;
 constexpr float PHYSICS_STEP = 0.02f;
+// How long after a take-off the hero is taken to rise straight up before steering helps; the
+// next jump's own plan judges the rest.
+constexpr float TAKE_OFF_LOOK = 0.7f;
 constexpr float SIM_HORIZON = 2.4f;
 // How the pictures read: a platform's surface is 0.2 above its centre and it is 1.9 wide
 // underfoot; an enemy is 0.8 tall and 0.9 wide about its middle.
@@ -687,6 +690,15 @@ bool AutoplayBot::Touches(const Seen& enemy, float x, float y, float t, bool fal
     return false;
 }
 
+std::string AutoplayBot::HopperNote(std::uint64_t id) const
+{
+    auto it = _hoppers.find(id);
+    if (it == _hoppers.end()) return "-";
+    const HopperTrack& h = it->second;
+    return fmt::format("{} rest {:.2f} dir {} landed {}", h.flying ? "flying" : "resting", h.restX, h.direction,
+        h.landedAt ? fmt::format("{:.2f}s ago", _clock - *h.landedAt) : std::string("unseen"));
+}
+
 int AutoplayBot::PhysicsSteps(int frame) const
 {
     // Steps of 0.02 s in frames of 1/30 s: one, two, two, and again.
@@ -721,7 +733,7 @@ bool AutoplayBot::SafeTakeOff(const Seen& surface, float x, float top, float t) 
         if (s.kind == Kind::Enemy && s.id != surface.id)
             for (float u = t; u <= end + 1e-4f; u += SIM_STEP)
                 if (Touches(s, x, y, u, false)) return false;
-    for (float u = end; u < end + 0.4f; u += SIM_STEP) {
+    for (float u = end; u < end + TAKE_OFF_LOOK; u += SIM_STEP) {
         vy -= _feel.gravity * SIM_STEP;
         y += vy * SIM_STEP;
         for (const Seen& s : _seen)
@@ -813,9 +825,10 @@ void AutoplayBot::Steer()
         for (const Seen& s : _seen)
             if (s.kind == Kind::Enemy && std::fabs(s.position.y - _hero.position.y) < 2.5f)
                 Engine::Log::Info("[Autoplay] f{} hero ({:.2f},{:.2f}) vy {:.2f} enemy {} ({:.2f},{:.2f}) v "
-                                  "({:.2f},{:.2f}) spent {} plan {:.2f} {}",
+                                  "({:.2f},{:.2f}) spent {} plan {:.2f} {} hop {}",
                     _frame, _hero.position.x, _hero.position.y, _hero.vy, s.id & 0xffff, s.position.x, s.position.y,
-                    s.velocity.x, s.velocity.y, _spent.contains(s.id), best.target, static_cast<int>(best.outcome));
+                    s.velocity.x, s.velocity.y, _spent.contains(s.id), best.target, static_cast<int>(best.outcome),
+                    HopperNote(s.id));
     }
     _plannedSurface = best.outcome == Outcome::Lands ? best.landsOn : 0;
     float d = best.target - _hero.position.x;

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,7 @@ private:
     float Shove(float x, float y, float t) const;
     // How many physics steps the frame `frame` frames from now takes.
     int PhysicsSteps(int frame) const;
+    std::string HopperNote(std::uint64_t id) const; // for the trace
     bool SafeTakeOff(const Seen& surface, float x, float top, float t) const;
     // Where an enemy may be t seconds from now (more than one place while a hopper's rest has
     // no known start).
