@@ -23,7 +23,9 @@ void InstallAutoplayBot(Engine::Runtime& runtime)
 {
     // Both live for the run and go before the runtime does.
     auto bot = std::make_shared<std::unique_ptr<AutoplayBot>>(std::make_unique<AutoplayBot>(runtime));
-    auto referee = std::make_shared<std::unique_ptr<AutoplayReferee>>(std::make_unique<AutoplayReferee>(runtime));
+    AutoplayBot* player = bot->get();
+    auto referee = std::make_shared<std::unique_ptr<AutoplayReferee>>(std::make_unique<AutoplayReferee>(
+        runtime, AutoplayReferee::FRAME_LIMIT, [player] { return player->ThinkingSeconds(); }));
     runtime.AddShutdownHook([bot, referee] {
         bot->reset();
         referee->reset();

@@ -16,6 +16,7 @@
 #include "engine/transform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -85,7 +86,13 @@ AutoplayBot::AutoplayBot(Engine::Runtime& runtime, Feel feel)
     // Before the input applies its queue, so what the bot presses counts in this frame.
     _trace = std::getenv("SKYHOP_BOT_TRACE") != nullptr;
     _hook = _runtime.world().AddHook(
-        Engine::FramePhase::Input, [this] { Frame(); }, Engine::Input::HOOK_ORDER - 20);
+        Engine::FramePhase::Input,
+        [this] {
+            const auto start = std::chrono::steady_clock::now();
+            Frame();
+            _thinkingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        },
+        Engine::Input::HOOK_ORDER - 20);
 }
 
 AutoplayBot::~AutoplayBot()
@@ -103,8 +110,10 @@ void AutoplayBot::Frame()
     }
     if (!Engine::Input::HasCurrent() || !Engine::Touch::HasCurrent()) return;
 
-    if (TapConsent()) return;
-    const bool logoUp = _runtime.world().FindObjectOfType<LoadingLogo>() != nullptr;
+    // Dialogs and the loading logo belong to the launch: once playing, a glance now and then.
+    const bool watchLaunch = _phase != Phase::Playing || _frame % 30 == 0;
+    if (watchLaunch && TapConsent()) return;
+    const bool logoUp = watchLaunch && _runtime.world().FindObjectOfType<LoadingLogo>() != nullptr;
     const bool sees = LookAtScreen();
     switch (_phase) {
     case Phase::Launching:
@@ -287,6 +296,7 @@ bool AutoplayBot::LookAtScreen()
     _seen = std::move(seen);
     _lastPositions = std::move(positions);
     TrackHoppers(dt);
+    _enemyCache.clear();
 
     Engine::Vector2 hero = heroObject->transform().position();
     _hero.position = hero;
@@ -431,6 +441,7 @@ void AutoplayBot::TrackHoppers(float dt)
         tracks[s.id] = track;
     }
     _hoppers = std::move(tracks);
+    for (Seen& s : _seen) s.hopper = _hoppers.contains(s.id);
 }
 
 float AutoplayBot::NextHopX(const HopperTrack& track, int direction) const
@@ -452,17 +463,36 @@ float AutoplayBot::NextHopX(const HopperTrack& track, int direction) const
     return best;
 }
 
-void AutoplayBot::EnemyAt(const Seen& enemy, float t, std::vector<Engine::Vector2>& at) const
+Engine::Vector2 AutoplayBot::WalkerAt(const Seen& enemy, float t) const
+{
+    // A walker keeps its pace and turns at the walls (a standing enemy has no pace).
+    float x = enemy.position.x + enemy.velocity.x * t;
+    const float wall = _feel.reach - 0.025f;
+    for (int i = 0; i < 4 && (x > wall || x < -wall); ++i) x = x > wall ? 2 * wall - x : -2 * wall - x;
+    return {x, enemy.position.y};
+}
+
+const std::vector<Engine::Vector2>& AutoplayBot::EnemyAt(const Seen& enemy, float t) const
+{
+    // Every plan asks the same questions of the same hoppers, whose answers take some working
+    // out: answer each once a frame. A walker's is quicker to work out than to look up.
+    if (!enemy.hopper) {
+        _enemyScratch.assign(1, WalkerAt(enemy, t));
+        return _enemyScratch;
+    }
+    auto [it, fresh] = _enemyCache.try_emplace({enemy.id, std::lround(t * 3000)});
+    if (fresh) PredictEnemy(enemy, t, it->second);
+    return it->second;
+}
+
+void AutoplayBot::PredictEnemy(const Seen& enemy, float t, std::vector<Engine::Vector2>& at) const
 {
     at.clear();
     Engine::Vector2 p = enemy.position;
     Engine::Vector2 v = enemy.velocity;
     auto hopper = _hoppers.find(enemy.id);
     if (hopper == _hoppers.end()) {
-        float x = p.x + v.x * t;
-        const float wall = _feel.reach - 0.025f;
-        for (int i = 0; i < 4 && (x > wall || x < -wall); ++i) x = x > wall ? 2 * wall - x : -2 * wall - x;
-        at.push_back({x, p.y});
+        at.push_back(WalkerAt(enemy, t));
         return;
     }
     const HopperTrack& track = hopper->second;
@@ -557,8 +587,9 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
         if (!bounce) t += _feel.takeOffDelay;
     }
     int pickups = 0;
-    std::set<std::uint64_t> picked;
+    std::uint64_t picked = 0;  // by index into the scene's pickups
     float score = 0;
+    int frame = static_cast<int>(std::lround(t / SIM_STEP));
     while (t < horizon) {
         // A frame as the game runs it: physics first (the rise or fall, with the hero and the
         // enemies still where the last frame left them), then the steering and the enemies' walk.
@@ -570,8 +601,9 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
         if (solid) {
             // A solid hero inside a ledge (it turned solid there, or steered into its side) is
             // pushed out the shortest way: up onto it, back out of its side, or down below it.
-            for (const Seen& s : _seen) {
-                if (!IsLedge(s.kind) || _spent.contains(s.id) || s.id == start.spent) continue;
+            for (const Seen* ledge : _scene.ledges) {
+                const Seen& s = *ledge;
+                if (s.id == start.spent) continue;
                 const float top = SurfaceTop(s);
                 const float half = SurfaceHalfWidth(s) + _feel.heroHalfWidth;
                 const float dx = x - s.position.x;
@@ -592,7 +624,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
             }
         }
         // The physics runs in fixed steps, one or two a frame: a contact is judged at each.
-        const int steps = PhysicsSteps(static_cast<int>(std::lround(before / SIM_STEP)));
+        const int steps = PhysicsSteps(frame++);
         for (int step = 0; step < steps; ++step) {
             float previous = y;
             vy -= _feel.gravity * PHYSICS_STEP;
@@ -602,31 +634,32 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
                 plan.score = 100000 - t;
                 return plan;
             }
-            for (const Seen& s : _seen) {
-                if (s.kind == Kind::Enemy) {
-                    if (Touches(s, x, y, before, solid) || Touches(s, x, 0.5f * (y + previous), before, solid)) {
+            if (!solid)
+                for (const Seen* enemy : _scene.enemies)
+                    if (Touches(*enemy, x, y, before, false) || Touches(*enemy, x, 0.5f * (y + previous), before, false)) {
                         plan.outcome = Outcome::Dies;
                         plan.score = -20000 + t;
                         return plan;
                     }
-                } else if ((s.kind == Kind::Star || s.kind == Kind::Booster) && !picked.contains(s.id)) {
-                    if (std::fabs(s.position.x - x) < PICKUP_REACH && y < s.position.y + 0.4f
-                        && y + _feel.heroHeight > s.position.y - 0.4f) {
-                        picked.insert(s.id);
-                        pickups += s.kind == Kind::Star ? 3 : 1;
-                    }
+            for (std::size_t i = 0; i < _scene.pickups.size(); ++i) {
+                const Seen& s = *_scene.pickups[i];
+                if (picked & (1ull << i)) continue;
+                if (std::fabs(s.position.x - x) < PICKUP_REACH && y < s.position.y + 0.4f
+                    && y + _feel.heroHeight > s.position.y - 0.4f) {
+                    picked |= 1ull << i;
+                    pickups += s.kind == Kind::Star ? 3 : 1;
                 }
             }
             if (solid) {
                 const Seen* landing = nullptr;
                 float landingTop = -1e9f;
-                for (const Seen& s : _seen) {
-                    if (!IsSurface(s.kind) || _spent.contains(s.id) || s.id == start.spent) continue;
+                for (const Seen* surface : _scene.landings) {
+                    const Seen& s = *surface;
+                    if (s.id == start.spent) continue;
                     float top = SurfaceTop(s);
                     Engine::Vector2 at = s.position;
                     if (s.kind == Kind::Enemy) {
-                        EnemyAt(s, before, _enemyScratch);
-                        at = _enemyScratch.front();
+                        at = EnemyAt(s, before).front();
                     }
                     if (s.kind == Kind::Enemy) top = at.y + ENEMY_TOP;
                     if (std::fabs(at.x - x) >= SurfaceHalfWidth(s) + _feel.heroHalfWidth) continue;
@@ -682,11 +715,13 @@ bool AutoplayBot::Touches(const Seen& enemy, float x, float y, float t, bool fal
     // Only a rising hero is caught: on the way down it is solid, so an enemy either carries it
     // (a stomp) or pushes it aside.
     if (falling || _spent.contains(enemy.id)) return false;
-    EnemyAt(enemy, t, _enemyScratch);
-    for (Engine::Vector2 e : _enemyScratch) {
-        if (std::fabs(e.x - x) >= ENEMY_HALF_WIDTH + _feel.heroHalfWidth + ENEMY_MARGIN) continue;
-        if (y < e.y + ENEMY_TOP + ENEMY_MARGIN && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - ENEMY_MARGIN) return true;
-    }
+    auto overlaps = [&](Engine::Vector2 e) {
+        return std::fabs(e.x - x) < ENEMY_HALF_WIDTH + _feel.heroHalfWidth + ENEMY_MARGIN &&
+            y < e.y + ENEMY_TOP + ENEMY_MARGIN && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - ENEMY_MARGIN;
+    };
+    if (!enemy.hopper) return overlaps(WalkerAt(enemy, t));
+    for (Engine::Vector2 e : EnemyAt(enemy, t))
+        if (overlaps(e)) return true;
     return false;
 }
 
@@ -709,10 +744,9 @@ int AutoplayBot::PhysicsSteps(int frame) const
 float AutoplayBot::Shove(float x, float y, float t) const
 {
     // A solid hero is no ghost: an enemy it meets side-on pushes it out of the way.
-    for (const Seen& s : _seen) {
-        if (s.kind != Kind::Enemy || _spent.contains(s.id)) continue;
-        EnemyAt(s, t, _enemyScratch);
-        Engine::Vector2 e = _enemyScratch.front();
+    for (const Seen* enemy : _scene.enemies) {
+        const Seen& s = *enemy;
+        Engine::Vector2 e = EnemyAt(s, t).front();
         const float reach = ENEMY_HALF_WIDTH + _feel.heroHalfWidth;
         if (std::fabs(e.x - x) >= reach) continue;
         if (y >= e.y + ENEMY_TOP - 0.1f || y + _feel.heroHeight <= e.y + ENEMY_BOTTOM) continue;
@@ -729,21 +763,36 @@ bool AutoplayBot::SafeTakeOff(const Seen& surface, float x, float top, float t) 
     float y = top;
     float vy = std::sqrt(2 * _feel.gravity * _feel.jumpHeight * factor);
     float end = t + (bounce ? 0 : _feel.takeOffDelay);
-    for (const Seen& s : _seen)
-        if (s.kind == Kind::Enemy && s.id != surface.id)
+    for (const Seen* s : _scene.enemies)
+        if (s->id != surface.id)
             for (float u = t; u <= end + 1e-4f; u += SIM_STEP)
-                if (Touches(s, x, y, u, false)) return false;
+                if (Touches(*s, x, y, u, false)) return false;
     for (float u = end; u < end + TAKE_OFF_LOOK; u += SIM_STEP) {
         vy -= _feel.gravity * SIM_STEP;
         y += vy * SIM_STEP;
-        for (const Seen& s : _seen)
-            if (s.kind == Kind::Enemy && s.id != surface.id && Touches(s, x, y, u, false)) return false;
+        for (const Seen* s : _scene.enemies)
+            if (s->id != surface.id && Touches(*s, x, y, u, false)) return false;
     }
     return true;
 }
 
+void AutoplayBot::SortScene() const
+{
+    // What each simulated frame looks at, sorted once: ledges and everything landed on (bar
+    // what no longer holds), enemies still alive, pickups.
+    _scene = {};
+    for (const Seen& s : _seen) {
+        const bool gone = _spent.contains(s.id);
+        if (IsLedge(s.kind) && !gone) _scene.ledges.push_back(&s);
+        if (IsSurface(s.kind) && !gone) _scene.landings.push_back(&s);
+        if (s.kind == Kind::Enemy && !gone) _scene.enemies.push_back(&s);
+        if ((s.kind == Kind::Star || s.kind == Kind::Booster) && _scene.pickups.size() < 64) _scene.pickups.push_back(&s);
+    }
+}
+
 AutoplayBot::Plan AutoplayBot::ChoosePlan() const
 {
+    SortScene();
     std::vector<float> targets {_hero.position.x};
     for (float x = -_feel.reach; x <= _feel.reach + 0.01f; x += 0.4f) targets.push_back(x);
     for (const Seen& s : _seen) {

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,8 @@ public:
     // What the bot has done so far, for the harness's log.
     int Taps() const { return _taps; }
     bool Playing() const { return _phase == Phase::Playing; }
+    // Wall-clock seconds spent looking and planning so far.
+    double ThinkingSeconds() const { return _thinkingSeconds; }
 
 private:
     enum class Kind { Platform, Broken, Trampoline, Ground, Enemy, Star, Booster, Finish };
@@ -66,6 +69,7 @@ private:
         Engine::Vector2 velocity; // estimated from the last frame (enemies)
         bool tracked = false; // seen in the last frame too, so the velocity holds
         bool still = false; // an enemy of the kind that stands where it is placed
+        bool hopper = false; // an enemy seen to rest and hop
     };
     // What has been seen of a hopper: where it rests, and when it last landed or took off.
     struct HopperTrack {
@@ -111,6 +115,7 @@ private:
     bool TapConsent();
     void Tap(Engine::Vector2 screenPoint);
     Plan ChoosePlan() const;
+    void SortScene() const;
     void Steer();
     float EstimateRise(float y);
     Plan Evaluate(float target) const;
@@ -124,7 +129,9 @@ private:
     bool SafeTakeOff(const Seen& surface, float x, float top, float t) const;
     // Where an enemy may be t seconds from now (more than one place while a hopper's rest has
     // no known start).
-    void EnemyAt(const Seen& enemy, float t, std::vector<Engine::Vector2>& at) const;
+    const std::vector<Engine::Vector2>& EnemyAt(const Seen& enemy, float t) const;
+    Engine::Vector2 WalkerAt(const Seen& enemy, float t) const;
+    void PredictEnemy(const Seen& enemy, float t, std::vector<Engine::Vector2>& at) const;
     void TrackHoppers(float dt);
     float NextHopX(const HopperTrack& track, int direction) const;
     void Hold(int direction);
@@ -138,6 +145,7 @@ private:
     Engine::FrameHookId _hook;
     Phase _phase = Phase::Launching;
     int _frame = 0;
+    double _thinkingSeconds = 0;
     int _phaseFrame = 0;
     int _taps = 0;
     int _releaseFingerAt = -1;
@@ -159,8 +167,21 @@ private:
     std::optional<Engine::Vector2> _lastHeroPosition;
     int _stillFrames = 0;
     std::vector<Seen> _seen;
+    // _seen sorted by what a simulated frame asks of it (rebuilt for each choice).
+    struct Scene {
+        std::vector<const Seen*> ledges, landings, enemies, pickups;
+    };
+    mutable Scene _scene;
     std::map<std::uint64_t, Engine::Vector2> _lastPositions;
     std::map<std::uint64_t, HopperTrack> _hoppers;
+    struct MomentHash {
+        std::size_t operator()(const std::pair<std::uint64_t, long>& k) const
+        {
+            return std::hash<std::uint64_t>{}(k.first * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(k.second));
+        }
+    };
+    // Hoppers' predicted places this frame, by enemy and moment.
+    mutable std::unordered_map<std::pair<std::uint64_t, long>, std::vector<Engine::Vector2>, MomentHash> _enemyCache;
     mutable std::vector<Engine::Vector2> _enemyScratch;
     std::optional<float> _finishY;
     // Surfaces the hero has stood on that do not hold a second time (broken platforms, stomped

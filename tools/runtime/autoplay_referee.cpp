@@ -4,16 +4,20 @@
 #include "game/death_cause.h"
 #include "game/level_controller.h"
 
+#include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/transform.h"
 #include "engine/runtime.h"
 
+#include <algorithm>
 #include <any>
 
 using Core::Notifications::NotificationHandler;
 using Core::Notifications::NotificationParamsPtr;
 using Core::Notifications::NotificationType;
 
-AutoplayReferee::AutoplayReferee(Engine::Runtime& runtime, int frameLimit) : _runtime(runtime), _frameLimit(frameLimit)
+AutoplayReferee::AutoplayReferee(Engine::Runtime& runtime, int frameLimit, std::function<double()> thinking)
+    : _runtime(runtime), _frameLimit(frameLimit), _thinking(std::move(thinking))
 {
     _hook = _runtime.world().AddHook(Engine::FramePhase::EndOfFrame, [this] { Frame(); });
 }
@@ -35,8 +39,11 @@ void AutoplayReferee::Frame()
                 NotificationHandler::Bind(this, &AutoplayReferee::OnPlayerFinished));
             _subscriptions.emplace_back(hub, NotificationType::PlayerDied,
                 NotificationHandler::Bind(this, &AutoplayReferee::OnPlayerDied));
+            _subscriptions.emplace_back(hub, NotificationType::LoadingLogoFaded,
+                NotificationHandler::Bind(this, &AutoplayReferee::OnLogoFaded));
         }
     }
+    TimeFrame();
     if (!_ended && _frames >= _frameLimit) End("timeout", 1);
 }
 
@@ -51,10 +58,62 @@ void AutoplayReferee::End(const std::string& outcome, int exitCode)
         summary["stars"] = level->RiceStars();
         Engine::Log::Info("[Autoplay] Level {} ended: {} with {} stars after {} frames", level->CurrentLevel(), outcome,
             level->RiceStars(), _frames);
+        if (_timing.started && _frames > _timing.startFrame) {
+            const int played = _frames - _timing.startFrame;
+            const double wall = std::chrono::duration<double>(Clock::now() - _timing.start).count();
+            const double thinking = (_thinking ? _thinking() : 0) - _timing.thinkingAtStart;
+            const double game = std::max(1e-9, wall - thinking);
+            const double playSeconds = played / 30.0;
+            Engine::Log::Info("[Autoplay] Play timing: {} frames ({:.1f} s of play) in {:.3f} s: {:.0f}x real time, "
+                              "{:.0f}x without the bot's {:.3f} s of thinking; busiest frame ({} level objects) "
+                              "{:.3f} ms, slowest {:.3f} ms",
+                played, playSeconds, wall, playSeconds / std::max(1e-9, wall), playSeconds / game, thinking,
+                _timing.busiestObjects, _timing.busiestMs, _timing.slowestMs);
+        }
     } else {
         Engine::Log::Info("[Autoplay] The run ended: {} after {} frames", outcome, _frames);
     }
     _runtime.Quit(exitCode);
+}
+
+void AutoplayReferee::OnLogoFaded(NotificationType, const NotificationParamsPtr&)
+{
+    if (_timing.started) return;
+    _timing.started = true;
+    _timing.start = _timing.lastFrame = Clock::now();
+    _timing.thinkingAtStart = _timing.lastThinking = _thinking ? _thinking() : 0;
+    _timing.startFrame = _frames;
+}
+
+int AutoplayReferee::LevelObjects()
+{
+    Engine::GameObject* level = _runtime.world().Find("LevelController");
+    if (!level) return 0;
+    int count = 0;
+    Engine::Transform& root = level->transform();
+    for (std::size_t i = 0; i < root.childCount(); ++i)
+        if (root.GetChild(i).gameObject().activeInHierarchy()) ++count;
+    return count;
+}
+
+void AutoplayReferee::TimeFrame()
+{
+    // Each frame's cost to the game: the wall time since the last one, less the bot's share.
+    if (!_timing.started || _ended) return;
+    const Clock::time_point now = Clock::now();
+    const double thinking = _thinking ? _thinking() : 0;
+    const double ms = std::chrono::duration<double, std::milli>(now - _timing.lastFrame).count() -
+        1000 * (thinking - _timing.lastThinking);
+    _timing.lastFrame = now;
+    _timing.lastThinking = thinking;
+    if (_frames == _timing.startFrame) return;
+    _timing.slowestMs = std::max(_timing.slowestMs, ms);
+    if (_frames % 5 != 0) return;  // counting the objects is itself work: a sample is enough
+    const int objects = LevelObjects();
+    if (objects > _timing.busiestObjects || (objects == _timing.busiestObjects && ms > _timing.busiestMs)) {
+        _timing.busiestObjects = objects;
+        _timing.busiestMs = ms;
+    }
 }
 
 void AutoplayReferee::OnPlayerFinished(NotificationType, const NotificationParamsPtr&) { End("win", 0); }

@@ -2,6 +2,11 @@
 // Ends an --autoplay run when the level's run ends: at PlayerFinished the closing JSON line says
 // "outcome" "win", at PlayerDied "loss", with the level index and the stars taken, and the run
 // quits. A run that neither wins nor loses within its time limit ends with "timeout".
+//
+// It also times the play, from the loading logo's fade to the end, on the wall clock: how many
+// times faster than real time the frames went, and what the busiest frame (the most level
+// objects about) and the slowest frame cost the game. The bot's own thinking, measured by the
+// bot, is counted apart so it does not weigh on the game's figures.
 
 #include "core/notifications/notification_params.h"
 #include "core/notifications/notification_type.h"
@@ -9,6 +14,8 @@
 
 #include "engine/world.h"
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +28,9 @@ public:
     // Ten minutes of play at the game's 30 frames a second.
     static constexpr int FRAME_LIMIT = 30 * 60 * 10;
 
-    explicit AutoplayReferee(Engine::Runtime& runtime, int frameLimit = FRAME_LIMIT);
+    // `thinking` gives the seconds the bot has spent so far (it is left out of the frame costs).
+    explicit AutoplayReferee(Engine::Runtime& runtime, int frameLimit = FRAME_LIMIT,
+        std::function<double()> thinking = {});
     ~AutoplayReferee();
     AutoplayReferee(const AutoplayReferee&) = delete;
     AutoplayReferee& operator=(const AutoplayReferee&) = delete;
@@ -33,9 +42,24 @@ private:
     void End(const std::string& outcome, int exitCode);
     void OnPlayerFinished(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
     void OnPlayerDied(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
+    void OnLogoFaded(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
+    void TimeFrame();
+    int LevelObjects();
+
+    using Clock = std::chrono::steady_clock;
+    struct Timing {
+        bool started = false;
+        Clock::time_point start, lastFrame;
+        double thinkingAtStart = 0, lastThinking = 0;
+        int startFrame = 0;
+        int busiestObjects = -1;
+        double busiestMs = 0, slowestMs = 0;
+    };
 
     Engine::Runtime& _runtime;
     int _frameLimit;
+    std::function<double()> _thinking;
+    Timing _timing;
     int _frames = 0;
     bool _ended = false;
     Engine::FrameHookId _hook;
