@@ -84,7 +84,7 @@ double GameFrameMicros(const Scene& layout, double& stepsPerFrame)
     GameplayRig rig = GameplayRig::Build();
     const char* kinds[] = {"Platform", "PlatformBroken", "Platform", "PlatformTrampoline"};
     for (std::size_t i = 0; i < layout.platforms.size(); ++i) rig.Place(kinds[i % 4], layout.platforms[i]);
-    for (Engine::Vector2 p : layout.enemies) rig.Place("EnemyNinja1", p);
+    for (Engine::Vector2 p : layout.enemies) rig.Place("EnemyNinja2", p);  // the walking kind
     std::vector<ItemShuriken*> pickups;
     for (int i = 0; i < PICKUPS; ++i)
         pickups.push_back(rig.Place("BoosterShuriken", {4.5f, -50.0f - i})->GetComponent<ItemShuriken>());

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,7 +93,20 @@ void BuildLongestLevel()
 struct BotRun {
     double seconds = 0;
     nlohmann::json summary;
+    std::string timing;  // the referee's play-timing line, from the run's log
 };
+
+// The referee's "[Autoplay] Play timing: …" line without its prefix, or empty.
+std::string PlayTimingLine(const std::filesystem::path& log)
+{
+    std::ifstream in(log);
+    const std::string marker = "[Autoplay] Play timing: ";
+    for (std::string line; std::getline(in, line);) {
+        std::size_t at = line.find(marker);
+        if (at != std::string::npos) return line.substr(at + marker.size());
+    }
+    return {};
+}
 
 BotRun PlayWithTheBot(int level, int attempt)
 {
@@ -102,7 +116,7 @@ BotRun PlayWithTheBot(int level, int attempt)
     std::filesystem::create_directories(dir);
     std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '") +
         SKYHOP_BINARY_DIR + "/src/skyhop' --headless --autoplay --seed 1 --level " + std::to_string(level) +
-        " --data-dir '" + dir.string() + "' 2>/dev/null";
+        " --data-dir '" + dir.string() + "' 2>'" + (dir / "log.txt").string() + "'";
     auto start = Clock::now();
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
@@ -115,6 +129,7 @@ BotRun PlayWithTheBot(int level, int attempt)
     while (!out.empty() && out.back() == '\n') out.pop_back();
     std::size_t cut = out.find_last_of('\n');
     result.summary = nlohmann::json::parse(cut == std::string::npos ? out : out.substr(cut + 1), nullptr, false);
+    result.timing = PlayTimingLine(dir / "log.txt");
     std::filesystem::remove_all(dir);
     return result;
 }
@@ -133,13 +148,18 @@ void BotSpeed()
         }
         sameHash = sameHash && r.summary["hash"] == runs.front().summary["hash"];
     }
-    double best = runs.front().seconds;
-    for (const BotRun& r : runs) best = std::min(best, r.seconds);
+    const BotRun* fastest = &runs.front();
+    for (const BotRun& r : runs)
+        if (r.seconds < fastest->seconds) fastest = &r;
+    const double best = fastest->seconds;
     const int frames = runs.front().summary["frames"].get<int>();
     const double played = frames * FRAME;
-    std::printf("bot plays level %d headless: %s after %d frames (%.1f s of play) in %.2f s: %.0fx real time (goal >= 300x)\n",
+    std::printf("bot plays level %d headless: %s after %d frames (%.1f s of play) in %.2f s from launch: %.0fx real time (goal >= 300x)\n",
         level + 1, runs.front().summary["outcome"].get<std::string>().c_str(), frames, played, best,
         best > 0 ? played / best : 0.0);
+    // The whole process above includes start-up and the launch dialogs; the referee's own
+    // timing covers the level alone, from the logo's fade to the end of the run.
+    std::printf("in the level: %s\n", fastest->timing.empty() ? "no timing line in the log" : fastest->timing.c_str());
     std::printf("same final hash on all %d runs: %s (%s)\n", BOT_RUNS, sameHash ? "yes" : "NO",
         runs.front().summary["hash"].get<std::string>().c_str());
 }
