@@ -601,13 +601,13 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
         if (solid) {
             // A solid hero inside a ledge (it turned solid there, or steered into its side) is
             // pushed out the shortest way: up onto it, back out of its side, or down below it.
-            for (const Seen* ledge : _scene.ledges) {
-                const Seen& s = *ledge;
-                if (s.id == start.spent) continue;
-                const float top = SurfaceTop(s);
-                const float half = SurfaceHalfWidth(s) + _feel.heroHalfWidth;
+            for (const Mover& ledge : _scene.ledges) {
+                const Seen& s = *ledge.seen;
+                const float top = ledge.top;
+                if (y >= top || y + _feel.heroHeight <= top - LEDGE_THICKNESS || s.id == start.spent) continue;
+                const float half = ledge.reach;
                 const float dx = x - s.position.x;
-                if (std::fabs(dx) >= half || y >= top || y + _feel.heroHeight <= top - LEDGE_THICKNESS) continue;
+                if (std::fabs(dx) >= half) continue;
                 const float up = top - y;
                 const float down = y + _feel.heroHeight - (top - LEDGE_THICKNESS);
                 const float side = half - std::fabs(dx);
@@ -635,8 +635,8 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
                 return plan;
             }
             if (!solid)
-                for (const Seen* enemy : _scene.enemies)
-                    if (Touches(*enemy, x, y, before, false) || Touches(*enemy, x, 0.5f * (y + previous), before, false)) {
+                for (const Mover& enemy : _scene.enemies)
+                    if (Catches(enemy, x, y, before) || Catches(enemy, x, 0.5f * (y + previous), before)) {
                         plan.outcome = Outcome::Dies;
                         plan.score = -20000 + t;
                         return plan;
@@ -653,16 +653,21 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
             if (solid) {
                 const Seen* landing = nullptr;
                 float landingTop = -1e9f;
-                for (const Seen* surface : _scene.landings) {
-                    const Seen& s = *surface;
-                    if (s.id == start.spent) continue;
-                    float top = SurfaceTop(s);
+                for (const Mover& surface : _scene.landings) {
+                    const Seen& s = *surface.seen;
+                    float top = surface.top;
                     Engine::Vector2 at = s.position;
                     if (s.kind == Kind::Enemy) {
+                        // Nowhere in its band would it meet the feet this step.
+                        if (y > surface.high + ENEMY_TOP + 0.001f || previous < surface.low + ENEMY_TOP - 0.002f)
+                            continue;
+                        if (s.id == start.spent) continue;
                         at = EnemyAt(s, before).front();
+                        top = at.y + ENEMY_TOP;
+                    } else if (previous < top - 0.002f || y > top + 0.001f || s.id == start.spent) {
+                        continue;
                     }
-                    if (s.kind == Kind::Enemy) top = at.y + ENEMY_TOP;
-                    if (std::fabs(at.x - x) >= SurfaceHalfWidth(s) + _feel.heroHalfWidth) continue;
+                    if (std::fabs(at.x - x) >= surface.reach) continue;
                     if (previous >= top - 0.002f && y <= top + 0.001f && top > landingTop) {
                         landing = &s;
                         landingTop = top;
@@ -710,19 +715,32 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
     return plan;
 }
 
-bool AutoplayBot::Touches(const Seen& enemy, float x, float y, float t, bool falling) const
+bool AutoplayBot::Catches(const Mover& enemy, float x, float y, float t) const
 {
     // Only a rising hero is caught: on the way down it is solid, so an enemy either carries it
     // (a stomp) or pushes it aside.
-    if (falling || _spent.contains(enemy.id)) return false;
+    if (y >= enemy.high + ENEMY_TOP + ENEMY_MARGIN || y + _feel.heroHeight <= enemy.low + ENEMY_BOTTOM - ENEMY_MARGIN)
+        return false;
     auto overlaps = [&](Engine::Vector2 e) {
         return std::fabs(e.x - x) < ENEMY_HALF_WIDTH + _feel.heroHalfWidth + ENEMY_MARGIN &&
             y < e.y + ENEMY_TOP + ENEMY_MARGIN && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - ENEMY_MARGIN;
     };
-    if (!enemy.hopper) return overlaps(WalkerAt(enemy, t));
-    for (Engine::Vector2 e : EnemyAt(enemy, t))
+    if (!enemy.seen->hopper) return overlaps(WalkerAt(*enemy.seen, t));
+    for (Engine::Vector2 e : EnemyAt(*enemy.seen, t))
         if (overlaps(e)) return true;
     return false;
+}
+
+AutoplayBot::Mover AutoplayBot::Band(const Seen& s) const
+{
+    // A walker keeps its height; a hopper rises at most a hop above where it rests.
+    Mover m {&s, s.position.y, s.position.y, SurfaceTop(s), SurfaceHalfWidth(s) + _feel.heroHalfWidth};
+    if (!s.hopper) return m;
+    auto track = _hoppers.find(s.id);
+    if (track == _hoppers.end()) return m;
+    m.low = std::min(s.position.y, track->second.baseY) - 0.01f;
+    m.high = std::max(s.position.y, track->second.baseY + HOP_HEIGHT) + 0.01f;
+    return m;
 }
 
 std::string AutoplayBot::HopperNote(std::uint64_t id) const
@@ -744,9 +762,9 @@ int AutoplayBot::PhysicsSteps(int frame) const
 float AutoplayBot::Shove(float x, float y, float t) const
 {
     // A solid hero is no ghost: an enemy it meets side-on pushes it out of the way.
-    for (const Seen* enemy : _scene.enemies) {
-        const Seen& s = *enemy;
-        Engine::Vector2 e = EnemyAt(s, t).front();
+    for (const Mover& enemy : _scene.enemies) {
+        if (y >= enemy.high + ENEMY_TOP - 0.1f || y + _feel.heroHeight <= enemy.low + ENEMY_BOTTOM) continue;
+        Engine::Vector2 e = EnemyAt(*enemy.seen, t).front();
         const float reach = ENEMY_HALF_WIDTH + _feel.heroHalfWidth;
         if (std::fabs(e.x - x) >= reach) continue;
         if (y >= e.y + ENEMY_TOP - 0.1f || y + _feel.heroHeight <= e.y + ENEMY_BOTTOM) continue;
@@ -763,15 +781,15 @@ bool AutoplayBot::SafeTakeOff(const Seen& surface, float x, float top, float t) 
     float y = top;
     float vy = std::sqrt(2 * _feel.gravity * _feel.jumpHeight * factor);
     float end = t + (bounce ? 0 : _feel.takeOffDelay);
-    for (const Seen* s : _scene.enemies)
-        if (s->id != surface.id)
+    for (const Mover& s : _scene.enemies)
+        if (s.seen->id != surface.id)
             for (float u = t; u <= end + 1e-4f; u += SIM_STEP)
-                if (Touches(*s, x, y, u, false)) return false;
+                if (Catches(s, x, y, u)) return false;
     for (float u = end; u < end + TAKE_OFF_LOOK; u += SIM_STEP) {
         vy -= _feel.gravity * SIM_STEP;
         y += vy * SIM_STEP;
-        for (const Seen* s : _scene.enemies)
-            if (s->id != surface.id && Touches(*s, x, y, u, false)) return false;
+        for (const Mover& s : _scene.enemies)
+            if (s.seen->id != surface.id && Catches(s, x, y, u)) return false;
     }
     return true;
 }
@@ -783,9 +801,9 @@ void AutoplayBot::SortScene() const
     _scene = {};
     for (const Seen& s : _seen) {
         const bool gone = _spent.contains(s.id);
-        if (IsLedge(s.kind) && !gone) _scene.ledges.push_back(&s);
-        if (IsSurface(s.kind) && !gone) _scene.landings.push_back(&s);
-        if (s.kind == Kind::Enemy && !gone) _scene.enemies.push_back(&s);
+        if (IsLedge(s.kind) && !gone) _scene.ledges.push_back(Band(s));
+        if (IsSurface(s.kind) && !gone) _scene.landings.push_back(Band(s));
+        if (s.kind == Kind::Enemy && !gone) _scene.enemies.push_back(Band(s));
         if ((s.kind == Kind::Star || s.kind == Kind::Booster) && _scene.pickups.size() < 64) _scene.pickups.push_back(&s);
     }
 }

@@ -110,6 +110,14 @@ private:
         std::uint64_t spent = 0;
     };
     enum class Phase { Launching, Consent, Starting, Playing };
+    // Something seen that may move, with the band of heights its centre keeps to over any look
+    // ahead, so most questions about it are answered without working out where it will be.
+    // Surfaces carry their top and how near the hero's centre must come to stand on them.
+    struct Mover {
+        const Seen* seen = nullptr;
+        float low = 0, high = 0;
+        float top = 0, reach = 0;
+    };
 
     bool LookAtScreen();
     bool TapConsent();
@@ -121,7 +129,9 @@ private:
     Plan Evaluate(float target) const;
     Plan Evaluate(const Start& start, float target) const;
     float Lookahead(const Seen& surface) const;
-    bool Touches(const Seen& enemy, float x, float y, float t, bool falling) const;
+    // Whether an enemy still alive catches a rising hero with its feet at (x, y), t from now.
+    bool Catches(const Mover& enemy, float x, float y, float t) const;
+    Mover Band(const Seen& s) const;
     float Shove(float x, float y, float t) const;
     // How many physics steps the frame `frame` frames from now takes.
     int PhysicsSteps(int frame) const;
@@ -169,7 +179,8 @@ private:
     std::vector<Seen> _seen;
     // _seen sorted by what a simulated frame asks of it (rebuilt for each choice).
     struct Scene {
-        std::vector<const Seen*> ledges, landings, enemies, pickups;
+        std::vector<const Seen*> pickups;
+        std::vector<Mover> ledges, landings, enemies;
     };
     mutable Scene _scene;
     std::map<std::uint64_t, Engine::Vector2> _lastPositions;
