@@ -9,7 +9,6 @@
 
 #include <fstream>
 #include <future>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -80,20 +79,9 @@ static void ExpectWins(const std::vector<int>& levels)
     }
 }
 
-// The levels the bot beats today: a regression guard for the game, the levels and the bot. The
-// ones left out still catch it now and then where an enemy's path runs just above a ledge.
-TEST(AutoplayLevels, TheBotWinsTheLevelsItHasBeatenFromAFreshLaunch)
-{
-    const std::set<int> notYet = {20, 27};
-    std::vector<int> levels;
-    for (int level = 0; level < LEVELS; ++level)
-        if (!notYet.contains(level)) levels.push_back(level);
-    ExpectWins(levels);
-}
-
-// The goal: every authored level. Disabled until the bot beats the last few; run with
-// --gtest_also_run_disabled_tests.
-TEST(AutoplayLevels, DISABLED_TheBotWinsEveryLevelFromAFreshLaunch)
+// Every authored level, each from a fresh launch: a regression guard for the game, the levels
+// and the bot together.
+TEST(AutoplayLevels, TheBotWinsEveryLevelFromAFreshLaunch)
 {
     std::vector<int> all;
     for (int level = 0; level < LEVELS; ++level) all.push_back(level);

@@ -38,9 +38,13 @@ constexpr float BOTTOM_LINE_SHARE = 0.859375f;
 constexpr float DEAD_ZONE = 0.17f;
 constexpr float SIM_STEP = 1.0f / 30;
 constexpr float PHYSICS_STEP = 0.02f;
+// Room kept around an enemy's box while another way is open.
+constexpr float ENEMY_MARGIN = 0.18f;
 // How long after a take-off the hero is taken to rise straight up before steering helps; the
 // next jump's own plan judges the rest.
 constexpr float TAKE_OFF_LOOK = 0.7f;
+// In a later jump's take-off the hero may steer clear of an enemy above, after this long.
+constexpr float ESCAPE_AFTER = 0.05f;
 constexpr float SIM_HORIZON = 2.4f;
 // How the pictures read: a platform's surface is 0.2 above its centre and it is 1.9 wide
 // underfoot; an enemy is 0.8 tall and 0.9 wide about its middle.
@@ -60,7 +64,6 @@ constexpr float GROUND_HALF_WIDTH = 7.0f;
 constexpr float ENEMY_HALF_WIDTH = 0.45f;
 constexpr float ENEMY_BOTTOM = -0.4f;
 constexpr float ENEMY_TOP = 0.4f;
-constexpr float ENEMY_MARGIN = 0.18f;
 constexpr float PICKUP_REACH = 0.75f;
 // Landings judged by the jump after them as well.
 constexpr int SECOND_LOOKS = 6;
@@ -85,6 +88,7 @@ AutoplayBot::AutoplayBot(Engine::Runtime& runtime, Feel feel)
 {
     // Before the input applies its queue, so what the bot presses counts in this frame.
     _trace = std::getenv("SKYHOP_BOT_TRACE") != nullptr;
+    _catchMargin = ENEMY_MARGIN;
     _hook = _runtime.world().AddHook(
         Engine::FramePhase::Input,
         [this] {
@@ -673,7 +677,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
                         landingTop = top;
                     }
                 }
-                if (landing && !SafeTakeOff(*landing, x, landingTop, t)) {
+                if (landing && !SafeTakeOff(*landing, x, landingTop, t, start.t > 0)) {
                     // It would stand where an enemy walks, or rise into one.
                     plan.outcome = Outcome::Dies;
                     plan.landsOn = landing->id;
@@ -719,11 +723,12 @@ bool AutoplayBot::Catches(const Mover& enemy, float x, float y, float t) const
 {
     // Only a rising hero is caught: on the way down it is solid, so an enemy either carries it
     // (a stomp) or pushes it aside.
-    if (y >= enemy.high + ENEMY_TOP + ENEMY_MARGIN || y + _feel.heroHeight <= enemy.low + ENEMY_BOTTOM - ENEMY_MARGIN)
+    const float margin = _catchMargin;
+    if (y >= enemy.high + ENEMY_TOP + margin || y + _feel.heroHeight <= enemy.low + ENEMY_BOTTOM - margin)
         return false;
     auto overlaps = [&](Engine::Vector2 e) {
-        return std::fabs(e.x - x) < ENEMY_HALF_WIDTH + _feel.heroHalfWidth + ENEMY_MARGIN &&
-            y < e.y + ENEMY_TOP + ENEMY_MARGIN && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - ENEMY_MARGIN;
+        return std::fabs(e.x - x) < ENEMY_HALF_WIDTH + _feel.heroHalfWidth + margin &&
+            y < e.y + ENEMY_TOP + margin && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - margin;
     };
     if (!enemy.seen->hopper) return overlaps(WalkerAt(*enemy.seen, t));
     for (Engine::Vector2 e : EnemyAt(*enemy.seen, t))
@@ -773,9 +778,11 @@ float AutoplayBot::Shove(float x, float y, float t) const
     return x;
 }
 
-bool AutoplayBot::SafeTakeOff(const Seen& surface, float x, float top, float t) const
+bool AutoplayBot::SafeTakeOff(const Seen& surface, float x, float top, float t, bool later) const
 {
     // Standing through the take-off squeeze, then the first part of the next rise straight up.
+    // A take-off further ahead (`later`, judged as the jump after the one planned) is also
+    // safe when steering hard to one side gets clear: that jump's own plan will do the steering.
     const bool bounce = surface.kind == Kind::Enemy || surface.kind == Kind::Trampoline;
     const float factor = surface.kind == Kind::Trampoline ? _feel.trampolineFactor : 1;
     float y = top;
@@ -785,13 +792,20 @@ bool AutoplayBot::SafeTakeOff(const Seen& surface, float x, float top, float t) 
         if (s.seen->id != surface.id)
             for (float u = t; u <= end + 1e-4f; u += SIM_STEP)
                 if (Catches(s, x, y, u)) return false;
-    for (float u = end; u < end + TAKE_OFF_LOOK; u += SIM_STEP) {
-        vy -= _feel.gravity * SIM_STEP;
-        y += vy * SIM_STEP;
-        for (const Mover& s : _scene.enemies)
-            if (s.seen->id != surface.id && Catches(s, x, y, u)) return false;
-    }
-    return true;
+    // Then the rise: straight up, or steered hard to either side, whichever gets clear.
+    auto rises = [&](int direction) {
+        float hx = x, hy = y, hv = vy;
+        for (float u = end; u < end + TAKE_OFF_LOOK; u += SIM_STEP) {
+            hv -= _feel.gravity * SIM_STEP;
+            hy += hv * SIM_STEP;
+            for (const Mover& s : _scene.enemies)
+                if (s.seen->id != surface.id && Catches(s, hx, hy, u)) return false;
+            if (u >= end + ESCAPE_AFTER)
+                hx = std::clamp(hx + direction * _feel.steeringSpeed * SIM_STEP, -_feel.reach, _feel.reach);
+        }
+        return true;
+    };
+    return rises(0) || (later && (rises(-1) || rises(1)));
 }
 
 void AutoplayBot::SortScene() const
@@ -811,6 +825,19 @@ void AutoplayBot::SortScene() const
 AutoplayBot::Plan AutoplayBot::ChoosePlan() const
 {
     SortScene();
+    Plan best = BestPlan();
+    if (best.outcome == Outcome::Dies) {
+        // Every way looks deadly with room to spare around the enemies: a player then threads
+        // the gap, trusting what the boxes really are.
+        _catchMargin = 0;
+        best = BestPlan();
+        _catchMargin = ENEMY_MARGIN;
+    }
+    return best;
+}
+
+AutoplayBot::Plan AutoplayBot::BestPlan() const
+{
     std::vector<float> targets {_hero.position.x};
     for (float x = -_feel.reach; x <= _feel.reach + 0.01f; x += 0.4f) targets.push_back(x);
     for (const Seen& s : _seen) {

@@ -123,6 +123,7 @@ private:
     bool TapConsent();
     void Tap(Engine::Vector2 screenPoint);
     Plan ChoosePlan() const;
+    Plan BestPlan() const; // the best of the targets tried, for the scene already sorted
     void SortScene() const;
     void Steer();
     float EstimateRise(float y);
@@ -136,7 +137,7 @@ private:
     // How many physics steps the frame `frame` frames from now takes.
     int PhysicsSteps(int frame) const;
     std::string HopperNote(std::uint64_t id) const; // for the trace
-    bool SafeTakeOff(const Seen& surface, float x, float top, float t) const;
+    bool SafeTakeOff(const Seen& surface, float x, float top, float t, bool later) const;
     // Where an enemy may be t seconds from now (more than one place while a hopper's rest has
     // no known start).
     const std::vector<Engine::Vector2>& EnemyAt(const Seen& enemy, float t) const;
@@ -183,6 +184,7 @@ private:
         std::vector<Mover> ledges, landings, enemies;
     };
     mutable Scene _scene;
+    mutable float _catchMargin = 0; // room kept around enemies (set from the bot's constant)
     std::map<std::uint64_t, Engine::Vector2> _lastPositions;
     std::map<std::uint64_t, HopperTrack> _hoppers;
     struct MomentHash {
