@@ -17,6 +17,7 @@
 #include "core/services/dialogs_service.h"
 #include "core/services/player_data_service.h"
 #include "core/services/scenes.h"
+#include "fakes/ads_service_callbacks.h"
 #include "integration/ads/i_ads_service.h"
 #include "integration/analytics/i_analytics_service.h"
 #include "ui/interface_builder.h"
@@ -133,7 +134,7 @@ private:
     AbGroupSupplier _ab;
 };
 
-class FakeAds final : public Integration::Ads::IAdsService {
+class FakeAds final : public TestFakes::FakeAdsCallbacks {
 public:
     int runServiceManualCalls = 0;
 
@@ -149,32 +150,9 @@ public:
     bool ShowVideo(bool, const std::string&, std::function<void()>, bool) override { return false; }
     void ShowBanner() override {}
     void HideBanner() override {}
-    const std::function<void()>& OnAdNotReady() const override { return _notReady; }
-    void SetOnAdNotReady(std::function<void()> callback) override { _notReady = std::move(callback); }
-    const std::function<void(bool)>& OnMuteGame() const override { return _mute; }
-    void SetOnMuteGame(std::function<void(bool)> callback) override { _mute = std::move(callback); }
-    const std::function<bool()>& AdShowFunc() const override { return _showFunc; }
-    void SetAdShowFunc(std::function<bool()> predicate) override { _showFunc = std::move(predicate); }
     void LoadInterstitial() override {}
     void LoadRewardedAd() override {}
     void CreteBanner() override {}
-    const Integration::Ads::VideoAdsWatchCallback& OnVideoAdsWatch() const override { return _watch; }
-    void SetOnVideoAdsWatch(Integration::Ads::VideoAdsWatchCallback callback) override { _watch = std::move(callback); }
-    const Integration::Ads::VideoAdsCallback& OnVideoAdsStarted() const override { return _started; }
-    void SetOnVideoAdsStarted(Integration::Ads::VideoAdsCallback callback) override { _started = std::move(callback); }
-    const Integration::Ads::VideoAdsCallback& OnVideoAdsAvailable() const override { return _available; }
-    void SetOnVideoAdsAvailable(Integration::Ads::VideoAdsCallback callback) override { _available = std::move(callback); }
-    const Integration::Ads::VideoAdsDisplayFailedCallback& OnVideoAdsDisplayFailed() const override { return _failed; }
-    void SetOnVideoAdsDisplayFailed(Integration::Ads::VideoAdsDisplayFailedCallback callback) override { _failed = std::move(callback); }
-
-private:
-    std::function<void()> _notReady;
-    std::function<void(bool)> _mute;
-    std::function<bool()> _showFunc;
-    Integration::Ads::VideoAdsWatchCallback _watch;
-    Integration::Ads::VideoAdsCallback _started;
-    Integration::Ads::VideoAdsCallback _available;
-    Integration::Ads::VideoAdsDisplayFailedCallback _failed;
 };
 
 inline FakeAnalytics*& CurrentAnalytics()

@@ -12,6 +12,7 @@
 #include "core/services/i_player_data_service.h"
 #include "core/services/locale_service.h"
 #include "core/settings/settings_container.h"
+#include "fakes/ads_service_callbacks.h"
 #include "integration/ads/i_ads_service.h"
 #include "integration/analytics/i_analytics_service.h"
 #include "ui/base_view_controller.h"
@@ -131,7 +132,7 @@ private:
 
 // Rewarded videos on demand: ShowVideo keeps the reward callback as the real service does, and
 // the test decides when (or whether) the video completes.
-class FakeAds final : public Integration::Ads::IAdsService {
+class FakeAds final : public TestFakes::FakeAdsCallbacks {
 public:
     bool rewardedReady = true;
     bool playing = false;
@@ -164,35 +165,9 @@ public:
     }
     void ShowBanner() override { ++bannerShows; }
     void HideBanner() override { }
-    const std::function<void()>& OnAdNotReady() const override { return _notReady; }
-    void SetOnAdNotReady(std::function<void()> callback) override { _notReady = std::move(callback); }
-    const std::function<void(bool)>& OnMuteGame() const override { return _mute; }
-    void SetOnMuteGame(std::function<void(bool)> callback) override { _mute = std::move(callback); }
-    const std::function<bool()>& AdShowFunc() const override { return _showFunc; }
-    void SetAdShowFunc(std::function<bool()> predicate) override { _showFunc = std::move(predicate); }
     void LoadInterstitial() override { }
     void LoadRewardedAd() override { }
     void CreteBanner() override { }
-    const Integration::Ads::VideoAdsWatchCallback& OnVideoAdsWatch() const override { return _watch; }
-    void SetOnVideoAdsWatch(Integration::Ads::VideoAdsWatchCallback c) override { _watch = std::move(c); }
-    const Integration::Ads::VideoAdsCallback& OnVideoAdsStarted() const override { return _started; }
-    void SetOnVideoAdsStarted(Integration::Ads::VideoAdsCallback c) override { _started = std::move(c); }
-    const Integration::Ads::VideoAdsCallback& OnVideoAdsAvailable() const override { return _available; }
-    void SetOnVideoAdsAvailable(Integration::Ads::VideoAdsCallback c) override { _available = std::move(c); }
-    const Integration::Ads::VideoAdsDisplayFailedCallback& OnVideoAdsDisplayFailed() const override { return _failed; }
-    void SetOnVideoAdsDisplayFailed(Integration::Ads::VideoAdsDisplayFailedCallback c) override
-    {
-        _failed = std::move(c);
-    }
-
-private:
-    std::function<void()> _notReady;
-    std::function<void(bool)> _mute;
-    std::function<bool()> _showFunc;
-    Integration::Ads::VideoAdsWatchCallback _watch;
-    Integration::Ads::VideoAdsCallback _started;
-    Integration::Ads::VideoAdsCallback _available;
-    Integration::Ads::VideoAdsDisplayFailedCallback _failed;
 };
 
 // A notification as it was sent.
