@@ -16,6 +16,7 @@
 #include "engine/transform.h"
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -561,6 +562,48 @@ float AutoplayBot::Lookahead(const Seen& surface) const
     return best;
 }
 
+// Most enemies are nowhere near the hero's height: that test comes first, kept small enough to
+// be folded into the simulation's loops.
+inline bool AutoplayBot::Catches(const Mover& enemy, float x, float y, float t) const
+{
+    const float margin = _catchMargin;
+    if (y >= enemy.high + ENEMY_TOP + margin || y + _feel.heroHeight <= enemy.low + ENEMY_BOTTOM - margin)
+        return false;
+    return CatchesNear(enemy, x, y, t);
+}
+
+bool AutoplayBot::CatchesNear(const Mover& enemy, float x, float y, float t) const
+{
+    // Only a rising hero is caught: on the way down it is solid, so an enemy either carries it
+    // (a stomp) or pushes it aside.
+    const float margin = _catchMargin;
+    auto overlaps = [&](Engine::Vector2 e) {
+        return std::fabs(e.x - x) < ENEMY_HALF_WIDTH + _feel.heroHalfWidth + margin &&
+            y < e.y + ENEMY_TOP + margin && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - margin;
+    };
+    if (!enemy.seen->hopper) return overlaps(WalkerAt(*enemy.seen, t));
+    for (Engine::Vector2 e : EnemyAt(*enemy.seen, t))
+        if (overlaps(e)) return true;
+    return false;
+}
+
+void AutoplayBot::GatherNear(float ceiling) const
+{
+    // What a flight whose feet stay below `ceiling` may land on, be caught by or pick up, in the
+    // scene's order. The tests mirror the simulation's own: a surface's top below the feet, an
+    // enemy's box (with room to spare) below the head, a pickup below the head.
+    const float head = ceiling + _feel.heroHeight + 0.01f;
+    _near.landings.clear();
+    _near.enemies.clear();
+    _near.pickups.clear();
+    for (const Mover& m : _scene.landings)
+        if ((m.seen->kind == Kind::Enemy ? m.low + ENEMY_TOP : m.top) <= ceiling + 0.01f) _near.landings.push_back(&m);
+    for (const Mover& m : _scene.enemies)
+        if (m.low + ENEMY_BOTTOM - ENEMY_MARGIN < head) _near.enemies.push_back(&m);
+    for (std::size_t i = 0; i < _scene.pickups.size(); ++i)
+        if (_scene.pickups[i]->position.y - 0.4f < head) _near.pickups.push_back(i);
+}
+
 AutoplayBot::Plan AutoplayBot::Evaluate(float target) const
 {
     return Evaluate({_hero.position.x, _hero.position.y, _hero.vy, 0, _hero.standing, 0}, target);
@@ -590,6 +633,10 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
         vy = std::sqrt(2 * _feel.gravity * _feel.jumpHeight * factor);
         if (!bounce) t += _feel.takeOffDelay;
     }
+    // Nothing wholly above the top of this flight can meet the hero: look only at the rest.
+    // (A push up onto a ledge can lift it past that top; then everything is looked at.)
+    float ceiling = y + (vy > 0 ? vy * vy / (2 * _feel.gravity) : 0) + 0.05f;
+    GatherNear(ceiling);
     int pickups = 0;
     std::uint64_t picked = 0;  // by index into the scene's pickups
     float score = 0;
@@ -626,6 +673,10 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
                     vy = std::min(vy, 0.0f);
                 }
             }
+            if (y > ceiling) {
+                ceiling = std::numeric_limits<float>::infinity();
+                GatherNear(ceiling);
+            }
         }
         // The physics runs in fixed steps, one or two a frame: a contact is judged at each.
         const int steps = PhysicsSteps(frame++);
@@ -639,13 +690,13 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
                 return plan;
             }
             if (!solid)
-                for (const Mover& enemy : _scene.enemies)
-                    if (Catches(enemy, x, y, before) || Catches(enemy, x, 0.5f * (y + previous), before)) {
+                for (const Mover* enemy : _near.enemies)
+                    if (Catches(*enemy, x, y, before) || Catches(*enemy, x, 0.5f * (y + previous), before)) {
                         plan.outcome = Outcome::Dies;
                         plan.score = -20000 + t;
                         return plan;
                     }
-            for (std::size_t i = 0; i < _scene.pickups.size(); ++i) {
+            for (std::size_t i : _near.pickups) {
                 const Seen& s = *_scene.pickups[i];
                 if (picked & (1ull << i)) continue;
                 if (std::fabs(s.position.x - x) < PICKUP_REACH && y < s.position.y + 0.4f
@@ -657,7 +708,8 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
             if (solid) {
                 const Seen* landing = nullptr;
                 float landingTop = -1e9f;
-                for (const Mover& surface : _scene.landings) {
+                for (const Mover* near : _near.landings) {
+                    const Mover& surface = *near;
                     const Seen& s = *surface.seen;
                     float top = surface.top;
                     Engine::Vector2 at = s.position;
@@ -711,29 +763,12 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
         float d = target - x;
         if (std::fabs(d) > DEAD_ZONE)
             x += std::copysign(_feel.steeringSpeed * SIM_STEP, d); // a held key moves a whole step
-        if (solid) x = Shove(x, y, t);
+        if (solid) x = Shove(x, y, t, _near.enemies);
         x = std::clamp(x, -_feel.reach, _feel.reach);
     }
     plan.outcome = Outcome::Airborne;
     plan.score = y * 10 - 40 + pickups * 9;
     return plan;
-}
-
-bool AutoplayBot::Catches(const Mover& enemy, float x, float y, float t) const
-{
-    // Only a rising hero is caught: on the way down it is solid, so an enemy either carries it
-    // (a stomp) or pushes it aside.
-    const float margin = _catchMargin;
-    if (y >= enemy.high + ENEMY_TOP + margin || y + _feel.heroHeight <= enemy.low + ENEMY_BOTTOM - margin)
-        return false;
-    auto overlaps = [&](Engine::Vector2 e) {
-        return std::fabs(e.x - x) < ENEMY_HALF_WIDTH + _feel.heroHalfWidth + margin &&
-            y < e.y + ENEMY_TOP + margin && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - margin;
-    };
-    if (!enemy.seen->hopper) return overlaps(WalkerAt(*enemy.seen, t));
-    for (Engine::Vector2 e : EnemyAt(*enemy.seen, t))
-        if (overlaps(e)) return true;
-    return false;
 }
 
 AutoplayBot::Mover AutoplayBot::Band(const Seen& s) const
@@ -764,10 +799,11 @@ int AutoplayBot::PhysicsSteps(int frame) const
     return BEAT[(_stepPhase + frame) % 3];
 }
 
-float AutoplayBot::Shove(float x, float y, float t) const
+float AutoplayBot::Shove(float x, float y, float t, const std::vector<const Mover*>& enemies) const
 {
     // A solid hero is no ghost: an enemy it meets side-on pushes it out of the way.
-    for (const Mover& enemy : _scene.enemies) {
+    for (const Mover* near : enemies) {
+        const Mover& enemy = *near;
         if (y >= enemy.high + ENEMY_TOP - 0.1f || y + _feel.heroHeight <= enemy.low + ENEMY_BOTTOM) continue;
         Engine::Vector2 e = EnemyAt(*enemy.seen, t).front();
         const float reach = ENEMY_HALF_WIDTH + _feel.heroHalfWidth;

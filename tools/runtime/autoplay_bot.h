@@ -132,8 +132,11 @@ private:
     float Lookahead(const Seen& surface) const;
     // Whether an enemy still alive catches a rising hero with its feet at (x, y), t from now.
     bool Catches(const Mover& enemy, float x, float y, float t) const;
+    bool CatchesNear(const Mover& enemy, float x, float y, float t) const; // the rest, once near
     Mover Band(const Seen& s) const;
-    float Shove(float x, float y, float t) const;
+    float Shove(float x, float y, float t, const std::vector<const Mover*>& enemies) const;
+    // Fills _near with what a flight kept below `ceiling` may meet.
+    void GatherNear(float ceiling) const;
     // How many physics steps the frame `frame` frames from now takes.
     int PhysicsSteps(int frame) const;
     std::string HopperNote(std::uint64_t id) const; // for the trace
@@ -184,6 +187,12 @@ private:
         std::vector<Mover> ledges, landings, enemies;
     };
     mutable Scene _scene;
+    // The part of the scene one simulated flight looks at (see GatherNear).
+    struct Near {
+        std::vector<const Mover*> landings, enemies;
+        std::vector<std::size_t> pickups;
+    };
+    mutable Near _near;
     mutable float _catchMargin = 0; // room kept around enemies (set from the bot's constant)
     std::map<std::uint64_t, Engine::Vector2> _lastPositions;
     std::map<std::uint64_t, HopperTrack> _hoppers;
