@@ -341,13 +341,22 @@ void HouseAdsSdk::CreateBanner(const std::string& adUnitId, BannerPosition posit
     _bannerPosition = position;
     _bannerCreated = true;
     _bannerLoaded = false;
+    // A show asked for before the banner existed holds for it, as a mediation SDK keeps it.
+    _bannerVisible = _bannerWanted == adUnitId;
+    _bannerWanted.reset();
     Unit(AdKind::Banner, adUnitId).state = AdUnitState::Idle;
     Load(AdKind::Banner, adUnitId);
+    if (_bannerVisible) EnsureOverlay();
 }
 
 void HouseAdsSdk::ShowBanner(const std::string& adUnitId)
 {
-    if (adUnitId != _bannerUnit || !_bannerCreated) {
+    if (!_bannerCreated) {
+        // The game screen may open before the SDK has started: the banner shows once created.
+        _bannerWanted = adUnitId;
+        return;
+    }
+    if (adUnitId != _bannerUnit) {
         Engine::Log::Warning("[HouseAds] ShowBanner for a banner that was not created ({})", MaskSecret(adUnitId));
         return;
     }
@@ -358,6 +367,7 @@ void HouseAdsSdk::ShowBanner(const std::string& adUnitId)
 void HouseAdsSdk::HideBanner(const std::string& adUnitId)
 {
     if (adUnitId == _bannerUnit) _bannerVisible = false;
+    if (_bannerWanted == adUnitId) _bannerWanted.reset();
 }
 
 bool HouseAdsSdk::IsBannerShown() const { return _bannerCreated && _bannerLoaded && _bannerVisible; }

@@ -293,6 +293,32 @@ TEST_F(HouseAdsSdkTest, BannerLoadsAndShowsAtTheBottomCentre)
     EXPECT_FLOAT_EQ(layout.banner.y + layout.banner.height, 960);
 }
 
+// The game screen asks for the banner as it opens, which can be before the SDK has started.
+TEST_F(HouseAdsSdkTest, ABannerShownBeforeItIsCreatedShowsOnceCreated)
+{
+    Engine::LogCapture log;
+    Make();
+    sdk->ShowBanner("unit-b");
+    sdk->ShowBanner("unit-x");  // only the last wish counts
+    sdk->ShowBanner("unit-b");
+    Initialise();
+    sdk->CreateBanner("unit-b", BannerPosition::BottomCenter);
+    Step(0.1, 3);
+    EXPECT_TRUE(Seen("b loaded"));
+    EXPECT_TRUE(sdk->IsBannerShown());
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u);
+
+    // Hidden again before it exists: it stays hidden once created.
+    sdk->HideBanner("unit-b");
+    Make();
+    sdk->ShowBanner("unit-b");
+    sdk->HideBanner("unit-b");
+    Initialise();
+    sdk->CreateBanner("unit-b", BannerPosition::BottomCenter);
+    Step(0.1, 3);
+    EXPECT_FALSE(sdk->IsBannerShown());
+}
+
 TEST_F(HouseAdsSdkTest, MuteAndTheMediationDebuggerWithMaskedIds)
 {
     Make();
