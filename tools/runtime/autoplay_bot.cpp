@@ -443,6 +443,12 @@ void AutoplayBot::TrackHoppers(float dt)
             track.restX = s.position.x;
             track.baseY = s.position.y;
         }
+        // A hop crosses at an even pace: how far along it is tells when it began (on the same
+        // clock as the sighting that started it).
+        if (flying && track.flying && std::fabs(track.toX - track.fromX) > 0.1f) {
+            const float u = (s.position.x - track.fromX) / (track.toX - track.fromX);
+            if (u > 0 && u < 1) track.tookOffAt = _clock - u * HOP_TIME;
+        }
         tracks[s.id] = track;
     }
     _hoppers = std::move(tracks);
@@ -637,6 +643,9 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
     // (A push up onto a ledge can lift it past that top; then everything is looked at.)
     float ceiling = y + (vy > 0 ? vy * vy / (2 * _feel.gravity) : 0) + 0.05f;
     GatherNear(ceiling);
+    // The camera follows the best height, and with it the line below which the hero is lost.
+    const float drop = BOTTOM_LINE_SHARE * _view.halfHeight;
+    float deathLine = std::max(_deathLine, start.deathLine);
     int pickups = 0;
     std::uint64_t picked = 0;  // by index into the scene's pickups
     float score = 0;
@@ -743,6 +752,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
                     plan.landTop = landingTop;
                     plan.landTime = t;
                     plan.landKind = landing->kind;
+                    plan.deathLine = deathLine;
                     score = landingTop * 10 + Lookahead(*landing) + pickups * 9
                         - 0.04f * std::fabs(target - _hero.position.x);
                     // Enemies underfoot move: a stomp is worth less than a still platform.
@@ -755,7 +765,8 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
                 }
             }
         }
-        if (y < _deathLine) {
+        deathLine = std::max(deathLine, y - drop);
+        if (y < deathLine) {
             plan.outcome = Outcome::Falls;
             plan.score = -10000 + y + pickups;
             return plan;
@@ -893,7 +904,7 @@ AutoplayBot::Plan AutoplayBot::BestPlan() const
         if (plan.outcome != Outcome::Lands || judged >= SECOND_LOOKS) continue;
         ++judged;
         Start next {plan.landX, plan.landTop, 0, plan.landTime, true,
-            plan.landKind == Kind::Broken || plan.landKind == Kind::Enemy ? plan.landsOn : 0};
+            plan.landKind == Kind::Broken || plan.landKind == Kind::Enemy ? plan.landsOn : 0, plan.deathLine};
         std::vector<float> nextTargets {plan.landX};
         for (const Seen& s : _seen) {
             if (!IsSurface(s.kind) || s.kind == Kind::Ground || s.id == plan.landsOn) continue;

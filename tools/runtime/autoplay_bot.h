@@ -101,6 +101,7 @@ private:
         float landTop = 0;
         float landTime = 0;
         Kind landKind = Kind::Platform;
+        float deathLine = -1e9f; // where the line below which the hero is lost stands by then
     };
     // Where a simulated flight starts: the hero's feet, rise speed, the time from now, whether
     // it stands (and takes off by itself), and a surface that no longer holds.
@@ -108,6 +109,7 @@ private:
         float x = 0, y = 0, vy = 0, t = 0;
         bool standing = false;
         std::uint64_t spent = 0;
+        float deathLine = -1e9f; // raised by the climb before this start
     };
     enum class Phase { Launching, Consent, Starting, Playing };
     // Something seen that may move, with the band of heights its centre keeps to over any look
@@ -130,6 +132,7 @@ private:
     Plan Evaluate(float target) const;
     Plan Evaluate(const Start& start, float target) const;
     float Lookahead(const Seen& surface) const;
+    float Steered(float x, float target) const; // one frame's steering toward the target
     // Whether an enemy still alive catches a rising hero with its feet at (x, y), t from now.
     bool Catches(const Mover& enemy, float x, float y, float t) const;
     bool CatchesNear(const Mover& enemy, float x, float y, float t) const; // the rest, once near
