@@ -167,109 +167,75 @@ Tween Tweens::ToAngle(
     return Tween(core);
 }
 
-Tween Tweens::Move(Transform& transform, Vector2 to, float duration)
+namespace {
+
+// A tween of one property of a transform; once the transform's object is freed it reads the
+// fallback and writes nothing.
+template <class T, class Get, class Set>
+Tween TransformTween(Transform& transform, Get get, Set set, T fallback, T to, float duration)
 {
     TransformRef ref(transform);
-    return To(
-        [ref] {
+    return Tweens::To(
+        [ref, get, fallback] {
             Transform* t = ref.Get();
-            return t ? t->position() : Vector2 {};
+            return t ? get(*t) : fallback;
         },
-        [ref](Vector2 v) {
-            if (Transform* t = ref.Get()) t->SetPosition(v);
+        [ref, set](T v) {
+            if (Transform* t = ref.Get()) set(*t, v);
         },
         to, duration)
         .SetTarget(&transform.gameObject());
+}
+
+} // namespace
+
+Tween Tweens::Move(Transform& transform, Vector2 to, float duration)
+{
+    return TransformTween(
+        transform, [](Transform& t) { return t.position(); }, [](Transform& t, Vector2 v) { t.SetPosition(v); },
+        Vector2 {}, to, duration);
 }
 
 Tween Tweens::MoveX(Transform& transform, float to, float duration)
 {
-    TransformRef ref(transform);
-    return To(
-        [ref] {
-            Transform* t = ref.Get();
-            return t ? t->position().x : 0.0f;
-        },
-        [ref](float x) {
-            if (Transform* t = ref.Get()) t->SetPosition({x, t->position().y});
-        },
-        to, duration)
-        .SetTarget(&transform.gameObject());
+    return TransformTween(
+        transform, [](Transform& t) { return t.position().x; },
+        [](Transform& t, float x) { t.SetPosition({x, t.position().y}); }, 0.0f, to, duration);
 }
 
 Tween Tweens::MoveY(Transform& transform, float to, float duration)
 {
-    TransformRef ref(transform);
-    return To(
-        [ref] {
-            Transform* t = ref.Get();
-            return t ? t->position().y : 0.0f;
-        },
-        [ref](float y) {
-            if (Transform* t = ref.Get()) t->SetPosition({t->position().x, y});
-        },
-        to, duration)
-        .SetTarget(&transform.gameObject());
+    return TransformTween(
+        transform, [](Transform& t) { return t.position().y; },
+        [](Transform& t, float y) { t.SetPosition({t.position().x, y}); }, 0.0f, to, duration);
 }
 
 Tween Tweens::LocalMove(Transform& transform, Vector2 to, float duration)
 {
-    TransformRef ref(transform);
-    return To(
-        [ref] {
-            Transform* t = ref.Get();
-            return t ? t->localPosition() : Vector2 {};
-        },
-        [ref](Vector2 v) {
-            if (Transform* t = ref.Get()) t->SetLocalPosition(v);
-        },
-        to, duration)
-        .SetTarget(&transform.gameObject());
+    return TransformTween(
+        transform, [](Transform& t) { return t.localPosition(); },
+        [](Transform& t, Vector2 v) { t.SetLocalPosition(v); }, Vector2 {}, to, duration);
 }
 
 Tween Tweens::LocalMoveX(Transform& transform, float to, float duration)
 {
-    TransformRef ref(transform);
-    return To(
-        [ref] {
-            Transform* t = ref.Get();
-            return t ? t->localPosition().x : 0.0f;
-        },
-        [ref](float x) {
-            if (Transform* t = ref.Get()) t->SetLocalPosition({x, t->localPosition().y});
-        },
-        to, duration)
-        .SetTarget(&transform.gameObject());
+    return TransformTween(
+        transform, [](Transform& t) { return t.localPosition().x; },
+        [](Transform& t, float x) { t.SetLocalPosition({x, t.localPosition().y}); }, 0.0f, to, duration);
 }
 
 Tween Tweens::LocalMoveY(Transform& transform, float to, float duration)
 {
-    TransformRef ref(transform);
-    return To(
-        [ref] {
-            Transform* t = ref.Get();
-            return t ? t->localPosition().y : 0.0f;
-        },
-        [ref](float y) {
-            if (Transform* t = ref.Get()) t->SetLocalPosition({t->localPosition().x, y});
-        },
-        to, duration)
-        .SetTarget(&transform.gameObject());
+    return TransformTween(
+        transform, [](Transform& t) { return t.localPosition().y; },
+        [](Transform& t, float y) { t.SetLocalPosition({t.localPosition().x, y}); }, 0.0f, to, duration);
 }
 
 Tween Tweens::Scale(Transform& transform, Vector2 to, float duration)
 {
-    TransformRef ref(transform);
-    return To(
-        [ref] {
-            Transform* t = ref.Get();
-            return t ? t->localScale() : Vector2::One();
-        },
-        [ref](Vector2 v) {
-            if (Transform* t = ref.Get()) t->SetLocalScale(v);
-        },
-        to, duration)
-        .SetTarget(&transform.gameObject());
+    return TransformTween(
+        transform, [](Transform& t) { return t.localScale(); }, [](Transform& t, Vector2 v) { t.SetLocalScale(v); },
+        Vector2::One(), to, duration);
 }
 
 Tween Tweens::Scale(Transform& transform, float uniform, float duration)
