@@ -22,8 +22,8 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -132,7 +132,6 @@ private:
     Plan Evaluate(float target) const;
     Plan Evaluate(const Start& start, float target) const;
     float Lookahead(const Seen& surface) const;
-    float Steered(float x, float target) const; // one frame's steering toward the target
     // Whether an enemy still alive catches a rising hero with its feet at (x, y), t from now.
     bool Catches(const Mover& enemy, float x, float y, float t) const;
     bool CatchesNear(const Mover& enemy, float x, float y, float t) const; // the rest, once near
