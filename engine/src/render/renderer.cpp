@@ -213,9 +213,11 @@ void Renderer::DrawFrame(bool present)
     projection.pixelRect = {0, 0, static_cast<float>(r.width), static_cast<float>(r.height)};
     projection.aspect = static_cast<float>(r.width) / static_cast<float>(r.height);
     projection.targetHeight = r.height;
+    std::vector<Drawable*> visible = Drawable::Visible();
     if (camera) {
         projection = camera->Projection();
-    } else if (!r.warnedNoCamera) {
+    } else if (!visible.empty() && !r.warnedNoCamera) {
+        // (A frame before the first scene has nothing to draw and needs no camera.)
         r.warnedNoCamera = true;
         Log::Warning("[Render] No enabled camera; drawing through a default view at the origin");
     }
@@ -234,7 +236,6 @@ void Renderer::DrawFrame(bool present)
         SDL_RenderSetClipRect(r.sdl, &clip);
     }
 
-    std::vector<Drawable*> visible = Drawable::Visible();
     std::stable_sort(visible.begin(), visible.end(), DrawsBefore);
     for (Drawable* drawable : visible) drawable->Draw(context);
 

@@ -86,10 +86,14 @@ TEST_F(RendererTest, OverlaysDrawOverTheWorldInOrder)
     EXPECT_EQ(order, (std::vector<int>{2}));
 }
 
-TEST_F(RendererTest, NoCameraWarnsOnceAndStillDraws)
+TEST_F(RendererTest, NoCameraWarnsOnceThereIsSomethingToDrawAndStillDraws)
 {
     Engine::LogCapture log;
     camera->SetEnabled(false);
+    // The frames before the first scene: nothing to draw, nothing to say.
+    ASSERT_NE(Draw(), nullptr);
+    EXPECT_EQ(log.Count("No enabled camera"), 0u);
+    GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>()->sprite = Engine::Sprite("square");
     ASSERT_NE(Draw(), nullptr);
     Draw();
     EXPECT_EQ(log.Count("No enabled camera"), 1u);
