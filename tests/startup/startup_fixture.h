@@ -7,6 +7,7 @@
 // of everything the flow does. Scene 1 is a light stand-in unless a test registers another.
 // A 540 × 960 offscreen renderer with the game's art and fonts draws screenshots.
 
+#include "fakes/headless_stage.h"
 #include "startup/game_loader.h"
 #include "startup/loading_logo.h"
 #include "startup/no_internet_dialog.h"
@@ -177,7 +178,7 @@ protected:
     Integration::Analytics::IAnalyticsService* AnalyticsService() const override { return CurrentAnalytics(); }
 };
 
-class StartupFixture : public ::testing::Test {
+class StartupFixture : public TestFakes::HeadlessStage {
 protected:
     // The system locale the application starts with.
     virtual std::string Locale() const { return "en"; }
@@ -186,36 +187,14 @@ protected:
 
     void SetUp() override
     {
-        Engine::Log::SetEcho(std::getenv("STARTUP_TEST_ECHO") != nullptr);
-        log = std::make_unique<Engine::LogCapture>();
+        OpenStage("STARTUP_TEST_ECHO", "skyhop_startup_", Locale());
         SharedTimeline().entries.clear();
         analytics = std::make_unique<FakeAnalytics>();
         ads = std::make_unique<FakeAds>();
         CurrentAnalytics() = analytics.get();
         CurrentAds() = ads.get();
 
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("skyhop_startup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        Engine::DataFolder::SetPath(dataDir);
-        Engine::PreferenceStore::ResetShared();
-        Engine::DeviceInfo::SetLanguageOverride(Locale());
-        Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
-        Engine::UrlOpener::SetHeadless(true);
-        Engine::UrlOpener::ClearOpened();
-
-        world = std::make_unique<Engine::World>();
-        Engine::RendererSettings settings;
-        settings.headless = true;
-        settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
-        settings.fontsFolder = "/usr/share/fonts/truetype/noto";
-        renderer = std::make_unique<Engine::Renderer>(*world, settings);
-        input = std::make_unique<Engine::Input>(*world);
-        touch = std::make_unique<Engine::Touch>(*world, *input);
+        BuildWorld();
 
         UI::RegisterInterfaceTemplates();
         Startup::RegisterStartupTemplates();
@@ -258,36 +237,12 @@ protected:
 
     void TearDown() override
     {
-        if (frame) SDL_FreeSurface(frame);
-        Engine::Tweens::KillAll();
-        world->Clear();
-        Engine::UiHitTester::Reset();
-        touch.reset();
-        input.reset();
-        renderer.reset();
-        world.reset();
+        CloseWorld();
         CurrentAnalytics() = nullptr;
         CurrentAds() = nullptr;
-        Engine::Screen::SetSizeOverride(std::nullopt);
-        Engine::DeviceInfo::ClearLanguageOverride();
-        Engine::SceneManager::Clear();
-        Engine::Templates::Clear();
-        Engine::Time::SetTimeScale(1);
-        Engine::Time::SetSource(nullptr);
-        Engine::PreferenceStore::ResetShared();
-        Engine::UrlOpener::ClearOpened();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-        log.reset();
+        ResetEngine();
     }
 
-    void Step(int frames = 1, double dt = 1.0 / 30)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(dt);
-            world->RunFrame(dt);
-        }
-    }
     // Steps until `done` or `maxFrames`; returns whether it came true.
     template <class F>
     bool StepUntil(F done, int maxFrames = 600)
@@ -324,13 +279,6 @@ protected:
         Step();
     }
 
-    SDL_Surface* Draw()
-    {
-        if (frame) SDL_FreeSurface(frame);
-        renderer->DrawFrame();
-        frame = renderer->CaptureFrame();
-        return frame;
-    }
     static std::filesystem::path ShotsFolder()
     {
         std::filesystem::path folder = std::filesystem::path(SKYHOP_BINARY_DIR) / "screenshots" / "startup";
@@ -338,16 +286,8 @@ protected:
         return folder;
     }
 
-    std::unique_ptr<Engine::LogCapture> log;
     std::unique_ptr<FakeAnalytics> analytics;
     std::unique_ptr<FakeAds> ads;
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::filesystem::path dataDir;
-    std::unique_ptr<Engine::World> world;
-    std::unique_ptr<Engine::Renderer> renderer;
-    std::unique_ptr<Engine::Input> input;
-    std::unique_ptr<Engine::Touch> touch;
-    SDL_Surface* frame = nullptr;
     int fadedCount = 0;
     std::uint32_t blockingAtFade = 0;
 };

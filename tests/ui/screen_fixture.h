@@ -5,6 +5,7 @@
 // integration layer's. Notifications the views send are recorded. A 540 × 960 offscreen
 // renderer with the game's art and fonts draws screenshots.
 
+#include "fakes/headless_stage.h"
 #include "core/app.h"
 #include "core/notifications/notification_params.h"
 #include "core/services/dialogs_service.h"
@@ -176,37 +177,16 @@ struct Sent {
     Core::Notifications::NotificationParamsPtr params;
 };
 
-class ScreenFixture : public ::testing::Test {
+class ScreenFixture : public TestFakes::HeadlessStage {
 protected:
     virtual std::string Locale() const { return "en"; }
 
     void SetUp() override
     {
-        Engine::Log::SetEcho(std::getenv("UI_TEST_ECHO") != nullptr);
-        log = std::make_unique<Engine::LogCapture>();
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        dataDir = std::filesystem::temp_directory_path()
-            / ("skyhop_screens_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        Engine::DataFolder::SetPath(dataDir);
-        Engine::PreferenceStore::ResetShared();
-        Engine::DeviceInfo::SetLanguageOverride(Locale());
-        Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
-        Engine::UrlOpener::SetHeadless(true);
-        Engine::UrlOpener::ClearOpened();
+        OpenStage("UI_TEST_ECHO", "skyhop_screens_", Locale());
         services = std::make_unique<UI::ViewServicesOverride>(&ads, &analytics);
 
-        world = std::make_unique<Engine::World>();
-        Engine::RendererSettings settings;
-        settings.headless = true;
-        settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
-        settings.fontsFolder = "/usr/share/fonts/truetype/noto";
-        renderer = std::make_unique<Engine::Renderer>(*world, settings);
-        input = std::make_unique<Engine::Input>(*world);
-        touch = std::make_unique<Engine::Touch>(*world, *input);
+        BuildWorld();
         UI::RegisterInterfaceTemplates();
         UI::RegisterGameViewTemplates();
 
@@ -256,36 +236,11 @@ protected:
 
     void TearDown() override
     {
-        if (frame) SDL_FreeSurface(frame);
-        Engine::Tweens::KillAll();
-        world->Clear();
-        Engine::UiHitTester::Reset();
-        touch.reset();
-        input.reset();
-        renderer.reset();
-        world.reset();
+        CloseWorld();
         services.reset();
-        Engine::Screen::SetSimulatedNotch(std::nullopt);
-        Engine::Screen::SetSizeOverride(std::nullopt);
-        Engine::DeviceInfo::ClearLanguageOverride();
-        Engine::SceneManager::Clear();
-        Engine::Templates::Clear();
-        Engine::Time::SetTimeScale(1);
-        Engine::Time::SetSource(nullptr);
-        Engine::PreferenceStore::ResetShared();
-        Engine::UrlOpener::ClearOpened();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-        log.reset();
+        ResetEngine();
     }
 
-    void Step(int frames = 1, double dt = 1.0 / 30)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(dt);
-            world->RunFrame(dt);
-        }
-    }
     // Frames for `seconds` of real time at 30 frames a second.
     void StepSeconds(double seconds) { Step(static_cast<int>(std::ceil(seconds * 30))); }
 
@@ -335,13 +290,6 @@ protected:
         return n;
     }
 
-    SDL_Surface* Draw()
-    {
-        if (frame) SDL_FreeSurface(frame);
-        renderer->DrawFrame();
-        frame = renderer->CaptureFrame();
-        return frame;
-    }
 
     static std::filesystem::path ShotsFolder()
     {
@@ -350,23 +298,15 @@ protected:
         return folder;
     }
 
-    std::unique_ptr<Engine::LogCapture> log;
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::filesystem::path dataDir;
     FakeAds ads;
     FakeAnalytics analytics;
     std::unique_ptr<UI::ViewServicesOverride> services;
-    std::unique_ptr<Engine::World> world;
-    std::unique_ptr<Engine::Renderer> renderer;
-    std::unique_ptr<Engine::Input> input;
-    std::unique_ptr<Engine::Touch> touch;
     Core::Services::DialogsService* dialogs = nullptr;
     Core::Services::LocaleService* locale = nullptr;
     Core::Services::IPlayerDataService* playerData = nullptr;
     Core::Services::IGameOptionsService* options = nullptr;
     UI::ViewsContainer* container = nullptr;
     std::vector<Sent> sent;
-    SDL_Surface* frame = nullptr;
 };
 
 } // namespace ScreenTests

@@ -4,6 +4,7 @@
 // input and touch, the interface templates and the sample dialog, and the settings asset of the
 // interface with the sample views linked to view names. Log lines are captured, not echoed.
 
+#include "fakes/headless_stage.h"
 #include "sample_dialog.h"
 
 #include "core/app.h"
@@ -36,35 +37,16 @@
 
 namespace UiTests {
 
-class ViewFixture : public ::testing::Test {
+class ViewFixture : public TestFakes::HeadlessStage {
 protected:
     // The system locale the application starts with.
     virtual std::string Locale() const { return "en"; }
 
     void SetUp() override
     {
-        Engine::Log::SetEcho(std::getenv("UI_TEST_ECHO") != nullptr);
-        log = std::make_unique<Engine::LogCapture>();
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        dataDir = std::filesystem::temp_directory_path()
-            / ("skyhop_ui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        Engine::DataFolder::SetPath(dataDir);
-        Engine::PreferenceStore::ResetShared();
-        Engine::DeviceInfo::SetLanguageOverride(Locale());
-        Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
+        OpenStage("UI_TEST_ECHO", "skyhop_ui_", Locale());
 
-        world = std::make_unique<Engine::World>();
-        Engine::RendererSettings settings;
-        settings.headless = true;
-        settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
-        settings.fontsFolder = "/usr/share/fonts/truetype/noto";
-        renderer = std::make_unique<Engine::Renderer>(*world, settings);
-        input = std::make_unique<Engine::Input>(*world);
-        touch = std::make_unique<Engine::Touch>(*world, *input);
+        BuildWorld();
         UI::RegisterInterfaceTemplates();
         RegisterSampleTemplates();
 
@@ -100,64 +82,25 @@ protected:
 
     void TearDown() override
     {
-        if (frame) SDL_FreeSurface(frame);
-        Engine::Tweens::KillAll();
-        world->Clear();
-        Engine::UiHitTester::Reset();
-        touch.reset();
-        input.reset();
-        renderer.reset();
-        world.reset();
-        Engine::Screen::SetSimulatedNotch(std::nullopt);
-        Engine::Screen::SetSizeOverride(std::nullopt);
-        Engine::DeviceInfo::ClearLanguageOverride();
-        Engine::SceneManager::Clear();
-        Engine::Templates::Clear();
-        Engine::Time::SetTimeScale(1);
-        Engine::Time::SetSource(nullptr);
-        Engine::PreferenceStore::ResetShared();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-        log.reset();
+        CloseWorld();
+        ResetEngine();
     }
 
-    void Step(int frames = 1, double dt = 1.0 / 30)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(dt);
-            world->RunFrame(dt);
-        }
-    }
 
     SampleDialog* Show(UI::ViewName name, UI::ViewCreationOptions options = UI::ViewCreationOptions::None)
     {
         return dynamic_cast<SampleDialog*>(dialogs->CreateDialog(name, options));
     }
 
-    SDL_Surface* Draw()
-    {
-        if (frame) SDL_FreeSurface(frame);
-        renderer->DrawFrame();
-        frame = renderer->CaptureFrame();
-        return frame;
-    }
     // A screen point (pixels, y up) at the centre of a node.
     static Engine::Vector2 CentreOf(const Engine::Component& c)
     {
         return c.GetComponent<Engine::RectTransform>()->ScreenRect().Center();
     }
 
-    std::unique_ptr<Engine::LogCapture> log;
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::filesystem::path dataDir;
-    std::unique_ptr<Engine::World> world;
-    std::unique_ptr<Engine::Renderer> renderer;
-    std::unique_ptr<Engine::Input> input;
-    std::unique_ptr<Engine::Touch> touch;
     Core::Services::DialogsService* dialogs = nullptr;
     Core::Services::LocaleService* locale = nullptr;
     UI::ViewsContainer* container = nullptr;
-    SDL_Surface* frame = nullptr;
 };
 
 } // namespace UiTests
