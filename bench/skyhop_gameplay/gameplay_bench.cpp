@@ -5,6 +5,7 @@
 // moved the same way and stepped as many times per frame, measured in the same run. Printed as
 // a ratio (goal: at most 1.5); a benchmark never fails.
 
+#include "booted_game.h"
 #include "level_bench.h"
 
 #include "game/camera_controller.h"
@@ -64,22 +65,8 @@ Scene MakeLayout()
 // The game: a booted application, the cast and the layout from the templates.
 double GameFrameMicros(const Scene& layout, double& stepsPerFrame)
 {
-    auto clock = std::make_shared<Engine::ManualClock>();
-    Engine::Time::SetSource(clock);
-    Engine::Time::Reset();
-    Engine::Random::Seed(1);
-    auto world = std::make_unique<Engine::World>();
-    auto run = [&](int frames) {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(FRAME);
-            world->RunFrame(FRAME);
-        }
-    };
-    Core::App::Initialize();
-    run(12);
-    auto* settings = static_cast<Core::Settings::GameSettings*>(
-        Core::App::GetInjectionBinding(typeid(Core::Settings::GameSettings)));
-    if (settings) settings->levelWidth = 10;
+    BootedGame game;
+    if (game.settings) game.settings->levelWidth = 10;
     RegisterGameplayTemplates();
     GameplayRig rig = GameplayRig::Build();
     const char* kinds[] = {"Platform", "PlatformBroken", "Platform", "PlatformTrampoline"};
@@ -96,7 +83,7 @@ double GameFrameMicros(const Scene& layout, double& stepsPerFrame)
     Engine::Finger finger;
     rig.player->OnFingerDown(finger);
     rig.player->OnFingerHeld(finger);
-    run(WARMUP);
+    game.Run(WARMUP);
 
     double total = 0;
     long long steps = 0;
@@ -114,14 +101,13 @@ double GameFrameMicros(const Scene& layout, double& stepsPerFrame)
         rig.player->OnFingerHeld(finger);
         long long before = Engine::Physics2D::stepCount();
         auto start = Clock::now();
-        clock->Advance(FRAME);
-        world->RunFrame(FRAME);
+        game.clock->Advance(FRAME);
+        game.world->RunFrame(FRAME);
         total += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         steps += Engine::Physics2D::stepCount() - before;
     }
     stepsPerFrame = static_cast<double>(steps) / FRAMES;
-    world.reset();
-    Engine::Time::SetSource(nullptr);
+    game.Close();
     return total / FRAMES;
 }
 

@@ -1,5 +1,7 @@
 #include "level_bench.h"
 
+#include "booted_game.h"
+
 #include "game/gameplay_rig.h"
 #include "game/level_controller.h"
 #include "game/level_objects_database.h"
@@ -31,21 +33,8 @@ constexpr int BOT_RUNS = 3;
 
 void BuildLongestLevel()
 {
-    auto clock = std::make_shared<Engine::ManualClock>();
-    Engine::Time::SetSource(clock);
-    Engine::Time::Reset();
-    Engine::Random::Seed(1);
-    auto world = std::make_unique<Engine::World>();
-    auto run = [&](int frames) {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(FRAME);
-            world->RunFrame(FRAME);
-        }
-    };
-    Core::App::Initialize();
-    run(12);
-    auto* settings = static_cast<Core::Settings::GameSettings*>(
-        Core::App::GetInjectionBinding(typeid(Core::Settings::GameSettings)));
+    BootedGame game;
+    Core::Settings::GameSettings* settings = game.settings;
     if (!settings) {
         std::printf("level build: no game settings\n");
         return;
@@ -74,7 +63,7 @@ void BuildLongestLevel()
     settings->ObjectsDatabase->Validate();
     settings->Levels = {longest};
     rig.level->LoadLevel(0);  // first use: the catalogue and the pictures
-    run(1);
+    game.Run(1);
     double total = 0, worst = 0;
     for (int i = 0; i < BUILDS; ++i) {
         auto start = Clock::now();
@@ -82,12 +71,11 @@ void BuildLongestLevel()
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         total += ms;
         worst = std::max(worst, ms);
-        run(1);  // the old level is freed at the end of a frame
+        game.Run(1);  // the old level is freed at the end of a frame
     }
     std::printf("level build (%s, %zu objects, finish at %.1f): %.2f ms mean, %.2f ms worst (goal <= 5 ms)\n",
         longest.Name.c_str(), longest.LevelObjects.size(), longestHeight, total / BUILDS, worst);
-    world.reset();
-    Engine::Time::SetSource(nullptr);
+    game.Close();
 }
 
 struct BotRun {

@@ -499,8 +499,6 @@ const std::vector<Engine::Vector2>& AutoplayBot::EnemyAt(const Seen& enemy, floa
 void AutoplayBot::PredictEnemy(const Seen& enemy, float t, std::vector<Engine::Vector2>& at) const
 {
     at.clear();
-    Engine::Vector2 p = enemy.position;
-    Engine::Vector2 v = enemy.velocity;
     auto hopper = _hoppers.find(enemy.id);
     if (hopper == _hoppers.end()) {
         at.push_back(WalkerAt(enemy, t));
