@@ -3,6 +3,12 @@ add_library(skyhop_options INTERFACE)
 target_compile_options(skyhop_options INTERFACE -Wall -Wextra -Wpedantic)
 if(SKYHOP_WERROR)
   target_compile_options(skyhop_options INTERFACE -Werror)
+  # GCC 12's optimiser reports false bounds and overflow errors inside the standard library's
+  # std::string copies; they stay warnings so an optimised build can still treat ours as errors.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+    target_compile_options(skyhop_options INTERFACE
+      -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict)
+  endif()
 endif()
 if(SKYHOP_SANITIZE)
   target_compile_options(skyhop_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -57,7 +57,9 @@ TEST_P(SurfaceJump, LandingDecidesTheNextJump)
     EXPECT_EQ(hero.LastJumpBounced(), c.bounce);
     auto* face = hero.gameObject().GetComponentInChildren<PlayerFaceController>(true);
     EXPECT_EQ(face->CurrentFace(), c.face);
-    if (c.sound) EXPECT_EQ(FeedbackCount(c.sound), 1u) << "once per landing";
+    if (c.sound) {
+        EXPECT_EQ(FeedbackCount(c.sound), 1u) << "once per landing";
+    }
 
     float start = hero.transform().position().y;
     ASSERT_TRUE(StepUntil([&] { return hero.State() == PlayerState::Fall; }));
