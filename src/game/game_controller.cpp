@@ -230,7 +230,7 @@ void GameController::OnPlayerFinished(NotificationType, const NotificationParams
         try {
             _playerDataService->CompleteCurrentLevel(stars);
         } catch (const std::out_of_range&) {
-            // A level past the authored list (wrapped) has no progress entry of its own.
+            // Only a negative stored level (a damaged store) has no progress entry.
             Engine::Log::Warning("[GameController] Level {} has no progress entry; the win is not recorded",
                 _playerDataService->LastLevel());
         }

@@ -188,9 +188,39 @@ TEST_F(PlayerData, IndicesOutsideTheListFail)
     Launch();
     EXPECT_THROW(player->IsLevelComplete(2), std::out_of_range);
     EXPECT_THROW(player->IsLevelComplete(-1), std::out_of_range);
-    player->SetLastLevel(5);
+    player->SetLastLevel(-1);
     EXPECT_THROW(player->CompleteCurrentLevel(3), std::out_of_range);
     EXPECT_FALSE(Store().HasKey(PreferenceKeys::LEVELS_PROGRESS));
+}
+
+// A player past the end of the list (a damaged list reseeded, or a start at a later level) still
+// has every win recorded: the list grows in its usual steps until it covers the level.
+TEST_F(PlayerData, AWinPastTheEndOfTheListGrowsItUntilItCoversTheLevel)
+{
+    struct Case {
+        int level;
+        std::size_t size;
+    };
+    for (const Case& c : std::vector<Case>{{30, 45}, {40, 45}, {44, 60}, {50, 60}, {100, 105}}) {
+        Store().DeleteKey(PreferenceKeys::LEVELS_PROGRESS);
+        AuthorLevels(30, 1);
+        Relaunch();
+        player->SetLastLevel(c.level);
+        player->CompleteCurrentLevel(2);
+        const auto& list = player->LevelStatusList();
+        ASSERT_EQ(list.size(), c.size) << c.level;
+        const auto at = static_cast<std::size_t>(c.level);
+        EXPECT_EQ(list[at], (LevelStatus{.Unlocked = false, .Stars = 2, .Complete = true})) << c.level;
+        EXPECT_TRUE(list[at + 1].Unlocked) << c.level;
+        for (std::size_t i = 30; i < list.size(); ++i)
+            if (i != at && i != at + 1) EXPECT_EQ(list[i], LevelStatus{}) << c.level << " entry " << i;
+        EXPECT_EQ(StoredProgress(), Stored(list)) << c.level;
+        // The next win is recorded too.
+        player->SetLastLevel(c.level + 1);
+        player->CompleteCurrentLevel(3);
+        EXPECT_EQ(player->LevelStatusList()[at + 1].Stars, 3) << c.level;
+        EXPECT_EQ(StoredProgress(), Stored(player->LevelStatusList())) << c.level;
+    }
 }
 
 TEST_F(PlayerData, RateUsNeedsADayAndThreeCompletedLevels)

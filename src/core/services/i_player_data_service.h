@@ -49,8 +49,9 @@ public:
     virtual bool CanShowRateUs() = 0;
     // Throws std::out_of_range for an index outside the list.
     virtual bool IsLevelComplete(std::int32_t level) = 0;
-    // Records a win of level LastLevel() with `stars` and unlocks the next one; throws
-    // std::out_of_range when LastLevel() is outside the list.
+    // Records a win of level LastLevel() with `stars` and unlocks the next one; a level beyond
+    // the list grows it (in blank steps of 15) until it is covered. Throws std::out_of_range
+    // when LastLevel() is negative.
     virtual void CompleteCurrentLevel(std::int32_t stars) = 0;
 };
 

@@ -62,9 +62,12 @@ bool PlayerDataService::IsLevelComplete(std::int32_t level)
 void PlayerDataService::CompleteCurrentLevel(std::int32_t stars)
 {
     const std::int32_t level = LastLevel();
-    if (level < 0 || static_cast<std::size_t>(level) >= _levelStatusList.size())
-        throw std::out_of_range("level index " + std::to_string(level) + " is outside the progress list");
+    if (level < 0) throw std::out_of_range("level index " + std::to_string(level) + " is outside the progress list");
     const auto index = static_cast<std::size_t>(level);
+    // A level beyond the list (a damaged list reseeded while the player was further on, or a
+    // start at a later level) grows the list in the usual steps until it covers the level, so
+    // that no win is ever dropped.
+    while (index >= _levelStatusList.size()) _levelStatusList.resize(_levelStatusList.size() + LEVELS_APPENDED);
     LevelStatus& current = _levelStatusList[index];
     current.Complete = true;
     // A worse run leaves the better earlier result, and nothing is written.
