@@ -347,7 +347,7 @@ Engine::GameObject* LevelController::GetRevivePlatform()
         LevelObject* object = Resolve(*it);
         if (object && !object->IsDestroyed() && object->Id() == LevelObjectId::PlatformBroken && inside(*object)) {
             position = object->transform().position();
-            object->gameObject().SetActive(false);
+            Engine::GameObject::Destroy(&object->gameObject());
             _levelObjects->erase(it);
             found = true;
             break;

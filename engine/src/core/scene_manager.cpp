@@ -42,7 +42,7 @@ void Build(int index)
         try {
             it->second.builder();
         } catch (const std::exception& e) {
-            Log::Error("[SceneManager] Scene {} failed to build: {}", index, e.what());
+            Log::Error("[SceneManager] Exception while building scene {}: {}", index, e.what());
         }
         return 0;
     });

@@ -40,7 +40,7 @@ GameObject* Templates::Instantiate(std::string_view name, GameObject* parent)
         try {
             return builder(parent);
         } catch (const std::exception& e) {
-            Log::Error("[Templates] Template \"{}\" failed to build: {}", name, e.what());
+            Log::Error("[Templates] Exception while building template \"{}\": {}", name, e.what());
             return static_cast<GameObject*>(nullptr);
         }
     });
