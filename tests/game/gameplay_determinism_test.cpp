@@ -1,6 +1,7 @@
 // The same seed and the same inputs give the same hero path; the templates' tuning files and
 // the catalogue.
 
+#include "fakes/temp_folder.h"
 #include "gameplay_test_world.h"
 
 #include "game/gameplay_fixture.h"
@@ -60,7 +61,7 @@ TEST_F(GameplayWorld, EveryKindHasItsTemplate)
 
 TEST_F(GameplayWorld, DamagedTuningFileLogsOnceAndKeepsDefaults)
 {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "skyhop_gameplay_tuning";
+    std::filesystem::path dir = SkyhopTest::UniqueTempPath("skyhop_gameplay_tuning");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "templates");
     std::ofstream(dir / "templates" / "Platform.json") << "{\"colliderSize\": [1.9, ";

@@ -2,6 +2,7 @@
 // The gameplay world with a private data folder, small authored layouts and a recorder of the
 // notifications the level flow sends, for the level and game controller tests.
 
+#include "fakes/temp_folder.h"
 #include "gameplay_test_world.h"
 
 #include "game/level_controller.h"
@@ -40,8 +41,7 @@ class LevelFlowWorld : public GameplayWorld {
 protected:
     void SetUp() override
     {
-        dataFolder = std::filesystem::temp_directory_path() /
-            ("skyhop_level_flow_" + std::to_string(std::random_device{}()));
+        dataFolder = SkyhopTest::UniqueTempPath("skyhop_level_flow");
         std::filesystem::create_directories(dataFolder);
         Engine::DataFolder::SetPath(dataFolder);
         Engine::PreferenceStore::ResetShared();

@@ -1,5 +1,6 @@
 // The leaderboard screen drawn headless with the game's art: written to a PNG and read back.
 
+#include "fakes/temp_folder.h"
 #include "gameservices_fixture.h"
 
 #include "engine/picture_loader.h"
@@ -65,7 +66,8 @@ TEST_F(LeaderboardScreenshotTest, TheOverlayShowsTheBestScoresWithThePlayersRowM
     ASSERT_TRUE(services.overlay().IsShown());
     ASSERT_EQ(services.overlay().RowsShown().size(), 6u);
 
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "skyhop_leaderboard_overlay.png";
+    const SkyhopTest::TempFolder folder("skyhop_leaderboard_overlay");
+    const std::filesystem::path file = folder / "overlay.png";
     ASSERT_TRUE(renderer->WriteScreenshot(file));
     SDL_Surface* loaded = IMG_Load(file.c_str());
     ASSERT_NE(loaded, nullptr);

@@ -1,3 +1,4 @@
+#include "fakes/temp_folder.h"
 #include "input_fixture.h"
 
 #include "engine/log.h"
@@ -24,8 +25,7 @@ constexpr const char* SAMPLE = R"([
 
 std::filesystem::path WriteFile(const std::string& name, const std::string& text)
 {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "skyhop_input_tests";
-    std::filesystem::create_directories(dir);
+    static const SkyhopTest::TempFolder dir("skyhop_input_tests");
     std::filesystem::path file = dir / name;
     std::ofstream(file, std::ios::binary) << text;
     return file;
@@ -187,7 +187,8 @@ protected:
         Engine::HarnessOptions o;
         o.headless = true;
         o.fixedDt = 1.0 / 30;
-        o.dataDir = std::filesystem::path(::testing::TempDir()) / "skyhop_input_runtime";
+        static const SkyhopTest::TempFolder data("skyhop_input_runtime");
+        o.dataDir = data.Path();
         o.touchScript = script;
         return o;
     }

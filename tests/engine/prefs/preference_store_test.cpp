@@ -2,7 +2,7 @@
 
 #include "engine/data_folder.h"
 #include "engine/log.h"
-#include "engine/prefs/temp_folder.h"
+#include "fakes/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

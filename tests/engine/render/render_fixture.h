@@ -3,6 +3,7 @@
 // an art folder of small test pictures, and a camera that shows 100 pixels per world unit with
 // the world's origin at the target's centre (270, 480).
 
+#include "fakes/temp_folder.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -60,8 +61,7 @@ class RenderFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("skyhop_render_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = SkyhopTest::UniqueTempPath("skyhop_render");
         std::filesystem::remove_all(folder);
         art = folder / "art";
         // A white square, a picture whose left half is blue and right half clear, and a broken file.
