@@ -1,4 +1,5 @@
 #include "engine/runtime.h"
+#include "engine/check.h"
 
 #include "engine/data_folder.h"
 #include "engine/log.h"
@@ -117,7 +118,7 @@ Runtime::~Runtime()
 
 Runtime& Runtime::Current()
 {
-    assert(g_current && "no Runtime exists");
+    ENGINE_CHECK_OR_THROW(g_current, "no Runtime exists");
     return *g_current;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/input.h"
+#include "engine/check.h"
 
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -126,7 +127,7 @@ Input::~Input()
 
 Input& Input::Current()
 {
-    assert(g_current && "no Input exists");
+    ENGINE_CHECK_OR_THROW(g_current, "no Input exists");
     return *g_current;
 }
 

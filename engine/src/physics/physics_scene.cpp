@@ -1,4 +1,5 @@
 #include "physics_scene.h"
+#include "engine/check.h"
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -143,7 +144,7 @@ void PhysicsScene::AdoptShapes(Rigidbody2D& body)
 
 b2Body* PhysicsScene::CreateBody(Rigidbody2D& rb)
 {
-    assert(!_world.IsLocked() && "physics world changed inside a step");
+    ENGINE_CHECK(!_world.IsLocked(), "physics world changed inside a step", nullptr);
     Transform& t = rb.transform();
     b2BodyDef def;
     switch (rb._bodyType) {
@@ -164,7 +165,7 @@ b2Body* PhysicsScene::CreateBody(Rigidbody2D& rb)
 
 void PhysicsScene::ReleaseCollider(Collider2D& c)
 {
-    assert(!_world.IsLocked() && "physics world changed inside a step");
+    ENGINE_CHECK(!_world.IsLocked(), "physics world changed inside a step");
     if (c._fixture && c._body) {
         c._body->DestroyFixture(c._fixture);
         if (c._rigidbody && c._rigidbody->_body == c._body) c._rigidbody->ApplyMass();
@@ -179,7 +180,7 @@ void PhysicsScene::ReleaseCollider(Collider2D& c)
 void PhysicsScene::ReleaseBody(Rigidbody2D& rb)
 {
     if (!rb._body) return;
-    assert(!_world.IsLocked() && "physics world changed inside a step");
+    ENGINE_CHECK(!_world.IsLocked(), "physics world changed inside a step");
     for (Collider2D* c : _colliders)
         if (c->_body == rb._body) {
             c->_fixture = nullptr;  // destroyed with the body

@@ -1,4 +1,5 @@
 #include "engine/renderer.h"
+#include "engine/check.h"
 
 #include "engine/camera.h"
 #include "engine/drawable.h"
@@ -151,7 +152,7 @@ Renderer::~Renderer()
 
 Renderer& Renderer::Current()
 {
-    assert(g_current && "no Renderer exists");
+    ENGINE_CHECK_OR_THROW(g_current, "no Renderer exists");
     return *g_current;
 }
 
@@ -320,7 +321,7 @@ SDL_Renderer* Renderer::sdl()
 TextureCache& Renderer::textures()
 {
     _impl->MakeTarget();
-    assert(_impl->textures && "the renderer could not make its target");
+    ENGINE_CHECK_OR_THROW(_impl->textures, "the renderer could not make its target");
     return *_impl->textures;
 }
 
