@@ -5,7 +5,7 @@
 #include "game/enemy.h"
 #include "game/game_controller.h"
 #include "game/level_object.h"
-#include "game/level_object_info.h"
+#include "core/data/level_object_info.h"
 #include "game/player.h"
 
 #include "core/services/i_player_data_service.h"

@@ -1,6 +1,6 @@
 #include "game/moving_enemy.h"
 
-#include "game/jump_points.h"
+#include "core/data/jump_points.h"
 
 #include "engine/game_object.h"
 #include "engine/log.h"

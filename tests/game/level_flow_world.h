@@ -7,9 +7,9 @@
 
 #include "game/level_controller.h"
 #include "game/level_object.h"
-#include "game/level_objects_database.h"
+#include "core/data/level_objects_database.h"
 #include "game/player.h"
-#include "game/saved_level.h"
+#include "core/data/saved_level.h"
 
 #include "core/notifications/subscription.h"
 #include "core/services/i_player_data_service.h"

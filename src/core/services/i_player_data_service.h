@@ -4,7 +4,7 @@
 // Scalar properties read and write the preference store on every call (no cache); the
 // progress list lives in memory and is written whenever a level is completed.
 
-#include "game/level_status.h"
+#include "core/data/level_status.h"
 
 #include <cstdint>
 #include <vector>
