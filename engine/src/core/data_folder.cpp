@@ -2,10 +2,14 @@
 
 #include "engine/log.h"
 
+#include <fmt/format.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace Engine {
@@ -15,6 +19,27 @@ std::filesystem::path& Current()
 {
     static std::filesystem::path path;
     return path;
+}
+
+bool& Writable()
+{
+    static bool writable = false;
+    return writable;
+}
+
+// Creates the folder and a file in it; the reason when either fails.
+std::string WriteProblem(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) return ec.message();
+    if (!std::filesystem::is_directory(path, ec)) return "not a folder";
+    std::filesystem::path probe = path / fmt::format(".write-test-{}", ::getpid());
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
 }
 
 }  // namespace
@@ -36,10 +61,19 @@ const std::filesystem::path& DataFolder::Path()
 
 void DataFolder::SetPath(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    if (ec) Log::Error("[DataFolder] Cannot create {}: {}", path.string(), ec.message());
+    std::string problem = WriteProblem(path);
+    Writable() = problem.empty();
     Current() = path;
+    if (!problem.empty())
+        Log::Error("[DataFolder] Cannot write the data folder {} ({}): running on defaults, progress will not be "
+                   "kept",
+            path.string(), problem);
+}
+
+bool DataFolder::IsWritable()
+{
+    Path();
+    return Writable();
 }
 
 bool DataFolder::WriteFileAtomically(const std::filesystem::path& file, std::string_view contents)

@@ -45,6 +45,8 @@ struct Runtime::Impl {
     double lastFrameStart = 0;
     std::vector<std::function<void(const SDL_Event&)>> listeners;
     std::vector<std::function<void()>> shutdownHooks;
+    bool shutdownHooksRan = false;
+    std::vector<std::function<void()>> closeHooks;
     nlohmann::ordered_json summary;
 
     double FrameStep() const
@@ -53,6 +55,18 @@ struct Runtime::Impl {
         return 1.0 / targetFrameRate;
     }
     void Pump(Runtime& self);
+    void RunShutdownHooks()
+    {
+        if (shutdownHooksRan) return;
+        shutdownHooksRan = true;
+        for (auto& hook : shutdownHooks) {
+            try {
+                hook();
+            } catch (const std::exception& e) {
+                Log::Error("[Runtime] Shutdown hook failed: {}", e.what());
+            }
+        }
+    }
     void SetFocusPaused(bool paused)
     {
         if (focusPaused == paused) return;
@@ -69,7 +83,11 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
     g_current = this;
 
     DataFolder::SetPath(r.options.dataDir.empty() ? DataFolder::DefaultPath("skyhop") : r.options.dataDir);
-    Log::OpenFile(DataFolder::Path() / "skyhop.log");
+    // From here the run holds its data folder; only now may the previous runs' logs move along.
+    if (DataFolder::IsWritable()) {
+        Log::RotateFiles(DataFolder::Path() / "skyhop.log", 3);
+        Log::OpenFile(DataFolder::Path() / "skyhop.log");
+    }
 
     // Headless runs (and windowed runs with a fixed step) move on a manual clock, one step a
     // frame, so that the same inputs give the same run.
@@ -105,12 +123,26 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
 
 Runtime::~Runtime()
 {
+    // Tear-down in a known order, while everything it needs still exists: the shutdown hooks,
+    // the world with its services and the audio device, the close hooks (the analytics files,
+    // the leaderboard and preference databases, newest first), SDL, and last the log file.
     Impl& r = *_impl;
+    r.RunShutdownHooks();
     r.world.reset();
     SceneManager::Clear();
+    while (!r.closeHooks.empty()) {
+        std::function<void()> hook = std::move(r.closeHooks.back());
+        r.closeHooks.pop_back();
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            Log::Error("[Runtime] Close hook failed: {}", e.what());
+        }
+    }
     if (r.window) SDL_DestroyWindow(r.window);
     if (r.sdlStarted) SDL_Quit();
     Time::SetSource(nullptr);
+    Log::CloseFile();
     Log::Flush();
     g_current = nullptr;
 }
@@ -166,6 +198,7 @@ void Runtime::AddEventListener(std::function<void(const SDL_Event&)> listener)
 }
 
 void Runtime::AddShutdownHook(std::function<void()> hook) { _impl->shutdownHooks.push_back(std::move(hook)); }
+void Runtime::AddCloseHook(std::function<void()> hook) { _impl->closeHooks.push_back(std::move(hook)); }
 
 nlohmann::ordered_json& Runtime::Summary() { return _impl->summary; }
 
@@ -222,6 +255,7 @@ void Runtime::Step()
     }
     r.Pump(*this);
     r.world->RunFrame(delta);
+    Log::FlushPending();
 }
 
 int Runtime::Run(int firstScene)
@@ -247,13 +281,7 @@ int Runtime::Run(int firstScene)
             if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
         }
     }
-    for (auto& hook : r.shutdownHooks) {
-        try {
-            hook();
-        } catch (const std::exception& e) {
-            Log::Error("[Runtime] Shutdown hook failed: {}", e.what());
-        }
-    }
+    r.RunShutdownHooks();
     Log::Flush();
     if (r.options.headless) {
         std::fflush(stderr);

@@ -1,0 +1,97 @@
+// The program as a desktop user meets it: how each kind of failed start ends (exit code, one
+// clear message, never a signal), and the log a run leaves in its data folder.
+
+#include "run_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;  // -1 when a signal ended it
+    int signal = 0;
+    std::string stdoutText;
+    std::string stderrText;
+};
+
+std::string ReadAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs `exe flags` under `env` (an env(1) argument list), stderr kept.
+ProgramRun RunProgram(const std::string& env, const std::string& flags, const std::string& exe = SKYHOP_EXE)
+{
+    ProgramRun run;
+    auto err = std::filesystem::temp_directory_path() / ("skyhop_exit_stderr_" + std::to_string(::getpid()));
+    std::string command = "exec env " + env + " '" + exe + "' " + flags + " 2>'" + err.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.stdoutText.append(buffer, n);
+    int status = ::pclose(pipe);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    run.stderrText = ReadAll(err);
+    std::filesystem::remove(err);
+    return run;
+}
+
+const std::string HEADLESS_ENV = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null";
+
+// A folder the game cannot write: read-only for an ordinary user; root writes everywhere on a
+// normal file system, so it gets one of the kernel's.
+std::filesystem::path ReadOnlyFolder(const std::filesystem::path& scratch)
+{
+    if (::geteuid() == 0) return "/sys/fs";
+    std::filesystem::path folder = scratch / "read_only";
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 0555);
+    return folder;
+}
+
+TEST(ProgramExit, EachFailedStartEndsWithItsCodeAndOneClearMessage)
+{
+    std::filesystem::path scratch = FreshDataDir("exit_codes");
+    std::filesystem::path dataFile = scratch / "a_file";
+    std::ofstream(dataFile) << "not a folder";
+    std::filesystem::path data = scratch / "data";
+
+    struct Case {
+        const char* name;
+        std::string env;
+        std::string flags;
+        int exitCode;
+        const char* message;  // on stderr
+    };
+    const std::vector<Case> cases = {
+        {"read-only data folder", HEADLESS_ENV,
+            "--headless --frames 30 --data-dir '" + ReadOnlyFolder(scratch).string() + "'", 0,
+            "progress will not be kept"},
+        {"data folder that is a file", HEADLESS_ENV, "--headless --frames 30 --data-dir '" + dataFile.string() + "'",
+            0, "progress will not be kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = RunProgram(c.env, c.flags);
+        EXPECT_EQ(run.signal, 0) << run.stderrText;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.stderrText;
+        EXPECT_NE(run.stderrText.find(c.message), std::string::npos) << run.stderrText;
+    }
+    ::chmod((scratch / "read_only").c_str(), 0755);
+    std::filesystem::remove_all(scratch);
+}
+
+}  // namespace
