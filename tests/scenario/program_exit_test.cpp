@@ -68,6 +68,15 @@ TEST(ProgramExit, EachFailedStartEndsWithItsCodeAndOneClearMessage)
     std::filesystem::path dataFile = scratch / "a_file";
     std::ofstream(dataFile) << "not a folder";
     std::filesystem::path data = scratch / "data";
+    // The game alone, beside an empty assets folder: a copy (a hard link where it can) of the
+    // executable, so that the folder next to it is the one it finds.
+    std::filesystem::path bareFolder = std::filesystem::path(SKYHOP_EXE).parent_path() / "bare_game";
+    std::filesystem::remove_all(bareFolder);
+    std::filesystem::create_directories(bareFolder / "assets");
+    std::string bare = (bareFolder / "skyhop").string();
+    std::error_code ec;
+    std::filesystem::create_hard_link(SKYHOP_EXE, bare, ec);
+    if (ec) std::filesystem::copy_file(SKYHOP_EXE, bare);
 
     struct Case {
         const char* name;
@@ -82,15 +91,26 @@ TEST(ProgramExit, EachFailedStartEndsWithItsCodeAndOneClearMessage)
             "progress will not be kept"},
         {"data folder that is a file", HEADLESS_ENV, "--headless --frames 30 --data-dir '" + dataFile.string() + "'",
             0, "progress will not be kept"},
+        {"missing assets", HEADLESS_ENV, "--headless --frames 30 --data-dir '" + data.string() + "'", 3,
+            "assets are missing"},
+        {"unknown scene", HEADLESS_ENV, "--headless --frames 30 --scene nowhere --data-dir '" + data.string() + "'",
+            5, "Unknown development scene \"nowhere\""},
+        {"missing touch script", HEADLESS_ENV,
+            "--headless --frames 30 --touch-script '" + (scratch / "none.txt").string() + "' --data-dir '" +
+                data.string() + "'",
+            5, "none.txt"},
+        {"no display", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null",
+            "--frames 30 --data-dir '" + data.string() + "'", 4, "No display"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramRun run = RunProgram(c.env, c.flags);
+        ProgramRun run = RunProgram(c.env, c.flags, std::string(c.name) == "missing assets" ? bare : SKYHOP_EXE);
         EXPECT_EQ(run.signal, 0) << run.stderrText;
         EXPECT_EQ(run.exitCode, c.exitCode) << run.stderrText;
         EXPECT_NE(run.stderrText.find(c.message), std::string::npos) << run.stderrText;
     }
     ::chmod((scratch / "read_only").c_str(), 0755);
+    std::filesystem::remove_all(bareFolder);
     std::filesystem::remove_all(scratch);
 }
 

@@ -1,8 +1,10 @@
 #include "engine/runtime.h"
 
 #include "engine/data_folder.h"
+#include "engine/exit_codes.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/run_errors.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 
@@ -11,6 +13,8 @@
 
 #include <cassert>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -99,19 +103,34 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
         Time::SetSource(std::make_shared<SystemClock>());
     }
     Time::Reset();
+    RunErrors::Reset();
     Random::Seed(r.options.hasSeed ? r.options.seed : (r.options.headless ? 0 : std::random_device{}()));
 
     Uint32 flags = SDL_INIT_TIMER | SDL_INIT_EVENTS;
     if (!r.options.headless) flags |= SDL_INIT_VIDEO;
     if (SDL_Init(flags) != 0) {
         Log::Error("[Runtime] SDL could not start: {}", SDL_GetError());
+        if (!r.options.headless) Quit(ExitCode::NoVideo);
     } else {
         r.sdlStarted = true;
     }
     if (!r.options.headless && r.sdlStarted) {
-        r.window = SDL_CreateWindow("Skyhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, r.options.width,
-            r.options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!r.window) Log::Error("[Runtime] Cannot open a window: {}", SDL_GetError());
+        // Without a display SDL quietly falls back to a driver that shows nothing; a window
+        // nobody can see is refused unless that driver was asked for (the scripts ask for dummy).
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        const char* driver = SDL_GetCurrentVideoDriver();
+        bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+        if (invisible && !(asked && *asked)) {
+            Log::Error("[Runtime] No display to open the window on (SDL fell back to its \"{}\" driver)", driver);
+            Quit(ExitCode::NoVideo);
+        } else {
+            r.window = SDL_CreateWindow("Skyhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, r.options.width,
+                r.options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            if (!r.window) {
+                Log::Error("[Runtime] Cannot open a window: {}", SDL_GetError());
+                Quit(ExitCode::NoVideo);
+            }
+        }
     }
     r.world = std::make_unique<World>();
     r.summary["frames"] = 0;
@@ -261,11 +280,13 @@ void Runtime::Step()
 int Runtime::Run(int firstScene)
 {
     Impl& r = *_impl;
+    // A start refused before the first frame (no display, bad input, no assets) runs nothing.
+    if (r.quit && r.world->frameCount() == 0) return r.exitCode;
     for (auto& entry : Entries()) {
         try {
             entry();
         } catch (const std::exception& e) {
-            Log::Error("[Runtime] Start-up entry failed: {}", e.what());
+            RunErrors::Report("[Runtime] Start-up entry failed: {}", e.what());
         }
     }
     if (SceneManager::ActiveSceneIndex() < 0 && SceneManager::Has(firstScene)) SceneManager::LoadSceneNow(firstScene);
@@ -282,6 +303,11 @@ int Runtime::Run(int firstScene)
         }
     }
     r.RunShutdownHooks();
+    bool harnessRun = r.options.headless || r.options.frames >= 0;
+    if (harnessRun && r.exitCode == ExitCode::Ok && RunErrors::Count() > 0) {
+        Log::Error("[Runtime] The run ended after {} error(s) (exit code {})", RunErrors::Count(), ExitCode::RunError);
+        r.exitCode = ExitCode::RunError;
+    }
     Log::Flush();
     if (r.options.headless) {
         std::fflush(stderr);
