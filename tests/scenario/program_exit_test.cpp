@@ -114,4 +114,51 @@ TEST(ProgramExit, EachFailedStartEndsWithItsCodeAndOneClearMessage)
     std::filesystem::remove_all(scratch);
 }
 
+TEST(ProgramLog, AKilledRunLeavesItsStartUpLinesInTheLog)
+{
+    std::filesystem::path data = FreshDataDir("killed_log");
+    // A headless run without --frames runs until it is stopped.
+    std::string command = "env " + HEADLESS_ENV + " '" + SKYHOP_EXE + "' --headless --data-dir '" + data.string() +
+        "' >/dev/null 2>&1 & echo $!";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    int pid = 0;
+    ASSERT_EQ(std::fscanf(pipe, "%d", &pid), 1);
+    ::pclose(pipe);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(::kill(pid, SIGKILL), 0) << "the run ended by itself";
+    // Until it is gone or a zombie (its parent, the shell, has already exited).
+    for (int i = 0; i < 500 && ::kill(pid, 0) == 0; ++i) {
+        std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+        if (stat.find(") Z") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    std::string log = ReadAll(data / "skyhop.log");
+    EXPECT_NE(log.find("[Runtime] Run started (headless)"), std::string::npos) << log;
+    EXPECT_NE(log.find("[INTEGRATION] -> Initialize Integration Subsystem"), std::string::npos) << log;
+    std::filesystem::remove_all(data);
+}
+
+TEST(ProgramLog, KeepsTheLogsOfTheLastThreeRuns)
+{
+    std::filesystem::path data = FreshDataDir("rotated_logs");
+    std::ofstream(data / "skyhop.log") << "the oldest run\n";
+    auto run = [&] {
+        ProgramRun r = RunProgram(HEADLESS_ENV, "--headless --frames 3 --data-dir '" + data.string() + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    };
+    run();
+    EXPECT_EQ(ReadAll(data / "skyhop.log.1"), "the oldest run\n");
+    run();
+    EXPECT_EQ(ReadAll(data / "skyhop.log.2"), "the oldest run\n");
+    for (const char* name : {"skyhop.log", "skyhop.log.1"})
+        EXPECT_NE(ReadAll(data / name).find("[Runtime] Run started"), std::string::npos) << name;
+    run();
+    for (const char* name : {"skyhop.log", "skyhop.log.1", "skyhop.log.2"})
+        EXPECT_NE(ReadAll(data / name).find("[Runtime] Run started"), std::string::npos) << name;
+    EXPECT_FALSE(std::filesystem::exists(data / "skyhop.log.3"));
+    std::filesystem::remove_all(data);
+}
+
 }  // namespace

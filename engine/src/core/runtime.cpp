@@ -92,6 +92,8 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
         Log::RotateFiles(DataFolder::Path() / "skyhop.log", 3);
         Log::OpenFile(DataFolder::Path() / "skyhop.log");
     }
+    Log::Info("[Runtime] Run started ({}), data folder {}", r.options.headless ? "headless" : "windowed",
+        DataFolder::Path().string());
 
     // Headless runs (and windowed runs with a fixed step) move on a manual clock, one step a
     // frame, so that the same inputs give the same run.
