@@ -35,6 +35,7 @@ std::string HarnessFlags::Usage()
            "  --scene NAME             start a development scene (gallery, endless)\n"
            "  --notch                  simulate a notch (safe area) on the desktop\n"
            "  --size WxH               window size in pixels (default 540x960)\n"
+           "  --version                the game's version\n"
            "  --help                   this text\n"
            "exit codes:\n"
            "  0  the run ended as asked (--frames reached, the bot won, the window closed)\n"
@@ -67,6 +68,10 @@ HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
         if (a == "--help" || a == "-h") {
             HarnessParse p;
             p.message = Usage();
+            return p;
+        } else if (a == "--version") {
+            HarnessParse p;
+            p.version = true;
             return p;
         } else if (a == "--headless") {
             o.headless = true;
