@@ -46,8 +46,9 @@ std::string WriteProblem(const std::filesystem::path& path)
 
 std::filesystem::path DataFolder::DefaultPath(std::string_view gameName)
 {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / gameName;
-    if (const char* home = std::getenv("HOME"); home && *home)
+    // A relative XDG_DATA_HOME is invalid, and ignored as the XDG base-directory rules say.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / gameName;
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
         return std::filesystem::path(home) / ".local" / "share" / gameName;
     return std::filesystem::temp_directory_path() / gameName;
 }
