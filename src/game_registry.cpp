@@ -15,13 +15,17 @@
 #include "ui/interface_templates.h"
 
 #include "engine/device_info.h"
+#include "engine/exit_codes.h"
 #include "engine/gallery_scene.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
 #include "engine/url_opener.h"
+
+#include <fstream>
 
 namespace {
 
@@ -47,6 +51,12 @@ void BuildGameSceneWithTools()
 int RegisterGame(Engine::Runtime& runtime)
 {
     const Engine::HarnessOptions& options = runtime.options();
+    if (!std::ifstream(Engine::Resources::PathOf("settings/application_settings.json"))) {
+        Engine::Log::Error("[Game] The game's assets are missing or unreadable in {}",
+            Engine::Resources::AssetsRoot().string());
+        runtime.Quit(Engine::ExitCode::AssetsMissing);
+        return STARTUP_SCENE;
+    }
     Engine::UrlOpener::SetHeadless(options.headless);
     if (!options.lang.empty()) Engine::DeviceInfo::SetLanguageOverride(options.lang);
     ApplyHarnessLevel(options);  // --level N: recorded as the level last played, before start-up
@@ -79,7 +89,8 @@ int RegisterGame(Engine::Runtime& runtime)
             Core::App::DevelopmentScene = options.scene;
             return index;
         }
-        Engine::Log::Error("[Game] Unknown development scene \"{}\"; starting normally", options.scene);
+        Engine::Log::Error("[Game] Unknown development scene \"{}\"", options.scene);
+        runtime.Quit(Engine::ExitCode::BadInput);
     }
     return STARTUP_SCENE;
 }

@@ -4,6 +4,7 @@
 #include "game/death_cause.h"
 #include "game/level_controller.h"
 
+#include "engine/exit_codes.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/transform.h"
@@ -44,7 +45,7 @@ void AutoplayReferee::Frame()
         }
     }
     TimeFrame();
-    if (!_ended && _frames >= _frameLimit) End("timeout", 1);
+    if (!_ended && _frames >= _frameLimit) End("timeout", Engine::ExitCode::Lost);
 }
 
 void AutoplayReferee::End(const std::string& outcome, int exitCode)
@@ -116,7 +117,7 @@ void AutoplayReferee::TimeFrame()
     }
 }
 
-void AutoplayReferee::OnPlayerFinished(NotificationType, const NotificationParamsPtr&) { End("win", 0); }
+void AutoplayReferee::OnPlayerFinished(NotificationType, const NotificationParamsPtr&) { End("win", Engine::ExitCode::Ok); }
 
 void AutoplayReferee::OnPlayerDied(NotificationType, const NotificationParamsPtr& params)
 {
@@ -126,5 +127,5 @@ void AutoplayReferee::OnPlayerDied(NotificationType, const NotificationParamsPtr
     } catch (const std::bad_any_cast&) {
     }
     Engine::Log::Info("[Autoplay] The hero died ({})", cause);
-    End("loss", 0);
+    End("loss", Engine::ExitCode::Lost);
 }

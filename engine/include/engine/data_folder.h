@@ -11,7 +11,11 @@ class DataFolder {
 public:
     // The folder, created on first use.
     static const std::filesystem::path& Path();
+    // Uses `path`, creating it and checking that it takes files. A folder that cannot be made or
+    // written (read-only, a regular file) is reported in one error line; the run then keeps its
+    // state in memory and IsWritable() is false.
     static void SetPath(const std::filesystem::path& path);
+    static bool IsWritable();
     // The platform's default location for a game of this name.
     static std::filesystem::path DefaultPath(std::string_view gameName);
 

@@ -1,5 +1,7 @@
 #include "engine/harness_options.h"
 
+#include "engine/exit_codes.h"
+
 #include <charconv>
 #include <fmt/format.h>
 
@@ -33,7 +35,17 @@ std::string HarnessFlags::Usage()
            "  --scene NAME             start a development scene (gallery, endless)\n"
            "  --notch                  simulate a notch (safe area) on the desktop\n"
            "  --size WxH               window size in pixels (default 540x960)\n"
-           "  --help                   this text\n";
+           "  --version                the game's version\n"
+           "  --help                   this text\n"
+           "exit codes:\n"
+           "  0  the run ended as asked (--frames reached, the bot won, the window closed)\n"
+           "  1  the bot lost or ran out of time\n"
+           "  2  usage: an unknown flag or a bad value\n"
+           "  3  the game's assets are missing or unreadable\n"
+           "  4  no usable video device (no display)\n"
+           "  5  an unreadable --touch-script or an unknown --scene\n"
+           "  6  the data folder is held by another running instance\n"
+           "  7  a harness run ended on an error (an exception, a scene or template that failed to build)\n";
 }
 
 HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
@@ -42,7 +54,7 @@ HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
     auto fail = [](std::string why) {
         HarnessParse p;
         p.message = why + "\n" + Usage();
-        p.exitCode = 2;
+        p.exitCode = ExitCode::Usage;
         return p;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -56,6 +68,10 @@ HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
         if (a == "--help" || a == "-h") {
             HarnessParse p;
             p.message = Usage();
+            return p;
+        } else if (a == "--version") {
+            HarnessParse p;
+            p.version = true;
             return p;
         } else if (a == "--headless") {
             o.headless = true;

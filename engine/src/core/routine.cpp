@@ -2,6 +2,7 @@
 #include "engine/check.h"
 
 #include "engine/log.h"
+#include "engine/run_errors.h"
 #include "engine/time.h"
 #include "engine/type_name.h"
 #include "world_internal.h"
@@ -79,9 +80,9 @@ void World::Impl::ResumeEntry(RoutineEntry& e)
             std::rethrow_exception(promise.error);
         } catch (const std::exception& ex) {
             Component* c = e.owner.Get();
-            Log::Error("[World] Exception in a routine of {}: {}", c ? c->gameObject().name() : "(gone)", ex.what());
+            RunErrors::Report("[World] Exception in a routine of {}: {}", c ? c->gameObject().name() : "(gone)", ex.what());
         } catch (...) {
-            Log::Error("[World] Exception in a routine");
+            RunErrors::Report("[World] Exception in a routine");
         }
         promise.error = nullptr;
         e.done = true;
@@ -165,7 +166,7 @@ void World::Impl::RunRoutines(bool endOfFrame)
             try {
                 ready = !wait.instruction->KeepWaiting();
             } catch (const std::exception& ex) {
-                Log::Error("[World] Exception in a wait instruction: {}", ex.what());
+                RunErrors::Report("[World] Exception in a wait instruction: {}", ex.what());
                 MarkStopped(e.id);
                 continue;
             }

@@ -2,8 +2,10 @@
 #include "engine/check.h"
 
 #include "engine/data_folder.h"
+#include "engine/exit_codes.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/run_errors.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 
@@ -12,6 +14,8 @@
 
 #include <cassert>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -46,6 +50,8 @@ struct Runtime::Impl {
     double lastFrameStart = 0;
     std::vector<std::function<void(const SDL_Event&)>> listeners;
     std::vector<std::function<void()>> shutdownHooks;
+    bool shutdownHooksRan = false;
+    std::vector<std::function<void()>> closeHooks;
     nlohmann::ordered_json summary;
 
     double FrameStep() const
@@ -54,6 +60,18 @@ struct Runtime::Impl {
         return 1.0 / targetFrameRate;
     }
     void Pump(Runtime& self);
+    void RunShutdownHooks()
+    {
+        if (shutdownHooksRan) return;
+        shutdownHooksRan = true;
+        for (auto& hook : shutdownHooks) {
+            try {
+                hook();
+            } catch (const std::exception& e) {
+                Log::Error("[Runtime] Shutdown hook failed: {}", e.what());
+            }
+        }
+    }
     void SetFocusPaused(bool paused)
     {
         if (focusPaused == paused) return;
@@ -70,7 +88,13 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
     g_current = this;
 
     DataFolder::SetPath(r.options.dataDir.empty() ? DataFolder::DefaultPath("skyhop") : r.options.dataDir);
-    Log::OpenFile(DataFolder::Path() / "skyhop.log");
+    // From here the run holds its data folder; only now may the previous runs' logs move along.
+    if (DataFolder::IsWritable()) {
+        Log::RotateFiles(DataFolder::Path() / "skyhop.log", 3);
+        Log::OpenFile(DataFolder::Path() / "skyhop.log");
+    }
+    Log::Info("[Runtime] Run started ({}), data folder {}", r.options.headless ? "headless" : "windowed",
+        DataFolder::Path().string());
 
     // Headless runs (and windowed runs with a fixed step) move on a manual clock, one step a
     // frame, so that the same inputs give the same run.
@@ -82,19 +106,34 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
         Time::SetSource(std::make_shared<SystemClock>());
     }
     Time::Reset();
+    RunErrors::Reset();
     Random::Seed(r.options.hasSeed ? r.options.seed : (r.options.headless ? 0 : std::random_device{}()));
 
     Uint32 flags = SDL_INIT_TIMER | SDL_INIT_EVENTS;
     if (!r.options.headless) flags |= SDL_INIT_VIDEO;
     if (SDL_Init(flags) != 0) {
         Log::Error("[Runtime] SDL could not start: {}", SDL_GetError());
+        if (!r.options.headless) Quit(ExitCode::NoVideo);
     } else {
         r.sdlStarted = true;
     }
     if (!r.options.headless && r.sdlStarted) {
-        r.window = SDL_CreateWindow("Skyhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, r.options.width,
-            r.options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!r.window) Log::Error("[Runtime] Cannot open a window: {}", SDL_GetError());
+        // Without a display SDL quietly falls back to a driver that shows nothing; a window
+        // nobody can see is refused unless that driver was asked for (the scripts ask for dummy).
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        const char* driver = SDL_GetCurrentVideoDriver();
+        bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+        if (invisible && !(asked && *asked)) {
+            Log::Error("[Runtime] No display to open the window on (SDL fell back to its \"{}\" driver)", driver);
+            Quit(ExitCode::NoVideo);
+        } else {
+            r.window = SDL_CreateWindow("Skyhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, r.options.width,
+                r.options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            if (!r.window) {
+                Log::Error("[Runtime] Cannot open a window: {}", SDL_GetError());
+                Quit(ExitCode::NoVideo);
+            }
+        }
     }
     r.world = std::make_unique<World>();
     r.summary["frames"] = 0;
@@ -106,12 +145,26 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
 
 Runtime::~Runtime()
 {
+    // Tear-down in a known order, while everything it needs still exists: the shutdown hooks,
+    // the world with its services and the audio device, the close hooks (the analytics files,
+    // the leaderboard and preference databases, newest first), SDL, and last the log file.
     Impl& r = *_impl;
+    r.RunShutdownHooks();
     r.world.reset();
     SceneManager::Clear();
+    while (!r.closeHooks.empty()) {
+        std::function<void()> hook = std::move(r.closeHooks.back());
+        r.closeHooks.pop_back();
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            Log::Error("[Runtime] Close hook failed: {}", e.what());
+        }
+    }
     if (r.window) SDL_DestroyWindow(r.window);
     if (r.sdlStarted) SDL_Quit();
     Time::SetSource(nullptr);
+    Log::CloseFile();
     Log::Flush();
     g_current = nullptr;
 }
@@ -167,6 +220,7 @@ void Runtime::AddEventListener(std::function<void(const SDL_Event&)> listener)
 }
 
 void Runtime::AddShutdownHook(std::function<void()> hook) { _impl->shutdownHooks.push_back(std::move(hook)); }
+void Runtime::AddCloseHook(std::function<void()> hook) { _impl->closeHooks.push_back(std::move(hook)); }
 
 nlohmann::ordered_json& Runtime::Summary() { return _impl->summary; }
 
@@ -223,16 +277,19 @@ void Runtime::Step()
     }
     r.Pump(*this);
     r.world->RunFrame(delta);
+    Log::FlushPending();
 }
 
 int Runtime::Run(int firstScene)
 {
     Impl& r = *_impl;
+    // A start refused before the first frame (no display, bad input, no assets) runs nothing.
+    if (r.quit && r.world->frameCount() == 0) return r.exitCode;
     for (auto& entry : Entries()) {
         try {
             entry();
         } catch (const std::exception& e) {
-            Log::Error("[Runtime] Start-up entry failed: {}", e.what());
+            RunErrors::Report("[Runtime] Start-up entry failed: {}", e.what());
         }
     }
     if (SceneManager::ActiveSceneIndex() < 0 && SceneManager::Has(firstScene)) SceneManager::LoadSceneNow(firstScene);
@@ -248,12 +305,11 @@ int Runtime::Run(int firstScene)
             if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
         }
     }
-    for (auto& hook : r.shutdownHooks) {
-        try {
-            hook();
-        } catch (const std::exception& e) {
-            Log::Error("[Runtime] Shutdown hook failed: {}", e.what());
-        }
+    r.RunShutdownHooks();
+    bool harnessRun = r.options.headless || r.options.frames >= 0;
+    if (harnessRun && r.exitCode == ExitCode::Ok && RunErrors::Count() > 0) {
+        Log::Error("[Runtime] The run ended after {} error(s) (exit code {})", RunErrors::Count(), ExitCode::RunError);
+        r.exitCode = ExitCode::RunError;
     }
     Log::Flush();
     if (r.options.headless) {

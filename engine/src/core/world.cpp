@@ -230,7 +230,7 @@ void World::Impl::RunHooks(FramePhase phase)
         try {
             run();
         } catch (const std::exception& e) {
-            Log::Error("[World] Exception in a frame hook: {}", e.what());
+            RunErrors::Report("[World] Exception in a frame hook: {}", e.what());
         }
     }
 }

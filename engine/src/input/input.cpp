@@ -1,6 +1,7 @@
 #include "engine/input.h"
 #include "engine/check.h"
 
+#include "engine/exit_codes.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/touch.h"
@@ -162,7 +163,7 @@ Input& Input::Install(Runtime& runtime)
     runtime.AddShutdownHook([] { Uninstall(); });
 
     const auto& script = runtime.options().touchScript;
-    if (!script.empty()) g_installedTouch->InstallScript(script);
+    if (!script.empty() && !g_installedTouch->InstallScript(script)) runtime.Quit(ExitCode::BadInput);
     return *g_installedInput;
 }
 

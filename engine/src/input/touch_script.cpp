@@ -121,7 +121,7 @@ std::optional<TouchScript> TouchScript::Load(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        Log::Error("[Touch] The touch script \"{}\" cannot be read; playing without it", file.string());
+        Log::Error("[Touch] The touch script \"{}\" cannot be read", file.string());
         return std::nullopt;
     }
     std::ostringstream text;
@@ -132,7 +132,7 @@ std::optional<TouchScript> TouchScript::Load(const std::filesystem::path& file)
 std::optional<TouchScript> TouchScript::Parse(std::string_view text, std::string_view name)
 {
     auto fail = [&](const std::string& reason) {
-        Log::Error("[Touch] The touch script \"{}\" is damaged ({}); playing without it", name, reason);
+        Log::Error("[Touch] The touch script \"{}\" is damaged ({})", name, reason);
         return std::nullopt;
     };
     Json root;

@@ -2,6 +2,7 @@
 
 #include "engine/data_folder.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 
 #include <sqlite3.h>
 
@@ -500,8 +501,9 @@ struct SharedStore {
 
 SharedStore& SharedSlot()
 {
-    static SharedStore shared;
-    return shared;
+    // Never destroyed: the runtime closes the store explicitly (ResetShared) when the run ends.
+    static SharedStore* shared = new SharedStore;
+    return *shared;
 }
 
 }  // namespace
@@ -510,7 +512,10 @@ PreferenceStore& PreferenceStore::Shared()
 {
     SharedStore& shared = SharedSlot();
     std::lock_guard lock(shared.mutex);
-    if (!shared.store) shared.store = std::make_unique<PreferenceStore>(DataFolder::Path() / "prefs.sqlite");
+    if (!shared.store) {
+        shared.store = std::make_unique<PreferenceStore>(DataFolder::Path() / "prefs.sqlite");
+        if (Runtime::HasCurrent()) Runtime::Current().AddCloseHook(&PreferenceStore::ResetShared);
+    }
     return *shared.store;
 }
 

@@ -12,6 +12,10 @@
 
 #include <stdexcept>
 
+#ifndef SKYHOP_PLAYER_BUILD
+#define SKYHOP_PLAYER_BUILD 0
+#endif
+
 namespace Core::Settings {
 namespace {
 
@@ -52,6 +56,7 @@ std::unique_ptr<ApplicationSettings> ReadApplication(const Json& j)
     Read(j, "iosAppleId", s->iosAppleId);
     Read(j, "privacyPolicyUrl", s->privacyPolicyUrl);
     Read(j, "production", s->production);
+    if (SKYHOP_PLAYER_BUILD) s->production = true;  // the player build never shows developer tools
     Read(j, "supportEmail", s->supportEmail);
     return s;
 }
