@@ -213,7 +213,9 @@ TEST_F(PlayerData, AWinPastTheEndOfTheListGrowsItUntilItCoversTheLevel)
         EXPECT_EQ(list[at], (LevelStatus{.Unlocked = false, .Stars = 2, .Complete = true})) << c.level;
         EXPECT_TRUE(list[at + 1].Unlocked) << c.level;
         for (std::size_t i = 30; i < list.size(); ++i)
-            if (i != at && i != at + 1) EXPECT_EQ(list[i], LevelStatus{}) << c.level << " entry " << i;
+            if (i != at && i != at + 1) {
+                EXPECT_EQ(list[i], LevelStatus{}) << c.level << " entry " << i;
+            }
         EXPECT_EQ(StoredProgress(), Stored(list)) << c.level;
         // The next win is recorded too.
         player->SetLastLevel(c.level + 1);

@@ -127,7 +127,9 @@ TEST_P(HeroOutOfPlay, TakesNoPickupAndItsAnimationEndsAsItBegan)
     EXPECT_FALSE(hero->JetpackActive());
     Bubble* bubble = hero->gameObject().GetComponentInChildren<Bubble>(true);
     EXPECT_FALSE(bubble && bubble->Active());
-    if (ItemShuriken* item = pickup->GetComponentInChildren<ItemShuriken>()) EXPECT_FALSE(item->Used());
+    if (ItemShuriken* item = pickup->GetComponentInChildren<ItemShuriken>()) {
+        EXPECT_FALSE(item->Used());
+    }
     EXPECT_EQ(hero->State(), PlayerState::Dead);
 
     Step(3 * 30);
