@@ -3,6 +3,7 @@
 
 #include "game_registry.h"
 
+#include "engine/exit_codes.h"
 #include "engine/harness_options.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
         return parsed.exitCode;
     }
     Engine::Runtime runtime(*parsed.options);
+    if (runtime.dataFolderBusy()) return Engine::ExitCode::DataFolderBusy;
     int firstScene = RegisterGame(runtime);
     return runtime.Run(firstScene);
 }

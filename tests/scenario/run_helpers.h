@@ -22,11 +22,12 @@ inline std::filesystem::path FreshDataDir(const std::string& name)
     return dir;
 }
 
-inline GameRun RunGame(const std::string& flags)
+// `withStderr` keeps the game's stderr in stdoutText (before the summary line).
+inline GameRun RunGame(const std::string& flags, bool withStderr = false)
 {
     GameRun run;
     std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '") + SKYHOP_EXE +
-        "' " + flags + " 2>/dev/null";
+        "' " + flags + (withStderr ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];

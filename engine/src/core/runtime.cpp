@@ -1,6 +1,7 @@
 #include "engine/runtime.h"
 
 #include "engine/data_folder.h"
+#include "engine/exit_codes.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
@@ -42,6 +43,7 @@ struct Runtime::Impl {
     bool quit = false;
     int exitCode = 0;
     bool focusPaused = false;
+    bool dataFolderBusy = false;
     double lastFrameStart = 0;
     std::vector<std::function<void(const SDL_Event&)>> listeners;
     std::vector<std::function<void()>> shutdownHooks;
@@ -69,7 +71,14 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
     g_current = this;
 
     DataFolder::SetPath(r.options.dataDir.empty() ? DataFolder::DefaultPath("skyhop") : r.options.dataDir);
-    Log::OpenFile(DataFolder::Path() / "skyhop.log");
+    // The one-writer lock comes before any file of the folder: a second instance leaves even the
+    // first one's log alone, and its refusal goes to stderr and the in-memory log only.
+    r.dataFolderBusy = !DataFolder::TryLock();
+    if (r.dataFolderBusy)
+        Log::Error("[Runtime] The data folder {} is in use by another instance of the game; exiting",
+            DataFolder::Path().string());
+    else
+        Log::OpenFile(DataFolder::Path() / "skyhop.log");
 
     // Headless runs (and windowed runs with a fixed step) move on a manual clock, one step a
     // frame, so that the same inputs give the same run.
@@ -90,7 +99,7 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
     } else {
         r.sdlStarted = true;
     }
-    if (!r.options.headless && r.sdlStarted) {
+    if (!r.options.headless && r.sdlStarted && !r.dataFolderBusy) {
         r.window = SDL_CreateWindow("Skyhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, r.options.width,
             r.options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!r.window) Log::Error("[Runtime] Cannot open a window: {}", SDL_GetError());
@@ -127,6 +136,7 @@ void Runtime::AddBeforeFirstSceneEntry(std::function<void()> entry) { Entries().
 void Runtime::ClearBeforeFirstSceneEntries() { Entries().clear(); }
 
 const HarnessOptions& Runtime::options() const { return _impl->options; }
+bool Runtime::dataFolderBusy() const { return _impl->dataFolderBusy; }
 bool Runtime::headless() const { return _impl->options.headless; }
 World& Runtime::world() { return *_impl->world; }
 SDL_Window* Runtime::window() const { return _impl->window; }
@@ -227,6 +237,7 @@ void Runtime::Step()
 int Runtime::Run(int firstScene)
 {
     Impl& r = *_impl;
+    if (r.dataFolderBusy) return ExitCode::DataFolderBusy;
     for (auto& entry : Entries()) {
         try {
             entry();
