@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <chrono>
 #include <future>
 #include <string>
@@ -37,5 +39,26 @@ TEST(DataFolder, ASecondInstanceIsRefusedAndTheFirstKeepsItsWin)
         EXPECT_EQ(progress["Items"][1]["Complete"], true);
         EXPECT_EQ(progress["Items"][2]["Unlocked"], true);
     }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DataFolder, AFreshInstallOnA64KiBDiskStoresItsFirstWin)
+{
+    auto dir = FreshDataDir("tiny_disk");
+    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    GameRun won = RunGame("--headless --autoplay --level 0 --seed 1 --data-dir '" + dir.string() + "'");
+    EXPECT_EQ(won.exitCode, 0);
+    ASSERT_TRUE(won.summary.is_object()) << won.stdoutText;
+    EXPECT_EQ(won.summary["outcome"], "win");
+    {
+        Engine::PreferenceStore store(dir / "prefs.sqlite");
+        EXPECT_FALSE(store.IsMemoryOnly());
+        nlohmann::json progress = nlohmann::json::parse(store.GetString("levels_progress", "{}"), nullptr, false);
+        ASSERT_TRUE(progress.contains("Items")) << "the first win was not stored";
+        EXPECT_EQ(progress["Items"][0]["Complete"], true);
+        EXPECT_EQ(progress["Items"][1]["Unlocked"], true);
+        EXPECT_EQ(store.GetInt("is_first_launch", 0), 1);
+    }
+    ::umount(dir.c_str());
     std::filesystem::remove_all(dir);
 }
