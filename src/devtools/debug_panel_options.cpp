@@ -8,6 +8,7 @@
 #include "core/services/player_data_service.h"
 #include "core/services/preferences_service.h"
 #include "sdk/ads/house_ads_sdk.h"
+#include "utility/convert.h"
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -98,7 +99,7 @@ void DebugPanelOptions::AddLoginSession()
 {
     if (IPlayerDataService* data = PlayerData("AddLoginSession")) {
         NotifyChanging("SessionCount");
-        data->SetSessionCount(data->SessionCount() + 1);
+        data->SetSessionCount(Utility::Convert::SaturatingIncrement(data->SessionCount()));
         NotifyChanged("SessionCount");
     }
 }

@@ -22,11 +22,11 @@ inline std::filesystem::path FreshDataDir(const std::string& name)
     return dir;
 }
 
-// `withStderr` keeps the game's stderr in stdoutText (before the summary line).
-inline GameRun RunGame(const std::string& flags, bool withStderr = false)
+// Runs the executable `exe`; `withStderr` keeps its stderr in stdoutText (before the summary line).
+inline GameRun RunGameAt(const std::filesystem::path& exe, const std::string& flags, bool withStderr = false)
 {
     GameRun run;
-    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '") + SKYHOP_EXE +
+    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '") + exe.string() +
         "' " + flags + (withStderr ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -41,3 +41,5 @@ inline GameRun RunGame(const std::string& flags, bool withStderr = false)
     if (run.summary.is_discarded()) run.summary = nullptr;
     return run;
 }
+
+inline GameRun RunGame(const std::string& flags, bool withStderr = false) { return RunGameAt(SKYHOP_EXE, flags, withStderr); }
