@@ -12,6 +12,7 @@
 #include "integration/analytics/i_analytics_service.h"
 #include "integration/analytics/level_info.h"
 #include "integration/subsystem/integration_subsystem.h"
+#include "utility/convert.h"
 
 #include "engine/collider2d.h"
 #include "engine/log.h"
@@ -137,7 +138,7 @@ void LevelController::LoadLevel(int levelIndex)
     if (_playerData) _playerData->SetLastLevel(levelIndex);
     if (Engine::GameObject* ground = _ground.Get()) ground->SetActive(true);
     if (CameraController* camera = _camera.Get()) camera->FollowPlayer();
-    if (_playerData) _playerData->SetLevelsCount(_playerData->LevelsCount() + 1);
+    if (_playerData) _playerData->SetLevelsCount(Utility::Convert::SaturatingIncrement(_playerData->LevelsCount()));
     Dispatch(NotificationType::LevelLoaded, NotificationParams::Get(levelIndex));
     ExecuteOnStarted([this] { SendEventLevelStart(); });
 }

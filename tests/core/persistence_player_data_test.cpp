@@ -94,6 +94,49 @@ TEST_F(PlayerData, AScalarWrittenByOneComponentIsSeenByTheNextRead)
     EXPECT_TRUE(player->IsGdprApplied());
 }
 
+// A stored level number outside 0..1,000,000 (a damaged or hand-edited store) reads clamped,
+// with one warning for the value, and the store keeps what it holds until the next write.
+TEST_F(PlayerData, AStoredLevelOutsideItsRangeIsClampedWithOneLine)
+{
+    struct Case {
+        std::int32_t stored;
+        std::int32_t read;
+    };
+    for (const Case c : {Case{-5, 0}, Case{2147483647, 1000000}, Case{1000000, 1000000}, Case{12, 12}}) {
+        SCOPED_TRACE(c.stored);
+        Store().SetInt(PreferenceKeys::LAST_LEVEL, c.stored);
+        Relaunch();
+        log->Clear();
+        EXPECT_EQ(player->LastLevel(), c.read);
+        EXPECT_EQ(player->LastLevel(), c.read);
+        EXPECT_EQ(log->Count("\"last_level\""), c.stored == c.read ? 0u : 1u);
+        EXPECT_EQ(Store().GetInt(PreferenceKeys::LAST_LEVEL, 0), c.stored);
+    }
+}
+
+// Stars outside 0..3 in a stored list (-7, 1e9, 1e20) read clamped, with one line for the list;
+// the rest of the list is kept.
+TEST_F(PlayerData, StoredStarsOutsideTheirRangeAreClampedWithOneLine)
+{
+    Store().SetString(PreferenceKeys::LEVELS_PROGRESS,
+        R"({"Items":[{"Unlocked":true,"Stars":-7,"Complete":true},{"Unlocked":true,"Stars":1000000000,"Complete":true},)"
+        R"({"Unlocked":true,"Stars":1e20,"Complete":false},{"Unlocked":true,"Stars":2,"Complete":true}]})");
+    Launch();
+    const auto& list = player->LevelStatusList();
+    ASSERT_GE(list.size(), 4u);
+    EXPECT_EQ(list[0].Stars, 0);
+    EXPECT_EQ(list[1].Stars, 3);
+    EXPECT_EQ(list[2].Stars, 3);
+    EXPECT_EQ(list[3].Stars, 2);
+    EXPECT_TRUE(list[1].Complete);
+    EXPECT_FALSE(list[2].Complete);
+    EXPECT_EQ(log->Count("stars outside 0..3"), 1u);
+    player->SetLastLevel(3);
+    player->CompleteCurrentLevel(3);
+    EXPECT_EQ(StoredProgress().find("-2147483648"), std::string::npos) << StoredProgress();
+    EXPECT_NE(StoredProgress().find(R"("Stars":0,)"), std::string::npos);
+}
+
 TEST_F(PlayerData, AFirstRunSeedsOneEntryPerAuthoredLevelAndWritesNothing)
 {
     AuthorLevels(30, 1);

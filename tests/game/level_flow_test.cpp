@@ -33,6 +33,14 @@ protected:
     }
 };
 
+TEST_F(LevelControllerTest, ALoadCounterAtItsLimitStaysThere)
+{
+    Settings()->Levels = {Layout({{LevelObjectId::Platform, 0, 4}, {LevelObjectId::Finish, 0, 30}})};
+    playerData->SetLevelsCount(2147483647);
+    rig.level->LoadLevel(0);
+    EXPECT_EQ(playerData->LevelsCount(), 2147483647);
+}
+
 TEST_F(LevelControllerTest, ALoadSortsByHeightCentresTheFinishAndRecordsTheLevel)
 {
     Settings()->Levels = {Layout({

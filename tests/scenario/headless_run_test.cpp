@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 TEST(HeadlessRun, EndsWithTheSummaryLine)
 {
     auto dir = FreshDataDir("summary");
@@ -53,4 +55,18 @@ TEST(HeadlessRun, UnknownFlagGivesUsageAndExitCodeTwo)
 {
     GameRun run = RunGame("--no-such-flag");
     EXPECT_EQ(run.exitCode, 2);
+}
+
+TEST(HeadlessRun, AScreenshotThatCannotBeWrittenFailsTheRunWithCodeSeven)
+{
+    auto dir = FreshDataDir("bad_screenshot");
+    std::ofstream(dir / "not_a_folder") << "x";
+    GameRun run = RunGame("--headless --frames 10 --seed 1 --data-dir '" + dir.string() + "' --screenshot '" +
+        (dir / "not_a_folder" / "shot.png").string() + "'");
+    EXPECT_EQ(run.exitCode, 7);
+    GameRun written = RunGame("--headless --frames 10 --seed 1 --data-dir '" + dir.string() + "' --screenshot '" +
+        (dir / "shot.png").string() + "'");
+    EXPECT_EQ(written.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
+    std::filesystem::remove_all(dir);
 }

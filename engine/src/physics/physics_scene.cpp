@@ -239,7 +239,7 @@ void PhysicsScene::Build(Collider2D& c)
     if (!shape) {
         if (!c._warnedDegenerate) {
             c._warnedDegenerate = true;
-            Log::Warning("[Physics2D] {} on \"{}\" has a degenerate {} at scale ({}, {}); it takes no part in physics",
+            Log::Warning("[Physics2D] {} on \"{}\" has a degenerate or absurd {} at scale ({}, {}); it takes no part in physics",
                          c.ShapeKindName(), c.gameObject().name(), c.DescribeShape(), scale.x, scale.y);
         }
         return;
@@ -277,6 +277,21 @@ struct Pose {
     float rotation;
     Vector2 scale;
 };
+// A body moved to a non-finite or absurd place stays where it was (Box2D would assert); one
+// warning a run.
+bool SaneWorldPoint(Vector2 point, const std::string& name)
+{
+    if (std::fabs(point.x) <= Collider2D::MAX_WORLD_EXTENT && std::fabs(point.y) <= Collider2D::MAX_WORLD_EXTENT)
+        return true;
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        Log::Warning("[Physics2D] \"{}\" was moved to ({}, {}), beyond the physics world; its body stays where it was",
+            name, point.x, point.y);
+    }
+    return false;
+}
+
 Pose WorldPose(const Transform& t)
 {
     if (!t.gameObject().parentObject()) return {t.localPosition(), t.localRotation(), t.localScale()};
@@ -290,6 +305,7 @@ void PhysicsScene::SyncIn()
     for (Rigidbody2D* rb : _bodies) {
         if (!rb->_body) continue;
         Pose pose = WorldPose(rb->gameObject().transform());
+        if (!SaneWorldPoint(pose.position, rb->gameObject().name())) continue;
         if (pose.position != rb->_syncedPosition || pose.rotation != rb->_syncedRotation) {
             rb->_body->SetTransform(ToB2(pose.position), pose.rotation * Mathf::Deg2Rad);
             if (rb->_body->GetType() == b2_dynamicBody) rb->_body->SetAwake(true);
