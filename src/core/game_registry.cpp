@@ -7,6 +7,7 @@
 #include "game/gameplay_templates.h"
 #include "integration/subsystem/integration_subsystem.h"
 #include "tools/runtime/autoplay.h"
+#include "tools/runtime/harness_summary.h"
 #include "startup/startup_scenes.h"
 #include "startup/startup_templates.h"
 #include "ui/game_screen_host.h"
@@ -70,6 +71,7 @@ int RegisterGame(Engine::Runtime& runtime)
     RegisterGameplayFixtureScene(FIXTURE_SCENE);
     RegisterEndlessScene(ENDLESS_SCENE);
 
+    InstallHarnessSummary(runtime);
     if (options.autoplay) InstallAutoplayBot(runtime);
 
     if (!options.scene.empty()) {
