@@ -48,8 +48,12 @@ void MovingEnemy::SetDirection(float direction)
     if (Engine::SpriteRenderer* sprite = _sprite.Get()) sprite->flipX = direction < 0;
 }
 
-void MovingEnemy::OnLevelLoaded(NotificationType, const Core::Notifications::NotificationParamsPtr&)
+void MovingEnemy::OnLevelLoaded(NotificationType, const Core::Notifications::NotificationParamsPtr&) { StartRoutine(); }
+
+void MovingEnemy::StartRoutine()
 {
+    if (_started) return;
+    _started = true;
     if (_jumpPoints && _jumpPoints->size() > 1)
         StartCoroutine(Jump_co());
     else
