@@ -68,8 +68,9 @@ int RegisterGame(Engine::Runtime& runtime)
     Engine::SceneManager::Register(STARTUP_SCENE, "Startup", BuildStartupScene);
     Engine::SceneManager::Register(GAME_SCENE, "Game", BuildGameSceneWithTools);
     Engine::RegisterGalleryScene(GALLERY_SCENE);
-    RegisterGameplayFixtureScene(FIXTURE_SCENE);
-    RegisterEndlessScene(ENDLESS_SCENE);
+    // The development scenes play with the game's sounds and dialogs.
+    RegisterGameplayFixtureScene(FIXTURE_SCENE, BuildDevelopmentSettings);
+    RegisterEndlessScene(ENDLESS_SCENE, BuildDevelopmentSettings);
 
     InstallHarnessSummary(runtime);
     if (options.autoplay) InstallAutoplayBot(runtime);
