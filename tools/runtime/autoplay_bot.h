@@ -122,6 +122,7 @@ private:
     };
 
     bool LookAtScreen();
+    void ForgetCourse(); // a fresh course: nothing seen of the old one holds
     bool TapConsent();
     void Tap(Engine::Vector2 screenPoint);
     Plan ChoosePlan() const;
