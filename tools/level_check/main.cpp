@@ -4,6 +4,7 @@
 //
 //   level_check [--assets DIR] [--jump-height H] [--gravity G] [--speed S] [--verbose]
 //
+// The hero is the game's own (its template and settings); the three numbers try another.
 // --verbose also names each level's hardest jump on its easiest route.
 
 #include "tools/level_check/level_set.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,7 +38,7 @@ int main(int argc, char** argv)
 {
     Engine::Log::SetEcho(false);
     Engine::Resources::SetAssetsRoot(LEVEL_CHECK_ASSETS);
-    LevelCheck::HeroReach reach;
+    std::optional<float> jumpHeight, gravity, speed;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -46,11 +48,11 @@ int main(int argc, char** argv)
         else if (arg == "--verbose")
             verbose = true;
         else if (arg == "--jump-height")
-            ok = ReadNumber(argc, argv, i, reach.jumpHeight);
+            ok = ReadNumber(argc, argv, i, jumpHeight.emplace());
         else if (arg == "--gravity")
-            ok = ReadNumber(argc, argv, i, reach.gravity);
+            ok = ReadNumber(argc, argv, i, gravity.emplace());
         else if (arg == "--speed")
-            ok = ReadNumber(argc, argv, i, reach.horizontalSpeed);
+            ok = ReadNumber(argc, argv, i, speed.emplace());
         else
             ok = false;
         if (!ok) {
@@ -66,7 +68,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "settings: no levels are listed\n");
         return 2;
     }
-    reach = LevelCheck::ReachFor(set, reach);
+    // The game's hero, bar what the command line tries instead.
+    LevelCheck::HeroReach reach = LevelCheck::ReachFor(set);
+    if (jumpHeight) reach.jumpHeight = *jumpHeight;
+    if (gravity) reach.gravity = *gravity;
+    if (speed) reach.horizontalSpeed = *speed;
     if (set.levelWidth <= 0)
         std::printf(
             "The settings leave levelWidth unset; the checks use %.2f.\n", static_cast<double>(reach.levelWidth));

@@ -2,6 +2,7 @@
 
 #include "startup/loading_logo.h"
 #include "startup/privacy_dialog.h"
+#include "tools/hero_tuning.h"
 
 #include "engine/button.h"
 #include "engine/camera.h"
@@ -80,8 +81,23 @@ std::uint64_t Key(const Engine::GameObject& o)
 
 } // namespace
 
+AutoplayBot::Feel AutoplayBot::GameFeel()
+{
+    const HeroTuning::Tuning t = HeroTuning::Read();
+    Feel feel;
+    feel.gravity = t.gravity;
+    feel.jumpHeight = t.jumpHeight;
+    feel.trampolineFactor = t.trampolineFactor;
+    feel.steeringSpeed = t.steeringSpeed;
+    feel.takeOffDelay = t.takeOffDelay;
+    feel.heroHalfWidth = t.colliderWidth / 2;
+    feel.heroHeight = t.colliderHeight;
+    feel.reach = t.Reach();
+    return feel;
+}
+
 AutoplayBot::AutoplayBot(Engine::Runtime& runtime)
-    : AutoplayBot(runtime, Feel {})
+    : AutoplayBot(runtime, GameFeel())
 {
 }
 
