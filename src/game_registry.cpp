@@ -8,6 +8,7 @@
 #include "game/gameplay_templates.h"
 #include "integration/subsystem/integration_subsystem.h"
 #include "tools/runtime/autoplay.h"
+#include "tools/runtime/harness_summary.h"
 #include "startup/startup_scenes.h"
 #include "startup/startup_templates.h"
 #include "ui/game_screen_host.h"
@@ -78,9 +79,11 @@ int RegisterGame(Engine::Runtime& runtime)
     Engine::SceneManager::Register(STARTUP_SCENE, "Startup", BuildStartupScene);
     Engine::SceneManager::Register(GAME_SCENE, "Game", BuildGameSceneWithTools);
     Engine::RegisterGalleryScene(GALLERY_SCENE);
-    RegisterGameplayFixtureScene(FIXTURE_SCENE);
-    RegisterEndlessScene(ENDLESS_SCENE);
+    // The development scenes play with the game's sounds and dialogs.
+    RegisterGameplayFixtureScene(FIXTURE_SCENE, BuildDevelopmentSettings);
+    RegisterEndlessScene(ENDLESS_SCENE, BuildDevelopmentSettings);
 
+    InstallHarnessSummary(runtime);
     if (options.autoplay) InstallAutoplayBot(runtime);
 
     if (!options.scene.empty()) {

@@ -217,6 +217,7 @@ void GameController::OnFallAnimation(NotificationType, const NotificationParamsP
 void GameController::OnPlayerDied(NotificationType, const NotificationParamsPtr&)
 {
     Dispatch(NotificationType::UiBlockingOperationEnd);
+    if (!_showsLoseDialog) return;
     LevelController* level = _levelController.Get();
     const bool revived = level && level->Revived();
     ShowView(ShowViewNotificationParams::Get(UI::ViewName::LoseDialog, UI::ViewCreationOptions::None, revived));
