@@ -71,6 +71,11 @@ public:
     void Simulate(float deltaTime);
     // Draws the world and overlays now; presents to the window when `present`.
     void DrawFrame(bool present = true);
+    // Rasterises ahead what is about to be shown, drawing nothing: `prepare` gets a context of
+    // the frame as it would be drawn now (the main camera's projection). PrepareVisible does it
+    // for every visible drawable (a level just built, under its loading logo).
+    void Prepare(const std::function<void(RenderContext&)>& prepare);
+    void PrepareVisible();
     // Draws a frame and writes it as PNG (parent folders made). False, logged, on failure.
     bool WriteScreenshot(const std::filesystem::path& file);
     // A copy of the last drawn frame (ARGB8888); the caller frees it. Null before any frame.
@@ -90,6 +95,8 @@ public:
     std::size_t PurgeUnused();
     int framesDrawn() const;
     std::size_t lastDrawCalls() const;
+    // How many visible drawables the last frame skipped as hidden under an opaque cover.
+    std::size_t lastHiddenDrawables() const;
 
 private:
     struct Impl;

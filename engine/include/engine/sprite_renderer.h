@@ -3,8 +3,9 @@
 // included), mirrored by flipX / flipY, ordered by sortingLayer / sortingOrder (Drawable).
 //
 // The picture is rasterised for the size it takes on screen, so it stays sharp at any pixel
-// density: while its size changes (a squash, a pulse) it uses a few shared sizes from a ladder,
-// and once its size has held for a few frames, a texture of exactly its size, copied unscaled.
+// density: the first draw and a size that has held for a few frames get a texture of exactly
+// the size shown, copied unscaled; while its size changes (a squash, a pulse) it uses a few
+// shared sizes from a ladder. A tint that holds is baked into the texture.
 
 #include "engine/color_target.h"
 #include "engine/drawable.h"
@@ -36,12 +37,23 @@ public:
 
     void Advance(float deltaTime) override;
     void Draw(RenderContext& context) override;
+    void Prepare(RenderContext& context) override;
+    bool CoversTarget(const RenderContext& context) const override;
 
 protected:
     void OnHidden() override;
 
 private:
+    // The texture for a drawn world size (scale applied); false when there is none.
+    bool FetchTexture(RenderContext& context, Vector2 drawn);
+    // What is left of the tint to apply when copying the texture.
+    Color DrawTint() const;
+
     std::shared_ptr<Texture> _texture;
+    Color _textureTint = Color::White();
+    Color _lastColor = Color::White();
+    bool _colorSeen = false;     // Advance has seen a colour
+    bool _colorChanged = false;  // the colour changed while shown
     int _textureWidth = 0;
     int _textureHeight = 0;
     Vector2 _lastWorldSize;

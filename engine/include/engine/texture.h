@@ -34,6 +34,13 @@ public:
     const std::string& picture() const { return _picture; }
     // True when the picture was missing or damaged and this is the magenta marker.
     bool isMarker() const { return _isMarker; }
+    // True when every pixel is fully opaque: drawn untinted, it hides whatever it covers and
+    // needs no blending.
+    bool opaque() const { return _opaque; }
+    void SetOpaque(bool opaque) { _opaque = opaque; }
+    // When it was last fetched or drawn, in real seconds (the cache purges what is not drawn).
+    double lastUsed() const { return _lastUsed; }
+    void Touch(double now) const { _lastUsed = now; }
 
 private:
     SDL_Renderer* _renderer;
@@ -42,6 +49,8 @@ private:
     int _height;
     std::string _picture;
     bool _isMarker;
+    bool _opaque = false;
+    mutable double _lastUsed = 0;
 };
 
 }  // namespace Engine

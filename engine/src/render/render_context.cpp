@@ -1,5 +1,7 @@
 #include "engine/render_context.h"
 
+#include "engine/texture_cache.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -47,16 +49,29 @@ void RenderContext::DrawSprite(const Texture& texture, Vector2 center, Vector2 w
     DrawTexture(texture, target, tint, -rotationDegrees, flipX, flipY);
 }
 
+Color RenderContext::Snapped(Color tint)
+{
+    if (tint.a >= OPAQUE_ALPHA) tint.a = 1;
+    return tint;
+}
+
 void RenderContext::DrawTexture(const Texture& texture, const Rect& target, Color tint, float clockwiseDegrees, bool flipX, bool flipY)
 {
+    tint = Snapped(tint);
     if (tint.a <= 0 || target.width <= 0 || target.height <= 0) return;
     Tint(texture.sdl(), tint);
+    // An opaque picture drawn at full alpha hides what is behind it: a plain copy, no blending
+    // (the texture's other users expect blending back afterwards).
+    bool copy = texture.opaque() && tint.a >= 1;
+    if (copy) SDL_SetTextureBlendMode(texture.sdl(), SDL_BLENDMODE_NONE);
+    texture.Touch(_textures.now());
     SDL_FRect rect{target.x, target.y, target.width, target.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (clockwiseDegrees == 0 && flip == 0)
         SDL_RenderCopyF(_renderer, texture.sdl(), nullptr, &rect);
     else
         SDL_RenderCopyExF(_renderer, texture.sdl(), nullptr, &rect, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (copy) SDL_SetTextureBlendMode(texture.sdl(), SDL_BLENDMODE_BLEND);
     ++_drawCalls;
 }
 
@@ -77,6 +92,8 @@ void RenderContext::DrawGeometry(const Texture* texture, const SDL_Vertex* verti
     if (texture) {
         sdlTexture = texture->sdl();
         Tint(sdlTexture, Color::White());
+        SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+        texture->Touch(_textures.now());
     } else {
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     }

@@ -57,6 +57,10 @@ struct Renderer::Impl {
     int framesDrawn = 0;
     std::size_t lastDrawCalls = 0;
     bool warnedNoCamera = false;
+    std::size_t lastHidden = 0;
+    double lastStalePurge = 0;
+
+    CameraProjection FrameProjection(bool warn);
 
     void MakeTarget()
     {
@@ -197,47 +201,72 @@ void Renderer::Simulate(float deltaTime)
     for (Drawable* drawable : visible) drawable->Advance(deltaTime);
 }
 
+CameraProjection Renderer::Impl::FrameProjection(bool warn)
+{
+    CameraProjection projection;
+    projection.pixelRect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    projection.aspect = static_cast<float>(width) / static_cast<float>(height);
+    projection.targetHeight = height;
+    if (Camera* camera = Camera::main()) {
+        projection = camera->Projection();
+    } else if (warn && !Drawable::Visible().empty() && !warnedNoCamera) {
+        // (A frame before the first scene has nothing to draw and needs no camera.)
+        warnedNoCamera = true;
+        Log::Warning("[Render] No enabled camera; drawing through a default view at the origin");
+    }
+    return projection;
+}
+
 void Renderer::DrawFrame(bool present)
 {
     Impl& r = *_impl;
     r.MakeTarget();
     if (!r.sdl) return;
     r.UpdateSize();
-
-    SDL_RenderSetClipRect(r.sdl, nullptr);
-    SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
-    SDL_RenderClear(r.sdl);
+    double now = Time::realtimeSinceStartupAsDouble();
+    r.textures->SetNow(now);
 
     Camera* camera = Camera::main();
-    CameraProjection projection;
-    projection.pixelRect = {0, 0, static_cast<float>(r.width), static_cast<float>(r.height)};
-    projection.aspect = static_cast<float>(r.width) / static_cast<float>(r.height);
-    projection.targetHeight = r.height;
+    CameraProjection projection = r.FrameProjection(true);
     std::vector<Drawable*> visible = Drawable::Visible();
-    if (camera) {
-        projection = camera->Projection();
-    } else if (!visible.empty() && !r.warnedNoCamera) {
-        // (A frame before the first scene has nothing to draw and needs no camera.)
-        r.warnedNoCamera = true;
-        Log::Warning("[Render] No enabled camera; drawing through a default view at the origin");
-    }
     RenderContext context(r.sdl, *r.textures, *r.text, projection, r.width, r.height);
 
     Rect view = projection.pixelRect;
     SDL_Rect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(r.height - view.y - view.height)),
                   static_cast<int>(std::lround(view.width)), static_cast<int>(std::lround(view.height))};
     bool fullView = clip.x <= 0 && clip.y <= 0 && clip.w >= r.width && clip.h >= r.height;
+    std::stable_sort(visible.begin(), visible.end(), DrawsBefore);
+
+    // Only what is seen is drawn: everything under the last drawable that paints the whole
+    // target opaquely is hidden by it, and so is the clear.
+    std::size_t first = 0;
+    if (fullView)
+        for (std::size_t i = visible.size(); i-- > 0;)
+            if (visible[i]->CoversTarget(context)) {
+                first = i + 1;
+                break;
+            }
+    bool covered = first > 0;
+    if (covered) --first;
+
+    SDL_RenderSetClipRect(r.sdl, nullptr);
     Color background = camera ? camera->backgroundColor : Color::Black();
-    SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
     if (fullView) {
-        SDL_RenderClear(r.sdl);
+        if (!covered) {
+            SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+            SDL_RenderClear(r.sdl);
+        }
     } else {
+        // Black around the camera's viewport, its background inside.
+        SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
+        SDL_RenderClear(r.sdl);
+        SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
         SDL_RenderFillRect(r.sdl, &clip);
         SDL_RenderSetClipRect(r.sdl, &clip);
     }
+    r.lastHidden = first;
 
-    std::stable_sort(visible.begin(), visible.end(), DrawsBefore);
-    for (Drawable* drawable : visible) drawable->Draw(context);
+    for (std::size_t i = first; i < visible.size(); ++i) visible[i]->Draw(context);
 
     SDL_RenderSetClipRect(r.sdl, nullptr);
     if (!r.overlays.empty()) {
@@ -248,10 +277,35 @@ void Renderer::DrawFrame(bool present)
     r.text->EndFrame();
     r.lastDrawCalls = context.drawCalls();
     ++r.framesDrawn;
+    // Memory follows the screen: what was not drawn for a while goes.
+    if (now - r.lastStalePurge >= 0.5) {
+        r.lastStalePurge = now;
+        r.textures->PurgeStale(now);
+    }
     if (r.surface)
         SDL_RenderFlush(r.sdl);
     else if (present)
         SDL_RenderPresent(r.sdl);
+}
+
+void Renderer::Prepare(const std::function<void(RenderContext&)>& prepare)
+{
+    Impl& r = *_impl;
+    r.MakeTarget();
+    if (!r.sdl) return;
+    r.UpdateSize();
+    r.textures->SetNow(Time::realtimeSinceStartupAsDouble());
+    CameraProjection projection = r.FrameProjection(false);
+    RenderContext context(r.sdl, *r.textures, *r.text, projection, r.width, r.height);
+    prepare(context);
+}
+
+void Renderer::PrepareVisible()
+{
+    Prepare([](RenderContext& context) {
+        std::vector<Drawable*> visible = Drawable::Visible();
+        for (Drawable* drawable : visible) drawable->Prepare(context);
+    });
 }
 
 SDL_Surface* Renderer::CaptureFrame()
@@ -335,5 +389,6 @@ std::size_t Renderer::PurgeUnused()
 
 int Renderer::framesDrawn() const { return _impl->framesDrawn; }
 std::size_t Renderer::lastDrawCalls() const { return _impl->lastDrawCalls; }
+std::size_t Renderer::lastHiddenDrawables() const { return _impl->lastHidden; }
 
 }  // namespace Engine

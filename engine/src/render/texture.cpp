@@ -15,6 +15,26 @@ std::set<Texture*>& Live()
     return live;
 }
 
+// Whether every pixel of a 32-bit surface has full alpha (other formats: no alpha, opaque).
+bool IsOpaque(SDL_Surface* surface)
+{
+    const SDL_PixelFormat* format = surface->format;
+    if (!format->Amask) return true;
+    if (format->BytesPerPixel != 4) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
 }  // namespace
 
 Texture::Texture(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, std::string picture, bool isMarker)
@@ -47,7 +67,9 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Renderer* renderer, SDL_Surfac
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return std::make_shared<Texture>(renderer, texture, surface->w, surface->h, std::move(picture), isMarker);
+    auto made = std::make_shared<Texture>(renderer, texture, surface->w, surface->h, std::move(picture), isMarker);
+    made->SetOpaque(IsOpaque(surface));
+    return made;
 }
 
 }  // namespace Engine
