@@ -73,9 +73,14 @@ public:
     void DrawFrame(bool present = true);
     // Rasterises ahead what is about to be shown, drawing nothing: `prepare` gets a context of
     // the frame as it would be drawn now (the main camera's projection). PrepareVisible does it
-    // for every visible drawable (a level just built, under its loading logo).
+    // for every visible drawable, PrepareScene for every enabled drawable of the world, shown or
+    // not yet (a hero started later, an effect), and PrepareSceneThisFrame asks for PrepareScene
+    // in this frame's render phase, after the late updates have placed and sized everything (a
+    // level just built), when frames are drawn.
     void Prepare(const std::function<void(RenderContext&)>& prepare);
     void PrepareVisible();
+    void PrepareScene();
+    void PrepareSceneThisFrame();
     // Draws a frame and writes it as PNG (parent folders made). False, logged, on failure.
     bool WriteScreenshot(const std::filesystem::path& file);
     // A copy of the last drawn frame (ARGB8888); the caller frees it. Null before any frame.
@@ -85,6 +90,9 @@ public:
     void RemoveOverlay(int id);
 
     bool headless() const;
+    // Whether frames are drawn as the loop runs (a window, or a headless run told to draw):
+    // only then is rasterising ahead worth its time.
+    bool drawsFrames() const;
     int width() const;
     int height() const;
     // The SDL renderer, made on first use.

@@ -53,6 +53,7 @@ public:
     // shows here).
     std::size_t rasterised() const { return _rasterised; }
     int RasterisedOf(std::string_view picture) const;
+    const std::map<std::string, int, std::less<>>& rasterisedPictures() const { return _rasterisedOf; }
     void Clear();
     std::size_t size() const { return _textures.size(); }
     SDL_Renderer* renderer() const { return _renderer; }

@@ -58,6 +58,7 @@ struct Renderer::Impl {
     std::size_t lastDrawCalls = 0;
     bool warnedNoCamera = false;
     std::size_t lastHidden = 0;
+    bool prepareScene = false;
     double lastStalePurge = 0;
 
     CameraProjection FrameProjection(bool warn);
@@ -136,6 +137,10 @@ Renderer::Renderer(World& world, RendererSettings settings) : _impl(std::make_un
     r.hook = world.AddHook(FramePhase::Render, [this] {
         Impl& s = *_impl;
         Simulate(Time::deltaTime());
+        if (s.prepareScene) {
+            s.prepareScene = false;
+            if (drawsFrames()) PrepareScene();
+        }
         int frame = s.world->frameCount() + 1;
         if (s.settings.screenshotEvery > 0 && frame % s.settings.screenshotEvery == 0)
             WriteScreenshot(s.settings.screenshotDir / fmt::format("frame_{}.png", frame));
@@ -308,6 +313,17 @@ void Renderer::PrepareVisible()
     });
 }
 
+void Renderer::PrepareScene()
+{
+    if (!World::HasCurrent()) return;
+    Prepare([](RenderContext& context) {
+        for (Drawable* drawable : World::Current().FindObjectsOfType<Drawable>(true))
+            if (drawable->enabled()) drawable->Prepare(context);
+    });
+}
+
+void Renderer::PrepareSceneThisFrame() { _impl->prepareScene = true; }
+
 SDL_Surface* Renderer::CaptureFrame()
 {
     Impl& r = *_impl;
@@ -362,6 +378,12 @@ void Renderer::RemoveOverlay(int id)
 }
 
 bool Renderer::headless() const { return _impl->settings.headless; }
+
+bool Renderer::drawsFrames() const
+{
+    const RendererSettings& s = _impl->settings;
+    return !s.headless || s.drawEveryFrame || s.screenshotEvery > 0;
+}
 int Renderer::width() const { return _impl->width; }
 int Renderer::height() const { return _impl->height; }
 

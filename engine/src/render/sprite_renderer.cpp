@@ -64,7 +64,7 @@ bool SpriteRenderer::FetchTexture(RenderContext& context, Vector2 drawn)
     // the new tint is no stronger than the baked one in every channel (a fade out).
     Color tint = RenderContext::Snapped(color);
     bool constant = !_colorChanged && (!_colorSeen || color == _lastColor);
-    Color baked = exact && constant ? tint : Color::White();
+    Color baked = exact && constant && tint.a > 0 ? tint : Color::White();
     if (usable && !constant && width == _textureWidth && height == _textureHeight && Under(tint, _textureTint)) baked = _textureTint;
     if (!usable || width != _textureWidth || height != _textureHeight || baked != _textureTint) {
         _texture = context.textures().Get(sprite.picture, width, height, baked);
@@ -86,7 +86,8 @@ Color SpriteRenderer::DrawTint() const
 
 void SpriteRenderer::Prepare(RenderContext& context)
 {
-    if (sprite.empty() || color.a <= 0) return;
+    // A layer still transparent is prepared too: it fades in later.
+    if (sprite.empty()) return;
     Vector2 drawn = Vector2::Scale(WorldSize(), transform().lossyScale());
     if (drawn.x == 0 || drawn.y == 0) return;
     FetchTexture(context, drawn);
