@@ -6,6 +6,7 @@
 #include "startup_fixture.h"
 
 #include "startup/privacy_dialog.h"
+#include "startup/startup_templates.h"
 
 #include "engine/image.h"
 #include "engine/texture_cache.h"
@@ -24,6 +25,32 @@ protected:
 
     std::size_t Rasterised() { return renderer->textures().rasterised(); }
 };
+
+TEST_F(FirstFrames, TheFirstPresentShowsTheSplashPictureRasterisedOnceForTheWholeStart)
+{
+    Startup::ShowLaunchPicture();
+    EXPECT_EQ(renderer->framesDrawn(), 1) << "presented at once, before the application starts";
+    SDL_Surface* launch = renderer->CaptureFrame();
+    ASSERT_NE(launch, nullptr);
+    Boot();
+    ASSERT_TRUE(StepUntil([&] { return Engine::GameObject::Find("SplashScreen") != nullptr; }));
+    Step(3);
+    // The splash shows the very picture the window opened with.
+    ASSERT_NE(Draw(), nullptr);
+    int differing = 0;
+    for (int y = 0; y < 960; y += 8)
+        for (int x = 0; x < 540; x += 8) {
+            Uint32 a = static_cast<const Uint32*>(launch->pixels)[y * launch->pitch / 4 + x];
+            Uint32 b = static_cast<const Uint32*>(frame->pixels)[y * frame->pitch / 4 + x];
+            bool logo = y > 960 - 630 - 140 && y < 960 - 630 + 140;  // the splash adds its logo
+            if (!logo && a != b) ++differing;
+        }
+    SDL_FreeSurface(launch);
+    EXPECT_EQ(differing, 0);
+    Uint32 corner = static_cast<const Uint32*>(frame->pixels)[0];
+    EXPECT_NE(corner & 0xffffff, 0u) << "not black";
+    EXPECT_EQ(renderer->textures().RasterisedOf(Startup::SPLASH_PICTURE), 1);
+}
 
 TEST_F(FirstFrames, ALevelsFirstFramesRasteriseNothingAfterItsLoad)
 {

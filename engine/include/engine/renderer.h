@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -81,6 +82,12 @@ public:
     void PrepareVisible();
     void PrepareScene();
     void PrepareSceneThisFrame();
+    // A window's launch picture: rasterised at once at the size that covers the target (centred
+    // across, pinned to the bottom edge, `background` around it) and presented, then drawn under
+    // every frame until EndLaunchPicture, when the game's first screen shows the same picture
+    // (from the same cached texture). Nothing when frames are not drawn (a headless run).
+    void ShowLaunchPicture(std::string_view picture, Color background);
+    void EndLaunchPicture();
     // Draws a frame and writes it as PNG (parent folders made). False, logged, on failure.
     bool WriteScreenshot(const std::filesystem::path& file);
     // A copy of the last drawn frame (ARGB8888); the caller frees it. Null before any frame.

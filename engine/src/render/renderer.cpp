@@ -59,6 +59,9 @@ struct Renderer::Impl {
     bool warnedNoCamera = false;
     std::size_t lastHidden = 0;
     bool prepareScene = false;
+    std::shared_ptr<Texture> launch;
+    Rect launchRect;
+    Color launchBackground = Color::Black();
     double lastStalePurge = 0;
 
     CameraProjection FrameProjection(bool warn);
@@ -270,6 +273,11 @@ void Renderer::DrawFrame(bool present)
         SDL_RenderSetClipRect(r.sdl, &clip);
     }
     r.lastHidden = first;
+    if (r.launch && !covered) {
+        // The launch picture until the game's own first screen replaces it.
+        if (!r.launch->opaque() || !context.CoversTarget(r.launchRect)) context.FillRect(projection.pixelRect, r.launchBackground);
+        context.DrawTexture(*r.launch, r.launchRect);
+    }
 
     for (std::size_t i = first; i < visible.size(); ++i) visible[i]->Draw(context);
 
@@ -321,6 +329,29 @@ void Renderer::PrepareScene()
             if (drawable->enabled()) drawable->Prepare(context);
     });
 }
+
+void Renderer::ShowLaunchPicture(std::string_view picture, Color background)
+{
+    Impl& r = *_impl;
+    if (!drawsFrames()) return;
+    r.MakeTarget();
+    if (!r.sdl) return;
+    r.UpdateSize();
+    // Covering the target without stretching, centred across and pinned to the bottom edge.
+    Vector2 own = PictureLoader::IntrinsicSize(picture);
+    float aspect = own.x > 0 && own.y > 0 ? own.x / own.y : static_cast<float>(r.width) / static_cast<float>(r.height);
+    float height = std::max(static_cast<float>(r.height), r.width / aspect);
+    float width = height * aspect;
+    int pixelWidth = static_cast<int>(std::lround(width)), pixelHeight = static_cast<int>(std::lround(height));
+    r.textures->SetNow(Time::realtimeSinceStartupAsDouble());
+    r.launch = r.textures->Get(picture, pixelWidth, pixelHeight);
+    r.launchRect = {std::round((r.width - pixelWidth) / 2.0f), static_cast<float>(r.height - pixelHeight), static_cast<float>(pixelWidth),
+                    static_cast<float>(pixelHeight)};
+    r.launchBackground = background;
+    DrawFrame(true);
+}
+
+void Renderer::EndLaunchPicture() { _impl->launch.reset(); }
 
 void Renderer::PrepareSceneThisFrame() { _impl->prepareScene = true; }
 
