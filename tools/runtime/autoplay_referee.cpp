@@ -4,6 +4,7 @@
 #include "game/death_cause.h"
 #include "game/level_controller.h"
 
+#include "engine/frame_stats.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/transform.h"
@@ -66,9 +67,9 @@ void AutoplayReferee::End(const std::string& outcome, int exitCode)
             const double playSeconds = played / 30.0;
             Engine::Log::Info("[Autoplay] Play timing: {} frames ({:.1f} s of play) in {:.3f} s: {:.0f}x real time, "
                               "{:.0f}x without the bot's {:.3f} s of thinking; busiest frame ({} level objects) "
-                              "{:.3f} ms, slowest {:.3f} ms",
+                              "{:.3f} ms, slowest {:.3f} ms; frame time since launch: {}",
                 played, playSeconds, wall, playSeconds / std::max(1e-9, wall), playSeconds / game, thinking,
-                _timing.busiestObjects, _timing.busiestMs, _timing.slowestMs);
+                _timing.busiestObjects, _timing.busiestMs, _timing.slowestMs, Engine::FrameStats::DrawnLine());
         }
     } else {
         Engine::Log::Info("[Autoplay] The run ended: {} after {} frames", outcome, _frames);

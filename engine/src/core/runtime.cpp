@@ -1,6 +1,7 @@
 #include "engine/runtime.h"
 
 #include "engine/data_folder.h"
+#include "engine/frame_stats.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
@@ -43,6 +44,7 @@ struct Runtime::Impl {
     int exitCode = 0;
     bool focusPaused = false;
     double lastFrameStart = 0;
+    double created = SystemClock().MonotonicSeconds();  // the first frame's time runs from here
     std::vector<std::function<void(const SDL_Event&)>> listeners;
     std::vector<std::function<void()>> shutdownHooks;
     nlohmann::ordered_json summary;
@@ -220,8 +222,10 @@ void Runtime::Step()
         delta = r.world->frameCount() == 0 ? 1.0 / r.targetFrameRate : std::min(now - r.lastFrameStart, MAX_FRAME_DELTA);
         r.lastFrameStart = now;
     }
+    double workStart = r.world->frameCount() == 0 ? r.created : SystemClock().MonotonicSeconds();
     r.Pump(*this);
     r.world->RunFrame(delta);
+    FrameStats::EndFrame(1000 * (SystemClock().MonotonicSeconds() - workStart));
 }
 
 int Runtime::Run(int firstScene)
@@ -254,6 +258,7 @@ int Runtime::Run(int firstScene)
             Log::Error("[Runtime] Shutdown hook failed: {}", e.what());
         }
     }
+    if (r.options.stats) Log::Info("[Runtime] Frame time over the run, start-up included: {}", FrameStats::DrawnLine());
     Log::Flush();
     if (r.options.headless) {
         std::fflush(stderr);

@@ -2,6 +2,7 @@
 
 #include "engine/camera.h"
 #include "engine/drawable.h"
+#include "engine/frame_stats.h"
 #include "engine/log.h"
 #include "engine/picture_loader.h"
 #include "engine/resources.h"
@@ -290,6 +291,7 @@ void Renderer::DrawFrame(bool present)
     r.text->EndFrame();
     r.lastDrawCalls = context.drawCalls();
     ++r.framesDrawn;
+    FrameStats::MarkDrawn();
     // Memory follows the screen: what was not drawn for a while goes.
     if (now - r.lastStalePurge >= 0.5) {
         r.lastStalePurge = now;
