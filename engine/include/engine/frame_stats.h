@@ -25,10 +25,14 @@ public:
 
     static Summary Drawn();
     static Summary All();
+    // Starts a section of the run (a level's play): DrawnInSection covers the drawn frames since.
+    static void MarkSection();
+    static Summary DrawnInSection();
     // The last RECENT drawn frames' times, oldest first.
     static std::vector<float> Recent();
     // "drawn 812 frames: p50 2.41 ms, p99 9.80 ms, max 31.02 ms" (or that none were drawn).
     static std::string DrawnLine();
+    static std::string Line(const Summary& drawn);
     static void Reset();
 };
 

@@ -12,6 +12,7 @@ struct Record {
     std::vector<float> drawn;
     std::vector<float> all;
     bool drawing = false;
+    std::size_t sectionStart = 0;  // index into drawn
 };
 
 Record& Shared()
@@ -54,6 +55,15 @@ void FrameStats::MarkDrawn() { Shared().drawing = true; }
 FrameStats::Summary FrameStats::Drawn() { return Summarise(Shared().drawn); }
 FrameStats::Summary FrameStats::All() { return Summarise(Shared().all); }
 
+void FrameStats::MarkSection() { Shared().sectionStart = Shared().drawn.size(); }
+
+FrameStats::Summary FrameStats::DrawnInSection()
+{
+    const Record& r = Shared();
+    std::size_t from = std::min(r.sectionStart, r.drawn.size());
+    return Summarise({r.drawn.begin() + static_cast<std::ptrdiff_t>(from), r.drawn.end()});
+}
+
 std::vector<float> FrameStats::Recent()
 {
     const std::vector<float>& drawn = Shared().drawn;
@@ -61,9 +71,10 @@ std::vector<float> FrameStats::Recent()
     return {drawn.begin() + static_cast<std::ptrdiff_t>(from), drawn.end()};
 }
 
-std::string FrameStats::DrawnLine()
+std::string FrameStats::DrawnLine() { return Line(Drawn()); }
+
+std::string FrameStats::Line(const Summary& s)
 {
-    Summary s = Drawn();
     if (s.frames == 0) return "no frames drawn";
     return fmt::format("drawn {} frames: p50 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms", s.frames, s.p50, s.p99, s.max);
 }

@@ -13,6 +13,7 @@
 #include <cassert>
 #include <cstdio>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 
 namespace Engine {
@@ -258,7 +259,12 @@ int Runtime::Run(int firstScene)
             Log::Error("[Runtime] Shutdown hook failed: {}", e.what());
         }
     }
-    if (r.options.stats) Log::Info("[Runtime] Frame time over the run, start-up included: {}", FrameStats::DrawnLine());
+    if (r.options.stats) {
+        Log::Info("[Runtime] Frame time over the run, start-up included: {}", FrameStats::DrawnLine());
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        Log::Info("[Runtime] Peak memory: {:.1f} MB resident", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    }
     Log::Flush();
     if (r.options.headless) {
         std::fflush(stderr);

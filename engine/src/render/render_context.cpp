@@ -1,5 +1,6 @@
 #include "engine/render_context.h"
 
+#include "engine/draw_record.h"
 #include "engine/texture_cache.h"
 
 #include <SDL.h>
@@ -11,6 +12,8 @@ namespace {
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(value) * 255)); }
 
+std::vector<RecordedDraw>* g_recording = nullptr;
+
 void Tint(SDL_Texture* texture, Color tint)
 {
     SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
@@ -18,6 +21,31 @@ void Tint(SDL_Texture* texture, Color tint)
 }
 
 }  // namespace
+
+void RecordDraws(std::vector<RecordedDraw>* list) { g_recording = list; }
+
+void ReplayDraws(SDL_Renderer* renderer, const std::vector<RecordedDraw>& draws)
+{
+    for (const RecordedDraw& d : draws) {
+        switch (d.kind) {
+        case RecordedDraw::Kind::Copy:
+            SDL_SetTextureColorMod(d.texture, d.tint.r, d.tint.g, d.tint.b);
+            SDL_SetTextureAlphaMod(d.texture, d.tint.a);
+            SDL_SetTextureBlendMode(d.texture, d.blend);
+            SDL_RenderCopyExF(renderer, d.texture, nullptr, &d.target, d.angle, nullptr, d.flip);
+            break;
+        case RecordedDraw::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(renderer, d.blend);
+            SDL_SetRenderDrawColor(renderer, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
+            SDL_RenderFillRectF(renderer, &d.target);
+            break;
+        case RecordedDraw::Kind::Geometry:
+            SDL_RenderGeometry(renderer, d.texture, d.vertices.data(), static_cast<int>(d.vertices.size()), d.indices.data(),
+                               static_cast<int>(d.indices.size()));
+            break;
+        }
+    }
+}
 
 RenderContext::RenderContext(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text, const CameraProjection& camera,
                              int targetWidth, int targetHeight)
@@ -72,6 +100,16 @@ void RenderContext::DrawTexture(const Texture& texture, const Rect& target, Colo
     else
         SDL_RenderCopyExF(_renderer, texture.sdl(), nullptr, &rect, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
     if (copy) SDL_SetTextureBlendMode(texture.sdl(), SDL_BLENDMODE_BLEND);
+    if (g_recording) {
+        RecordedDraw d;
+        d.texture = texture.sdl();
+        d.target = rect;
+        d.tint = {Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a)};
+        d.blend = copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        d.angle = clockwiseDegrees;
+        d.flip = static_cast<SDL_RendererFlip>(flip);
+        g_recording->push_back(std::move(d));
+    }
     ++_drawCalls;
 }
 
@@ -82,6 +120,14 @@ void RenderContext::FillRect(const Rect& target, Color color)
     SDL_SetRenderDrawColor(_renderer, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
     SDL_FRect rect{target.x, target.y, target.width, target.height};
     SDL_RenderFillRectF(_renderer, &rect);
+    if (g_recording) {
+        RecordedDraw d;
+        d.kind = RecordedDraw::Kind::Fill;
+        d.target = rect;
+        d.tint = {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+        d.blend = color.a < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        g_recording->push_back(std::move(d));
+    }
     ++_drawCalls;
 }
 
@@ -98,6 +144,14 @@ void RenderContext::DrawGeometry(const Texture* texture, const SDL_Vertex* verti
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderGeometry(_renderer, sdlTexture, vertices, vertexCount, indices, indexCount);
+    if (g_recording) {
+        RecordedDraw d;
+        d.kind = RecordedDraw::Kind::Geometry;
+        d.texture = sdlTexture;
+        d.vertices.assign(vertices, vertices + vertexCount);
+        if (indices) d.indices.assign(indices, indices + indexCount);
+        g_recording->push_back(std::move(d));
+    }
     ++_drawCalls;
 }
 

@@ -60,6 +60,7 @@ struct Renderer::Impl {
     bool warnedNoCamera = false;
     std::size_t lastHidden = 0;
     bool prepareScene = false;
+    bool presented = false;
     std::shared_ptr<Texture> launch;
     Rect launchRect;
     Color launchBackground = Color::Black();
@@ -297,10 +298,13 @@ void Renderer::DrawFrame(bool present)
         r.lastStalePurge = now;
         r.textures->PurgeStale(now);
     }
-    if (r.surface)
+    if (r.surface) {
         SDL_RenderFlush(r.sdl);
-    else if (present)
+    } else if (present) {
         SDL_RenderPresent(r.sdl);
+        if (!r.presented) Log::Info("[Render] First frame presented");
+        r.presented = true;
+    }
 }
 
 void Renderer::Prepare(const std::function<void(RenderContext&)>& prepare)

@@ -48,6 +48,18 @@ TEST_F(FrameStatsTest, RecentKeepsTheLastDrawnFramesInOrder)
     EXPECT_EQ(recent.back(), static_cast<float>(FrameStats::RECENT + 9));
 }
 
+TEST_F(FrameStatsTest, ASectionCountsTheDrawnFramesSinceItsMark)
+{
+    Frame(90, true);  // start-up
+    FrameStats::MarkSection();
+    for (int ms : {3, 1, 2}) Frame(ms, true);
+    FrameStats::Summary level = FrameStats::DrawnInSection();
+    EXPECT_EQ(level.frames, 3u);
+    EXPECT_DOUBLE_EQ(level.p50, 2);
+    EXPECT_DOUBLE_EQ(level.max, 3);
+    EXPECT_DOUBLE_EQ(FrameStats::Drawn().max, 90);
+}
+
 TEST(FrameStatsFlag, StatsIsAFlagOfItsOwn)
 {
     auto with = Engine::HarnessFlags::Parse({"--headless", "--stats"});
