@@ -14,6 +14,7 @@
 #include "engine/texture.h"
 
 #include <memory>
+#include <vector>
 
 namespace Engine {
 
@@ -27,6 +28,9 @@ public:
     Vector2 size{};      // world units before the transform's scale; zero: the sprite's own size
     bool flipX = false;
     bool flipY = false;
+    // Other pictures this renderer shows in turn (a face's moods, a flipbook's frames): Prepare
+    // rasterises them too, at the size they will be drawn, so a switch costs nothing.
+    std::vector<Sprite> alternates;
 
     // The size drawn before the transform's scale: `size`, else the sprite's.
     Vector2 WorldSize() const;
@@ -50,6 +54,7 @@ private:
     Color DrawTint() const;
 
     std::shared_ptr<Texture> _texture;
+    std::vector<std::shared_ptr<Texture>> _alternateTextures;
     Color _textureTint = Color::White();
     Color _lastColor = Color::White();
     bool _colorSeen = false;     // Advance has seen a colour

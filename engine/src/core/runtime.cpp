@@ -46,6 +46,7 @@ struct Runtime::Impl {
     bool focusPaused = false;
     double lastFrameStart = 0;
     double created = SystemClock().MonotonicSeconds();  // the first frame's time runs from here
+    bool paced = true;
     std::vector<std::function<void(const SDL_Event&)>> listeners;
     std::vector<std::function<void()>> shutdownHooks;
     nlohmann::ordered_json summary;
@@ -161,6 +162,7 @@ float Runtime::pixelDensity() const
 
 void Runtime::SetTargetFrameRate(int framesPerSecond) { _impl->targetFrameRate = framesPerSecond > 0 ? framesPerSecond : 30; }
 int Runtime::targetFrameRate() const { return _impl->targetFrameRate; }
+void Runtime::SetFramePacing(bool paced) { _impl->paced = paced; }
 void Runtime::SetRunInBackground(bool run) { _impl->runInBackground = run; }
 
 void Runtime::AddEventListener(std::function<void(const SDL_Event&)> listener)
@@ -245,7 +247,7 @@ int Runtime::Run(int firstScene)
         double frameStart = SystemClock().MonotonicSeconds();
         Step();
         if (r.options.frames >= 0 && r.world->frameCount() >= r.options.frames) break;
-        if (!r.manualClock) {
+        if (!r.manualClock && r.paced) {
             // Pace windowed runs to the target frame rate.
             double budget = 1.0 / r.targetFrameRate;
             double spent = SystemClock().MonotonicSeconds() - frameStart;

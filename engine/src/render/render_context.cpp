@@ -95,7 +95,17 @@ void RenderContext::DrawTexture(const Texture& texture, const Rect& target, Colo
     texture.Touch(_textures.now());
     SDL_FRect rect{target.x, target.y, target.width, target.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    if (clockwiseDegrees == 0 && flip == 0)
+    const std::vector<int>& runs = texture.inkRuns();
+    bool unscaled = target.width == static_cast<float>(texture.width()) && target.height == static_cast<float>(texture.height());
+    if (clockwiseDegrees == 0 && flip == 0 && unscaled && !runs.empty()) {
+        // A mostly clear picture copied unscaled: only its tiles that hold something.
+        for (std::size_t i = 0; i + 3 < runs.size(); i += 4) {
+            SDL_Rect src{runs[i], runs[i + 1], runs[i + 2], runs[i + 3]};
+            SDL_FRect dst{target.x + static_cast<float>(src.x), target.y + static_cast<float>(src.y), static_cast<float>(src.w),
+                          static_cast<float>(src.h)};
+            SDL_RenderCopyF(_renderer, texture.sdl(), &src, &dst);
+        }
+    } else if (clockwiseDegrees == 0 && flip == 0)
         SDL_RenderCopyF(_renderer, texture.sdl(), nullptr, &rect);
     else
         SDL_RenderCopyExF(_renderer, texture.sdl(), nullptr, &rect, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));

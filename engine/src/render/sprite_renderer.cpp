@@ -91,6 +91,20 @@ void SpriteRenderer::Prepare(RenderContext& context)
     Vector2 drawn = Vector2::Scale(WorldSize(), transform().lossyScale());
     if (drawn.x == 0 || drawn.y == 0) return;
     FetchTexture(context, drawn);
+    _alternateTextures.clear();
+    const CameraProjection& camera = context.camera();
+    for (const Sprite& alternate : alternates) {
+        if (alternate.empty()) continue;
+        // As it will be drawn: this renderer's size, else the picture's own, else the one it replaces.
+        Vector2 world = size.x != 0 || size.y != 0   ? size
+                        : alternate.size != Vector2{} ? alternate.size
+                        : sprite.size != Vector2{}    ? sprite.size
+                                                      : alternate.WorldSize();
+        Vector2 shown = Vector2::Scale(world, transform().lossyScale());
+        int width = std::max(1, static_cast<int>(std::lround(std::fabs(shown.x * camera.PixelsPerUnitX()))));
+        int height = std::max(1, static_cast<int>(std::lround(std::fabs(shown.y * camera.PixelsPerUnitY()))));
+        _alternateTextures.push_back(context.textures().Get(alternate.picture, width, height));
+    }
 }
 
 bool SpriteRenderer::CoversTarget(const RenderContext& context) const
@@ -123,6 +137,7 @@ void SpriteRenderer::OnHidden()
 {
     // A hidden sprite lets its texture be purged; it is fetched again when shown.
     _texture.reset();
+    _alternateTextures.clear();
 }
 
 }  // namespace Engine

@@ -153,3 +153,45 @@ TEST_F(FrameCost, TexturesNotDrawnForTwoSecondsArePurged)
     }
     EXPECT_EQ(renderer->textures().size(), 1u) << "2.5 s: the one nobody draws went";
 }
+
+TEST_F(FrameCost, AMostlyClearPictureIsCopiedAsItsInkedTilesAlone)
+{
+    // Two small squares on a clear 200 × 200 picture, like stars on the night sky.
+    WriteFile(art / "sparse.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200">)"
+                                  R"(<rect x="10" y="10" width="20" height="20" fill="#ff0000"/>)"
+                                  R"(<rect x="150" y="140" width="30" height="30" fill="#00ff00"/></svg>)");
+    SpriteRenderer* sparse = AddLayer("sparse", "sparse", Color::White(), 0, {2, 2});
+    Draw();
+    ASSERT_NE(sparse->texture(), nullptr);
+    EXPECT_FALSE(sparse->texture()->inkRuns().empty());
+    EXPECT_LE(sparse->texture()->inkRuns().size(), 4u * 4) << "a few runs of tiles";
+    // The picture spans target pixels 170..370 × 380..580.
+    EXPECT_TRUE(Near(Pixel(170 + 20, 380 + 20), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(170 + 165, 380 + 155), {0, 255, 0, 255}));
+    for (auto [x, y] : {std::pair{170 + 100, 380 + 100}, std::pair{170 + 5, 380 + 5}, std::pair{170 + 195, 380 + 195}})
+        EXPECT_TRUE(Near(Pixel(x, y), ToRgba(BACKGROUND))) << x << "," << y;
+    // Opaque and mostly covered pictures are drawn whole.
+    EXPECT_TRUE(AddLayer("square", "square", Color::White(), 1, {1, 1})->texture() == nullptr);
+    Draw();
+    EXPECT_TRUE(renderer->textures().Get("square", 100, 100)->inkRuns().empty());
+    EXPECT_TRUE(renderer->textures().Get("half", 100, 100)->inkRuns().empty()) << "below the size worth tiling";
+}
+
+TEST_F(FrameCost, AlternatePicturesArePreparedWithTheirRenderer)
+{
+    // A face that changes mood: every mood rasterised with the scene, none when it switches.
+    SpriteRenderer* face = AddLayer("face", "square", Color::White(), 0, {0.64f, 0.64f});
+    face->alternates = {Engine::Sprite("half", 100), Engine::Sprite("tall", 100)};
+    face->gameObject().SetActive(false);  // shown later, like the hero
+    Step();
+    renderer->PrepareScene();
+    const std::size_t prepared = renderer->textures().rasterised();
+    EXPECT_EQ(prepared, 3u);
+    face->gameObject().SetActive(true);
+    for (const char* picture : {"half", "tall", "square"}) {
+        face->sprite = Engine::Sprite(picture, 100);
+        Step();
+        Draw();
+    }
+    EXPECT_EQ(renderer->textures().rasterised(), prepared);
+}
