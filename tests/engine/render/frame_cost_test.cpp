@@ -4,7 +4,6 @@
 
 #include "render_fixture.h"
 
-#include "engine/resources.h"
 #include "engine/sprite_renderer.h"
 #include "engine/transform.h"
 
