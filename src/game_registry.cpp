@@ -64,6 +64,8 @@ int RegisterGame(Engine::Runtime& runtime)
 
     // Engine facilities the game draws and reads input through (App.Initialize starts the tweens).
     Engine::Renderer::Install(runtime);
+    // A normal launch shows the splash picture at once, while the framework starts.
+    if (options.scene.empty()) Startup::ShowLaunchPicture();
     Engine::Input::Install(runtime);
 
     // The two entries that run before the first scene: the application and the publisher's

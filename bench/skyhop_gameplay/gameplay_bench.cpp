@@ -7,7 +7,11 @@
 
 #include "booted_game.h"
 #include "bot_bench.h"
+#include "drawn_frame_bench.h"
 #include "level_bench.h"
+#include "level_frames_bench.h"
+
+#include "../goals.h"
 
 #include "game/camera_controller.h"
 #include "game/game_controller.h"
@@ -36,6 +40,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,8 +171,19 @@ double BareFrameMicros(const Scene& layout, double stepsPerFrame)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "--replay-anchor") {
+        std::vector<std::pair<int, int>> sizes;
+        for (std::string list = argv[2]; !list.empty();) {
+            std::size_t comma = list.find(',');
+            std::string item = list.substr(0, comma);
+            int w = 0, h = 0;
+            if (std::sscanf(item.c_str(), "%dx%d", &w, &h) == 2) sizes.emplace_back(w, h);
+            list = comma == std::string::npos ? "" : list.substr(comma + 1);
+        }
+        return ReplayAnchor(sizes);
+    }
     Engine::Log::SetEcho(false);
     Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
     Scene layout = MakeLayout();
@@ -178,6 +195,8 @@ int main()
     std::printf("bare Box2D, same bodies, %.2f steps per frame: %.1f us\n", stepsPerFrame, bare);
     std::printf("ratio gameplay / bare Box2D: %.2f (goal <= 1.5)\n", bare > 0 ? game / bare : 0.0);
     RunLevelBenchmarks();
+    std::vector<std::pair<int, int>> frameTextures = RunDrawnFrameBenchmarks();
+    RunLevelFramesBenchmarks(argv[0], frameTextures);
     RunBotBenchmarks();
-    return 0;
+    return Goals::ExitCode();
 }

@@ -10,12 +10,14 @@
 #include "devtools/report_secrets.h"
 #include "devtools/sdk_state.h"
 
+#include "engine/frame_stats.h"
 #include "engine/render_context.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/time.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -103,6 +105,7 @@ struct DebugPanelView::Impl {
     void DrawSdkPage();
     void DrawConsolePage();
     void DrawSystemPage();
+    void DrawFramesPage();
     void DrawBugReportWindow(const Engine::RenderContext& target);
 };
 
@@ -226,6 +229,10 @@ void DebugPanelView::Impl::DrawPanelWindow(const Engine::RenderContext& target)
                 DrawSystemPage();
                 ImGui::EndTabItem();
             }
+            if (ImGui::BeginTabItem("Frames")) {
+                DrawFramesPage();
+                ImGui::EndTabItem();
+            }
             ImGui::EndTabBar();
         }
     }
@@ -302,6 +309,22 @@ void DebugPanelView::Impl::DrawSystemPage()
         systemFrame = frame;
     }
     for (const auto& [category, values] : system.items()) JsonTree(category.c_str(), values);
+}
+
+void DebugPanelView::Impl::DrawFramesPage()
+{
+    // The drawn frames' times since launch, and the last few seconds of them against the budget.
+    constexpr float BUDGET_MS = 1000.0f / 30;
+    Engine::FrameStats::Summary drawn = Engine::FrameStats::Drawn();
+    ImGui::Text("Drawn frames since launch: %zu", drawn.frames);
+    ImGui::Text("p50 %.2f ms   p99 %.2f ms   max %.2f ms   (budget %.1f ms)", drawn.p50, drawn.p99, drawn.max, BUDGET_MS);
+    std::vector<float> recent = Engine::FrameStats::Recent();
+    float top = BUDGET_MS * 1.5f;
+    for (float ms : recent) top = std::max(top, ms);
+    std::string overlay = recent.empty() ? std::string("no frames drawn") : fmt::format("last {:.2f} ms", recent.back());
+    ImGui::PlotLines("##frames", recent.data(), static_cast<int>(recent.size()), 0, overlay.c_str(), 0.0f, top,
+        ImVec2(ImGui::GetContentRegionAvail().x, 120));
+    ImGui::TextDisabled("the last %zu drawn frames, 0 to %.0f ms", recent.size(), top);
 }
 
 void DebugPanelView::Impl::DrawBugReportWindow(const Engine::RenderContext& target)

@@ -109,6 +109,8 @@ protected:
 private:
     Engine::Routine Close(bool instant);
     Engine::Routine ShowCurve();
+    // Rasterises the view's pictures at their final size before it scales in.
+    void PreparePictures();
     void SetOpacity(float alpha);
     void SetScale(float scale);
     void SetGroupLive(bool live);
