@@ -6,9 +6,9 @@
 
 #include "game/gameplay_rig.h"
 #include "game/level_controller.h"
-#include "game/level_objects_database.h"
+#include "core/data/level_objects_database.h"
 #include "game/player.h"
-#include "game/saved_level.h"
+#include "core/data/saved_level.h"
 
 #include "core/settings/game_settings.h"
 
