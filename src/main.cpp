@@ -33,6 +33,7 @@ int main(int argc, char** argv)
         return parsed.exitCode;
     }
     Engine::Runtime runtime(*parsed.options);
+    if (runtime.dataFolderBusy()) return Engine::ExitCode::DataFolderBusy;
     int firstScene = RegisterGame(runtime);
     return runtime.Run(firstScene);
 }

@@ -8,7 +8,7 @@
 // Without authored settings (a run started straight into this scene) it takes the playfield
 // width, row gap and catalogue from the game's settings asset, or the game's defaults.
 
-#include "game/level_objects_database.h"
+#include "core/data/level_objects_database.h"
 
 #include "core/di_behaviour.h"
 #include "core/settings/game_settings.h"

@@ -3,7 +3,7 @@
 #include "game/enemy.h"
 #include "game/level_controller.h"
 #include "game/level_object.h"
-#include "game/level_objects_database.h"
+#include "core/data/level_objects_database.h"
 #include "game/player.h"
 
 #include "engine/camera.h"

@@ -20,7 +20,7 @@
 // Random numbers come from the engine's generator unless SetSeed (a generator of its own) or
 // SetRandomSource (tests: scripted draws) says otherwise. Draws in [0, 1].
 
-#include "game/level_object_id.h"
+#include "core/data/level_object_id.h"
 
 #include "core/di_behaviour.h"
 #include "core/settings/game_settings.h"

@@ -1,6 +1,6 @@
 #include "game/moving_enemy.h"
 
-#include "game/jump_points.h"
+#include "core/data/jump_points.h"
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -50,6 +50,9 @@ void MovingEnemy::SetDirection(float direction)
 
 void MovingEnemy::OnLevelLoaded(NotificationType, const Core::Notifications::NotificationParamsPtr&)
 {
+    // An enemy of the level being cleared (destroyed at the end of this frame), or one that is
+    // dead or hidden, stays still.
+    if (IsDestroyed() || !gameObject().activeInHierarchy()) return;
     if (_jumpPoints && _jumpPoints->size() > 1)
         StartCoroutine(Jump_co());
     else
@@ -119,7 +122,9 @@ Engine::Routine MovingEnemy::Jump_co()
         }
         if (!_jumpPoints || index < 0 || index >= static_cast<int>(_jumpPoints->size())) break;
         Engine::Vector2 target = (*_jumpPoints)[static_cast<std::size_t>(index)];
+        if (_hops.size() >= HOP_HISTORY) _hops.erase(_hops.begin());
         _hops.push_back(index);
+        ++_hopCount;
         if (target.x != transform().position().x) SetDirection(target.x < transform().position().x ? -1.0f : 1.0f);
         co_await Engine::Tweens::Jump(transform(), target, _tuning.jumpPower, 1, _tuning.jumpDuration)
             .SetEase(_tuning.jumpEase)

@@ -17,6 +17,9 @@
 
 class MovingEnemy : public Enemy, public ICustomDataContainer {
 public:
+    // How many of the latest hops HopHistory() keeps.
+    static constexpr std::size_t HOP_HISTORY = 8;
+
     struct Tuning {
         float roamSpeed = 3;
         float jumpPower = 1.2f;
@@ -43,8 +46,10 @@ public:
     float Direction() const { return _direction; }
     const std::optional<std::vector<Engine::Vector2>>& JumpPoints() const { return _jumpPoints; }
     void SetJumpPoints(std::optional<std::vector<Engine::Vector2>> points) { _jumpPoints = std::move(points); }
-    // The points hopped to so far, in order (tests and tools).
+    // The points of the latest hops (at most HOP_HISTORY), oldest first, and the number of hops
+    // since the level loaded (tests and tools).
     const std::vector<int>& HopHistory() const { return _hops; }
+    int HopCount() const { return _hopCount; }
 
     // The walk's step of one frame: moves by `deltaTime` and turns at the walls.
     void Walk(float deltaTime);
@@ -67,5 +72,6 @@ private:
     float _direction = 1;
     std::optional<std::vector<Engine::Vector2>> _jumpPoints;
     std::vector<int> _hops;
+    int _hopCount = 0;
     float _walkClock = 0;
 };

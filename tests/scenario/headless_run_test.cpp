@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 TEST(HeadlessRun, EndsWithTheSummaryLine)
 {
     auto dir = FreshDataDir("summary");
@@ -27,8 +29,44 @@ TEST(HeadlessRun, SameSeedAndFreshDataGiveTheSameHash)
     std::filesystem::remove_all(b);
 }
 
+// A whole level played by the bot, from a fresh data folder: the same seed plays the same game
+// to the same final state; another seed (other enemy directions and hops) plays another.
+TEST(HeadlessRun, AnAutoplayedLevelIsDeterministicForItsSeed)
+{
+    auto play = [](const std::string& name, int seed) {
+        auto dir = FreshDataDir(name);
+        GameRun run = RunGame("--headless --autoplay --level 24 --seed " + std::to_string(seed) + " --data-dir '" +
+            dir.string() + "'");
+        std::filesystem::remove_all(dir);
+        return run;
+    };
+    GameRun first = play("determinism_a", 1);
+    GameRun again = play("determinism_b", 1);
+    GameRun other = play("determinism_c", 2);
+    for (const GameRun* run : {&first, &again, &other}) ASSERT_TRUE(run->summary.is_object()) << run->stdoutText;
+    EXPECT_GT(first.summary["frames"].get<int>(), 300) << "a played level, not a start-up";
+    EXPECT_EQ(first.summary["hash"], again.summary["hash"]);
+    EXPECT_EQ(first.summary["frames"], again.summary["frames"]);
+    EXPECT_EQ(first.summary["stars"], again.summary["stars"]);
+    EXPECT_NE(first.summary["hash"], other.summary["hash"]) << "the seed reaches the gameplay";
+}
+
 TEST(HeadlessRun, UnknownFlagGivesUsageAndExitCodeTwo)
 {
     GameRun run = RunGame("--no-such-flag");
     EXPECT_EQ(run.exitCode, 2);
+}
+
+TEST(HeadlessRun, AScreenshotThatCannotBeWrittenFailsTheRunWithCodeSeven)
+{
+    auto dir = FreshDataDir("bad_screenshot");
+    std::ofstream(dir / "not_a_folder") << "x";
+    GameRun run = RunGame("--headless --frames 10 --seed 1 --data-dir '" + dir.string() + "' --screenshot '" +
+        (dir / "not_a_folder" / "shot.png").string() + "'");
+    EXPECT_EQ(run.exitCode, 7);
+    GameRun written = RunGame("--headless --frames 10 --seed 1 --data-dir '" + dir.string() + "' --screenshot '" +
+        (dir / "shot.png").string() + "'");
+    EXPECT_EQ(written.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
+    std::filesystem::remove_all(dir);
 }

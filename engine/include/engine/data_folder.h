@@ -22,6 +22,13 @@ public:
     // Writes `contents` to `relative` inside the folder atomically (temporary file, fsync,
     // rename): a crash leaves the old file or the new one, never a torn one.
     static bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents);
+
+    // Makes this process the folder's one writer: an advisory lock (flock) on LOCK_FILE_NAME in
+    // the folder, held until the process ends (a kill -9 releases it too, so it never goes
+    // stale). False when another process holds it; true again for the folder this process
+    // already holds. Taking the lock of another folder releases the earlier one.
+    static bool TryLock();
+    static constexpr const char* LOCK_FILE_NAME = "skyhop.lock";
 };
 
 }  // namespace Engine

@@ -41,6 +41,11 @@ public:
     void Quit(int exitCode = 0);
     bool quitRequested() const;
 
+    // True when another process holds the data folder (DataFolder::TryLock): this runtime then
+    // opens no file there, Run returns ExitCode::DataFolderBusy at once, and the game must not
+    // be registered (registration already writes to the folder).
+    bool dataFolderBusy() const;
+
     const HarnessOptions& options() const;
     bool headless() const;
     World& world();

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,9 +41,42 @@ std::string WriteProblem(const std::filesystem::path& path)
     ::close(fd);
     ::unlink(probe.c_str());
     return {};
+
+struct FolderLock {
+    std::filesystem::path folder;
+    int fd = -1;
+};
+
+FolderLock& HeldLock()
+{
+    static FolderLock held;
+    return held;
 }
 
 }  // namespace
+
+bool DataFolder::TryLock()
+{
+    FolderLock& held = HeldLock();
+    const std::filesystem::path& folder = Path();
+    if (held.fd >= 0 && held.folder == folder) return true;
+    std::filesystem::path file = folder / LOCK_FILE_NAME;
+    // Close-on-exec: a program this one starts must not keep the folder locked after it ends.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // A folder that cannot hold the lock file cannot hold anything else either; the store
+        // reports that on its own, and refusing to start would help no one.
+        Log::Warning("[DataFolder] Cannot open the lock file {}; running without the one-writer lock", file.string());
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (held.fd >= 0) ::close(held.fd);
+    held = {folder, fd};
+    return true;
+}
 
 std::filesystem::path DataFolder::DefaultPath(std::string_view gameName)
 {

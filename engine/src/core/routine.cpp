@@ -1,4 +1,5 @@
 #include "engine/routine.h"
+#include "engine/check.h"
 
 #include "engine/log.h"
 #include "engine/run_errors.h"
@@ -37,7 +38,7 @@ Awaiter Routine::promise_type::await_transform(std::shared_ptr<WaitInstruction> 
 Awaiter Routine::promise_type::await_transform(Routine&& nested)
 {
     World::Impl& w = CurrentWorld();
-    assert(w.runningRoutine && "a nested routine can only be awaited from a running routine");
+    ENGINE_CHECK_OR_THROW(w.runningRoutine, "a nested routine can only be awaited from a running routine");
     RoutineEntry* parent = w.runningRoutine;
     RoutineHandle child = w.StartRoutine(parent->owner.Get(), std::move(nested), parent->id);
     w.runningRoutine = parent;

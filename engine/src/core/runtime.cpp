@@ -1,4 +1,5 @@
 #include "engine/runtime.h"
+#include "engine/check.h"
 
 #include "engine/data_folder.h"
 #include "engine/exit_codes.h"
@@ -46,6 +47,7 @@ struct Runtime::Impl {
     bool quit = false;
     int exitCode = 0;
     bool focusPaused = false;
+    bool dataFolderBusy = false;
     double lastFrameStart = 0;
     std::vector<std::function<void(const SDL_Event&)>> listeners;
     std::vector<std::function<void()>> shutdownHooks;
@@ -87,8 +89,14 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
     g_current = this;
 
     DataFolder::SetPath(r.options.dataDir.empty() ? DataFolder::DefaultPath("skyhop") : r.options.dataDir);
-    // From here the run holds its data folder; only now may the previous runs' logs move along.
-    if (DataFolder::IsWritable()) {
+    // The one-writer lock comes before any file of the folder: a second instance leaves even the
+    // first one's log alone, and its refusal goes to stderr and the in-memory log only.
+    r.dataFolderBusy = !DataFolder::TryLock();
+    if (r.dataFolderBusy) {
+        Log::Error("[Runtime] The data folder {} is in use by another instance of the game; exiting",
+            DataFolder::Path().string());
+    } else if (DataFolder::IsWritable()) {
+        // From here the run holds its data folder; only now may the previous runs' logs move along.
         Log::RotateFiles(DataFolder::Path() / "skyhop.log", 3);
         Log::OpenFile(DataFolder::Path() / "skyhop.log");
     }
@@ -116,7 +124,7 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
     } else {
         r.sdlStarted = true;
     }
-    if (!r.options.headless && r.sdlStarted) {
+    if (!r.options.headless && r.sdlStarted && !r.dataFolderBusy) {
         // Without a display SDL quietly falls back to a driver that shows nothing; a window
         // nobody can see is refused unless that driver was asked for (the scripts ask for dummy).
         const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -170,7 +178,7 @@ Runtime::~Runtime()
 
 Runtime& Runtime::Current()
 {
-    assert(g_current && "no Runtime exists");
+    ENGINE_CHECK_OR_THROW(g_current, "no Runtime exists");
     return *g_current;
 }
 
@@ -180,6 +188,7 @@ void Runtime::AddBeforeFirstSceneEntry(std::function<void()> entry) { Entries().
 void Runtime::ClearBeforeFirstSceneEntries() { Entries().clear(); }
 
 const HarnessOptions& Runtime::options() const { return _impl->options; }
+bool Runtime::dataFolderBusy() const { return _impl->dataFolderBusy; }
 bool Runtime::headless() const { return _impl->options.headless; }
 World& Runtime::world() { return *_impl->world; }
 SDL_Window* Runtime::window() const { return _impl->window; }
@@ -282,6 +291,7 @@ void Runtime::Step()
 int Runtime::Run(int firstScene)
 {
     Impl& r = *_impl;
+    if (r.dataFolderBusy) return ExitCode::DataFolderBusy;
     // A start refused before the first frame (no display, bad input, no assets) runs nothing.
     if (r.quit && r.world->frameCount() == 0) return r.exitCode;
     for (auto& entry : Entries()) {

@@ -43,7 +43,7 @@ void Build(int index)
         try {
             it->second.builder();
         } catch (const std::exception& e) {
-            RunErrors::Report("[SceneManager] Scene {} failed to build: {}", index, e.what());
+            RunErrors::Report("[SceneManager] Exception while building scene {}: {}", index, e.what());
         }
         return 0;
     });

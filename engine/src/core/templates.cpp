@@ -41,7 +41,7 @@ GameObject* Templates::Instantiate(std::string_view name, GameObject* parent)
         try {
             return builder(parent);
         } catch (const std::exception& e) {
-            RunErrors::Report("[Templates] Template \"{}\" failed to build: {}", name, e.what());
+            RunErrors::Report("[Templates] Exception while building template \"{}\": {}", name, e.what());
             return static_cast<GameObject*>(nullptr);
         }
     });

@@ -1,4 +1,5 @@
 #include "engine/input.h"
+#include "engine/check.h"
 
 #include "engine/exit_codes.h"
 #include "engine/log.h"
@@ -127,7 +128,7 @@ Input::~Input()
 
 Input& Input::Current()
 {
-    assert(g_current && "no Input exists");
+    ENGINE_CHECK_OR_THROW(g_current, "no Input exists");
     return *g_current;
 }
 

@@ -1,3 +1,4 @@
+#include "fakes/temp_folder.h"
 #include "audio_test_support.h"
 
 #include "engine/audio_clip_cache.h"
@@ -17,9 +18,7 @@ class AudioClipTest : public LoopbackTest {
 protected:
     void SetUp() override
     {
-        _folder = std::filesystem::temp_directory_path() /
-                  ("skyhop_audio_clip_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _folder = SkyhopTest::UniqueTempPath("skyhop_audio_clip");
         std::filesystem::remove_all(_folder);
         std::filesystem::create_directories(_folder);
     }

@@ -1,3 +1,4 @@
+#include "fakes/temp_folder.h"
 #include "engine/data_folder.h"
 #include "engine/device_info.h"
 #include "engine/log.h"
@@ -210,9 +211,7 @@ class InstallIdTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        _root = std::filesystem::temp_directory_path() /
-                ("skyhop_install_id_" + std::to_string(::getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        _root = SkyhopTest::UniqueTempPath("skyhop_install_id");
         std::filesystem::remove_all(_root);
         UseFolder("a");
     }

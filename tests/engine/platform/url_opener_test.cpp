@@ -153,7 +153,9 @@ TEST_F(UrlOpenerTest, TheDesktopOpenerSaysWhenItCannotOpenAPage)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         EXPECT_EQ(log.Count(LogLevel::Warning), c.warning ? 1u : 0u);
-        if (c.warning) EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning));
+        if (c.warning) {
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning));
+        }
         EXPECT_TRUE(UrlOpener::Opened().empty());
     }
     if (driver) ::setenv("SDL_VIDEODRIVER", driver->c_str(), 1);

@@ -1,4 +1,4 @@
-#include "integration/framework_analytics/analytics_subsystem.h"
+#include "core/analytics/analytics_subsystem.h"
 
 namespace Core::Subsystems {
 

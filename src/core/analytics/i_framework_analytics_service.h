@@ -3,7 +3,7 @@
 // a fixed vocabulary of game-economy events forwarded to every provider. Not the integration
 // layer's analytics, through which the game's real events go.
 
-#include "integration/framework_analytics/analytics_vocabulary.h"
+#include "core/analytics/analytics_vocabulary.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // create it in this game; it is there for a configuration that wants the fan-out.
 
 #include "core/subsystems/subsystem.h"
-#include "integration/framework_analytics/framework_analytics_service.h"
+#include "core/analytics/framework_analytics_service.h"
 
 namespace Core::Subsystems {
 

@@ -1,6 +1,7 @@
 #include "game_registry.h"
 
 #include "core/app.h"
+#include "core/services/scenes.h"
 #include "devtools/debug_tools.h"
 #include "game/endless_course.h"
 #include "game/gameplay_fixture.h"
@@ -29,8 +30,8 @@
 namespace {
 
 // Build indices of the game's scenes.
-constexpr int STARTUP_SCENE = 0;
-constexpr int GAME_SCENE = 1;
+constexpr int STARTUP_SCENE = Core::Services::Scenes::PRELOADER;
+constexpr int GAME_SCENE = Core::Services::Scenes::GAME;
 // Development scenes live far from the game's own indices.
 constexpr int GALLERY_SCENE = 100;
 constexpr int FIXTURE_SCENE = 101;

@@ -5,7 +5,7 @@
 #include "core/attributes/injectable.h"
 #include "core/settings/application_settings.h"
 #include "engine/component.h"
-#include "integration/framework_analytics/i_analytics_provider.h"
+#include "core/analytics/i_analytics_provider.h"
 
 #include <map>
 #include <string>

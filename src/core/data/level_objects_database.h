@@ -3,7 +3,7 @@
 // template names: {"LevelObjects":["Platform","PlatformBroken",...]}. Each template's kind is
 // the id of the LevelObject component it builds.
 
-#include "game/level_object_id.h"
+#include "core/data/level_object_id.h"
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -19,9 +19,11 @@
 
 class LevelObjectsDatabase {
 public:
-    // Reads the kind a template builds. The default builds the template under an inactive
-    // holder (so nothing wakes up), reads its LevelObject and destroys it again.
+    // Reads the kind a template builds. The gameplay installs the default one with its
+    // templates (it builds the template under an inactive holder, reads its level object's id
+    // and destroys it again); a catalogue may carry its own.
     using TemplateIdReader = std::function<std::optional<LevelObjectId>(const std::string& templateName)>;
+    static inline TemplateIdReader DefaultTemplateIdReader;
 
     static std::optional<LevelObjectsDatabase> FromJson(const nlohmann::ordered_json& json, std::string_view name);
     static std::optional<LevelObjectsDatabase> Load(std::string_view assetPath);
@@ -34,7 +36,7 @@ public:
 
     std::vector<std::string> LevelObjects;                     // authored template names
     std::map<LevelObjectId, std::string> LevelObjectsDictionary;  // built by Validate
-    TemplateIdReader ReadTemplateId;                          // empty: the default reader
+    TemplateIdReader ReadTemplateId;                          // empty: DefaultTemplateIdReader
 
 private:
     bool _validated = false;

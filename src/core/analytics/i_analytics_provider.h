@@ -2,7 +2,7 @@
 // One back-end of the framework's analytics: the service's vocabulary, TutorialStep with the
 // average frame rate added.
 
-#include "integration/framework_analytics/analytics_vocabulary.h"
+#include "core/analytics/analytics_vocabulary.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // animation lengths and flags, and the operations of its lifecycle (see BaseViewController).
 
 #include "core/view_name.h"
-#include "ui/delegate_list.h"
+#include "core/views/delegate_list.h"
 
 #include "engine/routine.h"
 
@@ -47,7 +47,8 @@ public:
     virtual void InitWithData(const std::any& data) = 0;
     virtual void OnShroudClicked() = 0;
     virtual void CloseDialog(bool instant) = 0;
-    // A routine; the dialogs service runs it right after creation.
+    // Routines the dialogs service runs right after creation: the set-up, then the opening.
+    virtual Engine::Routine InitializeDialog() = 0;
     virtual Engine::Routine Open(bool instant) = 0;
     virtual void SetButtonListeners() = 0;
     virtual void SetDialogData() = 0;

@@ -1,8 +1,8 @@
-#include "integration/framework_analytics/framework_analytics_service.h"
+#include "core/analytics/framework_analytics_service.h"
 
 #include "engine/game_object.h"
 #include "engine/time.h"
-#include "integration/framework_analytics/analytics_providers.h"
+#include "core/analytics/analytics_providers.h"
 
 #include <cmath>
 

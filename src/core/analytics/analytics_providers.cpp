@@ -1,4 +1,4 @@
-#include "integration/framework_analytics/analytics_providers.h"
+#include "core/analytics/analytics_providers.h"
 
 #include "core/attributes/inject.h"
 

@@ -3,7 +3,7 @@
 // custom data string handed to the object's ICustomDataContainer.
 // JSON: {"Id":"Platform","Position":{"x":0,"y":2,"z":0},"Rotation":{"x":0,"y":0,"z":0,"w":1},"Data":""}
 
-#include "game/level_object_id.h"
+#include "core/data/level_object_id.h"
 
 #include <optional>
 #include <string>

@@ -6,9 +6,9 @@
 // finite numbers, or a jump-point data string that is not valid logs one error naming the level
 // and the entry, and is skipped; the rest of the level loads.
 
-#include "game/level_object_info.h"
-#include "game/jump_points.h"
-#include "game/level_status.h"
+#include "core/data/level_object_info.h"
+#include "core/data/jump_points.h"
+#include "core/data/level_status.h"
 
 #include "engine/log.h"
 #include "engine/resources.h"

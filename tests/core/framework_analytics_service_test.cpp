@@ -1,9 +1,9 @@
-#include "integration/framework_analytics/framework_analytics_service.h"
+#include "core/analytics/framework_analytics_service.h"
 
 #include "engine/game_object.h"
-#include "integration/framework_analytics/analytics_providers.h"
-#include "integration/framework_analytics/analytics_subsystem.h"
-#include "integration_fixture.h"
+#include "core/analytics/analytics_providers.h"
+#include "core/analytics/analytics_subsystem.h"
+#include "core_fixture.h"
 
 namespace {
 
@@ -66,11 +66,11 @@ public:
     void Transaction(const std::string&, const std::string&, float) override {}
 };
 
-class FrameworkAnalyticsTest : public IntegrationTest {
+class FrameworkAnalyticsTest : public CoreTest {
 protected:
     void SetUp() override
     {
-        IntegrationTest::SetUp();
+        CoreTest::SetUp();
         Engine::GameObject* app = Engine::GameObject::Create("App");
         subsystem = app->AddComponent<Core::Subsystems::AnalyticsSubsystem>();
         service = subsystem->analyticsService();
@@ -103,7 +103,7 @@ TEST_F(FrameworkAnalyticsTest, EveryOperationFansOutToEachProviderInOrder)
     RecordingProvider first, second;
     service->AddProvider(first);
     service->AddProvider(second);
-    for (int i = 0; i < 100; ++i) Step(0.05);  // 20 frames a second
+    for (int i = 0; i < 100; ++i) Step(1, 0.05);  // 20 frames a second
     service->BuyChestInShop("gold");
     service->Revenue("pack", 2, 1.99f);
     service->SetUserFirstLoginDate();
@@ -143,7 +143,7 @@ TEST_F(FrameworkAnalyticsTest, FrameRatesFromTheHistoryOfOneHundredFrames)
         // A fresh service: an empty history.
         Engine::GameObject* o = Engine::GameObject::Create("Analytics");
         auto* s = o->AddComponent<AnalyticsService>();
-        for (const auto& [dt, count] : c.frames) Step(dt, count);
+        for (const auto& [dt, count] : c.frames) Step(count, dt);
         EXPECT_EQ(s->GetCurrentFPS(), c.current);
         EXPECT_EQ(s->GetAverageFPS(), c.average);
         Engine::GameObject::Destroy(o);

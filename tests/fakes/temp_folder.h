@@ -1,5 +1,7 @@
 #pragma once
-// A fresh, empty folder for one test, removed with everything in it when the test ends.
+// Temporary places for tests: a unique path (by process and a counter, so suites that run at
+// the same time never share one, and never a '/' from a parameterised test's name), and a fresh
+// folder removed with everything in it when the test ends.
 
 #include <unistd.h>
 
@@ -12,13 +14,19 @@
 
 namespace SkyhopTest {
 
+// A path in the temporary folder that no other test of any running process uses.
+inline std::filesystem::path UniqueTempPath(const std::string& prefix)
+{
+    static std::atomic<int> counter{0};
+    return std::filesystem::temp_directory_path() /
+           (prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+}
+
 class TempFolder {
 public:
-    TempFolder()
+    explicit TempFolder(const std::string& prefix = "skyhop_test")
     {
-        static std::atomic<int> counter{0};
-        _path = std::filesystem::temp_directory_path() /
-                ("skyhop_prefs_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        _path = UniqueTempPath(prefix);
         std::filesystem::remove_all(_path);
         std::filesystem::create_directories(_path);
     }

@@ -3,7 +3,7 @@
 // by name and id, show and hide on real time while game time stands still, the shroud's fade
 // and taps, the counted input lock, pausing dialogs, and moving the roots.
 
-#include "ui/view_fixture.h"
+#include "view_fixture.h"
 
 #include "core/notifications/notification_params.h"
 #include "ui/shroud.h"
@@ -165,7 +165,7 @@ TEST_F(DialogsService, TheShroudFadesInSwallowsTapsAndHandsThemToItsDialogAfterw
     EXPECT_EQ(behind, 1);
 
     SampleDialog* view = Show(ViewName::ConfirmDialog);
-    UI::Shroud* shroud = dialogs->ShroudOf(view);
+    auto* shroud = dynamic_cast<UI::Shroud*>(dialogs->ShroudOf(view));
     ASSERT_NE(shroud, nullptr);
     EXPECT_FLOAT_EQ(shroud->shroudImage->color.a, 0);
     Step(5);
@@ -225,7 +225,7 @@ TEST_F(DialogsService, ANewerDialogAndItsShroudCoverTheOlderOne)
     Step(15);
     EXPECT_EQ(dialogs->OpenViewCount(), 1u);
     EXPECT_EQ(dialogs->GetLastDialog(), first);
-    UI::Shroud* firstShroud = dialogs->ShroudOf(first);
+    auto* firstShroud = dynamic_cast<UI::Shroud*>(dialogs->ShroudOf(first));
     ASSERT_NE(firstShroud, nullptr);
     EXPECT_EQ(firstShroud->shroudImage->color, firstShroud->shroudColor);
     Engine::UiHitTester::Tap(CentreOf(*first->no));
@@ -284,17 +284,17 @@ TEST_F(DialogsService, TheInputLockCountsNestedOperationsAndTapsReachNothingMean
     Step(12);
     start("ads");
     EXPECT_TRUE(log->Contains(Line("Added operation. Description: ads. Blocking operations count: 1")));
-    UI::UILocker* locker = dialogs->Locker();
+    auto* locker = dynamic_cast<UI::UILocker*>(dialogs->Locker());
     ASSERT_NE(locker, nullptr);
     EXPECT_EQ(locker->gameObject().parentObject(), container->LockerLayer.Get());
     start(nullptr);
     EXPECT_TRUE(log->Contains(Line("Added operation. Description: UNKNOWN. Blocking operations count: 2")));
-    EXPECT_EQ(dialogs->Locker(), locker);
+    EXPECT_EQ(dynamic_cast<UI::UILocker*>(dialogs->Locker()), locker);
     Engine::UiHitTester::Tap(CentreOf(*view->no));
     EXPECT_EQ(view->noPresses, 0);
     end(nullptr);
     EXPECT_TRUE(log->Contains(Line("Removed operation. Description: UNKNOWN. Blocking operations count: 1")));
-    EXPECT_EQ(dialogs->Locker(), locker);
+    EXPECT_EQ(dynamic_cast<UI::UILocker*>(dialogs->Locker()), locker);
     end("ads");
     EXPECT_TRUE(log->Contains(Line("Removed operation. Description: ads. Blocking operations count: 0")));
     EXPECT_EQ(dialogs->Locker(), nullptr);
@@ -353,7 +353,7 @@ TEST_F(DialogsService, NewRootsTakeTheOpenViewsWithTheirShrouds)
     Engine::GameObject* target = &UI::Build::Stretched(&container->gameObject(), "NewDialogs")->gameObject();
     EXPECT_EQ(&dialogs->SetDialogsRootTransform(target), dialogs);
     EXPECT_EQ(view->gameObject().parentObject(), target);
-    EXPECT_EQ(dialogs->ShroudOf(view)->gameObject().parentObject(), target);
+    EXPECT_EQ(dynamic_cast<UI::Shroud*>(dialogs->ShroudOf(view))->gameObject().parentObject(), target);
     EXPECT_EQ(dialogs->GetDialogsRootTransform(), target);
     EXPECT_EQ(container->DialogsLayer->children().size(), 0u);
 }

@@ -7,8 +7,8 @@
 
 #include "core/attributes/injection_alias.h"
 #include "core/services/service.h"
-#include "integration/framework_analytics/i_analytics_provider.h"
-#include "integration/framework_analytics/i_framework_analytics_service.h"
+#include "core/analytics/i_analytics_provider.h"
+#include "core/analytics/i_framework_analytics_service.h"
 
 #include <array>
 #include <cstdint>
