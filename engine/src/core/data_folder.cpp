@@ -41,6 +41,7 @@ std::string WriteProblem(const std::filesystem::path& path)
     ::close(fd);
     ::unlink(probe.c_str());
     return {};
+}
 
 struct FolderLock {
     std::filesystem::path folder;
