@@ -1,6 +1,7 @@
 // What a frame of the object model costs: ticking many components through the world against a
 // bare loop of virtual calls over the same components, and resuming routines.
 
+#include "bench_goal.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/world.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv)
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (g_bareNs > 0) std::printf("ratio world tick / bare virtual loop: %.2f (goal <= 1.5)\n", g_engineNs / g_bareNs);
+    if (g_bareNs > 0) BenchGoal::AtMost("world tick / bare virtual loop", g_engineNs / g_bareNs, 1.5);
     benchmark::Shutdown();
-    return 0;
+    return BenchGoal::ExitCode();
 }

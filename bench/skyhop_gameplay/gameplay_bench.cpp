@@ -5,6 +5,7 @@
 // moved the same way and stepped as many times per frame, measured in the same run. Printed as
 // a ratio (goal: at most 1.5); a benchmark never fails.
 
+#include "bench_goal.h"
 #include "booted_game.h"
 #include "level_bench.h"
 
@@ -176,6 +177,7 @@ int main()
         PICKUPS * 3, game);
     std::printf("bare Box2D, same bodies, %.2f steps per frame: %.1f us\n", stepsPerFrame, bare);
     std::printf("ratio gameplay / bare Box2D: %.2f (goal <= 1.5)\n", bare > 0 ? game / bare : 0.0);
+    if (bare > 0) BenchGoal::AtMost("gameplay frame / bare Box2D", game / bare, 1.5);
     RunLevelBenchmarks();
-    return 0;
+    return BenchGoal::ExitCode();
 }

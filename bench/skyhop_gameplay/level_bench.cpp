@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "level_bench.h"
 
 #include "booted_game.h"
@@ -75,6 +76,7 @@ void BuildLongestLevel()
     }
     std::printf("level build (%s, %zu objects, finish at %.1f): %.2f ms mean, %.2f ms worst (goal <= 5 ms)\n",
         longest.Name.c_str(), longest.LevelObjects.size(), longestHeight, total / BUILDS, worst);
+    BenchGoal::AtMost("level build, mean (ms)", total / BUILDS, 5);
     game.Close();
 }
 
@@ -132,6 +134,7 @@ void BotSpeed()
     for (const BotRun& r : runs) {
         if (r.summary.is_discarded() || !r.summary.is_object()) {
             std::printf("bot run of level %d: no summary line\n", level + 1);
+            BenchGoal::Miss("bot runs with a summary line", 0, ">=", BOT_RUNS);
             return;
         }
         sameHash = sameHash && r.summary["hash"] == runs.front().summary["hash"];
@@ -145,6 +148,7 @@ void BotSpeed()
     std::printf("bot plays level %d headless: %s after %d frames (%.1f s of play) in %.2f s from launch: %.0fx real time (goal >= 300x)\n",
         level + 1, runs.front().summary["outcome"].get<std::string>().c_str(), frames, played, best,
         best > 0 ? played / best : 0.0);
+    BenchGoal::AtLeast("bot play against real time", best > 0 ? played / best : 0.0, 300);
     // The whole process above includes start-up and the launch dialogs; the referee's own
     // timing covers the level alone, from the logo's fade to the end of the run.
     std::printf("in the level: %s\n", fastest->timing.empty() ? "no timing line in the log" : fastest->timing.c_str());

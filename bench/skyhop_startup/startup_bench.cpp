@@ -6,6 +6,8 @@
 //
 // The bare program is this same executable started with --bare-frame.
 
+#include "bench_goal.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -167,6 +169,7 @@ int main(int argc, char** argv)
     double first = MedianMilliseconds({game, "--frames", "1", "--data-dir", data}, runs);
     std::printf("start-up to first presented frame: game %.1f ms, bare SDL2 %.1f ms (median of %d; goal <= 100 ms)\n",
         first, bare, runs);
+    BenchGoal::AtMost("start-up to first presented frame (ms)", first, 100);
     std::printf("ratio game / bare: %.2f\n", bare > 0 ? first / bare : 0.0);
 
     std::string consented = data + "_consented";
@@ -178,7 +181,7 @@ int main(int argc, char** argv)
     const double interactive = times[1];
     if (interactive < 0) {
         std::printf("start-up to the game scene interactive: the game never logged \"%s\"\n", INTERACTIVE_LINE);
-        return 0;
+        return 1;
     }
     std::printf("start-up to the game scene interactive: game %.1f ms = authored %.0f ms + %.1f ms (median of %d; goal: "
                 "authored + <= 300 ms), bare SDL2 frame %.1f ms\n",
@@ -186,5 +189,6 @@ int main(int argc, char** argv)
     std::printf("  of which: process start to the game loader %.1f ms; the loader beyond its authored waits %.1f ms\n", loader,
         interactive - loader - AUTHORED_MS);
     std::printf("ratio (game - authored) / bare: %.2f\n", bare > 0 ? (interactive - AUTHORED_MS) / bare : 0.0);
-    return 0;
+    BenchGoal::AtMost("start-up to interactive beyond the authored waits (ms)", interactive - AUTHORED_MS, 300);
+    return BenchGoal::ExitCode();
 }
