@@ -1,7 +1,7 @@
 // What a frame of the object model costs: ticking many components through the world against a
 // bare loop of virtual calls over the same components, and resuming routines.
 
-#include "../goals.h"
+#include "goals.h"
 
 #include "engine/log.h"
 #include "engine/time.h"

@@ -2,7 +2,7 @@
 
 #include "booted_game.h"
 
-#include "../goals.h"
+#include "goals.h"
 
 #include "game/gameplay_rig.h"
 #include "game/level_controller.h"

@@ -5,13 +5,14 @@
 // moved the same way and stepped as many times per frame, measured in the same run. Printed as
 // a ratio (goal: at most 1.5); a benchmark never fails.
 
+#include "goals.h"
 #include "booted_game.h"
 #include "bot_bench.h"
 #include "drawn_frame_bench.h"
 #include "level_bench.h"
 #include "level_frames_bench.h"
 
-#include "../goals.h"
+#include "goals.h"
 
 #include "game/camera_controller.h"
 #include "game/game_controller.h"
@@ -194,6 +195,7 @@ int main(int argc, char** argv)
         PICKUPS * 3, game);
     std::printf("bare Box2D, same bodies, %.2f steps per frame: %.1f us\n", stepsPerFrame, bare);
     std::printf("ratio gameplay / bare Box2D: %.2f (goal <= 1.5)\n", bare > 0 ? game / bare : 0.0);
+    if (bare > 0) Goals::AtMost("gameplay frame / bare Box2D", game / bare, 1.5, "x");
     RunLevelBenchmarks();
     std::vector<std::pair<int, int>> frameTextures = RunDrawnFrameBenchmarks();
     RunLevelFramesBenchmarks(argv[0], frameTextures);

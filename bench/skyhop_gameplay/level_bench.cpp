@@ -1,8 +1,9 @@
+#include "goals.h"
 #include "level_bench.h"
 
 #include "booted_game.h"
 
-#include "../goals.h"
+#include "goals.h"
 
 #include "game/gameplay_rig.h"
 #include "game/level_controller.h"
@@ -80,6 +81,7 @@ void BuildLongestLevel()
     }
     std::printf("level build (%s, %zu objects, finish at %.1f): %.2f ms mean, %.2f ms worst (goal <= 5 ms)\n",
         longest.Name.c_str(), longest.LevelObjects.size(), longestHeight, total / BUILDS, worst);
+    Goals::AtMost("level build, mean", total / BUILDS, 5, "ms");
     game.Close();
 }
 
@@ -151,6 +153,7 @@ void BotSpeed()
     for (const BotRun& r : runs) {
         if (r.summary.is_discarded() || !r.summary.is_object()) {
             std::printf("bot run of level %d: no summary line\n", level + 1);
+            Goals::Unmeasured("bot runs with a summary line", "no bot run printed its summary line");
             return;
         }
         sameHash = sameHash && r.summary["hash"] == runs.front().summary["hash"];

@@ -1,6 +1,6 @@
 #include "level_frames_bench.h"
 
-#include "../goals.h"
+#include "goals.h"
 
 #include <SDL.h>
 #include <fmt/format.h>

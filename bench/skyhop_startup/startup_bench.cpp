@@ -6,7 +6,7 @@
 //
 // The bare program is this same executable started with --bare-frame.
 
-#include "../goals.h"
+#include "goals.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
