@@ -5,6 +5,7 @@
 #include "game/endless_course.h"
 #include "game/gameplay_fixture.h"
 #include "game/gameplay_templates.h"
+#include "game/player.h"
 #include "integration/subsystem/integration_subsystem.h"
 #include "tools/runtime/autoplay.h"
 #include "startup/startup_scenes.h"
@@ -21,6 +22,9 @@
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
 #include "engine/url_opener.h"
+#include "engine/world.h"
+
+#include <cmath>
 
 namespace {
 
@@ -71,6 +75,11 @@ int RegisterGame(Engine::Runtime& runtime)
     RegisterEndlessScene(ENDLESS_SCENE);
 
     if (options.autoplay) InstallAutoplayBot(runtime);
+    // The closing JSON line reports the hero's best height (0 without a hero in play).
+    runtime.AddShutdownHook([&runtime] {
+        const Player* hero = Engine::World::HasCurrent() ? Engine::World::Current().FindObjectOfType<Player>() : nullptr;
+        runtime.Summary()["height"] = hero ? std::round(static_cast<double>(hero->MaxHeight()) * 100) / 100 : 0.0;
+    });
 
     if (!options.scene.empty()) {
         int index = Engine::SceneManager::IndexOf(options.scene);
