@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -21,10 +22,18 @@ struct Handler {
     bool alive = true;
 };
 
+struct Layer {
+    int id = 0;
+    int order = 0;
+    std::function<bool(Vector2)> takes;
+};
+
 // Handlers live here, shared with the subscriptions so that one may end after the library has.
 struct Registry {
     std::vector<std::shared_ptr<Handler>> lists[static_cast<int>(Channel::Count)];
     std::uint64_t nextId = 1;
+    std::vector<Layer> layers;  // highest order first; equal orders in the order added
+    int nextLayerId = Finger::INTERFACE + 1;
 
     std::vector<std::shared_ptr<Handler>>& List(Channel c) { return lists[static_cast<int>(c)]; }
 };
@@ -68,6 +77,7 @@ struct Touch::Impl {
         }
     }
     void Apply(const PointerEvent& e, const Touch& touch);
+    int OwnerAt(Vector2 point) const;
     void Dispatch(Channel channel, const Finger& finger);
     InputSubscription Subscribe(Channel channel, FingerHandler handler, SwipeDirection only = SwipeDirection::None);
 };
@@ -91,7 +101,8 @@ void Touch::Impl::Apply(const PointerEvent& e, const Touch& touch)
                                                    : FreeIndex();
         f.screenPosition = f.startScreenPosition = f.lastScreenPosition = e.position;
         f.down = f.held = true;
-        f.startedOverGui = guiHitTest && guiHitTest(e.position);
+        f.owner = OwnerAt(e.position);
+        f.startedOverGui = f.owner == Finger::INTERFACE;
         fingers.push_back(f);
         sources.push_back(source);
         return;
@@ -109,6 +120,23 @@ void Touch::Impl::Apply(const PointerEvent& e, const Touch& touch)
     f.tap = touch.IsTap(f.maxTravel, f.age);
     f.swipeScreenDelta = f.screenPosition - f.startScreenPosition;
     f.swipe = touch.ClassifySwipe(f.swipeScreenDelta, f.age);
+}
+
+int Touch::Impl::OwnerAt(Vector2 point) const
+{
+    // A copy: a layer's test may add or end layers.
+    std::vector<Layer> layers = registry->layers;
+    bool interfaceAsked = false;
+    auto askInterface = [&] {
+        interfaceAsked = true;
+        return guiHitTest && guiHitTest(point);
+    };
+    for (const Layer& layer : layers) {
+        if (!interfaceAsked && layer.order < INTERFACE_LAYER && askInterface()) return Finger::INTERFACE;
+        if (layer.takes && layer.takes(point)) return layer.id;
+    }
+    if (!interfaceAsked && askInterface()) return Finger::INTERFACE;
+    return Finger::WORLD;
 }
 
 void Touch::Impl::Dispatch(Channel channel, const Finger& finger)
@@ -273,6 +301,27 @@ void Touch::SetEnabled(bool enabled)
 bool Touch::enabled() const { return _impl->enabled; }
 
 void Touch::SetGuiHitTest(std::function<bool(Vector2)> test) { _impl->guiHitTest = std::move(test); }
+
+Touch::PressLayer Touch::AddPressLayer(int order, std::function<bool(Vector2)> takes)
+{
+    Registry& reg = *_impl->registry;
+    Layer layer{reg.nextLayerId++, order, std::move(takes)};
+    auto at = std::find_if(reg.layers.begin(), reg.layers.end(), [&](const Layer& l) { return l.order < order; });
+    reg.layers.insert(at, layer);
+    std::weak_ptr<Registry> weak = _impl->registry;
+    return {layer.id, InputSubscription([weak, id = layer.id] {
+        if (auto r = weak.lock())
+            std::erase_if(r->layers, [&](const Layer& l) { return l.id == id; });
+    })};
+}
+
+std::vector<Finger> Touch::FingersOwnedBy(int owner) const
+{
+    std::vector<Finger> owned;
+    for (const Finger& f : _impl->fingers)
+        if (f.owner == owner) owned.push_back(f);
+    return owned;
+}
 
 const TouchSettings& Touch::settings() const { return _impl->settings; }
 void Touch::SetSettings(const TouchSettings& settings) { _impl->settings = settings; }

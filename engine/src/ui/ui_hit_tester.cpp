@@ -178,7 +178,10 @@ void UiHitTester::ConnectTouch()
     Touch& touch = Touch::Current();
     auto token = std::make_shared<int>(0);
     g_touchToken = token;
-    g_down = touch.OnFingerDown([token](const Finger& f) { PointerDown(f.index, f.screenPosition); });
+    // Only presses the interface's layer took: not those of an overlay above it, nor the world's.
+    g_down = touch.OnFingerDown([token](const Finger& f) {
+        if (f.owner == Finger::INTERFACE) PointerDown(f.index, f.screenPosition);
+    });
     g_update = touch.OnFingerUpdate([token](const Finger& f) {
         if (!f.down && !f.up) PointerMove(f.index, f.screenPosition);
     });
