@@ -46,6 +46,9 @@ public:
     DialogEventHandler onClosed;
     DialogEventHandler onClosingBegin;
 
+    // The mouse wheel over the view, in steps (positive away from the user).
+    virtual void OnWheel(float /*steps*/) { }
+
     // IDialogController.
     void AddOnClosed(const DialogEventHandler::Handler& handler) override { onClosed.Add(handler); }
     void RemoveOnClosed(const DialogEventHandler::Handler& handler) override { onClosed.Remove(handler); }

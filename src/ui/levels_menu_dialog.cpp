@@ -118,6 +118,12 @@ void LevelsMenuDialog::OnSwipeDown(const Engine::Finger&)
     PrevPage();
 }
 
+void LevelsMenuDialog::OnWheel(float steps)
+{
+    if (steps < 0) OnSwipeUp(Engine::Finger {});
+    if (steps > 0) OnSwipeDown(Engine::Finger {});
+}
+
 void LevelsMenuDialog::OnOpenLevelFromMenu(NotificationType, const NotificationParamsPtr& params)
 {
     const int* level = params ? std::any_cast<int>(&params->Data) : nullptr;

@@ -7,7 +7,9 @@
 #include "ui/base_view_controller.h"
 #include "ui/shroud.h"
 #include "ui/ui_locker.h"
+#include "ui/view_keys.h"
 
+#include "engine/input.h"
 #include "engine/templates.h"
 #include "engine/time.h"
 
@@ -148,6 +150,36 @@ UI::IDialogController* DialogsService::CreateDialog(
         _pauseState = true;
     }
     return view;
+}
+
+void DialogsService::LateUpdate() { RouteKeys(); }
+
+void DialogsService::RouteKeys()
+{
+    if (!Engine::Input::HasCurrent()) return;
+    Engine::Input& input = Engine::Input::Current();
+    const float wheel = input.mouseWheel();
+    const bool back = input.KeyPressed(Engine::Key::Escape);
+    const bool enter = input.KeyPressed(Engine::Key::Return);
+    if (!back && !enter && wheel == 0) return;
+    // The topmost open dialog answers; while it opens or closes, nothing does.
+    UI::BaseViewController* dialog = nullptr;
+    for (auto it = _dialogStack.rbegin(); it != _dialogStack.rend() && !dialog; ++it)
+        if (it->alive() && it->view->ViewTypeValue() == static_cast<int>(UI::ViewType::Dialog))
+            dialog = dynamic_cast<UI::BaseViewController*>(it->view);
+    Engine::GameObject* keysNode = nullptr;
+    if (dialog) {
+        if (dialog->closeStarted() || dialog->IsAnimating()) return;
+        if (wheel != 0) dialog->OnWheel(wheel);
+        keysNode = &dialog->gameObject();
+    } else if (_blockingOperationsCount == 0 && _screensRoot) {
+        // No dialog and nothing blocking: the topmost screen that has keys.
+        for (UI::ViewKeys* keys : _screensRoot->GetComponentsInChildren<UI::ViewKeys>())
+            if (keys->gameObject().activeInHierarchy()) keysNode = &keys->gameObject();
+    }
+    UI::ViewKeys* keys = keysNode ? keysNode->GetComponent<UI::ViewKeys>() : nullptr;
+    if (back && input.TakeKeyPress(Engine::Key::Escape) && keys) UI::ViewKeys::Press(keys->backButton.Get());
+    if (enter && input.TakeKeyPress(Engine::Key::Return) && keys) UI::ViewKeys::Press(keys->enterButton.Get());
 }
 
 void DialogsService::OnDialogClosingBegin(UI::IDialogController* view)

@@ -75,6 +75,8 @@ public:
     UI::Shroud* ShroudOf(const UI::IDialogController* view) const;
 
     void Awake() override;
+    // The keys and the wheel go to the view on top (see RouteKeys).
+    void LateUpdate() override;
 
 protected:
     void DeclareInjections(Attributes::InjectionDeclaration& inject) const override;
@@ -92,6 +94,10 @@ private:
     void IncreaseBlocking(const std::string* description);
     void DecreaseBlocking(const std::string* description);
     void UnsuppressUI();
+    // Escape / Back, Enter and the wheel, taken after the overlays above the interface had their
+    // turn: the topmost open dialog answers (nothing while it opens or closes); with no dialog
+    // and no input block, the topmost screen does (the game screen's pause).
+    void RouteKeys();
 
     std::map<std::string, OpenView> _dialogsById;
     std::vector<OpenView> _dialogStack;
