@@ -13,7 +13,9 @@
 #include "ui/game_screen_host.h"
 #include "ui/game_view_templates.h"
 #include "ui/interface_templates.h"
+#include "sdk/network/development_network.h"
 
+#include "engine/data_folder.h"
 #include "engine/device_info.h"
 #include "engine/gallery_scene.h"
 #include "engine/input.h"
@@ -53,6 +55,7 @@ int RegisterGame(Engine::Runtime& runtime)
     Engine::UrlOpener::SetHeadless(options.headless);
     if (!options.lang.empty()) Engine::DeviceInfo::SetLanguageOverride(options.lang);
     ApplyHarnessLevel(options);  // --level N: recorded as the level last played, before start-up
+    Sdk::Network::InstallDevelopmentNetwork(Engine::DataFolder::Path());  // sdk/network.json, when present
 
     // Engine facilities the game draws and reads input through (App.Initialize starts the tweens).
     Engine::Renderer::Install(runtime);
