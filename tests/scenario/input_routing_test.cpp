@@ -245,3 +245,22 @@ TEST(InputRouting, APressOnTheInterstitialsCardIsAClick)
     Played p = Play("interstitial_click", 2300, actions);
     EXPECT_EQ(Count(p.log, "Ad clicked"), 1) << p.log;
 }
+
+TEST(InputRouting, TapsOnTheDebugPanelReachOnlyThePanel)
+{
+    // F1 opens the panel over the game screen's buttons; a tap on it opens nothing beneath. With
+    // the panel closed again, a tap on the sky starts the hero (no pause dialog holds the game)
+    // and a tap where the levels menu's first tile would be loads nothing (no menu opened).
+    struct Case {
+        const char* name;
+        const char* under;  // what the tap on the panel is over
+    };
+    for (const Case c : {Case{"the_sdk_tab_over_pause", "[78,64]"}, Case{"over_the_levels_button", LEVELS}}) {
+        SCOPED_TRACE(c.name);
+        Played p = Play(std::string("debug_panel_") + c.name, PLAYING + 200,
+            {Key(PLAYING, "F1"), Tap(PLAYING + 30, c.under), Key(PLAYING + 60, "F1"), Tap(PLAYING + 90, FIRST_TILE)});
+        ASSERT_TRUE(p.run.summary.is_object()) << p.run.stdoutText;
+        EXPECT_EQ(Count(p.analytics, "\"level_start\""), 1) << "no levels menu opened under the panel";
+        EXPECT_GT(p.height(), 0.0) << "no pause dialog opened under the panel";
+    }
+}
