@@ -497,7 +497,7 @@ void HouseAdsSdk::HandleInput()
     TargetSize(width, height);
     // Only the lifts of presses this overlay took, so only presses that began while it was up.
     for (const Engine::Finger& f : Engine::Touch::Current().FingersOwnedBy(_pressLayer.id)) {
-        if (!f.up) continue;
+        if (!f.up || f.cancelled) continue;
         Engine::Vector2 p = ToTarget(f.screenPosition);
         if (_debuggerShown) {
             _debuggerShown = false;

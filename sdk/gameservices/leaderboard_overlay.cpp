@@ -177,7 +177,7 @@ void LeaderboardOverlay::Tick()
     if (!Engine::Touch::HasCurrent() || _layerTouch != &Engine::Touch::Current()) return;
     // Only presses it took, so never the tap that asked for the board.
     for (const Engine::Finger& f : _layerTouch->FingersOwnedBy(_pressLayer.id))
-        if (f.up) {
+        if (f.up && !f.cancelled) {
             Hide();
             return;
         }

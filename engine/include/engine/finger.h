@@ -38,6 +38,7 @@ struct Finger {
     bool up = false;    // lifted during this frame (it is still listed for this frame)
     bool held = false;  // on the screen at the end of this frame
     bool tap = false;   // this frame's lift counted as a tap
+    bool cancelled = false;  // this frame's lift was no player's (focus lost): it presses nothing
     bool startedOverGui = false;  // the interface's hit test claimed its touch-down point
     int owner = WORLD;            // the press layer that took its touch-down, until it lifts
 

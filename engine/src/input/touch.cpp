@@ -116,7 +116,8 @@ void Touch::Impl::Apply(const PointerEvent& e, const Touch& touch)
     if (e.phase == PointerPhase::Move) return;
     f.up = true;
     f.held = false;
-    if (e.phase == PointerPhase::Cancel) return;
+    f.cancelled = e.phase == PointerPhase::Cancel;
+    if (f.cancelled) return;
     f.tap = touch.IsTap(f.maxTravel, f.age);
     f.swipeScreenDelta = f.screenPosition - f.startScreenPosition;
     f.swipe = touch.ClassifySwipe(f.swipeScreenDelta, f.age);
