@@ -130,6 +130,13 @@ TEST(InputRouting, EscapePausesWithGameTimeHeldAndAgainResumes)
     Played again = Play("escape_again", PLAYING + 180, resumed);
     EXPECT_EQ(Count(again.log, "Dialog closed: PauseDialog"), 1) << again.log;
     EXPECT_GT(again.height(), late.height());
+
+    // Escape pressed again and again while the dialog opens: one pause, nothing more.
+    std::vector<std::string> hammered = paused;
+    for (int f : {PLAYING + 32, PLAYING + 34, PLAYING + 36}) hammered.push_back(Key(f, "Escape"));
+    Played once = Play("escape_hammered", PLAYING + 180, hammered);
+    EXPECT_EQ(Count(once.log, "Dialog closed: PauseDialog"), 0) << once.log;
+    EXPECT_EQ(once.height(), late.height());
 }
 
 TEST(InputRouting, EnterOnTheConfirmDialogAnswersNo)
