@@ -56,3 +56,45 @@ TEST_F(InputLockerTest, TheLockerTakesEveryPressAndDrawsNothing)
 }
 
 } // namespace
+
+namespace {
+
+using Core::Notifications::UiBlockingNotificationParams;
+
+void Block(NotificationType type, const char* description)
+{
+    Core::App::Instance->Dispatch(type, std::make_shared<UiBlockingNotificationParams>(description));
+}
+
+TEST_F(InputLockerTest, AWaitOnSomethingOutsideShowsTheWheelAfterHalfASecond)
+{
+    // The game's own animations (no description) never show it.
+    Core::App::Instance->Dispatch(NotificationType::UiBlockingOperationStart);
+    StepSeconds(1);
+    EXPECT_FALSE(dialogs->IsWheelLoaderShown());
+
+    Block(NotificationType::UiBlockingOperationStart, "Waiting for the ad");
+    StepSeconds(0.4);
+    EXPECT_FALSE(dialogs->IsWheelLoaderShown()) << "a short wait shows nothing";
+    StepSeconds(0.2);
+    EXPECT_TRUE(dialogs->IsWheelLoaderShown());
+    ASSERT_NE(dialogs->GetLoaderRootTransform(), nullptr);
+
+    // Something full-screen on top (the ad itself): the wheel goes and the wait starts anew.
+    Engine::Time::HoldGameTime();
+    Step();
+    EXPECT_FALSE(dialogs->IsWheelLoaderShown());
+    Engine::Time::ReleaseGameTime();
+    StepSeconds(0.3);
+    EXPECT_FALSE(dialogs->IsWheelLoaderShown());
+
+    Block(NotificationType::UiBlockingOperationEnd, "Waiting for the ad");
+    StepSeconds(1);
+    EXPECT_FALSE(dialogs->IsWheelLoaderShown());
+    EXPECT_NE(dialogs->Locker(), nullptr) << "the animation's block still holds";
+    Core::App::Instance->Dispatch(NotificationType::UiBlockingOperationEnd);
+    Step();
+    EXPECT_EQ(dialogs->Locker(), nullptr);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "core/settings/ui_system_settings.h"
 #include "core/view_type.h"
 #include "ui/base_view_controller.h"
+#include "ui/interface_templates.h"
 #include "ui/shroud.h"
 #include "ui/ui_locker.h"
 #include "ui/view_keys.h"
@@ -152,7 +153,27 @@ UI::IDialogController* DialogsService::CreateDialog(
     return view;
 }
 
-void DialogsService::LateUpdate() { RouteKeys(); }
+void DialogsService::LateUpdate()
+{
+    RouteKeys();
+    UpdateWheelLoader();
+}
+
+void DialogsService::UpdateWheelLoader()
+{
+    const float now = Engine::Time::realtimeSinceStartup();
+    // A full-screen overlay (an ad) is what was waited for: the wait starts anew when it goes.
+    if (_outsideWaits > 0 && Engine::Time::gameTimeHeld()) _outsideWaitSince = now;
+    const bool wanted = _outsideWaits > 0 && now - _outsideWaitSince >= WHEEL_LOADER_DELAY;
+    if (!wanted) {
+        if (Engine::GameObject* wheel = _wheelLoader.Get()) Engine::GameObject::Destroy(wheel);
+        _wheelLoader.Reset();
+        return;
+    }
+    if (_wheelLoader) return;
+    if (!_loaderRoot) _loaderRoot = Engine::GameObject::Create("Default Loader Root");
+    _wheelLoader = Engine::Templates::Instantiate(UI::WHEEL_LOADER_TEMPLATE, _loaderRoot.Get());
+}
 
 void DialogsService::RouteKeys()
 {
@@ -261,6 +282,8 @@ void DialogsService::UnsuppressUI()
 void DialogsService::IncreaseBlocking(const std::string* description)
 {
     ++_blockingOperationsCount;
+    if (description && !description->empty() && _outsideWaits++ == 0)
+        _outsideWaitSince = Engine::Time::realtimeSinceStartup();
     Log("Added operation. Description: {0}. Blocking operations count: {1}",
         description ? *description : std::string("UNKNOWN"), _blockingOperationsCount);
     if (_uiLocker) return;
@@ -274,6 +297,7 @@ void DialogsService::IncreaseBlocking(const std::string* description)
 void DialogsService::DecreaseBlocking(const std::string* description)
 {
     if (_blockingOperationsCount > 0) --_blockingOperationsCount;
+    if (description && !description->empty() && _outsideWaits > 0) --_outsideWaits;
     Log("Removed operation. Description: {0}. Blocking operations count: {1}",
         description ? *description : std::string("UNKNOWN"), _blockingOperationsCount);
     if (_blockingOperationsCount == 0 && _uiLocker) {
