@@ -59,8 +59,35 @@ std::string HouseAds(const char* rewardedFailure)
         rewardedFailure);
 }
 
+// Runs a flow with the house ads of HouseAds(rewardedFailure) in its data folder.
+template <class Flow>
+void RunWithAds(const std::string& name, const char* rewardedFailure, int seconds,
+    const std::function<void(const std::filesystem::path&)>& more = nullptr,
+    const std::function<void(const std::filesystem::path&)>& inspect = nullptr)
+{
+    RunFlow<Flow>(
+        name, 3, seconds,
+        [&](const std::filesystem::path& data) {
+            Write(data / "sdk" / "house_ads.json", HouseAds(rewardedFailure));
+            if (more) more(data);
+        },
+        inspect);
+}
+
+// Starts the game, plays the flow's Scenario_co and ends the run.
 class ReviveFlow : public ScriptedFlow {
 protected:
+    virtual Engine::Routine Scenario_co() = 0;
+
+    Engine::Routine Play_co() final
+    {
+        Engine::WeakRef<ReviveFlow> self(this);
+        bool started = false;
+        co_await StartGame_co(&started);
+        if (started) co_await Scenario_co();
+        if (self) Finish();
+    }
+
     // The hero dies and the lose dialog's offer stands open.
     Engine::Routine Die_co()
     {
@@ -73,12 +100,8 @@ protected:
 // ---- The reward under a video held open --------------------------------------------------
 
 class HeldVideoFlow final : public ReviveFlow {
-    Engine::Routine Play_co() override
+    Engine::Routine Scenario_co() override
     {
-        Engine::WeakRef<HeldVideoFlow> self(this);
-        bool started = false;
-        co_await StartGame_co(&started);
-        if (!started) co_return Finish();
         co_await WaitFor_co([] { return Ads()->IsRewardVideoReady(); }, 10, "a rewarded video");
         co_await Die_co();
         if (UI::LoseDialog* lose = Lose()) co_await Tap_co(lose->reviveButton.Get(), "revive");
@@ -92,7 +115,7 @@ class HeldVideoFlow final : public ReviveFlow {
         EXPECT_TRUE(level->Revived());
         EXPECT_EQ(Engine::Time::time(), gameTime) << "game time stood still under the video";
         EXPECT_NE(Hero(), nullptr);
-        if (!Hero()) co_return Finish();
+        if (!Hero()) co_return;
         EXPECT_TRUE(Hero()->Invulnerable());
         // The close corner, as the player taps it.
         Script(fmt::format(R"({{"frame":{},"tap":[496,44]}})", Engine::World::Current().frameCount() + 2), "close");
@@ -103,25 +126,19 @@ class HeldVideoFlow final : public ReviveFlow {
         EXPECT_NE(Hero()->State(), PlayerState::Dead);
         co_await Wait_co(0.4);
         EXPECT_FALSE(Hero()->Invulnerable()) << "2.7 s after the close";
-        if (self) Finish();
     }
 };
 
 TEST(ReviveFlows, AVideoHeldOpenLeavesTheRevivedHeroItsFullInvulnerabilityAfterTheClose)
 {
-    RunFlow<HeldVideoFlow>("held_video", 3, 120,
-        [](const std::filesystem::path& data) { Write(data / "sdk" / "house_ads.json", HouseAds("none")); });
+    RunWithAds<HeldVideoFlow>("held_video", "none", 120);
 }
 
 // ---- A failed load healed during the offer -------------------------------------------------
 
 class HealedDuringTheOfferFlow final : public ReviveFlow {
-    Engine::Routine Play_co() override
+    Engine::Routine Scenario_co() override
     {
-        Engine::WeakRef<HealedDuringTheOfferFlow> self(this);
-        bool started = false;
-        co_await StartGame_co(&started);
-        if (!started) co_return Finish();
         co_await Wait_co(2);
         EXPECT_FALSE(Ads()->IsRewardVideoReady()) << "no fill";
         co_await Die_co();
@@ -138,38 +155,30 @@ class HealedDuringTheOfferFlow final : public ReviveFlow {
             EXPECT_TRUE(sdk.IsShowingFullscreenAd());
             EXPECT_FALSE(NoVideoShown());
         }
-        if (self) Finish();
     }
 };
 
 TEST(ReviveFlows, ARewardedAdHealedDuringTheOfferLoadsWhileItIsOpen)
 {
-    RunFlow<HealedDuringTheOfferFlow>("healed_offer", 3, 60,
-        [](const std::filesystem::path& data) { Write(data / "sdk" / "house_ads.json", HouseAds("no_fill")); });
+    RunWithAds<HealedDuringTheOfferFlow>("healed_offer", "no_fill", 60);
 }
 
 // ---- A display failure ---------------------------------------------------------------------
 
 class DisplayFailureFlow final : public ReviveFlow {
-    Engine::Routine Play_co() override
+    Engine::Routine Scenario_co() override
     {
-        Engine::WeakRef<DisplayFailureFlow> self(this);
-        bool started = false;
-        co_await StartGame_co(&started);
-        if (!started) co_return Finish();
         co_await WaitFor_co([] { return Ads()->IsRewardVideoReady(); }, 10, "a rewarded video");
         co_await Die_co();
         if (UI::LoseDialog* lose = Lose()) co_await Tap_co(lose->reviveButton.Get(), "revive");
         EXPECT_TRUE(NoVideoShown()) << "said at the first tap";
         EXPECT_NE(Lose(), nullptr);
-        if (self) Finish();
     }
 };
 
 TEST(ReviveFlows, AVideoThatFailsToDisplaySaysNoVideoAtTheFirstTap)
 {
-    RunFlow<DisplayFailureFlow>("display_fail", 3, 60,
-        [](const std::filesystem::path& data) { Write(data / "sdk" / "house_ads.json", HouseAds("display_fail")); });
+    RunWithAds<DisplayFailureFlow>("display_fail", "display_fail", 60);
 }
 
 // ---- Offline, then back ----------------------------------------------------------------------
@@ -177,16 +186,12 @@ TEST(ReviveFlows, AVideoThatFailsToDisplaySaysNoVideoAtTheFirstTap)
 constexpr double BACK_ONLINE = 40;  // seconds after start-up
 
 class OfflineFlow final : public ReviveFlow {
-    Engine::Routine Play_co() override
+    Engine::Routine Scenario_co() override
     {
-        Engine::WeakRef<OfflineFlow> self(this);
-        bool started = false;
-        co_await StartGame_co(&started);
-        if (!started) co_return Finish();
         EXPECT_EQ(Opened<UI::NoInternetDialog>(ViewName::NoInternet), nullptr);
         auto* monitor = Integration::Utils::InternetStatusService::Instance();
         EXPECT_NE(monitor, nullptr);
-        if (!monitor) co_return Finish();
+        if (!monitor) co_return;
         EXPECT_FALSE(monitor->IsConnectedToInternet());
         co_await Wait_co(3);
         co_await Die_co();
@@ -202,15 +207,13 @@ class OfflineFlow final : public ReviveFlow {
         co_await Die_co();
         if (UI::LoseDialog* lose = Lose()) co_await Tap_co(lose->reviveButton.Get(), "revive online");
         EXPECT_TRUE(Sdk::Ads::HouseAdsSdk::Shared().IsShowingFullscreenAd());
-        if (self) Finish();
     }
 };
 
 TEST(ReviveFlows, OfflineAtFirstLaunchThenBackMidLevel)
 {
-    RunFlow<OfflineFlow>("offline", 3, 120,
+    RunWithAds<OfflineFlow>("offline", "none", 120,
         [](const std::filesystem::path& data) {
-            Write(data / "sdk" / "house_ads.json", HouseAds("none"));
             Write(data / "sdk" / "network.json",
                 fmt::format(R"({{"reachable":false,"changes":[{{"atSeconds":{},"reachable":true}}]}})", BACK_ONLINE));
         },

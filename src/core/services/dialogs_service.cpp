@@ -182,7 +182,8 @@ void DialogsService::RouteKeys()
     const float wheel = input.mouseWheel();
     const bool back = input.KeyPressed(Engine::Key::Escape);
     const bool enter = input.KeyPressed(Engine::Key::Return);
-    if (!back && !enter && wheel == 0) return;
+    // Blocked input is blocked for the keys too.
+    if ((!back && !enter && wheel == 0) || _blockingOperationsCount > 0) return;
     // The topmost open dialog answers; while it opens or closes, nothing does.
     UI::BaseViewController* dialog = nullptr;
     for (auto it = _dialogStack.rbegin(); it != _dialogStack.rend() && !dialog; ++it)
@@ -193,8 +194,8 @@ void DialogsService::RouteKeys()
         if (dialog->closeStarted() || dialog->IsAnimating()) return;
         if (wheel != 0) dialog->OnWheel(wheel);
         keysNode = &dialog->gameObject();
-    } else if (_blockingOperationsCount == 0 && _screensRoot) {
-        // No dialog and nothing blocking: the topmost screen that has keys.
+    } else if (_screensRoot) {
+        // No dialog: the topmost screen that has keys.
         for (UI::ViewKeys* keys : _screensRoot->GetComponentsInChildren<UI::ViewKeys>())
             if (keys->gameObject().activeInHierarchy()) keysNode = &keys->gameObject();
     }

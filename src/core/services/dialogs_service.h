@@ -103,8 +103,8 @@ private:
     void DecreaseBlocking(const std::string* description);
     void UnsuppressUI();
     // Escape / Back, Enter and the wheel, taken after the overlays above the interface had their
-    // turn: the topmost open dialog answers (nothing while it opens or closes); with no dialog
-    // and no input block, the topmost screen does (the game screen's pause).
+    // turn: the topmost open dialog answers (nothing while it opens or closes), with no dialog
+    // the topmost screen (the game screen's pause); nothing while input is blocked.
     void RouteKeys();
     void UpdateWheelLoader();
 
