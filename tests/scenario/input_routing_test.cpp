@@ -271,3 +271,32 @@ TEST(InputRouting, TapsOnTheDebugPanelReachOnlyThePanel)
         EXPECT_GT(p.height(), 0.0) << "no pause dialog opened under the panel";
     }
 }
+
+TEST(InputRouting, TheKeysOfTheVictoryAndDeveloperDialogs)
+{
+    constexpr const char* GEAR = "[54,160]";  // the game screen's developer settings button
+    struct Case {
+        const char* name;
+        std::vector<std::string> actions;
+        int levelStarts;
+        const char* closed;  // the dialog the keys closed, or null
+    };
+    const std::vector<Case> cases = {
+        // Enter presses victory's next; Escape does nothing there.
+        {"victory_enter", {Tap(PLAYING, PAUSE), Tap(PLAYING + 50, COMPLETE_LEVEL), Key(PLAYING + 200, "Return")}, 2,
+            "Dialog closed: VictoryDialog"},
+        {"victory_escape", {Tap(PLAYING, PAUSE), Tap(PLAYING + 50, COMPLETE_LEVEL), Key(PLAYING + 200, "Escape")}, 1,
+            nullptr},
+        // Escape closes the developer settings; Enter does nothing there.
+        {"developer_escape", {Tap(PLAYING, GEAR), Key(PLAYING + 50, "Escape")}, 1, "Dialog closed: DevelopSettingsDialog"},
+        {"developer_enter", {Tap(PLAYING, GEAR), Key(PLAYING + 50, "Return")}, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Played p = Play(c.name, PLAYING + 260, c.actions);
+        ASSERT_TRUE(p.run.summary.is_object()) << p.run.stdoutText;
+        EXPECT_EQ(Count(p.analytics, "\"level_start\""), c.levelStarts);
+        if (c.closed) EXPECT_EQ(Count(p.log, c.closed), 1) << p.log;
+        else EXPECT_EQ(Count(p.log, "Dialog closed: VictoryDialog") + Count(p.log, "Dialog closed: DevelopSettingsDialog"), 0);
+    }
+}

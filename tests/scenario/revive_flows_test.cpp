@@ -181,6 +181,46 @@ TEST(ReviveFlows, AVideoThatFailsToDisplaySaysNoVideoAtTheFirstTap)
     RunWithAds<DisplayFailureFlow>("display_fail", "display_fail", 60);
 }
 
+// ---- The keys on the lose dialog ------------------------------------------------------------
+
+class LoseKeysFlow final : public ReviveFlow {
+    void Press(const char* key)
+    {
+        Script(fmt::format(R"({{"frame":{},"key":"{}"}})", Engine::World::Current().frameCount() + 2, key), key);
+    }
+
+    int loads = 0;
+
+    Engine::Routine Scenario_co() override
+    {
+        Core::App::Instance->Subscribe(NotificationType::LoadLevel,
+            Core::Notifications::NotificationHandler::Function(
+                [this](NotificationType, const Core::Notifications::NotificationParamsPtr&) { ++loads; }));
+        co_await Die_co();
+        // The revive panel: neither key answers it.
+        for (const char* key : {"Escape", "Return"}) {
+            Press(key);
+            co_await Wait_co(0.3);
+            EXPECT_NE(Lose(), nullptr) << key;
+        }
+        co_await WaitFor_co([] { return Lose() && Lose()->_restartPanel->activeSelf(); }, 6, "the restart panel");
+        // The restart panel: Escape does nothing, Enter restarts.
+        Press("Escape");
+        co_await Wait_co(0.3);
+        EXPECT_NE(Lose(), nullptr);
+        EXPECT_EQ(loads, 0);
+        Press("Return");
+        co_await Wait_co(0.6);
+        EXPECT_EQ(Lose(), nullptr);
+        EXPECT_EQ(loads, 1);
+    }
+};
+
+TEST(ReviveFlows, OnTheLoseDialogOnlyEnterOnTheRestartPanelAnswers)
+{
+    RunWithAds<LoseKeysFlow>("lose_keys", "none", 60);
+}
+
 // ---- Offline, then back ----------------------------------------------------------------------
 
 constexpr double BACK_ONLINE = 40;  // seconds after start-up
