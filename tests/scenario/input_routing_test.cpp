@@ -300,3 +300,21 @@ TEST(InputRouting, TheKeysOfTheVictoryAndDeveloperDialogs)
         else EXPECT_EQ(Count(p.log, "Dialog closed: VictoryDialog") + Count(p.log, "Dialog closed: DevelopSettingsDialog"), 0);
     }
 }
+
+TEST(InputRouting, TheMediationDebuggerPageStaysUntilATapOfItsOwn)
+{
+    // The pause dialog's developer button opens the ad SDK's debugger page over it. The tap that
+    // opened it does not close it; the next tap does, and only that: the pause dialog beneath
+    // stays until a tap on its resume button.
+    constexpr const char* MEDIATION_DEBUGGER = "[150,857]";
+    Played p = Play("mediation_debugger", PLAYING + 200,
+        {Tap(PLAYING, PAUSE), Tap(PLAYING + 50, MEDIATION_DEBUGGER), Tap(PLAYING + 90, RESUME)});
+    ASSERT_TRUE(p.run.summary.is_object()) << p.run.stdoutText;
+    EXPECT_EQ(Count(p.log, "House ads mediation debugger"), 1) << p.log;
+    EXPECT_EQ(Count(p.log, "Dialog closed: PauseDialog"), 0) << "the tap closed the page, not the dialog";
+
+    Played resumed = Play("mediation_debugger_resume", PLAYING + 200,
+        {Tap(PLAYING, PAUSE), Tap(PLAYING + 50, MEDIATION_DEBUGGER), Tap(PLAYING + 90, RESUME),
+            Tap(PLAYING + 130, RESUME)});
+    EXPECT_EQ(Count(resumed.log, "Dialog closed: PauseDialog"), 1) << resumed.log;
+}
