@@ -301,20 +301,26 @@ TEST(InputRouting, TheKeysOfTheVictoryAndDeveloperDialogs)
     }
 }
 
-TEST(InputRouting, TheMediationDebuggerPageStaysUntilATapOfItsOwn)
+TEST(InputRouting, AnSdkPageOverThePauseDialogStaysUntilATapOfItsOwn)
 {
-    // The pause dialog's developer button opens the ad SDK's debugger page over it. The tap that
-    // opened it does not close it; the next tap does, and only that: the pause dialog beneath
-    // stays until a tap on its resume button.
-    constexpr const char* MEDIATION_DEBUGGER = "[150,857]";
-    Played p = Play("mediation_debugger", PLAYING + 200,
-        {Tap(PLAYING, PAUSE), Tap(PLAYING + 50, MEDIATION_DEBUGGER), Tap(PLAYING + 90, RESUME)});
-    ASSERT_TRUE(p.run.summary.is_object()) << p.run.stdoutText;
-    EXPECT_EQ(Count(p.log, "House ads mediation debugger"), 1) << p.log;
-    EXPECT_EQ(Count(p.log, "Dialog closed: PauseDialog"), 0) << "the tap closed the page, not the dialog";
+    // The pause dialog's buttons open an SDK stand-in's page over it: the ads' mediation debugger,
+    // the leaderboard. The tap that opened it does not close it; the next tap does, and only that:
+    // the pause dialog beneath stays until a tap on its resume button.
+    struct Case {
+        const char* name;
+        const char* button;
+        const char* shown;  // a log line of the page's opening
+    };
+    for (const Case c : {Case{"mediation_debugger", "[150,857]", "House ads mediation debugger"},
+             Case{"leaderboard", "[270,517]", "Trying to show leaderboard; active = True"}}) {
+        SCOPED_TRACE(c.name);
+        Played p = Play(c.name, PLAYING + 200, {Tap(PLAYING, PAUSE), Tap(PLAYING + 50, c.button), Tap(PLAYING + 90, RESUME)});
+        ASSERT_TRUE(p.run.summary.is_object()) << p.run.stdoutText;
+        EXPECT_EQ(Count(p.log, c.shown), 1) << p.log;
+        EXPECT_EQ(Count(p.log, "Dialog closed: PauseDialog"), 0) << "the tap closed the page, not the dialog";
 
-    Played resumed = Play("mediation_debugger_resume", PLAYING + 200,
-        {Tap(PLAYING, PAUSE), Tap(PLAYING + 50, MEDIATION_DEBUGGER), Tap(PLAYING + 90, RESUME),
-            Tap(PLAYING + 130, RESUME)});
-    EXPECT_EQ(Count(resumed.log, "Dialog closed: PauseDialog"), 1) << resumed.log;
+        Played resumed = Play(std::string(c.name) + "_resume", PLAYING + 200,
+            {Tap(PLAYING, PAUSE), Tap(PLAYING + 50, c.button), Tap(PLAYING + 90, RESUME), Tap(PLAYING + 130, RESUME)});
+        EXPECT_EQ(Count(resumed.log, "Dialog closed: PauseDialog"), 1) << resumed.log;
+    }
 }
