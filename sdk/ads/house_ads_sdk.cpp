@@ -453,8 +453,7 @@ void HouseAdsSdk::EnsurePressLayer()
 {
     if (!Engine::Touch::HasCurrent()) return;
     Engine::Touch& touch = Engine::Touch::Current();
-    if (_layerTouch == &touch && _pressLayer.subscription.active()) return;
-    _layerTouch = &touch;
+    if (touch.HasPressLayer(_pressLayer.id)) return;
     _pressLayer = touch.AddPressLayer(Engine::Touch::OVERLAY_LAYER, [this](Engine::Vector2 p) { return TakesPress(p); });
 }
 
@@ -491,7 +490,7 @@ void HouseAdsSdk::HandleInput()
     }
     if (!_showing && !_debuggerShown && !IsBannerShown()) return;
     EnsurePressLayer();
-    if (!Engine::Touch::HasCurrent() || _layerTouch != &Engine::Touch::Current()) return;
+    if (!Engine::Touch::HasCurrent() || !Engine::Touch::Current().HasPressLayer(_pressLayer.id)) return;
 
     int width = 0, height = 0;
     TargetSize(width, height);

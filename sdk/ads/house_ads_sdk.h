@@ -181,7 +181,6 @@ private:
     Engine::WeakRef<HouseAdsDriver> _driver;
     Engine::Renderer* _overlayRenderer = nullptr;
     int _overlayId = -1;
-    Engine::Touch* _layerTouch = nullptr;
     Engine::Touch::PressLayer _pressLayer;
 };
 

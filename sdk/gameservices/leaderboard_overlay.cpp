@@ -120,10 +120,9 @@ void LeaderboardOverlay::Show(LeaderboardView view)
 {
     _view = std::move(view);
     _shown = true;
-    if (Engine::Touch::HasCurrent() && (_layerTouch != &Engine::Touch::Current() || !_pressLayer.subscription.active())) {
-        _layerTouch = &Engine::Touch::Current();
-        _pressLayer = _layerTouch->AddPressLayer(Engine::Touch::OVERLAY_LAYER, [this](Engine::Vector2) { return _shown; });
-    }
+    if (Engine::Touch::HasCurrent() && !Engine::Touch::Current().HasPressLayer(_pressLayer.id))
+        _pressLayer = Engine::Touch::Current().AddPressLayer(
+            Engine::Touch::OVERLAY_LAYER, [this](Engine::Vector2) { return _shown; });
     EnsureDriver();
     EnsureOverlay();
 }
@@ -174,9 +173,9 @@ void LeaderboardOverlay::Tick()
         Hide();
         return;
     }
-    if (!Engine::Touch::HasCurrent() || _layerTouch != &Engine::Touch::Current()) return;
+    if (!Engine::Touch::HasCurrent()) return;
     // Only presses it took, so never the tap that asked for the board.
-    for (const Engine::Finger& f : _layerTouch->FingersOwnedBy(_pressLayer.id))
+    for (const Engine::Finger& f : Engine::Touch::Current().FingersOwnedBy(_pressLayer.id))
         if (f.up && !f.cancelled) {
             Hide();
             return;

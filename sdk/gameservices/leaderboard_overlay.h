@@ -77,7 +77,6 @@ private:
 
     LeaderboardView _view;
     bool _shown = false;
-    Engine::Touch* _layerTouch = nullptr;
     Engine::Touch::PressLayer _pressLayer;
     Engine::WeakRef<LeaderboardOverlayDriver> _driver;
     Engine::Renderer* _overlayRenderer = nullptr;

@@ -77,7 +77,6 @@ struct DebugPanelView::Impl {
     Engine::Renderer* overlayRenderer = nullptr;
     int overlayId = -1;
     int framesDrawn = 0;
-    Engine::Touch* layerTouch = nullptr;
     Engine::Touch::PressLayer pressLayer;
     // The windows drawn in the last frame, in target pixels (y down), and ImGui's wish for the mouse.
     std::vector<ImVec4> windows;
@@ -93,8 +92,8 @@ struct DebugPanelView::Impl {
     // Without the platform backend (headless), the mouse is the first press the panel owns.
     void FeedOwnedPress(ImGuiIO& io)
     {
-        if (!Engine::Touch::HasCurrent() || layerTouch != &Engine::Touch::Current()) return;
-        std::vector<Engine::Finger> owned = layerTouch->FingersOwnedBy(pressLayer.id);
+        if (!Engine::Touch::HasCurrent()) return;
+        std::vector<Engine::Finger> owned = Engine::Touch::Current().FingersOwnedBy(pressLayer.id);
         io.MouseDown[0] = false;
         if (owned.empty()) return;
         const Engine::Finger& f = owned.front();
@@ -203,12 +202,9 @@ bool DebugPanelView::TakesPress(float x, float y) const
 
 void DebugPanelView::EnsureOverlay()
 {
-    if (Engine::Touch::HasCurrent()
-        && (_impl->layerTouch != &Engine::Touch::Current() || !_impl->pressLayer.subscription.active())) {
-        _impl->layerTouch = &Engine::Touch::Current();
-        _impl->pressLayer = _impl->layerTouch->AddPressLayer(
+    if (Engine::Touch::HasCurrent() && !Engine::Touch::Current().HasPressLayer(_impl->pressLayer.id))
+        _impl->pressLayer = Engine::Touch::Current().AddPressLayer(
             Engine::Touch::PANEL_LAYER, [this](Engine::Vector2 p) { return TakesPress(p.x, p.y); });
-    }
     if (!Engine::Renderer::HasCurrent()) return;
     Engine::Renderer& renderer = Engine::Renderer::Current();
     if (_impl->overlayRenderer == &renderer) return;

@@ -116,6 +116,8 @@ public:
         InputSubscription subscription;
     };
     [[nodiscard]] PressLayer AddPressLayer(int order, std::function<bool(Vector2 screenPoint)> takes);
+    // Whether this library has the layer (an owner made on another library must add it anew).
+    bool HasPressLayer(int id) const;
     // The fingers of this frame that one layer owns (see Fingers()).
     std::vector<Finger> FingersOwnedBy(int owner) const;
 

@@ -33,7 +33,6 @@ struct Registry {
     std::vector<std::shared_ptr<Handler>> lists[static_cast<int>(Channel::Count)];
     std::uint64_t nextId = 1;
     std::vector<Layer> layers;  // highest order first; equal orders in the order added
-    int nextLayerId = Finger::INTERFACE + 1;
 
     std::vector<std::shared_ptr<Handler>>& List(Channel c) { return lists[static_cast<int>(c)]; }
 };
@@ -305,8 +304,11 @@ void Touch::SetGuiHitTest(std::function<bool(Vector2)> test) { _impl->guiHitTest
 
 Touch::PressLayer Touch::AddPressLayer(int order, std::function<bool(Vector2)> takes)
 {
+    // Ids are unique over the run, so a layer of an earlier touch library is never taken for one
+    // of this library's.
+    static int nextLayerId = Finger::INTERFACE + 1;
     Registry& reg = *_impl->registry;
-    Layer layer{reg.nextLayerId++, order, std::move(takes)};
+    Layer layer{nextLayerId++, order, std::move(takes)};
     auto at = std::find_if(reg.layers.begin(), reg.layers.end(), [&](const Layer& l) { return l.order < order; });
     reg.layers.insert(at, layer);
     std::weak_ptr<Registry> weak = _impl->registry;
@@ -314,6 +316,12 @@ Touch::PressLayer Touch::AddPressLayer(int order, std::function<bool(Vector2)> t
         if (auto r = weak.lock())
             std::erase_if(r->layers, [&](const Layer& l) { return l.id == id; });
     })};
+}
+
+bool Touch::HasPressLayer(int id) const
+{
+    const auto& layers = _impl->registry->layers;
+    return std::any_of(layers.begin(), layers.end(), [id](const Layer& l) { return l.id == id; });
 }
 
 std::vector<Finger> Touch::FingersOwnedBy(int owner) const

@@ -323,7 +323,9 @@ TEST_F(TouchTest, APressBelongsToTheTopmostLayerThatTakesItUntilItLifts)
 
     // A layer that ends takes nothing more.
     overlayUp = true;
+    EXPECT_TRUE(touch->HasPressLayer(overlay.id));
     overlay.subscription.Reset();
+    EXPECT_FALSE(touch->HasPressLayer(overlay.id));
     touch->InjectFingerDown(0, {270, 300});
     Step();
     EXPECT_TRUE(touch->FindFinger(0)->reachesWorld());
