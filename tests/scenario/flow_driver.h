@@ -3,6 +3,10 @@
 // fresh data folder, its view templates and game screen added the way the executable adds them,
 // and one routine (a ScriptedFlow's Play_co) driving the run from its first frame, every player
 // action a scripted tap (touch-script JSON) on the control it aims at.
+//
+// One game per process: the application and the SDK stand-ins keep their state for the life of
+// the process, as they do in the game. ctest runs each test in a process of its own; run the
+// binary by hand with a filter naming one in-process flow.
 
 #include "game_registry.h"
 
