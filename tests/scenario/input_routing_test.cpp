@@ -88,13 +88,17 @@ TEST(InputRouting, OnlyPressesOnNoControlStartTheHero)
         const char* name;
         std::vector<std::string> actions;
         bool heroMoves;
+        int pauses = 0;  // pause dialogs opened and closed
     };
     const std::vector<Case> cases = {
         {"play_area_tap", {Tap(PLAYING, PLAY_AREA)}, true},
-        {"pause_then_resume", {Tap(PLAYING, PAUSE), Tap(PLAYING + 50, RESUME)}, false},
+        {"pause_then_resume", {Tap(PLAYING, PAUSE), Tap(PLAYING + 50, RESUME)}, false, 1},
         // A drag that begins on a button belongs to it (no click: it ends elsewhere), never steers.
         {"drag_from_the_pause_button",
             {fmt::format(R"({{"frame":{},"swipe":[{},{}],"frames":10}})", PLAYING, PAUSE, PLAY_AREA)}, false},
+        // A drag that begins on the sky keeps steering over the HUD, and clicks nothing there.
+        {"drag_from_the_sky_over_the_hud",
+            {fmt::format(R"({{"frame":{},"swipe":[{},{}],"frames":10}})", PLAYING, PLAY_AREA, PAUSE)}, true},
         // Two fingers: the one on the interface stays the interface's; the other one steers.
         {"two_fingers",
             {fmt::format(R"({{"frame":{},"down":{},"finger":1}})", PLAYING, PLAY_AREA),
@@ -109,6 +113,7 @@ TEST(InputRouting, OnlyPressesOnNoControlStartTheHero)
         EXPECT_EQ(p.run.summary["scene"], 1);
         if (c.heroMoves) EXPECT_GT(p.height(), 0.5);
         else EXPECT_EQ(p.height(), 0.0) << "the hero stays idle";
+        EXPECT_EQ(Count(p.log, "Dialog closed: PauseDialog"), c.pauses) << "pause dialogs closed";
     }
 }
 
