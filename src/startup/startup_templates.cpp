@@ -130,6 +130,8 @@ Engine::GameObject* BuildPrivacyDialog(Engine::GameObject* parent)
 {
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<UI::PrivacyDialog>(parent, "PrivacyDialog", node);
+    // Shown without a shroud, it still takes every press, inside its panel or not: it needs an answer.
+    node->AddComponent<Engine::Image>()->color = Engine::Color::Clear();
     Engine::GameObject* panel = &Panel(node, "Panel", {0, -20}, {480, 700})->gameObject();
     Header(panel, "ids_privacy_title");
     Picture(panel, "Illustration", "startup/privacy_illustration", {0.5f, 1}, {0, -165}, {192, 160})->raycastTarget = false;
