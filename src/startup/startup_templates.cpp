@@ -38,7 +38,9 @@ Engine::GameObject* CanvasRoot(const std::string& name, Engine::GameObject* pare
 {
     Engine::GameObject* root = Engine::GameObject::Create(name, parent);
     root->AddComponent<Engine::RectTransform>()->Stretch();
-    root->AddComponent<Engine::Canvas>()->sortingOrder = order;
+    auto* canvas = root->AddComponent<Engine::Canvas>();
+    canvas->sortingOrder = order;
+    canvas->screenMatchMode = Engine::ScreenMatchMode::Expand;
     return root;
 }
 

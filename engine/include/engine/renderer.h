@@ -80,6 +80,8 @@ public:
     void RemoveOverlay(int id);
 
     bool headless() const;
+    // The whole target (window or offscreen surface) in pixels; the world and the interface draw
+    // into its play column (Screen::column()).
     int width() const;
     int height() const;
     // The SDL renderer, made on first use.

@@ -6,6 +6,7 @@
 #include "engine/picture_loader.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
+#include "engine/play_column.h"
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/world.h"
@@ -25,6 +26,9 @@ namespace {
 
 Renderer* g_current = nullptr;
 std::unique_ptr<Renderer> g_installed;
+
+// Beside the play column in a window wider than it.
+constexpr SDL_Color FRAME_COLOR {14, 16, 26, 255};
 
 constexpr const char* SYSTEM_NOTO = "/usr/share/fonts/truetype/noto";
 
@@ -50,6 +54,7 @@ struct Renderer::Impl {
     bool targetFailed = false;
     int width = 540;
     int height = 960;
+    SDL_Rect columnRect {0, 0, 540, 960};  // the play column inside the target
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<TextRenderer> text;
     std::multimap<int, std::pair<int, Overlay>> overlays;
@@ -90,7 +95,10 @@ struct Renderer::Impl {
                 height = h;
             }
         }
-        Camera::SetTargetSize(width, height);
+        Rect column = PlayColumn::Of({static_cast<float>(width), static_cast<float>(height)});
+        columnRect = {static_cast<int>(column.x), static_cast<int>(column.y), static_cast<int>(column.width),
+            static_cast<int>(column.height)};
+        Camera::SetTargetSize(columnRect.w, columnRect.h);
     }
 
     void DestroyTarget()
@@ -204,15 +212,20 @@ void Renderer::DrawFrame(bool present)
     if (!r.sdl) return;
     r.UpdateSize();
 
+    // Everything draws into the play column: the world, then the interface. Beside it (a window
+    // wider than the column) stays the frame.
+    SDL_RenderSetViewport(r.sdl, nullptr);
     SDL_RenderSetClipRect(r.sdl, nullptr);
-    SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(r.sdl, FRAME_COLOR.r, FRAME_COLOR.g, FRAME_COLOR.b, 255);
     SDL_RenderClear(r.sdl);
+    SDL_RenderSetViewport(r.sdl, &r.columnRect);
+    const int columnWidth = r.columnRect.w, columnHeight = r.columnRect.h;
 
     Camera* camera = Camera::main();
     CameraProjection projection;
-    projection.pixelRect = {0, 0, static_cast<float>(r.width), static_cast<float>(r.height)};
-    projection.aspect = static_cast<float>(r.width) / static_cast<float>(r.height);
-    projection.targetHeight = r.height;
+    projection.pixelRect = {0, 0, static_cast<float>(columnWidth), static_cast<float>(columnHeight)};
+    projection.aspect = static_cast<float>(columnWidth) / static_cast<float>(columnHeight);
+    projection.targetHeight = columnHeight;
     std::vector<Drawable*> visible = Drawable::Visible();
     if (camera) {
         projection = camera->Projection();
@@ -221,17 +234,23 @@ void Renderer::DrawFrame(bool present)
         r.warnedNoCamera = true;
         Log::Warning("[Render] No enabled camera; drawing through a default view at the origin");
     }
-    RenderContext context(r.sdl, *r.textures, *r.text, projection, r.width, r.height);
+    RenderContext context(r.sdl, *r.textures, *r.text, projection, columnWidth, columnHeight);
 
     Rect view = projection.pixelRect;
-    SDL_Rect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(r.height - view.y - view.height)),
+    SDL_Rect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(columnHeight - view.y - view.height)),
                   static_cast<int>(std::lround(view.width)), static_cast<int>(std::lround(view.height))};
-    bool fullView = clip.x <= 0 && clip.y <= 0 && clip.w >= r.width && clip.h >= r.height;
+    bool fullView = clip.x <= 0 && clip.y <= 0 && clip.w >= columnWidth && clip.h >= columnHeight;
     Color background = camera ? camera->backgroundColor : Color::Black();
     SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
     if (fullView) {
-        SDL_RenderClear(r.sdl);
+        SDL_Rect whole {0, 0, columnWidth, columnHeight};
+        SDL_RenderFillRect(r.sdl, &whole);
     } else {
+        // Inside the column, what the camera's viewport leaves out is black.
+        SDL_Rect whole {0, 0, columnWidth, columnHeight};
+        SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
+        SDL_RenderFillRect(r.sdl, &whole);
+        SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
         SDL_RenderFillRect(r.sdl, &clip);
         SDL_RenderSetClipRect(r.sdl, &clip);
     }
@@ -245,6 +264,8 @@ void Renderer::DrawFrame(bool present)
         auto overlays = r.overlays;
         for (auto& [order, entry] : overlays) entry.second(context);
     }
+    SDL_RenderSetClipRect(r.sdl, nullptr);
+    SDL_RenderSetViewport(r.sdl, nullptr);
     r.text->EndFrame();
     r.lastDrawCalls = context.drawCalls();
     ++r.framesDrawn;

@@ -8,6 +8,7 @@
 #include "ui/shroud.h"
 #include "ui/ui_locker.h"
 
+#include "engine/rect_transform.h"
 #include "engine/templates.h"
 #include "engine/time.h"
 
@@ -260,6 +261,13 @@ IDialogsService& DialogsService::SetRoot(Engine::WeakRef<Engine::GameObject>& sl
     }
     slot = root;
     return *this;
+}
+
+Engine::Vector2 DialogsService::DialogsRootSize() const
+{
+    if (Engine::GameObject* root = _dialogsRoot.Get())
+        if (auto* rect = root->GetComponent<Engine::RectTransform>()) return rect->size();
+    return _dialogsRootSize;
 }
 
 Engine::GameObject* DialogsService::GetDialogsRoot(int viewType) const
