@@ -55,13 +55,16 @@ Engine::GameObject* PanelOf(Engine::GameObject* node, Vector2 position, Vector2 
 }
 
 // A round icon button with a caption under it.
+// `spacing`: the distance between the centres of the row's buttons, so each caption has a box of
+// its own that never reaches its neighbour's.
 Engine::Button* CaptionedRoundButton(Engine::GameObject* parent, const std::string& name, RoundColor color,
-    const std::string& icon, const std::string& stringId, Vector2 anchor, Vector2 position, float size)
+    const std::string& icon, const std::string& stringId, Vector2 anchor, Vector2 position, float size, float spacing)
 {
     Engine::Button* button = RoundButton(parent, name, color, icon, anchor, position, size);
     // One size for every caption of a row, wrapping onto a second line rather than shrinking.
+    constexpr float CAPTION_GAP = 8;
     Engine::Label* caption = Text(parent, name + "Caption", stringId, anchor,
-        {position.x, position.y - size * 0.5f - 30}, {size + 52, 54}, 21, NAVY, true);
+        {position.x, position.y - size * 0.5f - 30}, {std::min(size + 52, spacing - CAPTION_GAP), 54}, 21, NAVY, true);
     caption->minFontSize = 15;
     caption->lineSpacing = 0.9f;
     return button;
@@ -334,13 +337,23 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
 // ------------------------------------------------------------------------------------------
 // Pause and confirm
 
+// A row of the options: its icon (`icon` + "_on" / "_off", following the switch), its name and
+// its switch.
 CustomToggle* OptionRow(Engine::GameObject* rows, int index, const std::string& icon, const std::string& stringId)
 {
     const float y = -50 - index * 80.0f;
-    Picture(rows, stringId + "Icon", icon, {0, 1}, {52, y}, {56, 56})->raycastTarget = false;
+    Engine::Image* on = Picture(rows, stringId + "Icon", icon + "_on", {0, 1}, {52, y}, {56, 56});
+    Engine::Image* off = Picture(rows, stringId + "IconOff", icon + "_off", {0, 1}, {52, y}, {56, 56});
+    on->raycastTarget = off->raycastTarget = false;
     Text(rows, stringId + "Label", stringId, {0, 1}, {170, y}, {160, 48}, 30, NAVY, true)->align
         = Engine::TextAlign::Left;
-    return Switch(rows, stringId + "Switch", {1, 1}, {-80, y});
+    CustomToggle* toggle = Switch(rows, stringId + "Switch", {1, 1}, {-80, y});
+    if (auto* sprite = toggle->GetComponent<ToggleSprite>()) {
+        sprite->_onIcon = &on->gameObject();
+        sprite->_offIcon = &off->gameObject();
+        sprite->OnValueChanged(toggle->isOn());
+    }
+    return toggle;
 }
 
 Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
@@ -353,21 +366,21 @@ Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
     Engine::Image* rows = Picture(panel, "Options", "ui/panel_inset", {0.5f, 1}, {0, -210}, {420, 250});
     rows->SetSliced("ui/panel_inset", 32);
     rows->raycastTarget = false;
-    view->soundToggle = OptionRow(&rows->gameObject(), 0, "ui/icon_sound_on", "ids_sound");
-    view->musicToggle = OptionRow(&rows->gameObject(), 1, "ui/icon_music_on", "ids_music");
-    view->vibrationToggle = OptionRow(&rows->gameObject(), 2, "ui/icon_vibration_on", "ids_vibration");
+    view->soundToggle = OptionRow(&rows->gameObject(), 0, "ui/icon_sound", "ids_sound");
+    view->musicToggle = OptionRow(&rows->gameObject(), 1, "ui/icon_music", "ids_music");
+    view->vibrationToggle = OptionRow(&rows->gameObject(), 2, "ui/icon_vibration", "ids_vibration");
     BindToggle(view->soundToggle.Get(), view, &PauseDialog::OnSoundToggleChanged);
     BindToggle(view->musicToggle.Get(), view, &PauseDialog::OnMusicToggleChanged);
     BindToggle(view->vibrationToggle.Get(), view, &PauseDialog::OnVibrationToggleChanged);
 
     BindClick(CaptionedRoundButton(panel, "Restart", RoundColor::Red, "ui/icon_restart", "ids_restart_level", {0.5f, 1},
-                  {-140, -412}, 92),
+                  {-140, -412}, 92, 140),
         view, &PauseDialog::OnRestartButtonClick);
     BindClick(CaptionedRoundButton(panel, "Leaderboard", RoundColor::Yellow, "ui/icon_leaderboard", "ids_leaderboard",
-                  {0.5f, 1}, {0, -412}, 92),
+                  {0.5f, 1}, {0, -412}, 92, 140),
         view, &PauseDialog::OnLeaderboardButtonClick);
     BindClick(CaptionedRoundButton(panel, "Privacy", RoundColor::Blue, "ui/icon_privacy", "ids_privacy_policy",
-                  {0.5f, 1}, {140, -412}, 92),
+                  {0.5f, 1}, {140, -412}, 92, 140),
         view, &PauseDialog::OnPolicyButtonClick);
     Engine::Button* resume
         = TextButton(panel, "Back", ButtonStyle::Primary, "ids_resume", {0.5f, 0}, {0, 80}, {300, 100});
