@@ -9,6 +9,7 @@
 #include "tools/runtime/autoplay.h"
 #include "startup/startup_scenes.h"
 #include "startup/startup_templates.h"
+#include "startup/window_mode.h"
 #include "ui/game_screen_host.h"
 #include "ui/game_view_templates.h"
 #include "ui/interface_templates.h"
@@ -53,6 +54,7 @@ int RegisterGame(Engine::Runtime& runtime)
     // Engine facilities the game draws and reads input through (App.Initialize starts the tweens).
     Engine::Renderer::Install(runtime);
     Engine::Input::Install(runtime);
+    Startup::WindowMode::Restore(runtime);
 
     // The two entries that run before the first scene: the application and the publisher's
     // self-starting integration layer.

@@ -64,6 +64,11 @@ public:
     // final screenshot and then closes the renderer.
     static Renderer& Install(Runtime& runtime);
     static void Uninstall();
+    // The window's icon, rendered from the catalogued picture (Install sets it on the runtime's
+    // window). False, and no icon set, when the picture is missing or damaged.
+    static constexpr const char* WINDOW_ICON = "startup/app_icon";
+    static constexpr int WINDOW_ICON_PIXELS = 128;
+    static bool SetWindowIcon(SDL_Window* window);
     // The build's assets/fonts when it holds the Noto faces, else the system's Noto folder.
     static std::filesystem::path DefaultFontsFolder();
 

@@ -178,6 +178,7 @@ Renderer& Renderer::Install(Runtime& runtime)
     settings.screenshotEvery = options.screenshotEvery;
     settings.screenshotDir = options.screenshotDir;
     g_installed = std::make_unique<Renderer>(runtime.world(), settings);
+    if (runtime.window()) SetWindowIcon(runtime.window());
     runtime.AddShutdownHook([] {
         if (!g_installed) return;
         const auto& file = g_installed->_impl->settings.screenshotFile;
@@ -189,6 +190,15 @@ Renderer& Renderer::Install(Runtime& runtime)
 }
 
 void Renderer::Uninstall() { g_installed.reset(); }
+
+bool Renderer::SetWindowIcon(SDL_Window* window)
+{
+    bool marker = false;
+    SDL_Surface* icon = PictureLoader::Rasterize(WINDOW_ICON, WINDOW_ICON_PIXELS, WINDOW_ICON_PIXELS, &marker);
+    if (window && !marker) SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+    return !marker;
+}
 
 std::filesystem::path Renderer::DefaultFontsFolder()
 {

@@ -82,6 +82,14 @@ TEST_F(RendererTest, AWideTargetDrawsTheWorldInACentredPortraitColumn)
     EXPECT_FALSE(Near(Pixel(5, 5), {0, 0, 255, 255}));
 }
 
+TEST_F(RendererTest, TheWindowIconIsRenderedFromTheCataloguedPicture)
+{
+    Engine::PictureLoader::SetArtRoot(SKYHOP_SOURCE_DIR "/assets/art");
+    EXPECT_TRUE(Engine::Renderer::SetWindowIcon(nullptr)) << "the game's icon picture renders";
+    Engine::PictureLoader::SetArtRoot(art); // the test pictures have none
+    EXPECT_FALSE(Engine::Renderer::SetWindowIcon(nullptr));
+}
+
 TEST_F(RendererTest, DrawEveryFrameDrawsEachFrameOfTheLoop)
 {
     Engine::RendererSettings settings;
