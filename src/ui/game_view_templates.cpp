@@ -16,6 +16,7 @@
 #include "ui/view_bindings.h"
 
 #include "engine/canvas_group.h"
+#include "engine/device_info.h"
 #include "engine/grid_layout.h"
 #include "engine/templates.h"
 
@@ -28,6 +29,9 @@ using namespace UI::Build;
 constexpr Engine::Color TEXT_SHADOW = Engine::Color(0.18f, 0.16f, 0.31f, 0.55f);
 constexpr Engine::Color SOFT_NAVY = Engine::Color::Hex(0x6A6790);
 constexpr Engine::Color WARNING_RED = Engine::Color::Hex(0xD8413A);
+// The steering hint's centre above the bottom of the screen, in canvas units: its lowest picture
+// stays above the hero and the first platform of every level start.
+constexpr float SOFT_TUTOR_Y = 460;
 
 // The dialog's root: a full-screen node with its group (taking no taps until it has opened)
 // and its view component.
@@ -81,6 +85,12 @@ Engine::Image* Pill(Engine::GameObject* parent, const std::string& name, Vector2
     return pill;
 }
 
+// The steering hint's text: a finger's drag on a touch screen, else the mouse and the arrows.
+const char* SteerHintId()
+{
+    return Engine::DeviceInfo::HasTouchScreen() ? "ids_steer_hint_touch" : "ids_steer_hint_keys";
+}
+
 Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
 {
     Engine::RectTransform* root = Stretched(parent, "GameScreen");
@@ -128,15 +138,18 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
     screen->_progressBarMin = 32;
     screen->_progressBarMax = 300;
 
-    // The steering hint near the bottom, above the banner's strip.
-    Engine::RectTransform* tutor = Node(hud, "SoftTutor", {0.5f, 0}, {0, 250}, {400, 220});
+    // The steering hint in the lower middle of the screen, clear above the hero and the first
+    // platform at every level start; it says how this machine steers.
+    Engine::RectTransform* tutor = Node(hud, "SoftTutor", {0.5f, 0}, {0, SOFT_TUTOR_Y}, {400, 220});
     Picture(&tutor->gameObject(), "Arrows", "ui/tutorial_arrows", {0.5f, 0.5f}, {0, 58}, {240, 64})->raycastTarget
         = false;
     Engine::Image* hand = Picture(&tutor->gameObject(), "Hand", "ui/tutorial_hand", {0.5f, 0.5f}, {0, -2}, {86, 100});
     hand->raycastTarget = false;
-    Engine::Image* hintPill = Pill(&tutor->gameObject(), "HintPill", {0.5f, 0.5f}, {0, -92}, {380, 60});
+    // Room for two lines: the keyboard's hint says more than the finger's.
+    Engine::Image* hintPill = Pill(&tutor->gameObject(), "HintPill", {0.5f, 0.5f}, {0, -100}, {400, 84});
     Engine::Label* hint = Text(
-        &hintPill->gameObject(), "Hint", "ids_steer_hint_touch", {0.5f, 0.5f}, {0, 1}, {350, 44}, 30, WHITE, true);
+        &hintPill->gameObject(), "Hint", SteerHintId(), {0.5f, 0.5f}, {0, 1}, {370, 70}, 28, WHITE, true);
+    hint->lineSpacing = 0.9f;
     hint->shadowColor = TEXT_SHADOW;
     screen->_softTutor = &tutor->gameObject();
     screen->_softTutorHand = hand->GetComponent<Engine::RectTransform>();
