@@ -32,6 +32,9 @@ constexpr Engine::Color WARNING_RED = Engine::Color::Hex(0xD8413A);
 // The steering hint's centre above the bottom of the screen, in canvas units: its lowest picture
 // stays above the hero and the first platform of every level start.
 constexpr float SOFT_TUTOR_Y = 460;
+// Between the centres of the pause dialog's round buttons: wide enough for "Конфиденциальность"
+// whole on a caption of its own.
+constexpr float PAUSE_ROW_SPACING = 160;
 
 // The dialog's root: a full-screen node with its group (taking no taps until it has opened)
 // and its view component.
@@ -68,8 +71,8 @@ Engine::Button* CaptionedRoundButton(Engine::GameObject* parent, const std::stri
     // One size for every caption of a row, wrapping onto a second line rather than shrinking.
     constexpr float CAPTION_GAP = 8;
     Engine::Label* caption = Text(parent, name + "Caption", stringId, anchor,
-        {position.x, position.y - size * 0.5f - 30}, {std::min(size + 52, spacing - CAPTION_GAP), 54}, 21, NAVY, true);
-    caption->minFontSize = 15;
+        {position.x, position.y - size * 0.5f - 30}, {spacing - CAPTION_GAP, 54}, 21, NAVY, true);
+    caption->minFontSize = 13;
     caption->lineSpacing = 0.9f;
     return button;
 }
@@ -387,13 +390,13 @@ Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
     BindToggle(view->vibrationToggle.Get(), view, &PauseDialog::OnVibrationToggleChanged);
 
     BindClick(CaptionedRoundButton(panel, "Restart", RoundColor::Red, "ui/icon_restart", "ids_restart_level", {0.5f, 1},
-                  {-140, -412}, 92, 140),
+                  {-PAUSE_ROW_SPACING, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnRestartButtonClick);
     BindClick(CaptionedRoundButton(panel, "Leaderboard", RoundColor::Yellow, "ui/icon_leaderboard", "ids_leaderboard",
-                  {0.5f, 1}, {0, -412}, 92, 140),
+                  {0.5f, 1}, {0, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnLeaderboardButtonClick);
     BindClick(CaptionedRoundButton(panel, "Privacy", RoundColor::Blue, "ui/icon_privacy", "ids_privacy_policy",
-                  {0.5f, 1}, {140, -412}, 92, 140),
+                  {0.5f, 1}, {PAUSE_ROW_SPACING, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnPolicyButtonClick);
     Engine::Button* resume
         = TextButton(panel, "Back", ButtonStyle::Primary, "ids_resume", {0.5f, 0}, {0, 80}, {300, 100});

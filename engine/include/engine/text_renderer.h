@@ -86,8 +86,7 @@ public:
     // Width and height in pixels of the laid-out text.
     Vector2 Measure(std::string_view utf8, const TextStyle& style, float maxWidth = 0);
     // The largest size from style.pixelSize down to minPixelSize at which the text fits the box
-    // (wrapped when style.wrap) without cutting a word; when every size must cut one, the largest
-    // at which the cut text fits; minPixelSize when nothing fits.
+    // (wrapped when style.wrap) without cutting a word; minPixelSize when nothing fits.
     int BestFitSize(std::string_view utf8, const TextStyle& style, Vector2 box, int minPixelSize = 8);
 
     // Draws the text aligned in `rect` (target pixels, y down). Overflow is drawn, not clipped.

@@ -221,22 +221,17 @@ int TextRenderer::BestFitSize(std::string_view utf8, const TextStyle& style, Vec
 {
     minPixelSize = std::max(1, minPixelSize);
     TextStyle probe = style;
-    // First the sizes at which no word has to be cut; only when even the smallest cuts one, the
-    // sizes at which the cut text fits.
-    bool wholeWords = true;
+    // Only sizes at which no word has to be cut: a word too wide for the box shrinks the text,
+    // down to the smallest size, before it is ever cut.
     auto fits = [&](int size) {
         probe.pixelSize = size;
         TextLayout layout = Layout(utf8, probe, style.wrap ? box.x : 0);
-        if (wholeWords && layout.brokeInsideWord) return false;
-        return layout.width <= box.x && layout.height <= box.y;
+        return !layout.brokeInsideWord && layout.width <= box.x && layout.height <= box.y;
     };
     int high = std::max(minPixelSize, style.pixelSize);
     if (fits(high)) return high;
     int low = minPixelSize;  // answer when nothing fits
-    if (!fits(low)) {
-        wholeWords = false;
-        if (!fits(low)) return minPixelSize;
-    }
+    if (!fits(low)) return minPixelSize;
     // low fits, high does not.
     while (high - low > 1) {
         int middle = (low + high) / 2;

@@ -222,14 +222,12 @@ TEST_F(TextTest, BestFitShrinksAWordThatCannotFitBeforeCuttingIt)
     EXPECT_FALSE(layout.brokeInsideWord) << size;
     EXPECT_EQ(layout.lines.size(), 1u);
     EXPECT_LE(layout.width, box.x);
-    // A word that cannot fit whole even at the smallest size is cut, at the largest size at
-    // which its pieces fit.
+    // A word that cannot fit whole even at the smallest size is cut at that size.
     fitted.pixelSize = text.BestFitSize("Confidentialitéconfidentialité", style, {60, 200}, 12);
-    EXPECT_LT(fitted.pixelSize, 40);
+    EXPECT_EQ(fitted.pixelSize, 12);
     layout = text.Layout("Confidentialitéconfidentialité", fitted, 60);
     EXPECT_TRUE(layout.brokeInsideWord);
     EXPECT_LE(layout.width, 60);
-    EXPECT_LE(layout.height, 200);
     Engine::LineBreaker::SetLanguage("");
 }
 
