@@ -32,9 +32,9 @@ constexpr Engine::Color WARNING_RED = Engine::Color::Hex(0xD8413A);
 // The steering hint's centre above the bottom of the screen, in canvas units: its lowest picture
 // stays above the hero and the first platform of every level start.
 constexpr float SOFT_TUTOR_Y = 460;
-// Between the centres of the pause dialog's round buttons: wide enough for "Конфиденциальность"
-// whole on a caption of its own.
-constexpr float PAUSE_ROW_SPACING = 160;
+// Between the centres of the pause dialog's round buttons: each caption gets a box of its own
+// inside the card.
+constexpr float PAUSE_ROW_SPACING = 150;
 
 // The dialog's root: a full-screen node with its group (taking no taps until it has opened)
 // and its view component.
