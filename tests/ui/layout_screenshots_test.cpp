@@ -62,6 +62,19 @@ const Language LANGUAGES[] = {
 
 using LayoutCase = std::tuple<Shape, Language>;
 
+// Replaces the stage's renderer with one drawing a window of width × height pixels.
+void UseWindow(std::unique_ptr<Engine::Renderer>& renderer, Engine::World& world, int width, int height)
+{
+    renderer.reset();
+    Engine::RendererSettings settings;
+    settings.headless = true;
+    settings.width = width;
+    settings.height = height;
+    settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
+    settings.fontsFolder = "/usr/share/fonts/truetype/noto";
+    renderer = std::make_unique<Engine::Renderer>(world, settings);
+}
+
 // Whether the node and every group above it is drawn (active, not faded out).
 bool Drawn(const Engine::Component& c)
 {
@@ -100,14 +113,7 @@ protected:
         ScreenFixture::SetUp();
         if (HasFatalFailure()) return;
         // The window of this shape (the views container follows the renderer's size).
-        renderer.reset();
-        Engine::RendererSettings settings;
-        settings.headless = true;
-        settings.width = shape().width;
-        settings.height = shape().height;
-        settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
-        settings.fontsFolder = "/usr/share/fonts/truetype/noto";
-        renderer = std::make_unique<Engine::Renderer>(*world, settings);
+        UseWindow(renderer, *world, shape().width, shape().height);
         Engine::Screen::SetSimulatedNotch(shape().notch);
         Startup::RegisterStartupTemplates();
 
@@ -270,14 +276,7 @@ protected:
     {
         ScreenFixture::SetUp();
         if (HasFatalFailure()) return;
-        renderer.reset();
-        Engine::RendererSettings settings;
-        settings.headless = true;
-        settings.width = 1920;
-        settings.height = 1080;
-        settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
-        settings.fontsFolder = "/usr/share/fonts/truetype/noto";
-        renderer = std::make_unique<Engine::Renderer>(*world, settings);
+        UseWindow(renderer, *world, 1920, 1080);
         Step();
     }
 };

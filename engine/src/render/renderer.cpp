@@ -178,7 +178,15 @@ Renderer& Renderer::Install(Runtime& runtime)
     settings.screenshotEvery = options.screenshotEvery;
     settings.screenshotDir = options.screenshotDir;
     g_installed = std::make_unique<Renderer>(runtime.world(), settings);
-    if (runtime.window()) SetWindowIcon(runtime.window());
+    if (runtime.window()) {
+        SetWindowIcon(runtime.window());
+        // A resized window is drawn again at once at its new size, so the frame the window
+        // system shows meanwhile is never a stretched or blank old one.
+        runtime.AddEventListener([](const SDL_Event& e) {
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && g_installed)
+                g_installed->DrawFrame();
+        });
+    }
     runtime.AddShutdownHook([] {
         if (!g_installed) return;
         const auto& file = g_installed->_impl->settings.screenshotFile;
