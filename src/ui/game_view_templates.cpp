@@ -323,12 +323,13 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
     notReady->gameObject().SetActive(false);
     view->videoNotReady = &notReady->gameObject();
     Engine::Button* watch
-        = TextButton(revive, "Revive", ButtonStyle::Warning, "ids_watch_video", {0.5f, 0}, {0, 160}, {320, 100});
-    // The caption leaves room for the video mark at the button's left.
+        = TextButton(revive, "Revive", ButtonStyle::Warning, "ids_watch_video", {0.5f, 0}, {0, 160}, {340, 100});
+    // The caption leaves room for the video mark at the button's left, and is wide enough for
+    // the longer languages on one line ("Смотреть видео").
     if (Engine::Transform* caption = watch->transform().Find("Caption")) {
         auto* rect = caption->gameObject().GetComponent<Engine::RectTransform>();
-        rect->anchoredPosition = {28, 4};
-        rect->sizeDelta = {200, 66};
+        rect->anchoredPosition = {38, 4};
+        rect->sizeDelta = {236, 66};
     }
     Picture(&watch->gameObject(), "VideoIcon", "ui/icon_video", {0, 0.5f}, {56, 6}, {56, 56})->raycastTarget = false;
     view->reviveButton = watch;

@@ -62,6 +62,9 @@ const Language LANGUAGES[] = {
 
 using LayoutCase = std::tuple<Shape, Language>;
 
+// The smallest text of a button's caption that reads at arm's length on a phone.
+constexpr int MIN_CAPTION_PIXELS = 12;
+
 // Replaces the stage's renderer with one drawing a window of width × height pixels.
 void UseWindow(std::unique_ptr<Engine::Renderer>& renderer, Engine::World& world, int width, int height)
 {
@@ -83,6 +86,13 @@ bool Drawn(const Engine::Component& c)
         if (auto* group = o->GetComponent<Engine::CanvasGroup>(); group && group->enabled() && group->alpha <= 0.01f)
             return false;
     return true;
+}
+
+bool UnderDeveloperButtons(const Engine::Component& c)
+{
+    for (const Engine::GameObject* o = &c.gameObject(); o; o = o->parentObject())
+        if (o->name() == "DeveloperButtons") return true;
+    return false;
 }
 
 // The byte offset at which each line after the first starts in `text`, or npos when the line
@@ -167,6 +177,10 @@ protected:
             const Engine::Rect bounds {b.x * s, b.y * s, b.width * s, b.height * s};
             inside(bounds, what);
             texts.push_back({label, bounds});
+            // A button's caption stays readable in the smallest window (the developer buttons of
+            // development builds aside).
+            if (label->gameObject().GetComponentInParent<Engine::Button>() && !UnderDeveloperButtons(*label))
+                EXPECT_GE(label->laidOutPixelSize(), MIN_CAPTION_PIXELS) << what << " is too small to read";
             // Lines end only where the line-breaking rules allow.
             const auto breaks = Engine::LineBreaker::Opportunities(label->text());
             const std::set<std::size_t> allowed(breaks.begin(), breaks.end());
