@@ -6,28 +6,19 @@
 // inside a word (by the line break iterator's boundaries). Each frame is kept for a person to
 // look at: screenshots/layout/<shape>_<language>_<view>.png in the build tree.
 
-#include "screen_fixture.h"
+#include "game_views_tour.h"
 
 #include "startup/startup_templates.h"
-#include "ui/confirm_dialog.h"
-#include "ui/interface_builder.h"
-#include "ui/levels_menu_dialog.h"
-#include "ui/lose_dialog.h"
-#include "ui/pause_dialog.h"
-#include "ui/rate_us_dialog.h"
-#include "ui/victory_dialog.h"
 
-#include "engine/camera.h"
 #include "engine/canvas_group.h"
-#include "engine/image.h"
 #include "engine/line_breaker.h"
-#include "engine/sprite_renderer.h"
 
 #include <algorithm>
 #include <set>
 
 namespace {
 
+using ScreenTests::GameViewsTour;
 using ScreenTests::ScreenFixture;
 using UI::ViewName;
 
@@ -113,25 +104,21 @@ std::vector<std::size_t> LineStarts(const std::string& text, const Engine::TextL
     return starts;
 }
 
-class LayoutScreenshots : public ScreenFixture, public ::testing::WithParamInterface<LayoutCase> {
+class LayoutScreenshots : public GameViewsTour, public ::testing::WithParamInterface<LayoutCase> {
 protected:
     const Shape& shape() const { return std::get<0>(GetParam()); }
     const Language& language() const { return std::get<1>(GetParam()); }
 
     void SetUp() override
     {
-        ScreenFixture::SetUp();
+        GameViewsTour::SetUp();
         if (HasFatalFailure()) return;
         // The window of this shape (the views container follows the renderer's size).
         UseWindow(renderer, *world, shape().width, shape().height);
         Engine::Screen::SetSimulatedNotch(shape().notch);
         Startup::RegisterStartupTemplates();
 
-        Engine::GameObject* screens = dialogs->GetScreensRootTransform();
-        UI::Build::Stretched(screens, "Sky")->gameObject().AddComponent<Engine::Image>()->picture = "background/sky_low";
-        Engine::RectTransform* hills = UI::Build::Node(screens, "Hills", {0.5f, 0}, {0, 0}, {540, 480});
-        hills->pivot = {0.5f, 0};
-        hills->gameObject().AddComponent<Engine::Image>()->picture = "background/layer_hills";
+        BuildBackdrop();
         locale->SetLanguage(language().name);
         Step();
     }
@@ -204,19 +191,6 @@ protected:
             inside(button->GetComponent<Engine::RectTransform>()->ScreenRect(), "button " + button->gameObject().name());
         }
     }
-
-    template <class View>
-    View* Show(ViewName name, std::any data = {}, UI::ViewCreationOptions options = UI::ViewCreationOptions::None)
-    {
-        View* view = Open<View>(name, std::move(data), options);
-        StepSeconds(1);
-        return view;
-    }
-    void Close(ViewName name)
-    {
-        while (dialogs->GetOpenedDialogByName(name)) dialogs->CloseDialogByName(name, true);
-        Step(2);
-    }
 };
 
 TEST_P(LayoutScreenshots, EveryViewFitsTheColumnWithoutOverlapsOrBrokenWords)
@@ -225,56 +199,7 @@ TEST_P(LayoutScreenshots, EveryViewFitsTheColumnWithoutOverlapsOrBrokenWords)
     ASSERT_NE(privacy, nullptr);
     Check(privacy->gameObject(), "privacy");
     Close(ViewName::PrivacyDialog);
-
-    for (int level = 0; level < 7; ++level) {
-        playerData->SetLastLevel(level);
-        playerData->CompleteCurrentLevel(level % 4);
-    }
-    playerData->SetLastLevel(7);
-    Engine::GameObject* screenNode
-        = Engine::Templates::Instantiate(UI::GAME_SCREEN_TEMPLATE, dialogs->GetScreensRootTransform());
-    Step(2);
-    Check(*screenNode, "screen");
-
-    auto* pause = Show<UI::PauseDialog>(ViewName::PauseDialog);
-    ASSERT_NE(pause, nullptr);
-    Check(pause->gameObject(), "pause");
-    pause->OnRestartButtonClick();
-    StepSeconds(1);
-    auto* confirm = dynamic_cast<UI::ConfirmDialog*>(dialogs->GetOpenedDialogByName(ViewName::ConfirmDialog));
-    ASSERT_NE(confirm, nullptr);
-    Check(confirm->gameObject(), "confirm");
-    Close(ViewName::ConfirmDialog);
-    Close(ViewName::PauseDialog);
-
-    auto* menu = Show<UI::LevelsMenuDialog>(ViewName::LevelsMenu);
-    ASSERT_NE(menu, nullptr);
-    Check(menu->gameObject(), "levels_menu");
-    Close(ViewName::LevelsMenu);
-
-    Engine::GameObject* cameraObject = Engine::GameObject::Create("MainCamera");
-    cameraObject->AddComponent<Engine::Camera>()->orthographicSize = 8;
-    auto* hero = Engine::GameObject::Create("Hero")->AddComponent<Engine::SpriteRenderer>();
-    hero->sprite = Engine::Sprite("hero/hero_happy", 100);
-    hero->transform().SetLocalPosition({-1.5f, -3});
-    auto* victory = Show<UI::VictoryDialog>(ViewName::VictoryDialog, UI::VictoryDialogData {2, 7, hero},
-        UI::ViewCreationOptions::DisplayWithoutAnimation | UI::ViewCreationOptions::NoShroud);
-    ASSERT_NE(victory, nullptr);
-    StepSeconds(2.5);
-    Check(victory->gameObject(), "victory");
-    Close(ViewName::VictoryDialog);
-
-    auto* lose = Show<UI::LoseDialog>(ViewName::LoseDialog, false);
-    ASSERT_NE(lose, nullptr);
-    StepSeconds(1.3);
-    Check(lose->gameObject(), "lose_revive");
-    StepSeconds(4);
-    Check(lose->gameObject(), "lose_restart");
-    Close(ViewName::LoseDialog);
-
-    auto* rate = Show<UI::RateUsDialog>(ViewName::RateUsDialog);
-    ASSERT_NE(rate, nullptr);
-    Check(rate->gameObject(), "rate_us");
+    TourGameViews([this](Engine::GameObject& view, const std::string& name) { Check(view, name); });
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, LayoutScreenshots,
