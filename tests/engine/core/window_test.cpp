@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <signal.h>
 #include <unistd.h>
 
 using Engine::Rect;
@@ -107,4 +111,58 @@ TEST_F(WindowTest, F11AndAltEnterSwitchFullScreenAndTellTheListener)
     Key(SDLK_RETURN); // Enter alone is no switch
     EXPECT_FALSE(runtime->fullscreen());
     EXPECT_EQ(told, (std::vector<bool> {true, false}));
+}
+
+// A real X server the size of a small laptop's display: the first window opens on it whole.
+TEST(WindowOnADisplay, TheFirstWindowFitsA1366By768Display)
+{
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
+    const int display = 90 + static_cast<int>(::getpid() % 400);
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    const std::string command = "Xvfb :" + std::to_string(display) + " -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 & echo $!";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    int server = 0;
+    if (std::fscanf(pipe, "%d", &server) != 1) server = 0;
+    ::pclose(pipe);
+    ASSERT_GT(server, 0);
+    struct Stop {
+        int pid;
+        ~Stop() { ::kill(pid, SIGTERM); }
+    } stop {server};
+    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) SDL_Delay(50);
+    if (!std::filesystem::exists(socket)) GTEST_SKIP() << "Xvfb did not start";
+    const char* oldDriver = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = oldDriver ? oldDriver : "";
+    SDL_setenv("SDL_VIDEODRIVER", "x11", 1);
+    SDL_setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+    Engine::Log::SetEcho(false);
+    const auto folder = std::filesystem::temp_directory_path() / ("skyhop_window_x_" + std::to_string(::getpid()));
+    {
+        Engine::HarnessOptions options;
+        options.dataDir = folder;
+        Engine::Runtime runtime(options);
+        ASSERT_NE(runtime.window(), nullptr);
+        SDL_Rect usable {};
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+        EXPECT_EQ(usable.h, 768);
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(runtime.window(), &x, &y);
+        SDL_GetWindowSize(runtime.window(), &w, &h);
+        EXPECT_GE(x, usable.x);
+        EXPECT_GE(y - WindowPlacement::TITLE_BAR, usable.y) << "the title bar is on the display";
+        EXPECT_LE(x + w, usable.x + usable.w);
+        EXPECT_LE(y + h, usable.y + usable.h);
+        EXPECT_NEAR(static_cast<float>(w) / static_cast<float>(h), 540.0f / 960.0f, 0.01f);
+        // A 1 × 1 resize is put back to the minimum.
+        SDL_SetWindowSize(runtime.window(), 1, 1);
+        for (int i = 0; i < 10; ++i) runtime.Step();
+        SDL_GetWindowSize(runtime.window(), &w, &h);
+        EXPECT_EQ(w, WindowPlacement::MINIMUM_WIDTH);
+        EXPECT_EQ(h, WindowPlacement::MINIMUM_HEIGHT);
+    }
+    if (savedDriver.empty()) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    else SDL_setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
