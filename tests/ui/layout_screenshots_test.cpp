@@ -166,8 +166,9 @@ protected:
             texts.push_back({label, bounds});
             // A button's caption stays readable in the smallest window (the developer buttons of
             // development builds aside).
-            if (label->gameObject().GetComponentInParent<Engine::Button>() && !UnderDeveloperButtons(*label))
+            if (label->gameObject().GetComponentInParent<Engine::Button>() && !UnderDeveloperButtons(*label)) {
                 EXPECT_GE(label->laidOutPixelSize(), MIN_CAPTION_PIXELS) << what << " is too small to read";
+            }
             // Lines end only where the line-breaking rules allow.
             const auto breaks = Engine::LineBreaker::Opportunities(label->text());
             const std::set<std::size_t> allowed(breaks.begin(), breaks.end());
