@@ -3,8 +3,10 @@
 
 #include "game_registry.h"
 
+#include "engine/exit_codes.h"
 #include "engine/harness_options.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/runtime.h"
 
 #include <cstdio>
@@ -15,11 +17,23 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     Engine::HarnessParse parsed = Engine::HarnessFlags::Parse(args);
+    if (parsed.version) {
+        // The version is the application settings' appVersion.
+        Engine::Log::SetEcho(false);
+        auto settings = Engine::Resources::LoadJson("settings/application_settings.json");
+        if (!settings || !settings->contains("appVersion")) {
+            std::fputs("skyhop: the game's assets are missing, so is its version\n", stderr);
+            return Engine::ExitCode::AssetsMissing;
+        }
+        std::printf("skyhop %s\n", (*settings)["appVersion"].get<std::string>().c_str());
+        return Engine::ExitCode::Ok;
+    }
     if (!parsed.options) {
         std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
         return parsed.exitCode;
     }
     Engine::Runtime runtime(*parsed.options);
+    if (runtime.dataFolderBusy()) return Engine::ExitCode::DataFolderBusy;
     int firstScene = RegisterGame(runtime);
     return runtime.Run(firstScene);
 }

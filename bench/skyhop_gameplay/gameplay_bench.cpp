@@ -6,6 +6,7 @@
 // a ratio (goal: at most 1.5); a benchmark never fails.
 
 #include "booted_game.h"
+#include "bot_bench.h"
 #include "level_bench.h"
 
 #include "game/camera_controller.h"
@@ -177,5 +178,6 @@ int main()
     std::printf("bare Box2D, same bodies, %.2f steps per frame: %.1f us\n", stepsPerFrame, bare);
     std::printf("ratio gameplay / bare Box2D: %.2f (goal <= 1.5)\n", bare > 0 ? game / bare : 0.0);
     RunLevelBenchmarks();
+    RunBotBenchmarks();
     return 0;
 }

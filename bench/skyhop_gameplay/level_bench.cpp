@@ -4,8 +4,8 @@
 
 #include "game/gameplay_rig.h"
 #include "game/level_controller.h"
-#include "game/level_objects_database.h"
-#include "game/saved_level.h"
+#include "core/data/level_objects_database.h"
+#include "core/data/saved_level.h"
 
 #include "core/app.h"
 #include "core/settings/game_settings.h"

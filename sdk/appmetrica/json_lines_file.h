@@ -56,8 +56,8 @@ public:
     // The buffered text, for measurements and tests.
     const std::string& buffered() const { return _buffer; }
 
-    // Appends the buffered lines to the file. False (logged once per failure) when it cannot be
-    // written; the lines stay buffered for the next try.
+    // Appends the buffered lines to the file. False when it cannot be written (logged once, not
+    // again until a write has succeeded); the lines stay buffered for the next try.
     bool Flush()
     {
         if (_buffer.empty()) return true;
@@ -85,6 +85,7 @@ public:
         ::close(fd);
         _buffer.clear();
         _pendingLines = 0;
+        _failing = false;
         return true;
     }
 
@@ -105,7 +106,9 @@ private:
     }
     bool Fail(const char* what)
     {
-        Engine::Log::Error("{}{} {}: {}", _logPrefix, what, _file.string(), std::strerror(errno));
+        if (!_failing)
+            Engine::Log::Error("{}{} {}: {}", _logPrefix, what, _file.string(), std::strerror(errno));
+        _failing = true;
         return false;
     }
 
@@ -114,6 +117,7 @@ private:
     std::filesystem::path _file;
     std::string _buffer;
     std::size_t _pendingLines = 0;
+    bool _failing = false;
 };
 
 }  // namespace Sdk

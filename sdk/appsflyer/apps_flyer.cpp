@@ -23,8 +23,9 @@ struct State {
 
 State& S()
 {
-    static State state;
-    return state;
+    // Never destroyed: the run flushes the file explicitly when it closes.
+    static State* state = new State;
+    return *state;
 }
 
 }  // namespace
@@ -42,10 +43,10 @@ void AppsFlyer::StartSDK()
     if (s.started) return;
     s.started = true;
     s.lines.Open(Engine::DataFolder::Path() / FILE_NAME);
-    // A normal exit runs the runtime's shutdown hooks before the world goes away.
+    // A normal exit runs the runtime's close hooks once the world is gone.
     if (!s.shutdownHooked && Engine::Runtime::HasCurrent()) {
         s.shutdownHooked = true;
-        Engine::Runtime::Current().AddShutdownHook([] { S().lines.Flush(); });
+        Engine::Runtime::Current().AddCloseHook([] { S().lines.Flush(); });
     }
     Engine::Log::Info("[AppsFlyer] Started");
 }

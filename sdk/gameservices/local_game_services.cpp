@@ -2,6 +2,7 @@
 
 #include "engine/data_folder.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/time.h"
 
 namespace Sdk::GameServices {
@@ -30,9 +31,13 @@ LocalGameServices& LocalGameServices::Shared()
 
 LeaderboardStore& LocalGameServices::store()
 {
-    if (!_store)
+    if (!_store) {
         _store = std::make_unique<LeaderboardStore>(
             _storeFile.empty() ? Engine::DataFolder::Path() / LeaderboardStore::FILE_NAME : _storeFile);
+        // The shared service's database is closed when the run ends (a later use reopens it).
+        if (this == &Shared() && Engine::Runtime::HasCurrent())
+            Engine::Runtime::Current().AddCloseHook([] { Shared()._store.reset(); });
+    }
     return *_store;
 }
 

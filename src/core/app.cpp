@@ -60,7 +60,7 @@ void App::Initialize()
 App& App::CreateAppObject()
 {
     Engine::GameObject* object = Engine::GameObject::Create("App");
-    object->hideFlags = HIDE_AND_DONT_SAVE;
+    object->hideFlags = FULL_HIDE_FLAGS;
     object->DontDestroyOnLoad();
     Instance = object->AddComponent<App>();
     return *Instance;

@@ -34,7 +34,7 @@ class App final : public Engine::Component, public Notifications::INotificationD
 public:
     static constexpr int TARGET_FRAME_RATE = 30;
     // The engine's full hide flag set: hidden from tools, never saved or unloaded.
-    static constexpr int HIDE_AND_DONT_SAVE = 63;
+    static constexpr int FULL_HIDE_FLAGS = 63;
 
     // The single instance, set by Initialize (or CreateAppObject), cleared when it is destroyed.
     static inline App* Instance = nullptr;

@@ -3,9 +3,12 @@
 #include "devtools/debug_panel.h"
 
 #include "core/app.h"
+#include "core/services/game_options_service.h"
 #include "core/services/i_player_data_service.h"
+#include "core/services/player_data_service.h"
 #include "core/services/preferences_service.h"
 #include "sdk/ads/house_ads_sdk.h"
+#include "utility/convert.h"
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -96,7 +99,7 @@ void DebugPanelOptions::AddLoginSession()
 {
     if (IPlayerDataService* data = PlayerData("AddLoginSession")) {
         NotifyChanging("SessionCount");
-        data->SetSessionCount(data->SessionCount() + 1);
+        data->SetSessionCount(Utility::Convert::SaturatingIncrement(data->SessionCount()));
         NotifyChanged("SessionCount");
     }
 }
@@ -126,6 +129,10 @@ void DebugPanelOptions::ResetAllSavedData()
         preferences->DeleteAll();
     else
         Engine::PreferenceStore::Shared().DeleteAll();
+    // The session's copies follow: the progress list and the options start over as on a fresh
+    // install, so the next win or toggle does not write the old values back.
+    if (auto* playerData = Core::App::Get<Core::Services::PlayerDataService>()) playerData->LoadPlayerData();
+    if (auto* gameOptions = Core::App::Get<Core::Services::GameOptionsService>()) gameOptions->ReloadSettings();
     Engine::Log::Info("[DebugPanelOptions] Every saved value was deleted");
     NotifyChanged("SavedData");
 }

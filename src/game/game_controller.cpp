@@ -16,6 +16,7 @@
 #include "integration/ads/i_ads_service.h"
 #include "integration/analytics/i_analytics_service.h"
 #include "integration/subsystem/integration_subsystem.h"
+#include "utility/convert.h"
 #include "utility/time_utils.h"
 
 #include "engine/log.h"
@@ -125,7 +126,7 @@ void GameController::StartMainMenu()
             _playerDataService->SetIsFirstLaunch(false);
             _playerDataService->SetFirstLaunchTimeStamp(Utility::TimeUtils::GetTimestamp("s"));
         }
-        _playerDataService->SetSessionCount(_playerDataService->SessionCount() + 1);
+        _playerDataService->SetSessionCount(Utility::Convert::SaturatingIncrement(_playerDataService->SessionCount()));
     }
     if (analytics) analytics->Technical(END_MAIN_MENU_STEP, firstLaunch, Integration::Analytics::AnalyticType::All);
 }
@@ -221,6 +222,7 @@ void GameController::OnFallAnimation(NotificationType, const NotificationParamsP
 void GameController::OnPlayerDied(NotificationType, const NotificationParamsPtr&)
 {
     Dispatch(NotificationType::UiBlockingOperationEnd);
+    if (!_showsLoseDialog) return;
     LevelController* level = _levelController.Get();
     const bool revived = level && level->Revived();
     ShowView(ShowViewNotificationParams::Get(UI::ViewName::LoseDialog, UI::ViewCreationOptions::None, revived));
@@ -235,7 +237,7 @@ void GameController::OnPlayerFinished(NotificationType, const NotificationParams
         try {
             _playerDataService->CompleteCurrentLevel(stars);
         } catch (const std::out_of_range&) {
-            // A level past the authored list (wrapped) has no progress entry of its own.
+            // Only a negative stored level (a damaged store) has no progress entry.
             Engine::Log::Warning("[GameController] Level {} has no progress entry; the win is not recorded",
                 _playerDataService->LastLevel());
         }

@@ -26,11 +26,14 @@
 #include "game/template_tuning.h"
 #include "game/trampoline_platform.h"
 
+#include "core/data/level_objects_database.h"
+
 #include "engine/animation.h"
 #include "engine/box_collider2d.h"
 #include "engine/camera.h"
 #include "engine/circle_collider2d.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/particle_system.h"
 #include "engine/physics2d.h"
 #include "engine/rigidbody2d.h"
@@ -517,6 +520,7 @@ void ForgetGameplayTuning() { TuningCache().clear(); }
 
 void RegisterGameplayTemplates()
 {
+    LevelObjectsDatabase::DefaultTemplateIdReader = &LevelObject::KindOfTemplate;
     RegisterTemplate(TemplateNameOf(LevelObjectId::Platform), BuildPlatform);
     RegisterTemplate(TemplateNameOf(LevelObjectId::PlatformBroken), BuildBrokenPlatform);
     RegisterTemplate(TemplateNameOf(LevelObjectId::PlatformTrampoline), BuildTrampoline);

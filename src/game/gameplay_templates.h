@@ -10,7 +10,7 @@
 //   "DecoSakura" (spinning).
 // Each template reads its tuning values from assets/templates/<name>.json once per run.
 
-#include "game/level_object_id.h"
+#include "core/data/level_object_id.h"
 
 #include <string>
 #include <vector>

@@ -5,13 +5,14 @@
 #include "game/enemy.h"
 #include "game/game_controller.h"
 #include "game/level_object.h"
-#include "game/level_object_info.h"
+#include "core/data/level_object_info.h"
 #include "game/player.h"
 
 #include "core/services/i_player_data_service.h"
 #include "integration/analytics/i_analytics_service.h"
 #include "integration/analytics/level_info.h"
 #include "integration/subsystem/integration_subsystem.h"
+#include "utility/convert.h"
 
 #include "engine/collider2d.h"
 #include "engine/log.h"
@@ -137,7 +138,7 @@ void LevelController::LoadLevel(int levelIndex)
     if (_playerData) _playerData->SetLastLevel(levelIndex);
     if (Engine::GameObject* ground = _ground.Get()) ground->SetActive(true);
     if (CameraController* camera = _camera.Get()) camera->FollowPlayer();
-    if (_playerData) _playerData->SetLevelsCount(_playerData->LevelsCount() + 1);
+    if (_playerData) _playerData->SetLevelsCount(Utility::Convert::SaturatingIncrement(_playerData->LevelsCount()));
     Dispatch(NotificationType::LevelLoaded, NotificationParams::Get(levelIndex));
     ExecuteOnStarted([this] { SendEventLevelStart(); });
 }
@@ -347,7 +348,7 @@ Engine::GameObject* LevelController::GetRevivePlatform()
         LevelObject* object = Resolve(*it);
         if (object && !object->IsDestroyed() && object->Id() == LevelObjectId::PlatformBroken && inside(*object)) {
             position = object->transform().position();
-            object->gameObject().SetActive(false);
+            Engine::GameObject::Destroy(&object->gameObject());
             _levelObjects->erase(it);
             found = true;
             break;

@@ -7,7 +7,7 @@
 // The game controller says which level to load; the hero and the level objects talk to it
 // through notifications (PickupRiceStar, OnPlayerRose, FallAnimation, OnRevive, LevelFailed).
 
-#include "game/level_object_id.h"
+#include "core/data/level_object_id.h"
 
 #include "core/di_behaviour.h"
 #include "core/settings/game_settings.h"

@@ -2,7 +2,7 @@
 // The component every level object template carries: its kind and the offset of its disappear
 // point (the level controller removes the object once that point is below the bottom line).
 
-#include "game/level_object_id.h"
+#include "core/data/level_object_id.h"
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -12,6 +12,11 @@
 
 class LevelObject : public Engine::Component {
 public:
+    // The kind a template builds: the template is built under an inactive holder (so nothing
+    // wakes up), its level object's id read, and the copy destroyed. The catalogue's default
+    // reader, installed with the gameplay templates.
+    static std::optional<LevelObjectId> KindOfTemplate(const std::string& templateName);
+
     LevelObject() = default;
     LevelObject(LevelObjectId id, float disappearOffset) : _id(id), _disappearOffset(disappearOffset) {}
 

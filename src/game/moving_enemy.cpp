@@ -1,6 +1,6 @@
 #include "game/moving_enemy.h"
 
-#include "game/jump_points.h"
+#include "core/data/jump_points.h"
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -48,8 +48,15 @@ void MovingEnemy::SetDirection(float direction)
     if (Engine::SpriteRenderer* sprite = _sprite.Get()) sprite->flipX = direction < 0;
 }
 
-void MovingEnemy::OnLevelLoaded(NotificationType, const Core::Notifications::NotificationParamsPtr&)
+void MovingEnemy::OnLevelLoaded(NotificationType, const Core::Notifications::NotificationParamsPtr&) { StartRoutine(); }
+
+void MovingEnemy::StartRoutine()
 {
+    // An enemy of the level being cleared (destroyed at the end of this frame), or one that is
+    // dead or hidden, stays still.
+    if (IsDestroyed() || !gameObject().activeInHierarchy()) return;
+    if (_started) return;
+    _started = true;
     if (_jumpPoints && _jumpPoints->size() > 1)
         StartCoroutine(Jump_co());
     else
@@ -119,7 +126,9 @@ Engine::Routine MovingEnemy::Jump_co()
         }
         if (!_jumpPoints || index < 0 || index >= static_cast<int>(_jumpPoints->size())) break;
         Engine::Vector2 target = (*_jumpPoints)[static_cast<std::size_t>(index)];
+        if (_hops.size() >= HOP_HISTORY) _hops.erase(_hops.begin());
         _hops.push_back(index);
+        ++_hopCount;
         if (target.x != transform().position().x) SetDirection(target.x < transform().position().x ? -1.0f : 1.0f);
         co_await Engine::Tweens::Jump(transform(), target, _tuning.jumpPower, 1, _tuning.jumpDuration)
             .SetEase(_tuning.jumpEase)

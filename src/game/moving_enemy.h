@@ -1,5 +1,6 @@
 #pragma once
-// An enemy that moves once its level is loaded: it hops between its authored jump points when
+// An enemy that moves once its level is loaded (or from its creation, when the course generator
+// makes it): it hops between its authored jump points when
 // it has more than one, otherwise it walks from wall to wall across the whole playfield.
 // Its jump points are the per-placement custom data of its level object.
 
@@ -17,6 +18,9 @@
 
 class MovingEnemy : public Enemy, public ICustomDataContainer {
 public:
+    // How many of the latest hops HopHistory() keeps.
+    static constexpr std::size_t HOP_HISTORY = 8;
+
     struct Tuning {
         float roamSpeed = 3;
         float jumpPower = 1.2f;
@@ -39,12 +43,19 @@ public:
     std::string CustomData() const override;
     void SetCustomData(const std::string& data) override;
 
+    // Starts its hops or its walk, once: at LevelLoaded for a level's enemies, at once for one
+    // made while the course is already running (the course generator's).
+    void StartRoutine();
+    bool Started() const { return _started; }
+
     void SetDirection(float direction);
     float Direction() const { return _direction; }
     const std::optional<std::vector<Engine::Vector2>>& JumpPoints() const { return _jumpPoints; }
     void SetJumpPoints(std::optional<std::vector<Engine::Vector2>> points) { _jumpPoints = std::move(points); }
-    // The points hopped to so far, in order (tests and tools).
+    // The points of the latest hops (at most HOP_HISTORY), oldest first, and the number of hops
+    // since the level loaded (tests and tools).
     const std::vector<int>& HopHistory() const { return _hops; }
+    int HopCount() const { return _hopCount; }
 
     // The walk's step of one frame: moves by `deltaTime` and turns at the walls.
     void Walk(float deltaTime);
@@ -67,5 +78,7 @@ private:
     float _direction = 1;
     std::optional<std::vector<Engine::Vector2>> _jumpPoints;
     std::vector<int> _hops;
+    int _hopCount = 0;
     float _walkClock = 0;
+    bool _started = false;
 };

@@ -445,6 +445,9 @@ void Player::OnTriggerEnter2D(Engine::Collider2D& other)
         OnCollideWithEnemy(enemy);
         return;
     }
+    // A hero out of play (fallen, caught, being revived or finishing) takes nothing: a jetpack
+    // would stop the animation that reports the death or the finish, and bring a dead hero back.
+    if (!TakesPickups()) return;
     if (object.GetComponent<ItemBubble>()) {
         object.SetActive(false);
         if (Bubble* bubble = _bubble.Get()) bubble->Activate();

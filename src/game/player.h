@@ -92,6 +92,9 @@ public:
     float MaxHeight() const { return _maxHeight; }
     bool JetpackActive() const;
     PlayerState State() const { return _playerState; }
+    // Whether the hero is in play and may collect pickups and boosters: not dead, being revived
+    // or finishing (all of which the state Dead covers).
+    bool TakesPickups() const { return _playerState != PlayerState::Dead; }
     bool Invulnerable() const { return _invulnerable; }
     float SpeedMultiplier() const { return _speedMultiplier; }
     Engine::Vector2 CenterPosition() const;

@@ -10,10 +10,11 @@
 void RiceStar::OnTriggerEnter2D(Engine::Collider2D& other)
 {
     if (!gameObject().activeSelf()) return;
-    bool hero = other.gameObject().GetComponentInParent<Player>() != nullptr;
+    Player* hero = other.gameObject().GetComponentInParent<Player>();
     if (!hero)
-        if (Engine::Rigidbody2D* body = other.attachedRigidbody()) hero = body->GetComponent<Player>() != nullptr;
-    if (!hero) return;
+        if (Engine::Rigidbody2D* body = other.attachedRigidbody()) hero = body->GetComponent<Player>();
+    // A star touched during a death fall, a revive or the finish is not won.
+    if (!hero || !hero->TakesPickups()) return;
     Dispatch(Core::Notifications::NotificationType::PickupRiceStar);
     BurstEffect::Spawn(BurstKind::StarPickup, transform().position());
     gameObject().SetActive(false);

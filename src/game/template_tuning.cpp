@@ -1,5 +1,6 @@
 #include "game/template_tuning.h"
 
+#include "engine/json_number.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -40,22 +41,24 @@ float TemplateTuning::Float(std::string_view key, float fallback) const
 {
     const auto* v = Find(key);
     if (!v) return fallback;
-    if (!v->is_number() || !std::isfinite(v->get<double>())) {
-        BadValue(key, "a number");
+    std::optional<float> number = Engine::Json::NumberAs<float>(*v);
+    if (!number) {
+        BadValue(key, "a finite number");
         return fallback;
     }
-    return v->get<float>();
+    return *number;
 }
 
 int TemplateTuning::Int(std::string_view key, int fallback) const
 {
     const auto* v = Find(key);
     if (!v) return fallback;
-    if (!v->is_number_integer()) {
-        BadValue(key, "an integer");
+    std::optional<int> number = v->is_number_integer() ? Engine::Json::NumberAs<int>(*v) : std::nullopt;
+    if (!number) {
+        BadValue(key, "an integer in range");
         return fallback;
     }
-    return v->get<int>();
+    return *number;
 }
 
 bool TemplateTuning::Bool(std::string_view key, bool fallback) const
@@ -84,11 +87,16 @@ Engine::Vector2 TemplateTuning::Vector(std::string_view key, Engine::Vector2 fal
 {
     const auto* v = Find(key);
     if (!v) return fallback;
-    if (v->is_array() && v->size() == 2 && (*v)[0].is_number() && (*v)[1].is_number())
-        return {(*v)[0].get<float>(), (*v)[1].get<float>()};
-    if (v->is_object() && v->contains("x") && v->contains("y") && (*v)["x"].is_number() && (*v)["y"].is_number())
-        return {(*v)["x"].get<float>(), (*v)["y"].get<float>()};
-    BadValue(key, "a vector [x, y]");
+    std::optional<float> x, y;
+    if (v->is_array() && v->size() == 2) {
+        x = Engine::Json::NumberAs<float>((*v)[0]);
+        y = Engine::Json::NumberAs<float>((*v)[1]);
+    } else if (v->is_object() && v->contains("x") && v->contains("y")) {
+        x = Engine::Json::NumberAs<float>((*v)["x"]);
+        y = Engine::Json::NumberAs<float>((*v)["y"]);
+    }
+    if (x && y) return {*x, *y};
+    BadValue(key, "a vector [x, y] of finite numbers");
     return fallback;
 }
 

@@ -15,6 +15,32 @@
 
 #include <exception>
 
+namespace {
+
+constexpr const char* GAME_SETTINGS_ASSET = "settings/game_settings.json";
+
+std::vector<std::string> SettingsAssets(bool withGameSettings)
+{
+    std::vector<std::string> assets{
+        "settings/application_settings.json",
+        GAME_SETTINGS_ASSET,
+        "settings/ui_system_settings.json",
+        "settings/game_audio_settings.json",
+        "settings/local_notification_settings.json",
+        "settings/sound_settings.json",
+    };
+    if (!withGameSettings) std::erase(assets, GAME_SETTINGS_ASSET);
+    return assets;
+}
+
+void BuildSettingsObject(std::vector<std::string> assets)
+{
+    Engine::GameObject* settings = Engine::GameObject::Create("Settings");
+    settings->AddComponent<Core::Settings::SettingsContainer>()->allSettings = std::move(assets);
+}
+
+}  // namespace
+
 void BuildStartupScene()
 {
     if (!Engine::Templates::Has(UI::VIEWS_CONTAINER_TEMPLATE)) UI::RegisterInterfaceTemplates();
@@ -28,17 +54,10 @@ void BuildStartupScene()
     backdrop->AddComponent<Engine::Canvas>()->sortingOrder = Startup::STARTUP_BACKDROP_ORDER;
     backdrop->AddComponent<Engine::Image>()->color = Startup::SKY_COLOR;
 
-    Engine::GameObject* settings = Engine::GameObject::Create("Settings");
-    auto* container = settings->AddComponent<Core::Settings::SettingsContainer>();
-    container->allSettings = std::vector<std::string>{
-        "settings/application_settings.json",
-        "settings/game_settings.json",
-        "settings/ui_system_settings.json",
-        "settings/game_audio_settings.json",
-        "settings/local_notification_settings.json",
-        "settings/sound_settings.json",
-    };
+    BuildSettingsObject(SettingsAssets(true));
 }
+
+void BuildDevelopmentSettings() { BuildSettingsObject(SettingsAssets(false)); }
 
 void BuildGameScene()
 {

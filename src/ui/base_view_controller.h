@@ -10,7 +10,7 @@
 
 #include "core/di_behaviour.h"
 #include "core/view_type.h"
-#include "ui/i_dialog_controller.h"
+#include "core/views/i_dialog_controller.h"
 
 #include "engine/animation.h"
 #include "engine/animation_curve.h"
@@ -79,7 +79,7 @@ public:
 
     // Started by the dialogs service before Open: hides the view for its code animation, then
     // waits until the view has started.
-    Engine::Routine InitializeDialog();
+    Engine::Routine InitializeDialog() override;
     // For close buttons: asks the dialogs service to close this view by its id.
     void HandleCloseButton();
     // Dispatch UiBlockingOperationStart / End, with the description when one is given.

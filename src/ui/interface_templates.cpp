@@ -2,6 +2,7 @@
 
 #include "ui/interface_builder.h"
 #include "ui/loading_wheel.h"
+#include "ui/progress_not_saved_notice.h"
 #include "ui/shroud.h"
 #include "ui/ui_locker.h"
 #include "ui/views_container.h"
@@ -13,6 +14,21 @@
 
 namespace UI {
 namespace {
+
+// Over every layer, below the HUD's progress bar; it never takes a tap.
+void BuildProgressNotSavedNotice(Engine::GameObject* parent)
+{
+    Engine::RectTransform* layer = Build::Stretched(parent, "Notices");
+    auto* notice = layer->gameObject().AddComponent<ProgressNotSavedNotice>();
+    Engine::Image* pill = Build::Picture(&layer->gameObject(), "ProgressNotSaved", "ui/hud_pill", {0.5f, 1}, {0, -240}, {380, 52});
+    pill->SetSliced("ui/hud_pill", 26);
+    pill->color = Engine::Color(0.78f, 0.22f, 0.22f, 0.92f);
+    pill->raycastTarget = false;
+    Engine::Label* text = Build::Text(&pill->gameObject(), "Text", "ids_progress_not_saved", {0.5f, 0.5f}, {0, 1},
+        {350, 40}, 26, Build::WHITE, true);
+    notice->_notice = &pill->gameObject();
+    pill->gameObject().SetActive(false);
+}
 
 Engine::GameObject* BuildViewsContainer(Engine::GameObject* parent)
 {
@@ -28,6 +44,7 @@ Engine::GameObject* BuildViewsContainer(Engine::GameObject* parent)
     container->LoaderLayer = &Build::Stretched(root, "Loader")->gameObject();
     container->LockerLayer = &Build::Stretched(root, "Locker")->gameObject();
     container->Raycaster = raycaster;
+    BuildProgressNotSavedNotice(root);
     return root;
 }
 

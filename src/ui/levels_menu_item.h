@@ -4,7 +4,7 @@
 // tile ignores the press. The tile of the level last played has its own highlight.
 
 #include "core/di_behaviour.h"
-#include "game/level_status.h"
+#include "core/data/level_status.h"
 
 #include "engine/button.h"
 #include "engine/image.h"

@@ -4,8 +4,9 @@
 // its own dialog once the fade-in is over, and fades out when the dialog closes. Its show and
 // hide routines are run by the dialogs service and measure real time.
 
-#include "ui/delegate_list.h"
-#include "ui/i_dialog_controller.h"
+#include "core/views/delegate_list.h"
+#include "core/views/i_dialog_controller.h"
+#include "core/views/i_shroud.h"
 
 #include "engine/button.h"
 #include "engine/canvas_group.h"
@@ -17,7 +18,7 @@ namespace UI {
 class Shroud;
 using ShroudClosedHandler = DelegateList<Shroud*>;
 
-class Shroud final : public Engine::Component {
+class Shroud final : public Engine::Component, public IShroud {
 public:
     // Authored in the template.
     Engine::Color shroudColor {0, 0, 0, 0.85f};
@@ -28,9 +29,9 @@ public:
     ShroudClosedHandler onClosed;
     bool IsAnimating = true;
 
-    Shroud* initialize(IDialogController* linkedController);
-    Engine::Routine show(float duration);
-    Engine::Routine hide(float duration);
+    Shroud* initialize(IDialogController* linkedController) override;
+    Engine::Routine show(float duration) override;
+    Engine::Routine hide(float duration) override;
     void destroy();
 
     bool isInteractable() const { return _isInteractable; }

@@ -2,13 +2,15 @@
 // The input locker shown while blocking operations run: a full-screen node that catches every
 // tap, with a spinner. Destroyed once by the dialogs service when the count returns to zero.
 
+#include "core/views/i_ui_locker.h"
+
 #include "engine/component.h"
 
 namespace UI {
 
-class UILocker final : public Engine::Component {
+class UILocker final : public Engine::Component, public IUiLocker {
 public:
-    void destroy();
+    void destroy() override;
     bool isDestroyed() const { return _isDestroyed; }
 
 private:

@@ -1,5 +1,5 @@
 #pragma once
-// Checked conversions from floating-point numbers to integers.
+// Checked conversions from floating-point numbers to integers, and counters that saturate.
 //
 // Timestamps are measured as doubles and stored as integers. The conversion rounds to the nearest
 // integer with halves going to the even neighbour (1.5 -> 2, 2.5 -> 2, -0.5 -> 0), and fails with
@@ -20,6 +20,11 @@ public:
     static std::int64_t ToInt64(double value);
     // Throws std::overflow_error when `value` does not fit 32 bits.
     static std::int32_t ToInt32(std::int64_t value);
+    // value + 1, staying at 2^31 - 1 there: a stored counter saturates instead of wrapping.
+    static constexpr std::int32_t SaturatingIncrement(std::int32_t value)
+    {
+        return value < INT32_MAX ? value + 1 : value;
+    }
 };
 
 }  // namespace Utility

@@ -2,6 +2,7 @@
 // A world on a manual clock for the framework's tests: Step() advances the clock and runs one
 // frame. Log lines are captured and not echoed.
 
+#include "fakes/temp_folder.h"
 #include "core/app.h"
 
 #include "engine/log.h"
@@ -53,8 +54,7 @@ protected:
     // A fresh assets folder for this test; files written with WriteAsset.
     void UseTemporaryAssets()
     {
-        assetsDir = std::filesystem::temp_directory_path() /
-                    ("skyhop_core_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        assetsDir = SkyhopTest::UniqueTempPath("skyhop_core");
         std::filesystem::remove_all(assetsDir);
         std::filesystem::create_directories(assetsDir / "settings");
         Engine::Resources::SetAssetsRoot(assetsDir);

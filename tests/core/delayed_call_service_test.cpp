@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,7 @@ TEST_F(DelayedCalls, CallsToDestroyedTargetsAreDroppedOnlyWithCheckNull)
     EXPECT_EQ(log->Count(SORRY), 3u);
 }
 
-TEST_F(DelayedCalls, ACallQueuedByACallbackThatIsDueRunsInTheSameWalk)
+TEST_F(DelayedCalls, ACallQueuedByACallbackThatIsDueRunsAtTheNextFrame)
 {
     service->DoInMainThread(DelayedCallback::Function(
         [this] {
@@ -109,7 +110,40 @@ TEST_F(DelayedCalls, ACallQueuedByACallbackThatIsDueRunsInTheSameWalk)
         },
         service));
     Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"first"}));
+    Step();
     EXPECT_EQ(journal, (std::vector<std::string>{"first", "chained"}));
+}
+
+// A callback that queues itself again (a poll) runs once a frame; before, a walk that took in
+// what its callbacks queued never ended.
+TEST_F(DelayedCalls, ACallThatQueuesItselfRunsOnceAFrame)
+{
+    struct Case {
+        const char* name;
+        bool viaDelayedCall;
+    };
+    for (const Case& c : {Case{"DoInMainThread", false}, Case{"DelayedCall(0)", true}}) {
+        int runs = 0;
+        std::function<void()> poll;
+        poll = [&] {
+            ++runs;
+            auto again = DelayedCallback::Function([&] { poll(); }, service);
+            if (c.viaDelayedCall)
+                service->DelayedCall(0, again, false);
+            else
+                service->DoInMainThread(again);
+        };
+        service->DoInMainThread(DelayedCallback::Function([&] { poll(); }, service));
+        for (int frame = 1; frame <= 3; ++frame) {
+            Step();
+            EXPECT_EQ(runs, frame) << c.name;
+        }
+        EXPECT_EQ(service->DalayedCallsCount, 1) << c.name;
+        poll = [] {};
+        Step();
+        EXPECT_EQ(service->DalayedCallsCount, 0) << c.name;
+    }
 }
 
 TEST_F(DelayedCalls, AThrowingCallbackEndsTheWalkAndTheRestRunNextFrame)

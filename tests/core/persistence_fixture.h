@@ -5,6 +5,7 @@
 // builds an injection map over them and the settings, injects and initializes them, and
 // RunAll() runs them in the order they were added.
 
+#include "fakes/temp_folder.h"
 #include "core_fixture.h"
 
 #include "core/injection_aliases_parser.h"
@@ -32,8 +33,7 @@ protected:
     void SetUp() override
     {
         CoreTest::SetUp();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("skyhop_services_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir = SkyhopTest::UniqueTempPath("skyhop_services");
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         Engine::DataFolder::SetPath(dataDir);

@@ -94,6 +94,49 @@ TEST_F(PlayerData, AScalarWrittenByOneComponentIsSeenByTheNextRead)
     EXPECT_TRUE(player->IsGdprApplied());
 }
 
+// A stored level number outside 0..1,000,000 (a damaged or hand-edited store) reads clamped,
+// with one warning for the value, and the store keeps what it holds until the next write.
+TEST_F(PlayerData, AStoredLevelOutsideItsRangeIsClampedWithOneLine)
+{
+    struct Case {
+        std::int32_t stored;
+        std::int32_t read;
+    };
+    for (const Case c : {Case{-5, 0}, Case{2147483647, 1000000}, Case{1000000, 1000000}, Case{12, 12}}) {
+        SCOPED_TRACE(c.stored);
+        Store().SetInt(PreferenceKeys::LAST_LEVEL, c.stored);
+        Relaunch();
+        log->Clear();
+        EXPECT_EQ(player->LastLevel(), c.read);
+        EXPECT_EQ(player->LastLevel(), c.read);
+        EXPECT_EQ(log->Count("\"last_level\""), c.stored == c.read ? 0u : 1u);
+        EXPECT_EQ(Store().GetInt(PreferenceKeys::LAST_LEVEL, 0), c.stored);
+    }
+}
+
+// Stars outside 0..3 in a stored list (-7, 1e9, 1e20) read clamped, with one line for the list;
+// the rest of the list is kept.
+TEST_F(PlayerData, StoredStarsOutsideTheirRangeAreClampedWithOneLine)
+{
+    Store().SetString(PreferenceKeys::LEVELS_PROGRESS,
+        R"({"Items":[{"Unlocked":true,"Stars":-7,"Complete":true},{"Unlocked":true,"Stars":1000000000,"Complete":true},)"
+        R"({"Unlocked":true,"Stars":1e20,"Complete":false},{"Unlocked":true,"Stars":2,"Complete":true}]})");
+    Launch();
+    const auto& list = player->LevelStatusList();
+    ASSERT_GE(list.size(), 4u);
+    EXPECT_EQ(list[0].Stars, 0);
+    EXPECT_EQ(list[1].Stars, 3);
+    EXPECT_EQ(list[2].Stars, 3);
+    EXPECT_EQ(list[3].Stars, 2);
+    EXPECT_TRUE(list[1].Complete);
+    EXPECT_FALSE(list[2].Complete);
+    EXPECT_EQ(log->Count("stars outside 0..3"), 1u);
+    player->SetLastLevel(3);
+    player->CompleteCurrentLevel(3);
+    EXPECT_EQ(StoredProgress().find("-2147483648"), std::string::npos) << StoredProgress();
+    EXPECT_NE(StoredProgress().find(R"("Stars":0,)"), std::string::npos);
+}
+
 TEST_F(PlayerData, AFirstRunSeedsOneEntryPerAuthoredLevelAndWritesNothing)
 {
     AuthorLevels(30, 1);
@@ -188,9 +231,39 @@ TEST_F(PlayerData, IndicesOutsideTheListFail)
     Launch();
     EXPECT_THROW(player->IsLevelComplete(2), std::out_of_range);
     EXPECT_THROW(player->IsLevelComplete(-1), std::out_of_range);
-    player->SetLastLevel(5);
-    EXPECT_THROW(player->CompleteCurrentLevel(3), std::out_of_range);
     EXPECT_FALSE(Store().HasKey(PreferenceKeys::LEVELS_PROGRESS));
+}
+
+// A player past the end of the list (a damaged list reseeded, or a start at a later level) still
+// has every win recorded: the list grows in its usual steps until it covers the level.
+TEST_F(PlayerData, AWinPastTheEndOfTheListGrowsItUntilItCoversTheLevel)
+{
+    struct Case {
+        int level;
+        std::size_t size;
+    };
+    for (const Case& c : std::vector<Case>{{30, 45}, {40, 45}, {44, 60}, {50, 60}, {100, 105}}) {
+        Store().DeleteKey(PreferenceKeys::LEVELS_PROGRESS);
+        AuthorLevels(30, 1);
+        Relaunch();
+        player->SetLastLevel(c.level);
+        player->CompleteCurrentLevel(2);
+        const auto& list = player->LevelStatusList();
+        ASSERT_EQ(list.size(), c.size) << c.level;
+        const auto at = static_cast<std::size_t>(c.level);
+        EXPECT_EQ(list[at], (LevelStatus{.Unlocked = false, .Stars = 2, .Complete = true})) << c.level;
+        EXPECT_TRUE(list[at + 1].Unlocked) << c.level;
+        for (std::size_t i = 30; i < list.size(); ++i)
+            if (i != at && i != at + 1) {
+                EXPECT_EQ(list[i], LevelStatus{}) << c.level << " entry " << i;
+            }
+        EXPECT_EQ(StoredProgress(), Stored(list)) << c.level;
+        // The next win is recorded too.
+        player->SetLastLevel(c.level + 1);
+        player->CompleteCurrentLevel(3);
+        EXPECT_EQ(player->LevelStatusList()[at + 1].Stars, 3) << c.level;
+        EXPECT_EQ(StoredProgress(), Stored(player->LevelStatusList())) << c.level;
+    }
 }
 
 TEST_F(PlayerData, RateUsNeedsADayAndThreeCompletedLevels)

@@ -100,6 +100,24 @@ TEST_F(Settings, MissingAndDamagedAssetsLogOneLineNamingTheFileAndUseDefaults)
         EXPECT_EQ(log->Count(file), 1u) << file;
 }
 
+TEST_F(Settings, ANumberTheFieldCannotHoldKeepsItsDefaultAndTheRestOfTheFileLoads)
+{
+    UseTemporaryAssets();
+    WriteAsset("settings/game.json",
+        R"({"type":"GameSettings","levelWidth":1e300,"platformsGap":2.5,"SqueezeTime":-1e39,"SqueezeScale":{"x":1e39,"y":0.5}})");
+    SettingsContainer& c = Container(std::vector<std::string>{"settings/game.json"});
+    c.FinalizeSettings();
+    const GameSettings& g = *c.GameSettings();
+    EXPECT_EQ(g.levelWidth, 0);
+    EXPECT_FLOAT_EQ(g.SqueezeTime, 0.05f);
+    EXPECT_FLOAT_EQ(g.SqueezeScale.x, 1.15f);
+    EXPECT_FLOAT_EQ(g.SqueezeScale.y, 0.5f);
+    EXPECT_FLOAT_EQ(g.platformsGap, 2.5f);
+    EXPECT_EQ(log->Count(Engine::LogLevel::Error), 3u);
+    for (const char* field : {"\"levelWidth\"", "\"SqueezeTime\"", "\"x\""})
+        EXPECT_EQ(log->Count(std::string("settings/game.json: field ") + field), 1u) << field;
+}
+
 TEST_F(Settings, TheFirstAssetOfAKindWins)
 {
     UseTemporaryAssets();

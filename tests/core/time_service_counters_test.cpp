@@ -89,6 +89,40 @@ TEST_F(TimeCounters, NeitherCountsWhileTheTimeScaleIsZero)
     EXPECT_EQ(player->SessionTime(), 1);
 }
 
+// Ten minutes count as ten minutes at any frame rate: each second is counted from the last
+// second's deadline, so the overshoot of the frame that crossed it is not lost (it was, 1.8 %
+// at 30 frames a second).
+class TimeCountersAtRate : public TimeCounters, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TimeCountersAtRate, TenMinutesCountSixHundredSeconds)
+{
+    const int fps = GetParam();
+    // One frame more than ten minutes, so the last second's deadline is surely behind.
+    Step(600 * fps + 1, 1.0 / fps);
+    EXPECT_EQ(player->SessionTime(), 600);
+    EXPECT_EQ(player->PlayTime(), 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, TimeCountersAtRate, ::testing::Values(24, 30, 60),
+    [](const auto& info) { return std::to_string(info.param) + "fps"; });
+
+TEST_F(TimeCounters, CountsStayExactAcrossADialogAndAHeldClock)
+{
+    Seconds(300.5);
+    Dialog(true);
+    Seconds(10);
+    Dialog(false);
+    Engine::Time::SetTimeScale(0);
+    Seconds(20);
+    Engine::Time::SetTimeScale(1);
+    Seconds(299.5);
+    Step();
+    EXPECT_EQ(player->SessionTime(), 610) << "every second of game time";
+    // Play time stops with the dialog (the part second before it is dropped) and counts its
+    // seconds from the moment it starts again.
+    EXPECT_EQ(player->PlayTime(), 599);
+}
+
 TEST_F(TimeCounters, APayloadThatIsNotABoolFailsInTheHandler)
 {
     EXPECT_THROW(hub.Dispatch(NotificationType::DisplayingDialogStateChanged, NotificationParams::Get(1)), std::bad_any_cast);

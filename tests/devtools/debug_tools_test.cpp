@@ -1,11 +1,14 @@
 #include "devtools_fixture.h"
 
+#include "core/services/i_game_options_service.h"
 #include "core/services/i_player_data_service.h"
+#include "core/services/player_data_service.h"
 #include "sdk/ads/house_ads_sdk.h"
 
 #include "sdk/appmetrica/secret_text.h"
 
 #include "engine/game_object.h"
+#include "engine/preference_store.h"
 
 #include <map>
 
@@ -95,6 +98,26 @@ TEST_F(DevelopmentBuild, TheGamesActionsMoveThePlayerDataAndResetTheSavedData)
     EXPECT_FALSE(Engine::PreferenceStore::Shared().HasKey("sessions_count"));
     EXPECT_FALSE(Engine::PreferenceStore::Shared().HasKey("language"));
     EXPECT_FALSE(Engine::PreferenceStore::Shared().HasKey("first_launch_timestamp"));
+}
+
+TEST_F(DevelopmentBuild, ResettingTheSavedDataResetsTheSessionsProgressAndOptions)
+{
+    auto* data = Core::App::Get<Core::Services::PlayerDataService>();
+    auto* gameOptions = Core::App::Get<Core::Services::IGameOptionsService>();
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(gameOptions, nullptr);
+    const std::vector<LevelStatus> fresh = data->LevelStatusList();
+    Engine::PreferenceStore::Shared().SetString("levels_progress",
+        R"({"Items":[{"Unlocked":true,"Stars":3,"Complete":true},{"Unlocked":true,"Stars":2,"Complete":true}]})");
+    data->LoadPlayerData();
+    ASSERT_TRUE(data->IsLevelComplete(0));
+    gameOptions->SetMusic(false);
+
+    for (DebugAction& action : DebugPanelOptions::Current()->Actions())
+        if (action.name == "Reset all saved data") action.run();
+    EXPECT_EQ(data->LevelStatusList(), fresh) << "the session kept the progress the reset deleted";
+    EXPECT_TRUE(gameOptions->Music());
+    EXPECT_EQ(Engine::PreferenceStore::Shared().GetString("levels_progress", "none"), "none");
 }
 
 TEST_F(DevelopmentBuild, HideAndShowAllUiSwitchTheGameRoot)

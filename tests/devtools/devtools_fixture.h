@@ -2,6 +2,7 @@
 // A booted application on a manual clock, with a headless renderer, input and touch, and its own
 // data folder, for the developer tools' tests. Step() runs frames of 1/30 s.
 
+#include "fakes/temp_folder.h"
 #include "devtools/bug_reporter.h"
 #include "devtools/debug_panel.h"
 #include "devtools/debug_panel_options.h"
@@ -41,8 +42,7 @@ protected:
         clock = std::make_shared<Engine::ManualClock>();
         Engine::Time::SetSource(clock);
         Engine::Time::Reset();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("skyhop_devtools_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir = SkyhopTest::UniqueTempPath("skyhop_devtools");
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         Engine::DataFolder::SetPath(dataDir);

@@ -1,3 +1,4 @@
+#include "fakes/temp_folder.h"
 #include "devtools/report_secrets.h"
 
 #include "core/settings/application_settings.h"
@@ -79,7 +80,7 @@ TEST(ReportSecrets, SettingsKeysAndIdsAreSecretsAndJsonIsMaskedThroughout)
 
 TEST(ReportSecrets, TheRunningGamesSecretsIncludeTheInstallId)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "skyhop_devtools_secrets";
+    const std::filesystem::path folder = SkyhopTest::UniqueTempPath("skyhop_devtools_secrets");
     std::filesystem::remove_all(folder);
     Engine::DataFolder::SetPath(folder);
     Engine::DeviceInfo::ForgetInstallId();

@@ -4,6 +4,7 @@
 // game's art and fonts, input and touch. A fixture opens the stage, builds the world, adds what
 // it tests, and at the end closes the world and resets the engine, with its own clean-up between.
 
+#include "fakes/temp_folder.h"
 #include "engine/data_folder.h"
 #include "engine/device_info.h"
 #include "engine/input.h"
@@ -43,8 +44,7 @@ protected:
         clock = std::make_shared<Engine::ManualClock>();
         Engine::Time::SetSource(clock);
         Engine::Time::Reset();
-        dataDir = std::filesystem::temp_directory_path()
-            / (folderPrefix + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir = SkyhopTest::UniqueTempPath(folderPrefix);
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         Engine::DataFolder::SetPath(dataDir);

@@ -94,9 +94,35 @@ TEST_F(EnemyTest, HopsOnlyAfterTheLevelLoads)
     StepUntil([&] { return enemy->transform().position() == points[static_cast<std::size_t>(last)]; }, 30);
     EXPECT_EQ(enemy->transform().position(), points[static_cast<std::size_t>(last)]) << "lands on the point";
     enemy->Die();
-    std::size_t hops = h.size();
+    const int hops = enemy->HopCount();
     Step(90);
-    EXPECT_LE(enemy->HopHistory().size(), hops + 1) << "stops once dead";
+    EXPECT_LE(enemy->HopCount(), hops + 1) << "stops once dead";
+}
+
+// A hopper that hops all level long keeps only its recent hops, not one entry per hop.
+TEST_F(EnemyTest, TheHopHistoryStaysSmallOverALongLevel)
+{
+    MovingEnemy* enemy = Make(std::vector<Vector2>{{-2, 5}, {2, 5}});
+    LoadLevel();
+    ASSERT_TRUE(StepUntil([&] { return enemy->HopCount() >= 60; }, 30 * 200));
+    EXPECT_LE(enemy->HopHistory().size(), MovingEnemy::HOP_HISTORY);
+    EXPECT_EQ(enemy->HopHistory().back() + enemy->HopHistory()[enemy->HopHistory().size() - 2], 1) << "still in turn";
+}
+
+// Enemies of the level being cleared, dead or hidden, do not answer the next level's load
+// (each used to try to start its routine and log that it could not).
+TEST_F(EnemyTest, HiddenAndClearedEnemiesIgnoreTheNextLevelLoad)
+{
+    MovingEnemy* hidden = Make(std::vector<Vector2>{{-2, 5}, {2, 5}});
+    MovingEnemy* cleared = Make(std::nullopt, {1, 5});
+    LoadLevel();
+    Step(10);
+    hidden->Hide();
+    Engine::GameObject::Destroy(&cleared->gameObject());
+    log->Clear();
+    LoadLevel();
+    Step(3);
+    EXPECT_FALSE(log->Contains("Routine not started")) << "no routine for an enemy that is gone";
 }
 
 TEST_F(EnemyTest, WalkerTurnsAtTheWalls)

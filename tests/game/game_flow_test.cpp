@@ -132,6 +132,13 @@ TEST_F(GameFlowTest, SetUpFitsTheViewLoadsTheLastLevelAndWaitsForTheLogo)
     EXPECT_EQ(sent, (std::vector<Sent>{{NotificationType::UiBlockingOperationEnd, ""}}));
 }
 
+TEST_F(GameFlowTest, ASessionCounterAtItsLimitStaysThere)
+{
+    playerData->SetSessionCount(2147483647);
+    BuildScene();
+    EXPECT_EQ(playerData->SessionCount(), 2147483647);
+}
+
 TEST_F(GameFlowTest, InterstitialsBetweenLevelsOnceTheFourthIsWonWithinThePacing)
 {
     BuildScene();

@@ -1,11 +1,13 @@
 // The same seed and the same inputs give the same hero path; the templates' tuning files and
 // the catalogue.
 
+#include "fakes/temp_folder.h"
 #include "gameplay_test_world.h"
 
 #include "game/gameplay_fixture.h"
 #include "game/level_object.h"
 #include "game/player.h"
+#include "game/template_tuning.h"
 
 #include "engine/box_collider2d.h"
 #include "engine/game_object.h"
@@ -60,7 +62,7 @@ TEST_F(GameplayWorld, EveryKindHasItsTemplate)
 
 TEST_F(GameplayWorld, DamagedTuningFileLogsOnceAndKeepsDefaults)
 {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "skyhop_gameplay_tuning";
+    std::filesystem::path dir = SkyhopTest::UniqueTempPath("skyhop_gameplay_tuning");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "templates");
     std::ofstream(dir / "templates" / "Platform.json") << "{\"colliderSize\": [1.9, ";
@@ -80,6 +82,42 @@ TEST_F(GameplayWorld, DamagedTuningFileLogsOnceAndKeepsDefaults)
     EXPECT_EQ(log->Count("templates/PlatformTrampoline.json"), 1u) << "one line for the missing file";
     EXPECT_EQ(a->GetComponent<Engine::BoxCollider2D>()->size(), (Engine::Vector2{1.9f, 0.3f}));
     EXPECT_EQ(b->GetComponent<Engine::BoxCollider2D>()->size(), (Engine::Vector2{1.9f, 0.3f}));
+}
+
+// Numbers a field cannot hold (a float beyond its range, or an
+// integer beyond 32 bits) keep the template's default with one line naming the file and field.
+TEST(TemplateTuningNumbers, RefusesWhatTheFieldCannotHold)
+{
+    struct Case {
+        const char* json;
+        char reader;  // f: Float, v: Vector, i: Int
+    };
+    const Case cases[] = {
+        {R"({"field": 1e300})", 'f'},
+        {R"({"field": -3.5e38})", 'f'},
+        {R"({"field": [1e300, 0.3]})", 'v'},
+        {R"({"field": {"x": 1.9, "y": 1e39}})", 'v'},
+        {R"({"field": 10000000000})", 'i'},
+        {R"({"field": -10000000000})", 'i'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Engine::LogCapture log;
+        TemplateTuning tuning(nlohmann::ordered_json::parse(c.json), "templates/Case.json");
+        if (c.reader == 'f') {
+            EXPECT_EQ(tuning.Float("field", -2.1f), -2.1f);
+        } else if (c.reader == 'v') {
+            EXPECT_EQ(tuning.Vector("field", {1.9f, 0.3f}), (Engine::Vector2{1.9f, 0.3f}));
+        } else {
+            EXPECT_EQ(tuning.Int("field", 7), 7);
+        }
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+        EXPECT_EQ(log.Count("templates/Case.json: \"field\""), 1u);
+    }
+    TemplateTuning fine(nlohmann::ordered_json::parse(R"({"a": 3.4e38, "b": [-1e6, 1e6], "c": 2147483647})"), "t");
+    EXPECT_EQ(fine.Float("a", 0), 3.4e38f);
+    EXPECT_EQ(fine.Vector("b", {}), (Engine::Vector2{-1e6f, 1e6f}));
+    EXPECT_EQ(fine.Int("c", 0), 2147483647);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "game/gameplay_templates.h"
 #include "game/level_generator.h"
 #include "game/level_object.h"
-#include "game/level_objects_database.h"
+#include "core/data/level_objects_database.h"
 #include "game/player.h"
 
 #include "core/app.h"

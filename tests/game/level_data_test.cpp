@@ -1,8 +1,8 @@
 #include "game/i_custom_data_container.h"
-#include "game/jump_points.h"
+#include "core/data/jump_points.h"
 #include "game/level_object.h"
-#include "game/level_objects_database.h"
-#include "game/saved_level.h"
+#include "core/data/level_objects_database.h"
+#include "core/data/saved_level.h"
 
 #include "engine/game_object.h"
 #include "engine/json_record.h"
@@ -64,6 +64,7 @@ TEST_F(LevelData, CatalogueReadsIdsFromTheTemplatesThemselves)
         return o;
     });
     LevelObjectsDatabase database;
+    database.ReadTemplateId = &LevelObject::KindOfTemplate;
     database.LevelObjects = {"Star", "Unknown"};
     EXPECT_EQ(database.GetLevelObject(LevelObjectId::RiceStar), "Star");
     EXPECT_EQ(log.Count("Unknown"), 1u);

@@ -33,6 +33,14 @@ protected:
     }
 };
 
+TEST_F(LevelControllerTest, ALoadCounterAtItsLimitStaysThere)
+{
+    Settings()->Levels = {Layout({{LevelObjectId::Platform, 0, 4}, {LevelObjectId::Finish, 0, 30}})};
+    playerData->SetLevelsCount(2147483647);
+    rig.level->LoadLevel(0);
+    EXPECT_EQ(playerData->LevelsCount(), 2147483647);
+}
+
 TEST_F(LevelControllerTest, ALoadSortsByHeightCentresTheFinishAndRecordsTheLevel)
 {
     Settings()->Levels = {Layout({
@@ -172,8 +180,15 @@ TEST_F(ReviveTest, APlainPlatformInTheWindowIsUsedAndClearedOfEnemies)
 
 TEST_F(ReviveTest, ABrokenPlatformAloneMakesWayForAPlainOne)
 {
-    Revive({{LevelObjectId::PlatformBroken, -2, 1}});
+    Settings()->Levels = {Layout({{LevelObjectId::PlatformBroken, -2, 1}, {LevelObjectId::Finish, 0, 60}})};
+    rig.level->LoadLevel(0);
+    Engine::WeakRef<LevelObject> broken(Find(LevelObjectId::PlatformBroken, 1));
+    ASSERT_TRUE(broken.Get());
+    rig.player->StartPlayer();
+    Core::App::Instance->Dispatch(NotificationType::OnRevive, nullptr);
     EXPECT_EQ(Find(LevelObjectId::PlatformBroken, 1), nullptr) << "the broken one leaves the list";
+    Step();
+    EXPECT_EQ(broken.Get(), nullptr) << "and is destroyed, not kept hidden for the session";
     LevelObject* plain = Find(LevelObjectId::Platform, 1);
     ASSERT_NE(plain, nullptr);
     EXPECT_FLOAT_EQ(plain->transform().position().x, -2);

@@ -2,13 +2,14 @@
 // The gameplay world with a private data folder, small authored layouts and a recorder of the
 // notifications the level flow sends, for the level and game controller tests.
 
+#include "fakes/temp_folder.h"
 #include "gameplay_test_world.h"
 
 #include "game/level_controller.h"
 #include "game/level_object.h"
-#include "game/level_objects_database.h"
+#include "core/data/level_objects_database.h"
 #include "game/player.h"
-#include "game/saved_level.h"
+#include "core/data/saved_level.h"
 
 #include "core/notifications/subscription.h"
 #include "core/services/i_player_data_service.h"
@@ -40,8 +41,7 @@ class LevelFlowWorld : public GameplayWorld {
 protected:
     void SetUp() override
     {
-        dataFolder = std::filesystem::temp_directory_path() /
-            ("skyhop_level_flow_" + std::to_string(std::random_device{}()));
+        dataFolder = SkyhopTest::UniqueTempPath("skyhop_level_flow");
         std::filesystem::create_directories(dataFolder);
         Engine::DataFolder::SetPath(dataFolder);
         Engine::PreferenceStore::ResetShared();

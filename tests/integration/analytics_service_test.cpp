@@ -1,6 +1,7 @@
 #include "integration/analytics/analytics_service.h"
 
 #include "engine/game_object.h"
+#include "engine/templates.h"
 #include "integration/analytics/analytics_events.h"
 #include "integration/analytics/app_metrica_ext.h"
 #include "integration/utils/internet_status_service.h"
@@ -443,6 +444,23 @@ TEST_F(AnalyticsServiceTest, ExceptionsTheEngineLogsAreReportedAsErrors)
     std::vector<Json> lines = AppMetricaLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back()["error"], "[World] Exception in a routine of Hero: boom");
+}
+
+// A template that fails to build is an exception like any other, and reaches the error report.
+TEST_F(AnalyticsServiceTest, ATemplateThatFailsToBuildIsReportedAsAnError)
+{
+    service->RunInstant();
+    Step();
+    Engine::Templates::Register("BrokenTemplate", [](Engine::GameObject*) -> Engine::GameObject* {
+        throw std::runtime_error("field \"speed\" is not a number");
+    });
+    EXPECT_EQ(Engine::Templates::Instantiate("BrokenTemplate"), nullptr);
+    Step();
+    std::vector<Json> lines = AppMetricaLines();
+    ASSERT_FALSE(lines.empty());
+    const std::string error = lines.back().value("error", "");
+    EXPECT_NE(error.find("BrokenTemplate"), std::string::npos) << error;
+    EXPECT_NE(error.find("is not a number"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // A world on a manual clock with a temporary data folder and a fake network, for the integration
 // layer's tests. Step() advances the clock and runs frames.
 
+#include "fakes/temp_folder.h"
 #include "engine/data_folder.h"
 #include "engine/fake_network_provider.h"
 #include "engine/log.h"
@@ -31,9 +32,7 @@ protected:
         clock = std::make_shared<Engine::ManualClock>();
         Engine::Time::SetSource(clock);
         Engine::Time::Reset();
-        dataFolder = std::filesystem::temp_directory_path() /
-                     ("skyhop_integration_" + std::to_string(std::random_device{}()) + "_" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dataFolder = SkyhopTest::UniqueTempPath("skyhop_integration");
         std::filesystem::create_directories(dataFolder);
         Engine::DataFolder::SetPath(dataFolder);
         auto fake = std::make_unique<Engine::FakeNetworkProvider>();

@@ -50,7 +50,7 @@ TEST_F(IntegrationSubsystemTest, InitializeMakesTheHiddenPersistentHostWithItsSe
     ASSERT_NE(subsystem, nullptr);
     Engine::GameObject& host = subsystem->gameObject();
     EXPECT_EQ(host.name(), "IntegrationSubsystem");
-    EXPECT_EQ(host.hideFlags, IntegrationSubsystem::HIDE_AND_DONT_SAVE);
+    EXPECT_EQ(host.hideFlags, IntegrationSubsystem::HIDDEN_UNSAVED_FLAGS);
     EXPECT_TRUE(host.survivesSceneLoad());
     EXPECT_STREQ(IntegrationSubsystem::Version, "0.9.0");
     ASSERT_NE(subsystem->Settings(), nullptr);

@@ -22,11 +22,12 @@ inline std::filesystem::path FreshDataDir(const std::string& name)
     return dir;
 }
 
-inline GameRun RunGame(const std::string& flags)
+// Runs the executable `exe`; `withStderr` keeps its stderr in stdoutText (before the summary line).
+inline GameRun RunGameAt(const std::filesystem::path& exe, const std::string& flags, bool withStderr = false)
 {
     GameRun run;
-    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '") + SKYHOP_EXE +
-        "' " + flags + " 2>/dev/null";
+    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '") + exe.string() +
+        "' " + flags + (withStderr ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
@@ -40,3 +41,5 @@ inline GameRun RunGame(const std::string& flags)
     if (run.summary.is_discarded()) run.summary = nullptr;
     return run;
 }
+
+inline GameRun RunGame(const std::string& flags, bool withStderr = false) { return RunGameAt(SKYHOP_EXE, flags, withStderr); }

@@ -2,6 +2,7 @@
 // A world on a manual clock with a fresh data folder, for the game-services stand-in's tests.
 // Log lines are captured and not echoed.
 
+#include "fakes/temp_folder.h"
 #include "engine/data_folder.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
@@ -25,9 +26,7 @@ protected:
         clock = std::make_shared<Engine::ManualClock>();
         Engine::Time::SetSource(clock);
         Engine::Time::Reset();
-        dataFolder = std::filesystem::temp_directory_path()
-            / ("skyhop_sdk_" + std::to_string(std::random_device {}()) + "_"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dataFolder = SkyhopTest::UniqueTempPath("skyhop_sdk");
         std::filesystem::remove_all(dataFolder);
         std::filesystem::create_directories(dataFolder);
         Engine::DataFolder::SetPath(dataFolder);

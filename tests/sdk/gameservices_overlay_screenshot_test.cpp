@@ -1,5 +1,7 @@
 // The leaderboard screen drawn headless with the game's art: written to a PNG and read back.
 
+#include "fakes/pixel_probe.h"
+#include "fakes/temp_folder.h"
 #include "gameservices_fixture.h"
 
 #include "engine/picture_loader.h"
@@ -15,21 +17,12 @@ using namespace Sdk::GameServices;
 
 namespace {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
+using Rgb = SkyhopTest::Rgba;
+using SkyhopTest::PixelAt;
 
-Rgb PixelAt(SDL_Surface* surface, int x, int y)
-{
-    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-    Uint32 p = row[x];
-    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
-}
+bool CloseTo(Rgb a, Rgb b, int tolerance = 6) { return SkyhopTest::Near(a, b, tolerance); }
 
-bool Near(Rgb a, Rgb b, int tolerance = 6)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
+
 
 // Pixels in the rectangle that differ clearly from `fill`: text and pictures drawn on it.
 int InkPixels(SDL_Surface* surface, const Engine::Rect& r, Rgb fill)
@@ -37,7 +30,7 @@ int InkPixels(SDL_Surface* surface, const Engine::Rect& r, Rgb fill)
     int count = 0;
     for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
         for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
-            if (!Near(PixelAt(surface, x, y), fill, 40)) ++count;
+            if (!CloseTo(PixelAt(surface, x, y), fill, 40)) ++count;
     return count;
 }
 
@@ -65,7 +58,8 @@ TEST_F(LeaderboardScreenshotTest, TheOverlayShowsTheBestScoresWithThePlayersRowM
     ASSERT_TRUE(services.overlay().IsShown());
     ASSERT_EQ(services.overlay().RowsShown().size(), 6u);
 
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "skyhop_leaderboard_overlay.png";
+    const SkyhopTest::TempFolder folder("skyhop_leaderboard_overlay");
+    const std::filesystem::path file = folder / "overlay.png";
     ASSERT_TRUE(renderer->WriteScreenshot(file));
     SDL_Surface* loaded = IMG_Load(file.c_str());
     ASSERT_NE(loaded, nullptr);
@@ -79,10 +73,10 @@ TEST_F(LeaderboardScreenshotTest, TheOverlayShowsTheBestScoresWithThePlayersRowM
         listArea {0xEE, 0xF1, 0xFB};
     // The header band, and the empty list area below the last row.
     EXPECT_TRUE(
-        Near(PixelAt(shot, static_cast<int>(layout.panel.x + 30), static_cast<int>(layout.panel.y + 60)), purple));
+        CloseTo(PixelAt(shot, static_cast<int>(layout.panel.x + 30), static_cast<int>(layout.panel.y + 60)), purple));
     const Engine::Rect& lastSlot = layout.rows[LeaderboardLayout::MAX_ROWS - 1];
     EXPECT_TRUE(
-        Near(PixelAt(shot, static_cast<int>(lastSlot.Center().x), static_cast<int>(lastSlot.Center().y)), listArea));
+        CloseTo(PixelAt(shot, static_cast<int>(lastSlot.Center().x), static_cast<int>(lastSlot.Center().y)), listArea));
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const Engine::Rect& row = layout.rows[i];
@@ -90,7 +84,7 @@ TEST_F(LeaderboardScreenshotTest, TheOverlayShowsTheBestScoresWithThePlayersRowM
         Rgb fill = player ? paleGold : white;
         // The row's own colour between the name and the score, then ink where they are written.
         Engine::Vector2 gap = {row.x + 286 * row.width / 440, row.y + 12 * row.width / 440};
-        EXPECT_TRUE(Near(PixelAt(shot, static_cast<int>(gap.x), static_cast<int>(gap.y)), fill));
+        EXPECT_TRUE(CloseTo(PixelAt(shot, static_cast<int>(gap.x), static_cast<int>(gap.y)), fill));
         EXPECT_GT(InkPixels(shot, layout.InRow(row, 150, 20, 120, 30), fill), 40) << "the name";
         EXPECT_GT(InkPixels(shot, layout.InRow(row, 330, 20, 88, 30), fill), 40) << "the score";
         EXPECT_GT(InkPixels(shot, layout.InRow(row, 80, 10, 48, 48), fill), 200) << "the avatar";

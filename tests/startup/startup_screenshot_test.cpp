@@ -3,6 +3,7 @@
 // privacy dialog in English, Russian and Thai, the no-internet dialog, and the logo on a
 // 9:21 screen. Each localized label of a dialog shows real text that fits its rectangle.
 
+#include "fakes/pixel_probe.h"
 #include "startup_fixture.h"
 
 #include "startup/privacy_dialog.h"
@@ -20,31 +21,11 @@ namespace {
 
 using namespace StartupTests;
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = SkyhopTest::Rgba;
+using SkyhopTest::PixelAt;
+using SkyhopTest::TextPixels;
 
-Rgb PixelAt(SDL_Surface* s, int x, int y)
-{
-    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    Uint32 p = row[x];
-    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
-}
 
-// Pixels inside the label's rectangle that have the label's own colour: its drawn glyphs.
-int TextPixels(SDL_Surface* frame, const Engine::Label& label)
-{
-    Engine::Rect r = label.GetComponent<Engine::RectTransform>()->ScreenRect();
-    Engine::Color c = label.color;
-    int wanted[3] = {static_cast<int>(c.r * 255), static_cast<int>(c.g * 255), static_cast<int>(c.b * 255)};
-    int count = 0;
-    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(frame->h, static_cast<int>(r.y + r.height)); ++y)
-        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(frame->w, static_cast<int>(r.x + r.width)); ++x) {
-            Rgb p = PixelAt(frame, x, frame->h - 1 - y);
-            if (std::abs(p.r - wanted[0]) + std::abs(p.g - wanted[1]) + std::abs(p.b - wanted[2]) < 40) ++count;
-        }
-    return count;
-}
 
 class StartupScreens : public StartupFixture {
 protected:

@@ -3,6 +3,7 @@
 // that fits (never cut off), and each frame is kept as a screenshot. One more with the simulated
 // notch shows a rectangle pinned to the safe area.
 
+#include "fakes/pixel_probe.h"
 #include "view_fixture.h"
 
 #include "ui/localized_item.h"
@@ -40,31 +41,11 @@ std::filesystem::path ShotsFolder()
     return folder;
 }
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = SkyhopTest::Rgba;
+using SkyhopTest::PixelAt;
+using SkyhopTest::TextPixels;
 
-Rgb PixelAt(SDL_Surface* s, int x, int y)
-{
-    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    Uint32 p = row[x];
-    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
-}
 
-// Pixels inside the label's rectangle that have the label's own colour: its drawn glyphs.
-int TextPixels(SDL_Surface* frame, const Engine::Label& label)
-{
-    Engine::Rect r = label.GetComponent<Engine::RectTransform>()->ScreenRect();
-    Engine::Color c = label.color;
-    int wanted[3] = {static_cast<int>(c.r * 255), static_cast<int>(c.g * 255), static_cast<int>(c.b * 255)};
-    int count = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-            Rgb p = PixelAt(frame, x, frame->h - 1 - y);
-            if (std::abs(p.r - wanted[0]) + std::abs(p.g - wanted[1]) + std::abs(p.b - wanted[2]) < 40) ++count;
-        }
-    return count;
-}
 
 } // namespace
 

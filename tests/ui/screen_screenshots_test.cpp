@@ -2,40 +2,20 @@
 // the game's sky: every localized or composed label shows real text, drawn inside its rectangle
 // at a size that fits, and each frame is kept as a screenshot (screenshots/ui/game_*.png).
 
+#include "fakes/pixel_probe.h"
 #include "game_views_tour.h"
-
-#include <functional>
 
 namespace {
 
 using Core::Notifications::NotificationType;
 using ScreenTests::GameViewsTour;
 using UI::ViewName;
+using SkyhopTest::TextPixels;
 
 struct Language {
     const char* name;
     const char* code;
 };
-
-// Pixels inside the label's rectangle that have the label's own colour: its drawn glyphs.
-int TextPixels(SDL_Surface* frame, const Engine::Label& label)
-{
-    Engine::Rect r = label.GetComponent<Engine::RectTransform>()->ScreenRect();
-    Engine::Color c = label.color;
-    const int wanted[3] = {static_cast<int>(c.r * 255), static_cast<int>(c.g * 255), static_cast<int>(c.b * 255)};
-    int count = 0;
-    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(frame->h, static_cast<int>(r.y + r.height)); ++y)
-        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(frame->w, static_cast<int>(r.x + r.width)); ++x) {
-            auto* row = reinterpret_cast<const Uint32*>(
-                static_cast<const Uint8*>(frame->pixels) + (frame->h - 1 - y) * frame->pitch);
-            const Uint32 p = row[x];
-            const int d = std::abs(static_cast<int>((p >> 16) & 0xff) - wanted[0])
-                + std::abs(static_cast<int>((p >> 8) & 0xff) - wanted[1])
-                + std::abs(static_cast<int>(p & 0xff) - wanted[2]);
-            if (d < 40) ++count;
-        }
-    return count;
-}
 
 class GameViewScreenshots : public GameViewsTour, public ::testing::WithParamInterface<Language> {
 protected:

@@ -210,6 +210,28 @@ std::string ParamName(const testing::TestParamInfo<std::string_view>& info) {
 }
 
 class LocalizationResourceTest : public testing::TestWithParam<std::string_view> {};
+// The languages other than the English reference.
+class TranslationTest : public LocalizationResourceTest {};
+// The languages written in a script of their own.
+class OwnScriptTest : public LocalizationResourceTest {};
+
+std::vector<std::string_view> Translations() {
+    std::vector<std::string_view> codes;
+    for (std::string_view code : LANGUAGE_CODES) {
+        if (code != ENGLISH) {
+            codes.push_back(code);
+        }
+    }
+    return codes;
+}
+
+std::vector<std::string_view> OwnScriptLanguages() {
+    std::vector<std::string_view> codes;
+    for (const auto& [code, range] : OWN_SCRIPT) {
+        codes.push_back(code);
+    }
+    return codes;
+}
 
 TEST_P(LocalizationResourceTest, ParsesAsAnArrayOfIdTextEntries) {
     const Resource& resource = Load(GetParam());
@@ -261,11 +283,8 @@ TEST_P(LocalizationResourceTest, NoTextIsBlankOrPadded) {
     }
 }
 
-TEST_P(LocalizationResourceTest, IsTranslatedRatherThanCopiedFromEnglish) {
+TEST_P(TranslationTest, IsTranslatedRatherThanCopiedFromEnglish) {
     const std::string_view code = GetParam();
-    if (code == ENGLISH) {
-        GTEST_SKIP() << "English is the reference";
-    }
     const auto english = TextsById(Load(ENGLISH));
     for (const Entry& entry : Load(code).entries) {
         const auto reference = english.find(entry.id);
@@ -297,11 +316,9 @@ TEST_P(LocalizationResourceTest, UsesOnlyCharactersTheBundledFontsDraw) {
     }
 }
 
-TEST_P(LocalizationResourceTest, IsWrittenInItsOwnScript) {
+TEST_P(OwnScriptTest, IsWrittenInItsOwnScript) {
     const auto script = OWN_SCRIPT.find(GetParam());
-    if (script == OWN_SCRIPT.end()) {
-        GTEST_SKIP() << "Latin script";
-    }
+    ASSERT_NE(script, OWN_SCRIPT.end());
     for (const Entry& entry : Load(GetParam()).entries) {
         if (MaySameAsEnglish(entry.id, GetParam())) {
             continue;
@@ -314,6 +331,8 @@ TEST_P(LocalizationResourceTest, IsWrittenInItsOwnScript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, LocalizationResourceTest, testing::ValuesIn(LANGUAGE_CODES), ParamName);
+INSTANTIATE_TEST_SUITE_P(Translations, TranslationTest, testing::ValuesIn(Translations()), ParamName);
+INSTANTIATE_TEST_SUITE_P(OwnScripts, OwnScriptTest, testing::ValuesIn(OwnScriptLanguages()), ParamName);
 
 TEST(LocalizationResourcesTest, EveryAllowedCopyNamesAnEnglishId) {
     const auto english = TextsById(Load(ENGLISH));

@@ -1,6 +1,6 @@
 #include "tools/level_check/level_checker.h"
 
-#include "game/jump_points.h"
+#include "core/data/jump_points.h"
 
 #include "engine/log.h"
 #include "engine/resources.h"

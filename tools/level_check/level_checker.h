@@ -16,8 +16,8 @@
 
 #include "tools/level_check/hero_reach.h"
 
-#include "game/level_object_id.h"
-#include "game/saved_level.h"
+#include "core/data/level_object_id.h"
+#include "core/data/saved_level.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,21 +3,39 @@
 #include "core/app.h"
 #include "game/death_cause.h"
 #include "game/level_controller.h"
+#include "game/moving_enemy.h"
 
+#include "engine/exit_codes.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/transform.h"
 #include "engine/runtime.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <any>
+#include <fstream>
+
+namespace {
+
+double ResidentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t total = 0, resident = 0;
+    statm >> total >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+}  // namespace
 
 using Core::Notifications::NotificationHandler;
 using Core::Notifications::NotificationParamsPtr;
 using Core::Notifications::NotificationType;
 
-AutoplayReferee::AutoplayReferee(Engine::Runtime& runtime, int frameLimit, std::function<double()> thinking)
-    : _runtime(runtime), _frameLimit(frameLimit), _thinking(std::move(thinking))
+AutoplayReferee::AutoplayReferee(
+    Engine::Runtime& runtime, int frameLimit, std::function<double()> thinking, bool endless)
+    : _runtime(runtime), _frameLimit(frameLimit), _endless(endless), _thinking(std::move(thinking))
 {
     _hook = _runtime.world().AddHook(Engine::FramePhase::EndOfFrame, [this] { Frame(); });
 }
@@ -44,7 +62,8 @@ void AutoplayReferee::Frame()
         }
     }
     TimeFrame();
-    if (!_ended && _frames >= _frameLimit) End("timeout", 1);
+    if (_endless) WatchEndlessCourse();
+    if (!_ended && !_endless && _frames >= _frameLimit) End("timeout", Engine::ExitCode::Lost);
 }
 
 void AutoplayReferee::End(const std::string& outcome, int exitCode)
@@ -116,7 +135,38 @@ void AutoplayReferee::TimeFrame()
     }
 }
 
-void AutoplayReferee::OnPlayerFinished(NotificationType, const NotificationParamsPtr&) { End("win", 0); }
+void AutoplayReferee::WatchEndlessCourse()
+{
+    // Once a second, which of the moving enemies about moved since the frame before.
+    constexpr int SECOND = 30, MINUTE = 60 * SECOND;
+    const int phase = _frames % SECOND;
+    if (phase != 0 && phase != SECOND - 1) return;
+    std::map<std::uint64_t, float> enemies;
+    for (const MovingEnemy* enemy : _runtime.world().FindObjectsOfType<MovingEnemy>()) {
+        if (enemy->IsDead()) continue;
+        const Engine::ObjectId id = enemy->gameObject().Id();
+        enemies[(static_cast<std::uint64_t>(id.index) << 32) | id.generation] = enemy->transform().position().x;
+    }
+    if (phase == SECOND - 1) {
+        _enemiesBefore = std::move(enemies);
+        return;
+    }
+    for (const auto& [id, x] : enemies) {
+        auto before = _enemiesBefore.find(id);
+        if (before == _enemiesBefore.end()) continue;
+        _minuteEnemies.insert(id);
+        if (before->second != x) _minuteMoving.insert(id);
+    }
+    if (_frames % MINUTE != 0) return;
+    Engine::Log::Info("[Autoplay] Endless minute {}: height {:.2f}, resident {:.1f} MiB, {} of {} moving enemies "
+                      "seen moving",
+        _frames / MINUTE, _runtime.Summary().value("height", 0.0), ResidentMegabytes(), _minuteMoving.size(),
+        _minuteEnemies.size());
+    _minuteEnemies.clear();
+    _minuteMoving.clear();
+}
+
+void AutoplayReferee::OnPlayerFinished(NotificationType, const NotificationParamsPtr&) { End("win", Engine::ExitCode::Ok); }
 
 void AutoplayReferee::OnPlayerDied(NotificationType, const NotificationParamsPtr& params)
 {
@@ -125,6 +175,11 @@ void AutoplayReferee::OnPlayerDied(NotificationType, const NotificationParamsPtr
         if (params) cause = params->As<DeathCause>() == DeathCause::Enemy ? "enemy" : "fall";
     } catch (const std::bad_any_cast&) {
     }
+    if (_endless) {
+        Engine::Log::Info("[Autoplay] The hero died ({}) at height {:.2f}; the course starts again", cause,
+            _runtime.Summary().value("height", 0.0));
+        return;
+    }
     Engine::Log::Info("[Autoplay] The hero died ({})", cause);
-    End("loss", 0);
+    End("loss", Engine::ExitCode::Lost);
 }

@@ -32,6 +32,10 @@ class Rigidbody2D;
 
 class Collider2D : public Component {
 public:
+    // A shape larger than this, or centred farther out (world units), is a broken asset or
+    // transform: it takes no part in physics (one warning) instead of reaching Box2D.
+    static constexpr float MAX_WORLD_EXTENT = 1e6f;
+
     Collider2D();
     ~Collider2D() override;
 

@@ -8,9 +8,11 @@
 // logged or shown in the clear.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -27,10 +29,17 @@ public:
     // Regional variants share their language's name: "pt-BR" and "pt-PT" are both "Portuguese",
     // "es-419" and "es-ES" both "Spanish"; read SystemLocaleCode() when the region matters.
     static std::string SystemLanguage();
+    // The name of the first of the system's languages (SystemLocaleCodes) that `offered`
+    // accepts; the first language's name when it accepts none.
+    static std::string SystemLanguage(const std::function<bool(const std::string&)>& offered);
     // The system locale as a BCP 47-like code: language in lower case, region in upper case
-    // ("pt-BR", "fr", "es-419"); empty when the system names none. Comes from the override when
-    // one is set, otherwise from the first of SDL's preferred locales.
+    // ("pt-BR", "fr", "es-419"); empty when the system names none. The first of SystemLocaleCodes.
     static std::string SystemLocaleCode();
+    // The system's languages, most wanted first. The override alone when one is set; otherwise
+    // as gettext finds them: the entries of LANGUAGE (a colon-separated list), unless the
+    // locale is C, then the locale from LC_ALL, LC_MESSAGES or LANG (the first one set); SDL's
+    // preferred locales when the environment names none.
+    static std::vector<std::string> SystemLocaleCodes();
     // Replaces the system locale for this run (the harness's --lang CODE). Accepts "fr",
     // "pt-BR", "pt_BR", "fr_FR.UTF-8"; an empty code removes the override.
     static void SetLanguageOverride(std::string_view code);

@@ -34,6 +34,7 @@ struct HarnessParse {
     std::optional<HarnessOptions> options;  // empty on error or --help
     std::string message;                    // the error, or the usage text
     int exitCode = 0;                       // 2 for a bad flag, 0 for --help
+    bool version = false;                   // --version: print the game's version and stop
 };
 
 class HarnessFlags {

@@ -44,8 +44,14 @@ public:
     }
 
     // Starts (or moves) the log file. Lines written before keep their place in the ring only.
+    // The file is flushed on every warning and error, and at least once a second.
     static void OpenFile(const std::filesystem::path& file);
     static void CloseFile();
+    // Keeps the last `keep` logs: `file` becomes `file.1`, `file.1` becomes `file.2`, ... and
+    // the oldest is replaced. Call before OpenFile.
+    static void RotateFiles(const std::filesystem::path& file, int keep);
+    // Writes buffered file lines, if there are any (the runtime calls it after every frame).
+    static void FlushPending();
     // Echo to stderr (on by default). Tests and benchmarks may switch it off.
     static void SetEcho(bool echo);
     // The most recent lines, oldest first; at most `maxLines` (the ring keeps 2,000).

@@ -6,6 +6,8 @@
 // copies the slot; it resolves to the object until the object is freed at the end of the frame
 // it was destroyed in, and to nullptr after that. Raw pointers are for the span of one call.
 
+#include "engine/check.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,8 +55,10 @@ public:
 
     // A slot never changes type under one generation, so the static cast is safe.
     T* Get() const { return _id ? static_cast<T*>(Object::Resolve(_id)) : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Access through a handle whose target is gone fails in every build (logged, and thrown to
+    // the guard around the component or routine) instead of reading freed memory.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     // Alive and not yet destroyed.
     bool IsAlive() const
@@ -68,6 +72,13 @@ public:
     bool operator==(const T* other) const { return Get() == other; }
 
 private:
+    T* Checked() const
+    {
+        T* target = Get();
+        ENGINE_CHECK_OR_THROW(target, "access through a weak reference whose target is gone");
+        return target;
+    }
+
     ObjectId _id;
 };
 

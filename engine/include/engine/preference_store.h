@@ -2,15 +2,23 @@
 // The preference store: 32-bit integer, 32-bit float and text values by key, kept in one SQLite
 // file in the data folder (WAL, one typed row per key).
 //
-// Every Set is committed before it returns, so it survives a crash of the process the moment
-// the call returns. A typed read returns the default when the key is absent or holds another kind.
+// The store holds the session's values in memory (every row is read once when the file opens)
+// and writes each change through to the file: a Set is committed before it returns, so it
+// survives a crash of the process the moment the call returns. Reads never go to the file, so a
+// write that fails (a full disk) or another program writing the file never changes what the
+// session sees: the failed value stays in memory, is written again at the next write, at Save
+// and when the store closes, and HasUnsavedChanges says so until it is on disk.
+// A typed read returns the default when the key is absent or holds another kind.
+//
+// The file uses SQLite's write-ahead log, or its rollback journal where the log's shared-memory
+// index cannot be had (a nearly full disk: a fresh store must fit in a few kilobytes).
 // A damaged or unreadable file is moved aside (kept, never deleted), the store starts empty and
 // one error line says so ("[PreferenceStore] ..."), and the copy sits beside the store as
 // "<file>.damaged-<UTC time>" (with its -wal/-shm).
 //
 // Floats are kept bit for bit (NaN payloads and -0.0 included). Every operation takes the store's
-// lock, so a store may be shared between threads; reads never fail and writes that fail (a full
-// disk) log one error line per run of failures.
+// lock, so a store may be shared between threads; reads never fail and writes that fail log one
+// error line per run of failures, and one line when writing works again.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,9 +39,10 @@ public:
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    void SetInt(std::string_view key, std::int32_t value);
-    void SetFloat(std::string_view key, float value);
-    void SetString(std::string_view key, std::string_view value);
+    // Each write returns whether the session's values are all on disk now.
+    bool SetInt(std::string_view key, std::int32_t value);
+    bool SetFloat(std::string_view key, float value);
+    bool SetString(std::string_view key, std::string_view value);
 
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
@@ -41,10 +50,16 @@ public:
 
     bool HasKey(std::string_view key) const;
     Kind KindOf(std::string_view key) const;
-    void DeleteKey(std::string_view key);
-    void DeleteAll();
-    // Writes are durable when they return; Save checkpoints the write-ahead log.
-    void Save();
+    bool DeleteKey(std::string_view key);
+    bool DeleteAll();
+    // Writes whatever earlier writes left unwritten, then checkpoints the write-ahead log.
+    bool Save();
+    // True while some value of the session is not on disk (a write failed, or the store keeps
+    // values in memory only).
+    bool HasUnsavedChanges() const;
+    // For tests: while set, every write to the file fails as on a full disk.
+    void SimulateWriteFailures(bool fail);
+    bool UsesRollbackJournal() const;
 
     const std::filesystem::path& File() const;
     // True when the store could not open its file and keeps values in memory only.

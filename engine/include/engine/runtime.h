@@ -41,6 +41,11 @@ public:
     void Quit(int exitCode = 0);
     bool quitRequested() const;
 
+    // True when another process holds the data folder (DataFolder::TryLock): this runtime then
+    // opens no file there, Run returns ExitCode::DataFolderBusy at once, and the game must not
+    // be registered (registration already writes to the folder).
+    bool dataFolderBusy() const;
+
     const HarnessOptions& options() const;
     bool headless() const;
     World& world();
@@ -63,6 +68,9 @@ public:
     void AddEventListener(std::function<void(const SDL_Event&)> listener);
     // Runs just before the run ends (render module writes the final screenshot).
     void AddShutdownHook(std::function<void()> hook);
+    // Runs when the Runtime goes away, after the world and its services (which may still write
+    // to what it closes): files and databases opened for the run. The last added runs first.
+    void AddCloseHook(std::function<void()> hook);
 
     // The summary fields of the closing JSON line ("outcome", "level", "stars", ...).
     nlohmann::ordered_json& Summary();

@@ -25,6 +25,7 @@
 #include "engine/key.h"
 #include "engine/math.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <utility>
 #include <optional>
@@ -40,6 +41,10 @@ class TouchScript {
 public:
     static constexpr float REFERENCE_WIDTH = 540;
     static constexpr float REFERENCE_HEIGHT = 960;
+    // The largest frame, hold or step count an action may name, and the largest file read:
+    // beyond them a script is refused with a message naming the cap.
+    static constexpr long long MAX_COUNT = 1'000'000;
+    static constexpr std::size_t MAX_FILE_BYTES = 4 * 1024 * 1024;
 
     static std::optional<TouchScript> Load(const std::filesystem::path& file);
     // Reads a script from text; `name` is used in the error line.

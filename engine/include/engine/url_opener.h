@@ -5,7 +5,8 @@
 // anything else is refused with a warning, so no arbitrary string ever reaches the system's
 // opener. Headless runs (and runs on SDL's dummy video driver, where there is no desktop to open
 // anything on) record the address instead of opening it, so tests can check what would have
-// been opened without starting a browser.
+// been opened without starting a browser. On the desktop the address goes to xdg-open; when it
+// is missing or fails, one warning line says so.
 
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ namespace Engine {
 class UrlOpener {
 public:
     // Opens `url`, or records it in a headless run. Returns false when it was refused or the
-    // system could not open it.
+    // opener is missing or cannot start; a failure of the opener itself is logged when it ends.
     static bool Open(std::string_view url);
     // Whether `url` has an accepted scheme, something after it, and no spaces or control
     // characters.

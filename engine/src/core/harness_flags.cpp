@@ -1,5 +1,7 @@
 #include "engine/harness_options.h"
 
+#include "engine/exit_codes.h"
+
 #include <charconv>
 #include <fmt/format.h>
 
@@ -13,6 +15,12 @@ bool ParseNumber(const std::string& text, T& out)
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
+
+// Beyond these a run is an accident: an overflowing level number, gigabytes of frame buffer.
+constexpr int MAX_LEVEL = 1'000'000;
+constexpr int MAX_FRAMES = 1'000'000'000;
+constexpr int MIN_SIDE = 100;
+constexpr int MAX_SIDE = 8192;
 
 }  // namespace
 
@@ -32,8 +40,18 @@ std::string HarnessFlags::Usage()
            "  --touch-script FILE      scripted taps and drags\n"
            "  --scene NAME             start a development scene (gallery, endless)\n"
            "  --notch                  simulate a notch (safe area) on the desktop\n"
-           "  --size WxH               window size in pixels (default 540x960)\n"
-           "  --help                   this text\n";
+           "  --size WxH               window size in pixels, 100 to 8192 a side (default 540x960)\n"
+           "  --version                the game's version\n"
+           "  --help                   this text\n"
+           "exit codes:\n"
+           "  0  the run ended as asked (--frames reached, the bot won, the window closed)\n"
+           "  1  the bot lost or ran out of time\n"
+           "  2  usage: an unknown flag or a bad value\n"
+           "  3  the game's assets are missing or unreadable\n"
+           "  4  no usable video device (no display)\n"
+           "  5  an unreadable --touch-script or an unknown --scene\n"
+           "  6  the data folder is held by another running instance\n"
+           "  7  a harness run ended on an error (an exception, a scene or template that failed to build)\n";
 }
 
 HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
@@ -42,7 +60,7 @@ HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
     auto fail = [](std::string why) {
         HarnessParse p;
         p.message = why + "\n" + Usage();
-        p.exitCode = 2;
+        p.exitCode = ExitCode::Usage;
         return p;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -57,6 +75,10 @@ HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
             HarnessParse p;
             p.message = Usage();
             return p;
+        } else if (a == "--version") {
+            HarnessParse p;
+            p.version = true;
+            return p;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--autoplay") {
@@ -64,7 +86,8 @@ HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
         } else if (a == "--notch") {
             o.simulateNotch = true;
         } else if (a == "--frames") {
-            if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0) return fail("--frames needs a whole number");
+            if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0 || o.frames > MAX_FRAMES)
+                return fail(fmt::format("--frames needs a whole number from 0 to {}", MAX_FRAMES));
         } else if (a == "--fixed-dt") {
             if (!value(v) || !ParseNumber(v, o.fixedDt) || !(o.fixedDt > 0 && o.fixedDt <= 1))
                 return fail("--fixed-dt needs seconds between 0 and 1");
@@ -83,7 +106,8 @@ HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
                 return fail("--screenshot-every needs N and a folder");
             o.screenshotDir = dir;
         } else if (a == "--level") {
-            if (!value(v) || !ParseNumber(v, o.level) || o.level < 0) return fail("--level needs a level index");
+            if (!value(v) || !ParseNumber(v, o.level) || o.level < 0 || o.level > MAX_LEVEL)
+                return fail(fmt::format("--level needs a level index from 0 to {}", MAX_LEVEL));
         } else if (a == "--lang") {
             if (!value(v) || v.empty()) return fail("--lang needs a language code");
             o.lang = v;
@@ -96,8 +120,9 @@ HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
         } else if (a == "--size") {
             auto x = v.find('x');
             if (!value(v) || (x = v.find('x')) == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
-                !ParseNumber(v.substr(x + 1), o.height) || o.width < 100 || o.height < 100)
-                return fail("--size needs WxH");
+                !ParseNumber(v.substr(x + 1), o.height) || o.width < MIN_SIDE || o.height < MIN_SIDE ||
+                o.width > MAX_SIDE || o.height > MAX_SIDE)
+                return fail(fmt::format("--size needs WxH, each side from {} to {} pixels", MIN_SIDE, MAX_SIDE));
         } else {
             return fail(fmt::format("unknown flag: {}", a));
         }

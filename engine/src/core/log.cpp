@@ -4,13 +4,18 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <deque>
 #include <mutex>
+#include <system_error>
 
 namespace Engine {
 namespace {
 
 constexpr std::size_t RING_CAPACITY = 2000;
+// The file is buffered, but no line waits longer than this (nor past the end of its frame, nor
+// at all when it is a warning or an error), so a crash or a kill leaves the last lines on disk.
+constexpr std::chrono::milliseconds FILE_FLUSH_INTERVAL{1000};
 
 struct LogState {
     std::mutex mutex;
@@ -19,6 +24,16 @@ struct LogState {
     std::shared_ptr<spdlog::logger> console;
     std::shared_ptr<spdlog::logger> file;
     bool echo = true;
+    bool fileUnflushed = false;
+    std::chrono::steady_clock::time_point lastFileFlush;
+
+    void FlushFile()
+    {
+        if (!file) return;
+        file->flush();
+        fileUnflushed = false;
+        lastFileFlush = std::chrono::steady_clock::now();
+    }
 
     LogState()
     {
@@ -30,8 +45,9 @@ struct LogState {
 
 LogState& State()
 {
-    static LogState state;
-    return state;
+    // Never destroyed: a line written while the program's statics are torn down still has a log.
+    static LogState* state = new LogState;
+    return *state;
 }
 
 spdlog::level::level_enum ToSpd(LogLevel level)
@@ -64,7 +80,25 @@ void Log::Write(LogLevel level, std::string_view message)
     s.ring.push_back({level, std::string(message)});
     for (LogCapture* capture : s.captures) capture->_lines.push_back({level, std::string(message)});
     if (s.echo) s.console->log(ToSpd(level), "{}", message);
-    if (s.file) s.file->log(ToSpd(level), "{}", message);
+    if (!s.file) return;
+    s.file->log(ToSpd(level), "{}", message);
+    s.fileUnflushed = true;
+    if (level != LogLevel::Info || std::chrono::steady_clock::now() - s.lastFileFlush >= FILE_FLUSH_INTERVAL)
+        s.FlushFile();
+}
+
+void Log::RotateFiles(const std::filesystem::path& file, int keep)
+{
+    std::error_code ec;
+    auto numbered = [&](int n) {
+        std::filesystem::path p = file;
+        p += "." + std::to_string(n);
+        return p;
+    };
+    for (int n = keep - 1; n >= 1; --n) {
+        std::filesystem::path from = n == 1 ? file : numbered(n - 1);
+        if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, numbered(n), ec);
+    }
 }
 
 void Log::OpenFile(const std::filesystem::path& file)
@@ -77,7 +111,8 @@ void Log::OpenFile(const std::filesystem::path& file)
         s.file = std::make_shared<spdlog::logger>("file", sink);
         s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
         s.file->set_level(spdlog::level::trace);
-        s.file->flush_on(spdlog::level::warn);
+        s.fileUnflushed = false;
+        s.lastFileFlush = std::chrono::steady_clock::now();
     } catch (const std::exception& e) {
         s.file.reset();
         s.console->error("[Log] Cannot open log file {}: {}", file.string(), e.what());
@@ -88,8 +123,15 @@ void Log::CloseFile()
 {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.file) s.file->flush();
+    s.FlushFile();
     s.file.reset();
+}
+
+void Log::FlushPending()
+{
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.fileUnflushed) s.FlushFile();
 }
 
 void Log::SetEcho(bool echo)
@@ -119,7 +161,7 @@ void Log::Flush()
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.console->flush();
-    if (s.file) s.file->flush();
+    s.FlushFile();
 }
 
 LogCapture::LogCapture()

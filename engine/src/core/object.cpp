@@ -1,4 +1,5 @@
 #include "engine/object.h"
+#include "engine/check.h"
 
 #include <cassert>
 
@@ -44,7 +45,8 @@ Object::~Object()
 {
     Registry& r = TheRegistry();
     Slot& slot = r.slots[_id.index];
-    assert(slot.object == this && "object registry slot does not name this object");
+    // A slot that names another object is left alone rather than freed under it.
+    ENGINE_CHECK(slot.object == this, "object registry slot does not name this object");
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;  // 0 never names a live object
     r.free.push_back(_id.index);

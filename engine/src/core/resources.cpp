@@ -28,14 +28,16 @@ std::vector<Cache>& Caches()
     return caches;
 }
 
+// Next to the executable, one folder up (a build tree), in the install prefix's share/skyhop
+// (bin/skyhop), else the source tree the engine was built from.
 std::filesystem::path FindRoot()
 {
     if (char* base = SDL_GetBasePath()) {
-        std::filesystem::path next = std::filesystem::path(base) / "assets";
-        std::filesystem::path up = std::filesystem::path(base) / ".." / "assets";
+        std::filesystem::path folder = base;
         SDL_free(base);
-        if (std::filesystem::is_directory(next)) return next;
-        if (std::filesystem::is_directory(up)) return std::filesystem::weakly_canonical(up);
+        for (const std::filesystem::path& candidate :
+            {folder / "assets", folder / ".." / "assets", folder / ".." / "share" / "skyhop"})
+            if (std::filesystem::is_directory(candidate)) return std::filesystem::weakly_canonical(candidate);
     }
     return std::filesystem::path(SKYHOP_ENGINE_SOURCE_DIR) / "assets";
 }
@@ -44,7 +46,10 @@ std::filesystem::path FindRoot()
 
 const std::filesystem::path& Resources::AssetsRoot()
 {
-    if (Root().empty()) Root() = FindRoot();
+    if (Root().empty()) {
+        Root() = FindRoot();
+        Log::Info("[Resources] Assets from {}", Root().string());
+    }
     return Root();
 }
 

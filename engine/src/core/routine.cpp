@@ -1,6 +1,8 @@
 #include "engine/routine.h"
+#include "engine/check.h"
 
 #include "engine/log.h"
+#include "engine/run_errors.h"
 #include "engine/time.h"
 #include "engine/type_name.h"
 #include "world_internal.h"
@@ -36,7 +38,7 @@ Awaiter Routine::promise_type::await_transform(std::shared_ptr<WaitInstruction> 
 Awaiter Routine::promise_type::await_transform(Routine&& nested)
 {
     World::Impl& w = CurrentWorld();
-    assert(w.runningRoutine && "a nested routine can only be awaited from a running routine");
+    ENGINE_CHECK_OR_THROW(w.runningRoutine, "a nested routine can only be awaited from a running routine");
     RoutineEntry* parent = w.runningRoutine;
     RoutineHandle child = w.StartRoutine(parent->owner.Get(), std::move(nested), parent->id);
     w.runningRoutine = parent;
@@ -78,9 +80,9 @@ void World::Impl::ResumeEntry(RoutineEntry& e)
             std::rethrow_exception(promise.error);
         } catch (const std::exception& ex) {
             Component* c = e.owner.Get();
-            Log::Error("[World] Exception in a routine of {}: {}", c ? c->gameObject().name() : "(gone)", ex.what());
+            RunErrors::Report("[World] Exception in a routine of {}: {}", c ? c->gameObject().name() : "(gone)", ex.what());
         } catch (...) {
-            Log::Error("[World] Exception in a routine");
+            RunErrors::Report("[World] Exception in a routine");
         }
         promise.error = nullptr;
         e.done = true;
@@ -164,7 +166,7 @@ void World::Impl::RunRoutines(bool endOfFrame)
             try {
                 ready = !wait.instruction->KeepWaiting();
             } catch (const std::exception& ex) {
-                Log::Error("[World] Exception in a wait instruction: {}", ex.what());
+                RunErrors::Report("[World] Exception in a wait instruction: {}", ex.what());
                 MarkStopped(e.id);
                 continue;
             }

@@ -1,8 +1,11 @@
 #include "engine/runtime.h"
+#include "engine/check.h"
 
 #include "engine/data_folder.h"
+#include "engine/exit_codes.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/run_errors.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/window_placement.h"
@@ -13,6 +16,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -44,9 +49,12 @@ struct Runtime::Impl {
     bool quit = false;
     int exitCode = 0;
     bool focusPaused = false;
+    bool dataFolderBusy = false;
     double lastFrameStart = 0;
     std::vector<std::function<void(const SDL_Event&)>> listeners;
     std::vector<std::function<void()>> shutdownHooks;
+    bool shutdownHooksRan = false;
+    std::vector<std::function<void()>> closeHooks;
     nlohmann::ordered_json summary;
 
     double FrameStep() const
@@ -59,6 +67,18 @@ struct Runtime::Impl {
     void HoldMinimumSize(int width, int height);
     void SetFullscreen(bool on);
     std::function<void(bool)> fullscreenChanged;
+    void RunShutdownHooks()
+    {
+        if (shutdownHooksRan) return;
+        shutdownHooksRan = true;
+        for (auto& hook : shutdownHooks) {
+            try {
+                hook();
+            } catch (const std::exception& e) {
+                Log::Error("[Runtime] Shutdown hook failed: {}", e.what());
+            }
+        }
+    }
     void SetFocusPaused(bool paused)
     {
         if (focusPaused == paused) return;
@@ -119,7 +139,19 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
     g_current = this;
 
     DataFolder::SetPath(r.options.dataDir.empty() ? DataFolder::DefaultPath("skyhop") : r.options.dataDir);
-    Log::OpenFile(DataFolder::Path() / "skyhop.log");
+    // The one-writer lock comes before any file of the folder: a second instance leaves even the
+    // first one's log alone, and its refusal goes to stderr and the in-memory log only.
+    r.dataFolderBusy = !DataFolder::TryLock();
+    if (r.dataFolderBusy) {
+        Log::Error("[Runtime] The data folder {} is in use by another instance of the game; exiting",
+            DataFolder::Path().string());
+    } else if (DataFolder::IsWritable()) {
+        // From here the run holds its data folder; only now may the previous runs' logs move along.
+        Log::RotateFiles(DataFolder::Path() / "skyhop.log", 3);
+        Log::OpenFile(DataFolder::Path() / "skyhop.log");
+    }
+    Log::Info("[Runtime] Run started ({}), data folder {}", r.options.headless ? "headless" : "windowed",
+        DataFolder::Path().string());
 
     // Headless runs (and windowed runs with a fixed step) move on a manual clock, one step a
     // frame, so that the same inputs give the same run.
@@ -131,17 +163,30 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
         Time::SetSource(std::make_shared<SystemClock>());
     }
     Time::Reset();
+    RunErrors::Reset();
     Random::Seed(r.options.hasSeed ? r.options.seed : (r.options.headless ? 0 : std::random_device{}()));
 
     Uint32 flags = SDL_INIT_TIMER | SDL_INIT_EVENTS;
     if (!r.options.headless) flags |= SDL_INIT_VIDEO;
     if (SDL_Init(flags) != 0) {
         Log::Error("[Runtime] SDL could not start: {}", SDL_GetError());
+        if (!r.options.headless) Quit(ExitCode::NoVideo);
     } else {
         r.sdlStarted = true;
     }
-    if (!r.options.headless && r.sdlStarted) {
-        r.OpenWindow();
+    if (!r.options.headless && r.sdlStarted && !r.dataFolderBusy) {
+        // Without a display SDL quietly falls back to a driver that shows nothing; a window
+        // nobody can see is refused unless that driver was asked for (the scripts ask for dummy).
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        const char* driver = SDL_GetCurrentVideoDriver();
+        bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+        if (invisible && !(asked && *asked)) {
+            Log::Error("[Runtime] No display to open the window on (SDL fell back to its \"{}\" driver)", driver);
+            Quit(ExitCode::NoVideo);
+        } else {
+            r.OpenWindow();
+            if (!r.window) Quit(ExitCode::NoVideo);
+        }
     }
     r.world = std::make_unique<World>();
     r.summary["frames"] = 0;
@@ -153,19 +198,33 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
 
 Runtime::~Runtime()
 {
+    // Tear-down in a known order, while everything it needs still exists: the shutdown hooks,
+    // the world with its services and the audio device, the close hooks (the analytics files,
+    // the leaderboard and preference databases, newest first), SDL, and last the log file.
     Impl& r = *_impl;
+    r.RunShutdownHooks();
     r.world.reset();
     SceneManager::Clear();
+    while (!r.closeHooks.empty()) {
+        std::function<void()> hook = std::move(r.closeHooks.back());
+        r.closeHooks.pop_back();
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            Log::Error("[Runtime] Close hook failed: {}", e.what());
+        }
+    }
     if (r.window) SDL_DestroyWindow(r.window);
     if (r.sdlStarted) SDL_Quit();
     Time::SetSource(nullptr);
+    Log::CloseFile();
     Log::Flush();
     g_current = nullptr;
 }
 
 Runtime& Runtime::Current()
 {
-    assert(g_current && "no Runtime exists");
+    ENGINE_CHECK_OR_THROW(g_current, "no Runtime exists");
     return *g_current;
 }
 
@@ -175,6 +234,7 @@ void Runtime::AddBeforeFirstSceneEntry(std::function<void()> entry) { Entries().
 void Runtime::ClearBeforeFirstSceneEntries() { Entries().clear(); }
 
 const HarnessOptions& Runtime::options() const { return _impl->options; }
+bool Runtime::dataFolderBusy() const { return _impl->dataFolderBusy; }
 bool Runtime::headless() const { return _impl->options.headless; }
 World& Runtime::world() { return *_impl->world; }
 SDL_Window* Runtime::window() const { return _impl->window; }
@@ -223,6 +283,7 @@ void Runtime::AddEventListener(std::function<void(const SDL_Event&)> listener)
 }
 
 void Runtime::AddShutdownHook(std::function<void()> hook) { _impl->shutdownHooks.push_back(std::move(hook)); }
+void Runtime::AddCloseHook(std::function<void()> hook) { _impl->closeHooks.push_back(std::move(hook)); }
 
 nlohmann::ordered_json& Runtime::Summary() { return _impl->summary; }
 
@@ -287,16 +348,20 @@ void Runtime::Step()
     }
     r.Pump(*this);
     r.world->RunFrame(delta);
+    Log::FlushPending();
 }
 
 int Runtime::Run(int firstScene)
 {
     Impl& r = *_impl;
+    if (r.dataFolderBusy) return ExitCode::DataFolderBusy;
+    // A start refused before the first frame (no display, bad input, no assets) runs nothing.
+    if (r.quit && r.world->frameCount() == 0) return r.exitCode;
     for (auto& entry : Entries()) {
         try {
             entry();
         } catch (const std::exception& e) {
-            Log::Error("[Runtime] Start-up entry failed: {}", e.what());
+            RunErrors::Report("[Runtime] Start-up entry failed: {}", e.what());
         }
     }
     if (SceneManager::ActiveSceneIndex() < 0 && SceneManager::Has(firstScene)) SceneManager::LoadSceneNow(firstScene);
@@ -312,12 +377,11 @@ int Runtime::Run(int firstScene)
             if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
         }
     }
-    for (auto& hook : r.shutdownHooks) {
-        try {
-            hook();
-        } catch (const std::exception& e) {
-            Log::Error("[Runtime] Shutdown hook failed: {}", e.what());
-        }
+    r.RunShutdownHooks();
+    bool harnessRun = r.options.headless || r.options.frames >= 0;
+    if (harnessRun && r.exitCode == ExitCode::Ok && RunErrors::Count() > 0) {
+        Log::Error("[Runtime] The run ended after {} error(s) (exit code {})", RunErrors::Count(), ExitCode::RunError);
+        r.exitCode = ExitCode::RunError;
     }
     Log::Flush();
     if (r.options.headless) {

@@ -1,6 +1,7 @@
 #include "engine/scene_manager.h"
 
 #include "engine/log.h"
+#include "engine/run_errors.h"
 #include "engine/world.h"
 
 #include <map>
@@ -42,7 +43,7 @@ void Build(int index)
         try {
             it->second.builder();
         } catch (const std::exception& e) {
-            Log::Error("[SceneManager] Scene {} failed to build: {}", index, e.what());
+            RunErrors::Report("[SceneManager] Exception while building scene {}: {}", index, e.what());
         }
         return 0;
     });

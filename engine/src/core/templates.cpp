@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/run_errors.h"
 #include "engine/world.h"
 
 #include <map>
@@ -40,7 +41,7 @@ GameObject* Templates::Instantiate(std::string_view name, GameObject* parent)
         try {
             return builder(parent);
         } catch (const std::exception& e) {
-            Log::Error("[Templates] Template \"{}\" failed to build: {}", name, e.what());
+            RunErrors::Report("[Templates] Exception while building template \"{}\": {}", name, e.what());
             return static_cast<GameObject*>(nullptr);
         }
     });

@@ -1,4 +1,5 @@
 #include "engine/transform.h"
+#include "engine/check.h"
 
 #include "engine/game_object.h"
 #include "engine/world.h"
@@ -65,7 +66,7 @@ std::size_t Transform::childCount() const { return _owner.children().size(); }
 
 Transform& Transform::GetChild(std::size_t index) const
 {
-    assert(index < _owner.children().size() && "child index out of range");
+    ENGINE_CHECK_OR_THROW(index < _owner.children().size(), "child index out of range");
     return _owner.children()[index]->transform();
 }
 

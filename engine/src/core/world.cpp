@@ -1,4 +1,5 @@
 #include "engine/world.h"
+#include "engine/check.h"
 
 #include "engine/log.h"
 #include "engine/scene_manager.h"
@@ -38,7 +39,7 @@ World::~World()
 
 World& World::Current()
 {
-    assert(!Worlds().empty() && "no engine world exists: create an Engine::World or Engine::Runtime first");
+    ENGINE_CHECK_OR_THROW(!Worlds().empty(), "no engine world exists: create an Engine::World or Engine::Runtime first");
     return *Worlds().back();
 }
 
@@ -229,7 +230,7 @@ void World::Impl::RunHooks(FramePhase phase)
         try {
             run();
         } catch (const std::exception& e) {
-            Log::Error("[World] Exception in a frame hook: {}", e.what());
+            RunErrors::Report("[World] Exception in a frame hook: {}", e.what());
         }
     }
 }
@@ -298,7 +299,7 @@ void World::BeginBuild() { ++_impl->buildDepth; }
 void World::EndBuild()
 {
     Impl& w = *_impl;
-    assert(w.buildDepth > 0 && "EndBuild without BeginBuild");
+    ENGINE_CHECK(w.buildDepth > 0, "EndBuild without BeginBuild");
     if (--w.buildDepth > 0) return;
     std::vector<WeakRef<Component>> pending;
     pending.swap(w.pendingAwake);
@@ -431,11 +432,11 @@ void ReparentObject(GameObject& object, GameObject* newParent)
 {
     World::Impl& w = CurrentWorld();
     for (GameObject* p = newParent; p; p = p->parentObject())
-        assert(p != &object && "an object cannot become its own descendant");
+        ENGINE_CHECK(p != &object, "an object cannot become its own descendant");
     bool wasActive = object.activeInHierarchy();
     auto& from = object._parent ? object._parent->_children : w.roots;
     auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
-    assert(it != from.end() && "object missing from its parent's children");
+    ENGINE_CHECK(it != from.end(), "object missing from its parent's children");
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.erase(it);
     auto& to = newParent ? newParent->_children : w.roots;

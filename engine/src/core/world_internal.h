@@ -4,6 +4,7 @@
 
 #include "engine/component.h"
 #include "engine/log.h"
+#include "engine/run_errors.h"
 #include "engine/type_name.h"
 #include "engine/game_object.h"
 #include "engine/routine.h"
@@ -116,9 +117,9 @@ void World::Impl::Guard(Component& c, const char* what, F&& f)
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Error("[World] Exception in {} ({}.{}): {}", c.gameObject().name(), TypeNameOf(c), what, e.what());
+        RunErrors::Report("[World] Exception in {} ({}.{}): {}", c.gameObject().name(), TypeNameOf(c), what, e.what());
     } catch (...) {
-        Log::Error("[World] Exception in {} ({}.{})", c.gameObject().name(), TypeNameOf(c), what);
+        RunErrors::Report("[World] Exception in {} ({}.{})", c.gameObject().name(), TypeNameOf(c), what);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/input.h"
+#include "engine/check.h"
 
+#include "engine/exit_codes.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/play_column.h"
@@ -135,7 +137,7 @@ Input::~Input()
 
 Input& Input::Current()
 {
-    assert(g_current && "no Input exists");
+    ENGINE_CHECK_OR_THROW(g_current, "no Input exists");
     return *g_current;
 }
 
@@ -170,7 +172,7 @@ Input& Input::Install(Runtime& runtime)
     runtime.AddShutdownHook([] { Uninstall(); });
 
     const auto& script = runtime.options().touchScript;
-    if (!script.empty()) g_installedTouch->InstallScript(script);
+    if (!script.empty() && !g_installedTouch->InstallScript(script)) runtime.Quit(ExitCode::BadInput);
     return *g_installedInput;
 }
 

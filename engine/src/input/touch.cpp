@@ -1,4 +1,5 @@
 #include "engine/touch.h"
+#include "engine/check.h"
 
 #include "engine/log.h"
 #include "engine/time.h"
@@ -167,7 +168,7 @@ Touch::~Touch()
 
 Touch& Touch::Current()
 {
-    assert(g_current && "no Touch exists");
+    ENGINE_CHECK_OR_THROW(g_current, "no Touch exists");
     return *g_current;
 }
 

@@ -38,8 +38,8 @@ Vector2 ReadPoint(const Json& value, std::string_view field)
 
 int ReadCount(const Json& value, std::string_view field, int minimum)
 {
-    if (!value.is_number_integer() || value.get<long long>() < minimum || value.get<long long>() > 1000000)
-        throw Damage(fmt::format("\"{}\" must be a whole number from {}", field, minimum));
+    if (!value.is_number_integer() || value.get<long long>() < minimum || value.get<long long>() > TouchScript::MAX_COUNT)
+        throw Damage(fmt::format("\"{}\" must be a whole number from {} to {}", field, minimum, TouchScript::MAX_COUNT));
     return value.get<int>();
 }
 
@@ -121,18 +121,25 @@ std::optional<TouchScript> TouchScript::Load(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        Log::Error("[Touch] The touch script \"{}\" cannot be read; playing without it", file.string());
+        Log::Error("[Touch] The touch script \"{}\" cannot be read", file.string());
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    // Read up to one byte past the cap: a longer file (or an endless one) is refused unread.
+    std::string text(MAX_FILE_BYTES + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > MAX_FILE_BYTES) {
+        Log::Error("[Touch] The touch script \"{}\" is larger than the {} MiB a script may be; playing without it",
+            file.string(), MAX_FILE_BYTES / (1024 * 1024));
+        return std::nullopt;
+    }
+    return Parse(text, file.string());
 }
 
 std::optional<TouchScript> TouchScript::Parse(std::string_view text, std::string_view name)
 {
     auto fail = [&](const std::string& reason) {
-        Log::Error("[Touch] The touch script \"{}\" is damaged ({}); playing without it", name, reason);
+        Log::Error("[Touch] The touch script \"{}\" is damaged ({})", name, reason);
         return std::nullopt;
     };
     Json root;

@@ -1,4 +1,5 @@
 #include "physics_scene.h"
+#include "engine/check.h"
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -143,7 +144,7 @@ void PhysicsScene::AdoptShapes(Rigidbody2D& body)
 
 b2Body* PhysicsScene::CreateBody(Rigidbody2D& rb)
 {
-    assert(!_world.IsLocked() && "physics world changed inside a step");
+    ENGINE_CHECK(!_world.IsLocked(), "physics world changed inside a step", nullptr);
     Transform& t = rb.transform();
     b2BodyDef def;
     switch (rb._bodyType) {
@@ -164,7 +165,7 @@ b2Body* PhysicsScene::CreateBody(Rigidbody2D& rb)
 
 void PhysicsScene::ReleaseCollider(Collider2D& c)
 {
-    assert(!_world.IsLocked() && "physics world changed inside a step");
+    ENGINE_CHECK(!_world.IsLocked(), "physics world changed inside a step");
     if (c._fixture && c._body) {
         c._body->DestroyFixture(c._fixture);
         if (c._rigidbody && c._rigidbody->_body == c._body) c._rigidbody->ApplyMass();
@@ -179,7 +180,7 @@ void PhysicsScene::ReleaseCollider(Collider2D& c)
 void PhysicsScene::ReleaseBody(Rigidbody2D& rb)
 {
     if (!rb._body) return;
-    assert(!_world.IsLocked() && "physics world changed inside a step");
+    ENGINE_CHECK(!_world.IsLocked(), "physics world changed inside a step");
     for (Collider2D* c : _colliders)
         if (c->_body == rb._body) {
             c->_fixture = nullptr;  // destroyed with the body
@@ -238,7 +239,7 @@ void PhysicsScene::Build(Collider2D& c)
     if (!shape) {
         if (!c._warnedDegenerate) {
             c._warnedDegenerate = true;
-            Log::Warning("[Physics2D] {} on \"{}\" has a degenerate {} at scale ({}, {}); it takes no part in physics",
+            Log::Warning("[Physics2D] {} on \"{}\" has a degenerate or absurd {} at scale ({}, {}); it takes no part in physics",
                          c.ShapeKindName(), c.gameObject().name(), c.DescribeShape(), scale.x, scale.y);
         }
         return;
@@ -276,6 +277,21 @@ struct Pose {
     float rotation;
     Vector2 scale;
 };
+// A body moved to a non-finite or absurd place stays where it was (Box2D would assert); one
+// warning a run.
+bool SaneWorldPoint(Vector2 point, const std::string& name)
+{
+    if (std::fabs(point.x) <= Collider2D::MAX_WORLD_EXTENT && std::fabs(point.y) <= Collider2D::MAX_WORLD_EXTENT)
+        return true;
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        Log::Warning("[Physics2D] \"{}\" was moved to ({}, {}), beyond the physics world; its body stays where it was",
+            name, point.x, point.y);
+    }
+    return false;
+}
+
 Pose WorldPose(const Transform& t)
 {
     if (!t.gameObject().parentObject()) return {t.localPosition(), t.localRotation(), t.localScale()};
@@ -289,6 +305,7 @@ void PhysicsScene::SyncIn()
     for (Rigidbody2D* rb : _bodies) {
         if (!rb->_body) continue;
         Pose pose = WorldPose(rb->gameObject().transform());
+        if (!SaneWorldPoint(pose.position, rb->gameObject().name())) continue;
         if (pose.position != rb->_syncedPosition || pose.rotation != rb->_syncedRotation) {
             rb->_body->SetTransform(ToB2(pose.position), pose.rotation * Mathf::Deg2Rad);
             if (rb->_body->GetType() == b2_dynamicBody) rb->_body->SetAwake(true);

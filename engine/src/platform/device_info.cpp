@@ -10,8 +10,10 @@
 #include <TargetConditionals.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -254,14 +256,56 @@ std::string DeviceInfo::LanguageNameForCode(std::string_view code)
     return UNKNOWN_LANGUAGE;
 }
 
-std::string DeviceInfo::SystemLocaleCode()
+std::vector<std::string> DeviceInfo::SystemLocaleCodes()
 {
     State& state = GetState();
-    if (state.languageOverride) return *state.languageOverride;
-    return NormalizeLocaleCode(SdlFirstLocale());
+    if (state.languageOverride) return {*state.languageOverride};
+    auto variable = [](const char* name) -> std::string_view {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    };
+    std::string_view locale = variable("LC_ALL");
+    if (locale.empty()) locale = variable("LC_MESSAGES");
+    if (locale.empty()) locale = variable("LANG");
+    std::string_view base = locale.substr(0, locale.find_first_of(".@"));
+    const bool plainC = locale.empty() || base == "C" || base == "POSIX";
+
+    std::vector<std::string> codes;
+    auto add = [&](std::string_view code) {
+        std::string normalized = NormalizeLocaleCode(code);
+        if (!normalized.empty() && std::find(codes.begin(), codes.end(), normalized) == codes.end())
+            codes.push_back(std::move(normalized));
+    };
+    if (!plainC) {
+        std::string_view list = variable("LANGUAGE");
+        for (std::size_t begin = 0; begin <= list.size();) {
+            std::size_t end = std::min(list.find(':', begin), list.size());
+            add(list.substr(begin, end - begin));
+            begin = end + 1;
+        }
+        add(locale);
+    }
+    if (codes.empty() && locale.empty()) add(SdlFirstLocale());
+    return codes;
+}
+
+std::string DeviceInfo::SystemLocaleCode()
+{
+    std::vector<std::string> codes = SystemLocaleCodes();
+    return codes.empty() ? std::string() : codes.front();
 }
 
 std::string DeviceInfo::SystemLanguage() { return LanguageNameForCode(SystemLocaleCode()); }
+
+std::string DeviceInfo::SystemLanguage(const std::function<bool(const std::string&)>& offered)
+{
+    std::vector<std::string> codes = SystemLocaleCodes();
+    for (const std::string& code : codes) {
+        std::string name = LanguageNameForCode(code);
+        if (offered(name)) return name;
+    }
+    return codes.empty() ? UNKNOWN_LANGUAGE : LanguageNameForCode(codes.front());
+}
 
 void DeviceInfo::SetLanguageOverride(std::string_view code)
 {

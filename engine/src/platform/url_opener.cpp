@@ -2,12 +2,19 @@
 
 #include "engine/log.h"
 
-#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <thread>
+
+extern char** environ;
 
 namespace Engine {
 namespace {
@@ -39,6 +46,50 @@ std::string_view SchemeOf(std::string_view url)
     std::size_t colon = url.find(':');
     if (colon == std::string_view::npos || colon > 16) return "(none)";
     return url.substr(0, colon);
+}
+
+// The desktop's opener on the PATH, or empty.
+std::string FindXdgOpen()
+{
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (std::size_t begin = 0; begin <= folders.size();) {
+        std::size_t end = std::min(folders.find(':', begin), folders.size());
+        std::string_view folder = folders.substr(begin, end - begin);
+        begin = end + 1;
+        if (folder.empty()) continue;
+        std::string candidate = std::string(folder) + "/xdg-open";
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+// Starts the opener and, without holding up the game, says in one line when it fails.
+bool OpenWithXdgOpen(const std::string& url)
+{
+    std::string opener = FindXdgOpen();
+    if (opener.empty()) {
+        Log::Warning("[UrlOpener] Cannot open {}: xdg-open is not installed", url);
+        return false;
+    }
+    char* argv[] = {opener.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (int error = ::posix_spawn(&pid, opener.c_str(), nullptr, nullptr, argv, environ); error != 0) {
+        Log::Warning("[UrlOpener] Cannot open {}: xdg-open does not start ({})", url, std::strerror(error));
+        return false;
+    }
+    // xdg-open may wait for the browser; a helper waits for it instead and reaps it.
+    std::thread([pid, url] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            Log::Warning("[UrlOpener] The system could not open {}: xdg-open ended with code {}", url,
+                WEXITSTATUS(status));
+        else if (WIFSIGNALED(status))
+            Log::Warning("[UrlOpener] The system could not open {}: xdg-open was stopped by signal {}", url,
+                WTERMSIG(status));
+    }).detach();
+    return true;
 }
 
 bool DummyVideoDriver()
@@ -73,12 +124,7 @@ bool UrlOpener::Open(std::string_view url)
         Log::Info("[UrlOpener] Headless run, not opening {}", url);
         return true;
     }
-    const std::string text(url);
-    if (SDL_OpenURL(text.c_str()) != 0) {
-        Log::Warning("[UrlOpener] The system could not open {}: {}", text, SDL_GetError());
-        return false;
-    }
-    return true;
+    return OpenWithXdgOpen(std::string(url));
 }
 
 void UrlOpener::SetHeadless(bool headless) { GetState().headless = headless; }

@@ -2,6 +2,7 @@
 
 #include "engine/data_folder.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 
 #include <sqlite3.h>
 
@@ -10,9 +11,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <map>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
+
+#include <sys/statvfs.h>
 
 namespace Engine {
 namespace {
@@ -98,6 +103,29 @@ std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_
     return result;
 }
 
+// Below this much free space the write-ahead log (a 32 KiB shared-memory index plus a log that
+// grows up to its checkpoint) could not be had; the rollback journal needs only the pages of one
+// write.
+constexpr std::uintmax_t WAL_MIN_FREE_BYTES = 1024 * 1024;
+// Small pages keep a new store (a handful of rows) and its journal to a few kilobytes.
+constexpr int NEW_FILE_PAGE_SIZE = 1024;
+
+std::uintmax_t FreeBytes(const std::filesystem::path& folder)
+{
+    struct statvfs info{};
+    if (::statvfs(folder.c_str(), &info) != 0) return UINTMAX_MAX;
+    return static_cast<std::uintmax_t>(info.f_bavail) * info.f_frsize;
+}
+
+// One row as the session sees it. A row whose kind and storage do not match (written by
+// something else) is present with Kind::None: it answers every typed read with the default.
+struct Row {
+    PreferenceStore::Kind kind = PreferenceStore::Kind::None;
+    std::int32_t integer = 0;
+    std::uint32_t floatBits = 0;
+    std::string text;
+};
+
 }  // namespace
 
 struct PreferenceStore::Impl {
@@ -105,16 +133,29 @@ struct PreferenceStore::Impl {
     sqlite3* db = nullptr;
     bool memoryOnly = false;
     bool writeFailing = false;
+    bool simulateWriteFailures = false;
+    bool rollbackJournal = false;
     mutable std::mutex mutex;
 
-    sqlite3_stmt* selectRow = nullptr;
-    sqlite3_stmt* existsRow = nullptr;
+    // The session's values: every row is read once at open, and reads never go to the file, so
+    // a failed write (or another program writing the file) never changes what the game sees.
+    std::map<std::string, Row, std::less<>> rows;
+    // Keys whose value in `rows` (or absence) is not yet on disk, and whether the file still
+    // holds rows that DeleteAll removed from the session.
+    std::set<std::string, std::less<>> pending;
+    bool clearPending = false;
+
     sqlite3_stmt* upsertRow = nullptr;
     sqlite3_stmt* deleteRow = nullptr;
     sqlite3_stmt* deleteRows = nullptr;
 
     explicit Impl(std::filesystem::path path) : file(std::move(path)) { Open(); }
-    ~Impl() { Close(); }
+    ~Impl()
+    {
+        // The last chance for values a failed write left in the session.
+        if (!pending.empty() || clearPending) Flush("store at exit", "*");
+        Close();
+    }
 
     void Open()
     {
@@ -184,12 +225,9 @@ struct PreferenceStore::Impl {
         OpenResult schema = CheckSchema(fresh);
         if (schema.failure != OpenFailure::None) return schema;
 
-        std::string mode;
-        code = QueryText("PRAGMA journal_mode = WAL", mode);
-        if (code != SQLITE_OK) return Failed(code, "journal mode");
-        if (mode != "wal") return {OpenFailure::Unavailable, fmt::format("journal mode is {}, not wal", mode)};
-        code = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-        if (code != SQLITE_OK) return Failed(code, "synchronous");
+        if (fresh) sqlite3_exec(db, fmt::format("PRAGMA page_size = {}", NEW_FILE_PAGE_SIZE).c_str(), nullptr, nullptr, nullptr);
+        OpenResult journal = ChooseJournal();
+        if (journal.failure != OpenFailure::None) return journal;
 
         if (fresh) {
             code = sqlite3_exec(db, CREATE_SCHEMA, nullptr, nullptr, nullptr);
@@ -200,13 +238,76 @@ struct PreferenceStore::Impl {
             }
         }
         OpenResult prepared = Prepare();
-        if (prepared.failure == OpenFailure::None) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        if (prepared.failure != OpenFailure::None) return prepared;
+        code = LoadRows();
+        if (code != SQLITE_OK) return Failed(code, "read rows");
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         return prepared;
+    }
+
+    // The write-ahead log where there is room for it; otherwise (a nearly full disk, or a
+    // filesystem without shared memory) the rollback journal, synced fully at every write.
+    OpenResult ChooseJournal()
+    {
+        std::string mode;
+        std::string why;
+        std::uintmax_t free = FreeBytes(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
+        if (free < WAL_MIN_FREE_BYTES) {
+            why = fmt::format("only {} KiB free", free / 1024);
+        } else {
+            int code = QueryText("PRAGMA journal_mode = WAL", mode);
+            if (code == SQLITE_OK && mode == "wal") {
+                rollbackJournal = false;
+                code = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+                if (code != SQLITE_OK) return Failed(code, "synchronous");
+                return {};
+            }
+            why = code == SQLITE_OK ? fmt::format("journal mode stayed {}", mode) : OneLine(sqlite3_errmsg(db));
+        }
+        int code = QueryText("PRAGMA journal_mode = DELETE", mode);
+        if (code != SQLITE_OK) return Failed(code, "journal mode");
+        if (mode != "delete") return {OpenFailure::Unavailable, fmt::format("journal mode is {}, not delete", mode)};
+        code = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) return Failed(code, "synchronous");
+        rollbackJournal = true;
+        Log::Info("[PreferenceStore] {} uses a rollback journal: the write-ahead log cannot be had ({})", file.string(), why);
+        return {};
+    }
+
+    int LoadRows()
+    {
+        rows.clear();
+        sqlite3_stmt* all = nullptr;
+        int code = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &all, nullptr);
+        if (code != SQLITE_OK) return code;
+        while ((code = sqlite3_step(all)) == SQLITE_ROW) {
+            const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+            std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(all, 0)));
+            int stored = sqlite3_column_int(all, 1);
+            int storage = sqlite3_column_type(all, 2);
+            Row row;
+            if (stored == static_cast<int>(PreferenceStore::Kind::Int) && storage == SQLITE_INTEGER) {
+                row.kind = PreferenceStore::Kind::Int;
+                row.integer = static_cast<std::int32_t>(sqlite3_column_int64(all, 2));
+            } else if (stored == static_cast<int>(PreferenceStore::Kind::Float) && storage == SQLITE_INTEGER) {
+                row.kind = PreferenceStore::Kind::Float;
+                row.floatBits = static_cast<std::uint32_t>(sqlite3_column_int64(all, 2));
+            } else {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 2));
+                row.text.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(all, 2)));
+                if (stored == static_cast<int>(PreferenceStore::Kind::String) && storage == SQLITE_TEXT)
+                    row.kind = PreferenceStore::Kind::String;
+            }
+            rows[std::move(key)] = std::move(row);
+        }
+        sqlite3_finalize(all);
+        return code == SQLITE_DONE ? SQLITE_OK : code;
     }
 
     void OpenInMemory()
     {
         memoryOnly = true;
+        rows.clear();
         if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
             sqlite3_exec(db, CREATE_SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK ||
             Prepare().failure != OpenFailure::None) {
@@ -257,8 +358,6 @@ struct PreferenceStore::Impl {
             const char* sql;
         };
         const Statement statements[] = {
-            {&selectRow, "SELECT kind, value FROM prefs WHERE key = ?1"},
-            {&existsRow, "SELECT 1 FROM prefs WHERE key = ?1"},
             {&upsertRow, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"},
             {&deleteRow, "DELETE FROM prefs WHERE key = ?1"},
             {&deleteRows, "DELETE FROM prefs"},
@@ -298,7 +397,7 @@ struct PreferenceStore::Impl {
 
     void Close()
     {
-        for (sqlite3_stmt** statement : {&selectRow, &existsRow, &upsertRow, &deleteRow, &deleteRows}) {
+        for (sqlite3_stmt** statement : {&upsertRow, &deleteRow, &deleteRows}) {
             sqlite3_finalize(*statement);
             *statement = nullptr;
         }
@@ -335,66 +434,87 @@ struct PreferenceStore::Impl {
     }
 
     // Runs a prepared write; one statement in autocommit mode is one committed transaction.
-    // `action` and `key` only make the error line ("set", "delete", ...).
-    void Write(sqlite3_stmt* statement, std::string_view action, std::string_view key)
+    int Step(sqlite3_stmt* statement)
     {
+        if (simulateWriteFailures) {
+            sqlite3_reset(statement);
+            return SQLITE_FULL;
+        }
         int code = sqlite3_step(statement);
         sqlite3_reset(statement);
+        return code;
+    }
+
+    int WriteRow(const std::string& key)
+    {
+        auto found = rows.find(key);
+        if (found == rows.end()) {
+            sqlite3_bind_text(deleteRow, 1, TextData(key), TextSize(key), SQLITE_STATIC);
+            return Step(deleteRow);
+        }
+        const Row& row = found->second;
+        sqlite3_bind_text(upsertRow, 1, TextData(key), TextSize(key), SQLITE_STATIC);
+        sqlite3_bind_int(upsertRow, 2, static_cast<int>(row.kind));
+        switch (row.kind) {
+        case PreferenceStore::Kind::Int: sqlite3_bind_int(upsertRow, 3, row.integer); break;
+        case PreferenceStore::Kind::Float: sqlite3_bind_int64(upsertRow, 3, row.floatBits); break;
+        default: sqlite3_bind_text(upsertRow, 3, TextData(row.text), TextSize(row.text), SQLITE_STATIC); break;
+        }
+        return Step(upsertRow);
+    }
+
+    // Writes everything the session holds that the file does not; true when nothing is left
+    // unwritten. `action` and `key` only make the error line ("set", "delete", ...).
+    bool Flush(std::string_view action, std::string_view key)
+    {
+        if (!db || memoryOnly) return pending.empty() && !clearPending;
+        int code = SQLITE_DONE;
+        if (clearPending) {
+            code = Step(deleteRows);
+            if (code == SQLITE_DONE) clearPending = false;
+        }
+        while (code == SQLITE_DONE && !pending.empty()) {
+            code = WriteRow(*pending.begin());
+            if (code == SQLITE_DONE) pending.erase(pending.begin());
+        }
         if (code == SQLITE_DONE) {
+            if (writeFailing)
+                Log::Info("[PreferenceStore] Writes to {} work again; every value of this session is stored", file.string());
             writeFailing = false;
-            return;
+            return true;
         }
         // One line per run of failures (a full disk would otherwise fill the log).
         if (!writeFailing)
-            Log::Error("[PreferenceStore] Cannot {} \"{}\" in {}: {}", action, key, file.string(), sqlite3_errmsg(db));
+            Log::Error("[PreferenceStore] Cannot {} \"{}\" in {}: {}; the session keeps the value and writes it again "
+                       "at the next write",
+                action, key, file.string(), simulateWriteFailures ? "disk full (simulated)" : sqlite3_errmsg(db));
         writeFailing = true;
+        return false;
     }
 
-    void Set(std::string_view key, PreferenceStore::Kind kind, auto bindValue)
+    bool Set(std::string_view key, Row row)
     {
         std::lock_guard lock(mutex);
-        if (!db) return;
-        sqlite3_bind_text(upsertRow, 1, TextData(key), TextSize(key), SQLITE_STATIC);
-        sqlite3_bind_int(upsertRow, 2, static_cast<int>(kind));
-        bindValue(upsertRow);
-        Write(upsertRow, "set", key);
+        std::string name(key);
+        rows[name] = std::move(row);
+        pending.insert(std::move(name));
+        return Flush("set", key);
     }
 
-    // Calls `read` with the value column of the key's row when the row holds `kind` with the
-    // storage type that kind is written with; returns whether it did.
-    bool Read(std::string_view key, PreferenceStore::Kind kind, int storage, auto read) const
+    const Row* Find(std::string_view key) const
     {
-        std::lock_guard lock(mutex);
-        if (!db) return false;
-        sqlite3_bind_text(selectRow, 1, TextData(key), TextSize(key), SQLITE_STATIC);
-        bool found = false;
-        if (sqlite3_step(selectRow) == SQLITE_ROW && sqlite3_column_int(selectRow, 0) == static_cast<int>(kind) &&
-            sqlite3_column_type(selectRow, 1) == storage) {
-            read(selectRow);
-            found = true;
-        }
-        sqlite3_reset(selectRow);
-        return found;
+        auto found = rows.find(key);
+        return found == rows.end() ? nullptr : &found->second;
     }
 
-    PreferenceStore::Kind KindOf(std::string_view key) const
+    // The field of the key's row when the row holds `kind`.
+    template <class T>
+    std::optional<T> Read(std::string_view key, PreferenceStore::Kind kind, T Row::*field) const
     {
         std::lock_guard lock(mutex);
-        if (!db) return PreferenceStore::Kind::None;
-        sqlite3_bind_text(selectRow, 1, TextData(key), TextSize(key), SQLITE_STATIC);
-        PreferenceStore::Kind kind = PreferenceStore::Kind::None;
-        if (sqlite3_step(selectRow) == SQLITE_ROW) {
-            int stored = sqlite3_column_int(selectRow, 0);
-            int storage = sqlite3_column_type(selectRow, 1);
-            if (stored == static_cast<int>(PreferenceStore::Kind::Int) && storage == SQLITE_INTEGER)
-                kind = PreferenceStore::Kind::Int;
-            else if (stored == static_cast<int>(PreferenceStore::Kind::Float) && storage == SQLITE_INTEGER)
-                kind = PreferenceStore::Kind::Float;
-            else if (stored == static_cast<int>(PreferenceStore::Kind::String) && storage == SQLITE_TEXT)
-                kind = PreferenceStore::Kind::String;
-        }
-        sqlite3_reset(selectRow);
-        return kind;
+        const Row* row = Find(key);
+        if (!row || row->kind != kind) return std::nullopt;
+        return row->*field;
     }
 };
 
@@ -402,90 +522,94 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file) : _impl(std:
 
 PreferenceStore::~PreferenceStore() = default;
 
-void PreferenceStore::SetInt(std::string_view key, std::int32_t value)
+bool PreferenceStore::SetInt(std::string_view key, std::int32_t value)
 {
-    _impl->Set(key, Kind::Int, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+    return _impl->Set(key, Row{.kind = Kind::Int, .integer = value});
 }
 
-void PreferenceStore::SetFloat(std::string_view key, float value)
+bool PreferenceStore::SetFloat(std::string_view key, float value)
 {
-    std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-    _impl->Set(key, Kind::Float, [bits](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, bits); });
+    return _impl->Set(key, Row{.kind = Kind::Float, .floatBits = std::bit_cast<std::uint32_t>(value)});
 }
 
-void PreferenceStore::SetString(std::string_view key, std::string_view value)
+bool PreferenceStore::SetString(std::string_view key, std::string_view value)
 {
-    _impl->Set(key, Kind::String,
-               [value](sqlite3_stmt* s) { sqlite3_bind_text(s, 3, TextData(value), TextSize(value), SQLITE_STATIC); });
+    return _impl->Set(key, Row{.kind = Kind::String, .text = std::string(value)});
 }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const
 {
-    std::int32_t result = defaultValue;
-    _impl->Read(key, Kind::Int, SQLITE_INTEGER, [&result](sqlite3_stmt* s) {
-        sqlite3_int64 stored = sqlite3_column_int64(s, 1);
-        result = static_cast<std::int32_t>(stored);
-    });
-    return result;
+    return _impl->Read(key, Kind::Int, &Row::integer).value_or(defaultValue);
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const
 {
-    float result = defaultValue;
-    _impl->Read(key, Kind::Float, SQLITE_INTEGER, [&result](sqlite3_stmt* s) {
-        auto bits = static_cast<std::uint32_t>(sqlite3_column_int64(s, 1));
-        result = std::bit_cast<float>(bits);
-    });
-    return result;
+    std::optional<std::uint32_t> bits = _impl->Read(key, Kind::Float, &Row::floatBits);
+    return bits ? std::bit_cast<float>(*bits) : defaultValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const
 {
-    std::optional<std::string> result;
-    _impl->Read(key, Kind::String, SQLITE_TEXT, [&result](sqlite3_stmt* s) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-        result.emplace(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
-    });
-    return result ? std::move(*result) : std::string(defaultValue);
+    std::optional<std::string> text = _impl->Read(key, Kind::String, &Row::text);
+    return text ? std::move(*text) : std::string(defaultValue);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const
 {
     std::lock_guard lock(_impl->mutex);
-    sqlite3_stmt* statement = _impl->existsRow;
-    if (!statement) return false;
-    sqlite3_bind_text(statement, 1, TextData(key), TextSize(key), SQLITE_STATIC);
-    bool found = sqlite3_step(statement) == SQLITE_ROW;
-    sqlite3_reset(statement);
-    return found;
+    return _impl->Find(key) != nullptr;
 }
 
-PreferenceStore::Kind PreferenceStore::KindOf(std::string_view key) const { return _impl->KindOf(key); }
-
-void PreferenceStore::DeleteKey(std::string_view key)
+PreferenceStore::Kind PreferenceStore::KindOf(std::string_view key) const
 {
     std::lock_guard lock(_impl->mutex);
-    if (!_impl->db) return;
-    sqlite3_bind_text(_impl->deleteRow, 1, TextData(key), TextSize(key), SQLITE_STATIC);
-    _impl->Write(_impl->deleteRow, "delete", key);
+    const Row* row = _impl->Find(key);
+    return row ? row->kind : Kind::None;
 }
 
-void PreferenceStore::DeleteAll()
+bool PreferenceStore::DeleteKey(std::string_view key)
 {
     std::lock_guard lock(_impl->mutex);
-    if (!_impl->db) return;
-    _impl->Write(_impl->deleteRows, "delete all keys", "*");
+    auto found = _impl->rows.find(key);
+    if (found != _impl->rows.end()) _impl->rows.erase(found);
+    _impl->pending.insert(std::string(key));
+    return _impl->Flush("delete", key);
 }
 
-void PreferenceStore::Save()
+bool PreferenceStore::DeleteAll()
 {
     std::lock_guard lock(_impl->mutex);
-    if (!_impl->db || _impl->memoryOnly) return;
+    _impl->rows.clear();
+    _impl->pending.clear();
+    _impl->clearPending = true;
+    return _impl->Flush("delete all keys", "*");
+}
+
+bool PreferenceStore::Save()
+{
+    std::lock_guard lock(_impl->mutex);
+    bool stored = _impl->Flush("save", "*");
+    if (!_impl->db || _impl->memoryOnly || _impl->rollbackJournal || !stored) return stored;
     // Moves the log into the database file and syncs it, so the values also survive a power cut.
     int code = sqlite3_wal_checkpoint_v2(_impl->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (code != SQLITE_OK && code != SQLITE_BUSY)
         Log::Warning("[PreferenceStore] Cannot checkpoint {}: {}", _impl->file.string(), sqlite3_errmsg(_impl->db));
+    return stored;
 }
+
+bool PreferenceStore::HasUnsavedChanges() const
+{
+    std::lock_guard lock(_impl->mutex);
+    return !_impl->pending.empty() || _impl->clearPending;
+}
+
+void PreferenceStore::SimulateWriteFailures(bool fail)
+{
+    std::lock_guard lock(_impl->mutex);
+    _impl->simulateWriteFailures = fail;
+}
+
+bool PreferenceStore::UsesRollbackJournal() const { return _impl->rollbackJournal; }
 
 const std::filesystem::path& PreferenceStore::File() const { return _impl->file; }
 
@@ -500,8 +624,9 @@ struct SharedStore {
 
 SharedStore& SharedSlot()
 {
-    static SharedStore shared;
-    return shared;
+    // Never destroyed: the runtime closes the store explicitly (ResetShared) when the run ends.
+    static SharedStore* shared = new SharedStore;
+    return *shared;
 }
 
 }  // namespace
@@ -510,7 +635,10 @@ PreferenceStore& PreferenceStore::Shared()
 {
     SharedStore& shared = SharedSlot();
     std::lock_guard lock(shared.mutex);
-    if (!shared.store) shared.store = std::make_unique<PreferenceStore>(DataFolder::Path() / "prefs.sqlite");
+    if (!shared.store) {
+        shared.store = std::make_unique<PreferenceStore>(DataFolder::Path() / "prefs.sqlite");
+        if (Runtime::HasCurrent()) Runtime::Current().AddCloseHook(&PreferenceStore::ResetShared);
+    }
     return *shared.store;
 }
 

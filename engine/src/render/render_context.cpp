@@ -1,7 +1,10 @@
 #include "engine/render_context.h"
 
+#include "engine/log.h"
+
 #include <SDL.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace Engine {
@@ -13,6 +16,32 @@ void Tint(SDL_Texture* texture, Color tint)
 {
     SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
     SDL_SetTextureAlphaMod(texture, Channel(tint.a));
+}
+
+// Beyond these the numbers mean a broken transform, camera or asset, not something to draw: SDL
+// turns coordinates into ints and its software renderer would write outside the frame.
+constexpr float MAX_WORLD_UNITS = 1e6f;
+constexpr float MAX_TARGET_PIXELS = 1e7f;
+
+bool Sane(float value, float limit) { return std::isfinite(value) && std::fabs(value) <= limit; }
+
+// One line a run: a broken value is drawn every frame.
+bool Refuse(const char* what, float a, float b, float c, float d)
+{
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true))
+        Log::Error("[Renderer] Refused to draw {} with non-finite or absurd geometry ({}, {}, {}, {}); such draws are "
+                   "skipped from now on",
+            what, a, b, c, d);
+    return false;
+}
+
+bool SaneTarget(const char* what, float x, float y, float width, float height)
+{
+    if (Sane(x, MAX_TARGET_PIXELS) && Sane(y, MAX_TARGET_PIXELS) && Sane(width, MAX_TARGET_PIXELS) &&
+        Sane(height, MAX_TARGET_PIXELS))
+        return true;
+    return Refuse(what, x, y, width, height);
 }
 
 }  // namespace
@@ -33,6 +62,11 @@ bool RenderContext::IsVisible(Vector2 worldCenter, float worldRadius) const
 void RenderContext::DrawSprite(const Texture& texture, Vector2 center, Vector2 worldSize, float rotationDegrees, Color tint, bool flipX,
                                bool flipY)
 {
+    if (!Sane(center.x, MAX_WORLD_UNITS) || !Sane(center.y, MAX_WORLD_UNITS) || !Sane(worldSize.x, MAX_WORLD_UNITS) ||
+        !Sane(worldSize.y, MAX_WORLD_UNITS)) {
+        Refuse("a sprite", center.x, center.y, worldSize.x, worldSize.y);
+        return;
+    }
     if (worldSize.x < 0) flipX = !flipX;
     if (worldSize.y < 0) flipY = !flipY;
     float width = std::fabs(worldSize.x) * _camera.PixelsPerUnitX();
@@ -50,6 +84,7 @@ void RenderContext::DrawSprite(const Texture& texture, Vector2 center, Vector2 w
 void RenderContext::DrawTexture(const Texture& texture, const Rect& target, Color tint, float clockwiseDegrees, bool flipX, bool flipY)
 {
     if (tint.a <= 0 || target.width <= 0 || target.height <= 0) return;
+    if (!SaneTarget("a texture", target.x, target.y, target.width, target.height)) return;
     Tint(texture.sdl(), tint);
     SDL_FRect rect{target.x, target.y, target.width, target.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
@@ -63,6 +98,7 @@ void RenderContext::DrawTexture(const Texture& texture, const Rect& target, Colo
 void RenderContext::FillRect(const Rect& target, Color color)
 {
     if (color.a <= 0) return;
+    if (!SaneTarget("a rectangle", target.x, target.y, target.width, target.height)) return;
     SDL_SetRenderDrawBlendMode(_renderer, color.a < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
     SDL_FRect rect{target.x, target.y, target.width, target.height};
@@ -73,6 +109,8 @@ void RenderContext::FillRect(const Rect& target, Color color)
 void RenderContext::DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount)
 {
     if (vertexCount <= 0) return;
+    for (int i = 0; i < vertexCount; ++i)
+        if (!SaneTarget("a mesh", vertices[i].position.x, vertices[i].position.y, 0, 0)) return;
     SDL_Texture* sdlTexture = nullptr;
     if (texture) {
         sdlTexture = texture->sdl();

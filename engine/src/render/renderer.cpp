@@ -1,7 +1,9 @@
 #include "engine/renderer.h"
+#include "engine/check.h"
 
 #include "engine/camera.h"
 #include "engine/drawable.h"
+#include "engine/exit_codes.h"
 #include "engine/log.h"
 #include "engine/picture_loader.h"
 #include "engine/resources.h"
@@ -51,6 +53,7 @@ struct Renderer::Impl {
     FrameHookId hook;
     SDL_Renderer* sdl = nullptr;
     SDL_Surface* surface = nullptr;  // headless target
+    bool screenshotFailed = false;   // a --screenshot-every frame could not be written
     bool targetFailed = false;
     int width = 540;
     int height = 960;
@@ -141,9 +144,9 @@ Renderer::Renderer(World& world, RendererSettings settings) : _impl(std::make_un
         Impl& s = *_impl;
         Simulate(Time::deltaTime());
         int frame = s.world->frameCount() + 1;
-        if (s.settings.screenshotEvery > 0 && frame % s.settings.screenshotEvery == 0)
-            WriteScreenshot(s.settings.screenshotDir / fmt::format("frame_{}.png", frame));
-        else if (!s.settings.headless || s.settings.drawEveryFrame)
+        if (s.settings.screenshotEvery > 0 && frame % s.settings.screenshotEvery == 0) {
+            if (!WriteScreenshot(s.settings.screenshotDir / fmt::format("frame_{}.png", frame))) s.screenshotFailed = true;
+        } else if (!s.settings.headless || s.settings.drawEveryFrame)
             DrawFrame();
     });
 }
@@ -159,7 +162,7 @@ Renderer::~Renderer()
 
 Renderer& Renderer::Current()
 {
-    assert(g_current && "no Renderer exists");
+    ENGINE_CHECK_OR_THROW(g_current, "no Renderer exists");
     return *g_current;
 }
 
@@ -187,10 +190,13 @@ Renderer& Renderer::Install(Runtime& runtime)
                 g_installed->DrawFrame();
         });
     }
-    runtime.AddShutdownHook([] {
+    runtime.AddShutdownHook([&runtime] {
         if (!g_installed) return;
         const auto& file = g_installed->_impl->settings.screenshotFile;
-        if (!file.empty()) g_installed->WriteScreenshot(file);
+        bool failed = g_installed->_impl->screenshotFailed;
+        if (!file.empty() && !g_installed->WriteScreenshot(file)) failed = true;
+        // A screenshot asked for and not written is a failed run, not a quiet success.
+        if (failed) runtime.Quit(ExitCode::RunError);
         // Before the window and SDL go.
         Uninstall();
     });
@@ -359,7 +365,7 @@ SDL_Renderer* Renderer::sdl()
 TextureCache& Renderer::textures()
 {
     _impl->MakeTarget();
-    assert(_impl->textures && "the renderer could not make its target");
+    ENGINE_CHECK_OR_THROW(_impl->textures, "the renderer could not make its target");
     return *_impl->textures;
 }
 

@@ -7,13 +7,13 @@ namespace Core::Services {
 
 void DelayedCallService::DelayedCall(float delay, const DelayedCallback& callback, bool checkNull)
 {
-    delayedCalls.push_back({checkNull, Engine::Time::realtimeSinceStartup() + delay, callback});
+    delayedCalls.push_back({checkNull, Engine::Time::realtimeSinceStartup() + delay, callback, ++_queued});
     DalayedCallsCount = static_cast<std::int32_t>(delayedCalls.size());
 }
 
 void DelayedCallService::DoInMainThread(const DelayedCallback& callback)
 {
-    delayedCalls.push_back({false, 0.0f, callback});
+    delayedCalls.push_back({false, 0.0f, callback, ++_queued});
     DalayedCallsCount = static_cast<std::int32_t>(delayedCalls.size());
 }
 
@@ -29,11 +29,12 @@ void DelayedCallService::RemoveDelayedCallsTo(const DelayedCallback& callback)
 
 void DelayedCallService::Update()
 {
-    // The length is read again at every step: a callback may queue more calls, and a call it
-    // queues that is already due runs later in this same walk.
+    // A callback may queue or remove calls during the walk, so the length is read again at every
+    // step; what was queued after the walk began waits for the next frame.
+    const std::uint64_t walkStart = _queued;
     std::size_t i = 0;
     for (; i < delayedCalls.size();) {
-        if (delayedCalls[i].Delay > Engine::Time::realtimeSinceStartup()) {
+        if (delayedCalls[i].Queued > walkStart || delayedCalls[i].Delay > Engine::Time::realtimeSinceStartup()) {
             ++i;
             continue;
         }

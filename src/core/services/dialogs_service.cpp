@@ -4,9 +4,9 @@
 #include "core/notifications/notification_params.h"
 #include "core/settings/ui_system_settings.h"
 #include "core/view_type.h"
-#include "ui/base_view_controller.h"
-#include "ui/shroud.h"
-#include "ui/ui_locker.h"
+#include "core/views/i_dialog_controller.h"
+#include "core/views/i_shroud.h"
+#include "core/views/i_ui_locker.h"
 
 #include "engine/rect_transform.h"
 #include "engine/templates.h"
@@ -111,7 +111,7 @@ UI::IDialogController* DialogsService::CreateDialog(
         throw std::runtime_error(Core::Format("The dialog {0} does not have BaseDialogController attached", viewName));
     node->SetActive(true);
     node->SetName(Core::Format("{0}_id:{1}", viewName, id));
-    auto* view = node->GetComponent<UI::BaseViewController>();
+    auto* view = node->GetComponent<UI::IDialogController>();
     if (!view) {
         Engine::GameObject::Destroy(node);
         throw std::runtime_error(Core::Format("The dialog {0} does not have BaseDialogController attached", viewName));
@@ -119,19 +119,19 @@ UI::IDialogController* DialogsService::CreateDialog(
 
     view->SetViewUID(id);
     view->SetViewName(viewName);
-    OpenView entry {view, view};
+    OpenView entry {view, dynamic_cast<Engine::Component*>(view)};
     _lastDialog = entry;
     StartCoroutine(view->InitializeDialog());
 
-    if (!UI::HasFlag(options, UI::ViewCreationOptions::NoShroud) && view->ViewType == UI::ViewType::Dialog
+    if (!UI::HasFlag(options, UI::ViewCreationOptions::NoShroud) && static_cast<UI::ViewType>(view->ViewTypeValue()) == UI::ViewType::Dialog
         && _uiSystemSettings) {
         if (Engine::GameObject* shroudNode
             = Engine::Templates::Instantiate(_uiSystemSettings->shroudTemplate, _dialogsRoot.Get())) {
             shroudNode->SetName("Shroud_" + node->name());
-            if (auto* shroud = shroudNode->GetComponent<UI::Shroud>()) {
+            if (auto* shroud = shroudNode->GetComponent<UI::IShroud>()) {
                 shroud->initialize(view);
                 StartCoroutine(shroud->show(view->InDuration()));
-                _shroudsByDialog[view] = shroud;
+                _shroudsByDialog[view] = dynamic_cast<Engine::Component*>(shroud);
             }
         }
     }
@@ -154,7 +154,7 @@ UI::IDialogController* DialogsService::CreateDialog(
 void DialogsService::OnDialogClosingBegin(UI::IDialogController* view)
 {
     Log("Dialog {0} started to close", view->GetViewUID());
-    if (UI::Shroud* shroud = ShroudOf(view)) StartCoroutine(shroud->hide(view->OutDuration()));
+    if (UI::IShroud* shroud = ShroudOf(view)) StartCoroutine(shroud->hide(view->OutDuration()));
 }
 
 void DialogsService::OnDialogClosed(UI::IDialogController* view)
@@ -207,12 +207,12 @@ UI::IDialogController* DialogsService::GetOpenedDialogByName(UI::ViewName viewNa
 
 UI::IDialogController* DialogsService::GetLastDialog() { return _lastDialog.alive() ? _lastDialog.view : nullptr; }
 
-UI::UILocker* DialogsService::Locker() const { return _uiLocker.Get(); }
+UI::IUiLocker* DialogsService::Locker() const { return dynamic_cast<UI::IUiLocker*>(_uiLocker.Get()); }
 
-UI::Shroud* DialogsService::ShroudOf(const UI::IDialogController* view) const
+UI::IShroud* DialogsService::ShroudOf(const UI::IDialogController* view) const
 {
     auto it = _shroudsByDialog.find(view);
-    return it == _shroudsByDialog.end() ? nullptr : it->second.Get();
+    return it == _shroudsByDialog.end() ? nullptr : dynamic_cast<UI::IShroud*>(it->second.Get());
 }
 
 void DialogsService::SuppressUI(float duration)
@@ -237,7 +237,7 @@ void DialogsService::IncreaseBlocking(const std::string* description)
     if (!_uiSystemSettings) return;
     if (Engine::GameObject* locker
         = Engine::Templates::Instantiate(_uiSystemSettings->uiLockerTemplate, _lockerRoot.Get()))
-        _uiLocker = locker->GetComponent<UI::UILocker>();
+        _uiLocker = dynamic_cast<Engine::Component*>(locker->GetComponent<UI::IUiLocker>());
 }
 
 void DialogsService::DecreaseBlocking(const std::string* description)
@@ -246,7 +246,7 @@ void DialogsService::DecreaseBlocking(const std::string* description)
     Log("Removed operation. Description: {0}. Blocking operations count: {1}",
         description ? *description : std::string("UNKNOWN"), _blockingOperationsCount);
     if (_blockingOperationsCount == 0 && _uiLocker) {
-        _uiLocker->destroy();
+        if (UI::IUiLocker* locker = Locker()) locker->destroy();
         _uiLocker.Reset();
     }
 }

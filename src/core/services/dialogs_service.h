@@ -20,9 +20,8 @@ namespace Core::Settings {
 class UiSystemSettings;
 }
 namespace UI {
-class BaseViewController;
-class Shroud;
-class UILocker;
+class IShroud;
+class IUiLocker;
 } // namespace UI
 
 namespace Core::Services {
@@ -72,8 +71,8 @@ public:
     std::uint32_t BlockingOperationsCount() const { return _blockingOperationsCount; }
     bool PauseState() const { return _pauseState; }
     std::size_t OpenViewCount() const { return _dialogStack.size(); }
-    UI::UILocker* Locker() const;
-    UI::Shroud* ShroudOf(const UI::IDialogController* view) const;
+    UI::IUiLocker* Locker() const;
+    UI::IShroud* ShroudOf(const UI::IDialogController* view) const;
 
     void Awake() override;
 
@@ -96,11 +95,11 @@ private:
 
     std::map<std::string, OpenView> _dialogsById;
     std::vector<OpenView> _dialogStack;
-    std::map<const UI::IDialogController*, Engine::WeakRef<UI::Shroud>> _shroudsByDialog;
+    std::map<const UI::IDialogController*, Engine::WeakRef<Engine::Component>> _shroudsByDialog;
     std::uint32_t _blockingOperationsCount = 0;
     Engine::WeakRef<Engine::GameObject> _screensRoot, _widgetsRoot, _dialogsRoot, _loaderRoot, _lockerRoot;
     OpenView _lastDialog;
-    Engine::WeakRef<UI::UILocker> _uiLocker;
+    Engine::WeakRef<Engine::Component> _uiLocker;
     Settings::UiSystemSettings* _uiSystemSettings = nullptr;
     std::int32_t _viewIdsCounter = 0;
     bool _isDisplayingDialog = false;

@@ -51,6 +51,11 @@ void GameOptionsService::SetVibration(bool value)
 void GameOptionsService::Run()
 {
     Service::Run();
+    ReloadSettings();
+}
+
+void GameOptionsService::ReloadSettings()
+{
     LoadSettings();
     const GameOptions stored = GameOptionsObject();
     SetSound(stored.Sound);

@@ -39,6 +39,9 @@ public:
     void SetGameOptionsObject(const Data::GameOptions& options) { _gameOptions = std::make_unique<Data::GameOptions>(options); }
 
     void Run() override;
+    // Loads the stored options (defaults when none) and applies them through the setters, as at
+    // start-up: after the saved data is reset, the session follows the store.
+    void ReloadSettings();
     // Writes the options under "game_options" and forces the store to disk.
     void SaveSettings();
     void LoadSettings();

@@ -4,7 +4,7 @@
 // Scalar properties read and write the preference store on every call (no cache); the
 // progress list lives in memory and is written whenever a level is completed.
 
-#include "game/level_status.h"
+#include "core/data/level_status.h"
 
 #include <cstdint>
 #include <vector>
@@ -49,8 +49,9 @@ public:
     virtual bool CanShowRateUs() = 0;
     // Throws std::out_of_range for an index outside the list.
     virtual bool IsLevelComplete(std::int32_t level) = 0;
-    // Records a win of level LastLevel() with `stars` and unlocks the next one; throws
-    // std::out_of_range when LastLevel() is outside the list.
+    // Records a win of level LastLevel() with `stars` and unlocks the next one; a level beyond
+    // the list grows it (in blank steps of 15) until it is covered. Throws std::out_of_range
+    // when LastLevel() is negative.
     virtual void CompleteCurrentLevel(std::int32_t stars) = 0;
 };
 

@@ -37,6 +37,9 @@ public:
     virtual bool SetField(std::string_view key, std::int32_t& field, std::int32_t value) = 0;
     virtual bool SetField(std::string_view key, float& field, float value) = 0;
     virtual bool SetField(std::string_view key, std::string& field, std::string value) = 0;
+    // True while a value the session holds is not on disk (a write failed; it is written again
+    // at the next write, at pause and at exit).
+    virtual bool HasUnsavedChanges() { return false; }
 };
 
 }  // namespace Core::Services

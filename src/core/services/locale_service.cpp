@@ -47,7 +47,9 @@ void LocaleService::Run()
     _locales.emplace();
     _localizedFieldAction.clear();
     _availableLanguages = OfferedLanguages();
-    SetLanguage(LanguageForSystemName(Engine::DeviceInfo::SystemLanguage()));
+    // The first of the system's languages that the game offers (LANGUAGE may name several).
+    SetLanguage(LanguageForSystemName(Engine::DeviceInfo::SystemLanguage(
+        [](const std::string& name) { return LanguageForSystemName(name) == name; })));
 }
 
 void LocaleService::SetLanguage(const std::string& lang, std::function<void()> callback)

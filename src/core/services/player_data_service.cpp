@@ -8,6 +8,9 @@
 
 #include "utility/time_utils.h"
 
+#include "engine/log.h"
+#include "engine/type_name.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -39,7 +42,17 @@ std::int32_t PlayerDataService::SessionCount() { return _preferencesService->Get
 void PlayerDataService::SetSessionCount(std::int32_t value) { _preferencesService->SetInt(PreferenceKeys::SESSIONS_COUNT, value); }
 std::int32_t PlayerDataService::LevelsCount() { return _preferencesService->GetInt(PreferenceKeys::LEVELS_COUNT, 0); }
 void PlayerDataService::SetLevelsCount(std::int32_t value) { _preferencesService->SetInt(PreferenceKeys::LEVELS_COUNT, value); }
-std::int32_t PlayerDataService::LastLevel() { return _preferencesService->GetInt(PreferenceKeys::LAST_LEVEL, 0); }
+std::int32_t PlayerDataService::LastLevel()
+{
+    const std::int32_t stored = _preferencesService->GetInt(PreferenceKeys::LAST_LEVEL, 0);
+    const std::int32_t level = std::clamp(stored, 0, MAX_LEVEL);
+    // A damaged or hand-edited store: play the nearest real level, and say so once per value.
+    if (level != stored && stored != _lastLevelWarned) {
+        _lastLevelWarned = stored;
+        LogWarning("Stored \"{0}\" is {1}, outside 0..{2}; playing level {3}", PreferenceKeys::LAST_LEVEL, stored, MAX_LEVEL, level);
+    }
+    return level;
+}
 void PlayerDataService::SetLastLevel(std::int32_t value) { _preferencesService->SetInt(PreferenceKeys::LAST_LEVEL, value); }
 
 bool PlayerDataService::CanShowRateUs()
@@ -62,9 +75,12 @@ bool PlayerDataService::IsLevelComplete(std::int32_t level)
 void PlayerDataService::CompleteCurrentLevel(std::int32_t stars)
 {
     const std::int32_t level = LastLevel();
-    if (level < 0 || static_cast<std::size_t>(level) >= _levelStatusList.size())
-        throw std::out_of_range("level index " + std::to_string(level) + " is outside the progress list");
+    if (level < 0) throw std::out_of_range("level index " + std::to_string(level) + " is outside the progress list");
     const auto index = static_cast<std::size_t>(level);
+    // A level beyond the list (a damaged list reseeded while the player was further on, or a
+    // start at a later level) grows the list in the usual steps until it covers the level, so
+    // that no win is ever dropped.
+    while (index >= _levelStatusList.size()) _levelStatusList.resize(_levelStatusList.size() + LEVELS_APPENDED);
     LevelStatus& current = _levelStatusList[index];
     current.Complete = true;
     // A worse run leaves the better earlier result, and nothing is written.
@@ -139,14 +155,27 @@ std::optional<std::vector<LevelStatus>> PlayerDataService::ProgressFromJson(std:
     if (!items->is_array()) return fail("Items is not a list");
     std::vector<LevelStatus> list;
     list.reserve(items->size());
+    int clampedStars = 0;
     for (const auto& item : *items) {
         if (!item.is_object()) return fail("an entry is not an object");
         try {
-            list.push_back(item.get<LevelStatus>());
+            nlohmann::ordered_json entry = item;
+            if (auto stars = entry.find("Stars"); stars != entry.end() && stars->is_number()) {
+                // Stars mean 0 to 3; a stored -7 or 1e20 is damage, not a result to keep or to
+                // convert (1e20 does not fit an integer).
+                const double value = stars->get<double>();
+                const int clamped = !(value > 0) ? 0 : value >= MAX_STARS ? MAX_STARS : static_cast<int>(value);
+                if (clamped != value) ++clampedStars;
+                *stars = clamped;
+            }
+            list.push_back(entry.get<LevelStatus>());
         } catch (const std::exception& e) {
             return fail(e.what());
         }
     }
+    if (clampedStars > 0)
+        Engine::Log::Warning("[{0}] Stored \"{1}\" has stars outside 0..{2} in {3} entries; they are clamped",
+            Engine::TypeName<PlayerDataService>(), PreferenceKeys::LEVELS_PROGRESS, MAX_STARS, clampedStars);
     return list;
 }
 

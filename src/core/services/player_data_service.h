@@ -30,6 +30,9 @@ public:
     // Blank entries appended when the last entry of the list is completed.
     static constexpr int LEVELS_APPENDED = 15;
     static constexpr std::int32_t RATE_US_INTERVAL_SECONDS = 86400;
+    // The level numbers and stars a stored value may hold; anything else reads clamped to them.
+    static constexpr std::int32_t MAX_LEVEL = 1'000'000;
+    static constexpr int MAX_STARS = 3;
 
     bool IsNeedToShowRateUsDialog() override;
     void SetIsNeedToShowRateUsDialog(bool value) override;
@@ -79,6 +82,7 @@ private:
     std::vector<LevelStatus> _levelStatusList;
     std::int32_t _sessionTime = 0;
     std::int32_t _playTime = 0;
+    std::int32_t _lastLevelWarned = 0;
 };
 
 }  // namespace Core::Services

@@ -12,6 +12,20 @@ bool PreferencesService::HasKey(std::string_view key) { return Store().HasKey(ke
 
 void PreferencesService::Save() { Store().Save(); }
 
+bool PreferencesService::HasUnsavedChanges() { return Store().HasUnsavedChanges(); }
+
+void PreferencesService::Pause(bool paused)
+{
+    Service::Pause(paused);
+    if (paused && Store().HasUnsavedChanges()) Store().Save();
+}
+
+void PreferencesService::OnDestroy()
+{
+    if (Store().HasUnsavedChanges()) Store().Save();
+    Service::OnDestroy();
+}
+
 PreferenceValue PreferencesService::GetValue(std::string_view key, const PreferenceValue& defaultValue)
 {
     Engine::PreferenceStore& store = Store();

@@ -1,7 +1,9 @@
 #pragma once
 // The game's only way to its persistent storage: a thin typed layer over the engine's shared
 // preference store (Engine::PreferenceStore::Shared(), one SQLite file in the data folder).
-// Every write is committed when it returns; Save() also checkpoints the store's journal.
+// The store holds the session's values in memory and writes them through: every write is
+// committed when it returns, or kept and written again at the next write, at pause and at exit
+// when the disk refuses it. Save() also checkpoints the store's journal.
 
 #include "core/attributes/injection_alias.h"
 #include "core/services/i_preferences_service.h"
@@ -32,6 +34,11 @@ public:
     bool SetField(std::string_view key, std::int32_t& field, std::int32_t value) override;
     bool SetField(std::string_view key, float& field, float value) override;
     bool SetField(std::string_view key, std::string& field, std::string value) override;
+    bool HasUnsavedChanges() override;
+
+    // Going to the background and leaving write again whatever a failed write left unsaved.
+    void Pause(bool paused) override;
+    void OnDestroy() override;
 
     // Empties the store.
     void DeleteAll();

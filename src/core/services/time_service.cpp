@@ -3,6 +3,8 @@
 #include "core/attributes/inject.h"
 #include "core/services/i_player_data_service.h"
 
+#include "engine/time.h"
+
 #include <any>
 
 namespace Core::Services {
@@ -43,20 +45,22 @@ void TimeService::DisplayingDialogStateChangedHandler(NotificationType, const No
     }
 }
 
-Engine::Routine TimeService::SessionTimer_co()
+// Each second is due one second after the previous one's deadline, not after the frame that
+// crossed it, so the frames' overshoots do not add up to lost time.
+Engine::Routine TimeService::CountSeconds_co(void (TimeService::*tick)())
 {
+    double deadline = Engine::Time::timeAsDouble();
     for (;;) {
-        co_await Engine::WaitForSeconds{1.0f};
-        _playerDataService->SetSessionTime(_playerDataService->SessionTime() + 1);
+        deadline += 1;
+        co_await Engine::WaitForSeconds{static_cast<float>(deadline - Engine::Time::timeAsDouble())};
+        (this->*tick)();
     }
 }
 
-Engine::Routine TimeService::LevelTimer_co()
-{
-    for (;;) {
-        co_await Engine::WaitForSeconds{1.0f};
-        _playerDataService->SetPlayTime(_playerDataService->PlayTime() + 1);
-    }
-}
+Engine::Routine TimeService::SessionTimer_co() { return CountSeconds_co(&TimeService::CountSessionSecond); }
+Engine::Routine TimeService::LevelTimer_co() { return CountSeconds_co(&TimeService::CountPlaySecond); }
+
+void TimeService::CountSessionSecond() { _playerDataService->SetSessionTime(_playerDataService->SessionTime() + 1); }
+void TimeService::CountPlaySecond() { _playerDataService->SetPlayTime(_playerDataService->PlayTime() + 1); }
 
 }  // namespace Core::Services

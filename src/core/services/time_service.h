@@ -1,6 +1,7 @@
 #pragma once
 // Session and gameplay seconds, counted by two routines that each add 1 to the player data's
-// SessionTime / PlayTime after every second of scaled game time. DisplayingDialogStateChanged
+// SessionTime / PlayTime after every second of scaled game time (each due one second after the
+// previous deadline, so frame overshoots never add up). DisplayingDialogStateChanged
 // (a bool) stops the gameplay routine while a dialog is displayed (the partial second is lost)
 // and starts a fresh one when it is gone.
 
@@ -30,6 +31,9 @@ public:
 private:
     Engine::Routine SessionTimer_co();
     Engine::Routine LevelTimer_co();
+    Engine::Routine CountSeconds_co(void (TimeService::*tick)());
+    void CountSessionSecond();
+    void CountPlaySecond();
 
     IPlayerDataService* _playerDataService = nullptr;
     Engine::RoutineHandle _levelTimerRoutine;

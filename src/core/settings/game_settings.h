@@ -5,8 +5,8 @@
 #include "core/settings/animation_settings.h"
 #include "core/settings/i_settings.h"
 
-#include "game/level_objects_database.h"
-#include "game/saved_level.h"
+#include "core/data/level_objects_database.h"
+#include "core/data/saved_level.h"
 
 #include <memory>
 #include <string>

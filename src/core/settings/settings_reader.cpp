@@ -7,21 +7,53 @@
 #include "core/settings/sound_settings.h"
 #include "core/settings/ui_system_settings.h"
 
+#include "engine/json_number.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
+#include <optional>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+#ifndef SKYHOP_PLAYER_BUILD
+#define SKYHOP_PLAYER_BUILD 0
+#endif
 
 namespace Core::Settings {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The file being read, for the lines about refused numbers.
+std::string& CurrentFile()
+{
+    static std::string file;
+    return file;
+}
+
+struct ReadingFile {
+    std::string previous;
+    explicit ReadingFile(std::string_view path) : previous(std::exchange(CurrentFile(), std::string(path))) {}
+    ~ReadingFile() { CurrentFile() = std::move(previous); }
+};
+
 template <class T>
 void Read(const Json& j, const char* key, T& field)
 {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) return;
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        if (it->is_number()) {
+            // A number the field cannot hold keeps the default; the rest of the file still counts.
+            if (std::optional<T> number = Engine::Json::NumberAs<T>(*it))
+                field = *number;
+            else
+                Engine::Log::Error("[Settings] {}: field \"{}\" is not a finite number in range ({}); the default is kept",
+                    CurrentFile().empty() ? std::string("settings") : CurrentFile(), key, it->dump());
+            return;
+        }
+    }
     try {
         field = it->get<T>();
     } catch (const std::exception&) {
@@ -52,6 +84,7 @@ std::unique_ptr<ApplicationSettings> ReadApplication(const Json& j)
     Read(j, "iosAppleId", s->iosAppleId);
     Read(j, "privacyPolicyUrl", s->privacyPolicyUrl);
     Read(j, "production", s->production);
+    if (SKYHOP_PLAYER_BUILD) s->production = true;  // the player build never shows developer tools
     Read(j, "supportEmail", s->supportEmail);
     return s;
 }
@@ -159,6 +192,7 @@ std::shared_ptr<AnimationSettings> ReadAnimation(std::string_view path)
 {
     std::optional<Json> json = Engine::Resources::LoadJson(path);
     if (!json) return nullptr;
+    ReadingFile reading(path);
     try {
         return SettingsReader::ReadAnimationSettings(*json);
     } catch (const std::exception& e) {
@@ -204,6 +238,7 @@ std::unique_ptr<Attributes::Injectable> SettingsReader::LoadAsset(std::string_vi
 {
     std::optional<Json> json = Engine::Resources::LoadJson(path);
     if (!json) return nullptr;  // the loader has said which file and why
+    ReadingFile reading(path);
     try {
         return ReadAsset(*json);
     } catch (const std::exception& e) {

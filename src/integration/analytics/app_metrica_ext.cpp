@@ -3,13 +3,16 @@
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 
+#include <memory>
 #include <mutex>
+#include <utility>
 
 namespace Orbel::Client::Integration::Runtime::Analytics {
 namespace {
 
 std::mutex g_instanceLock;
-std::unique_ptr<Sdk::AppMetrica::AppMetricaStandIn> g_instance;
+// Owned here, but never by a static's destructor: the run closes it explicitly (Shutdown).
+Sdk::AppMetrica::AppMetricaStandIn* g_instance = nullptr;
 bool g_isInitialized = false;
 bool g_shutdownHooked = false;
 
@@ -20,7 +23,11 @@ Sdk::AppMetrica::IAppMetrica& AppMetricaExt::Instance() { return StandIn(); }
 Sdk::AppMetrica::AppMetricaStandIn& AppMetricaExt::StandIn()
 {
     std::lock_guard<std::mutex> lock(g_instanceLock);
-    if (!g_instance) g_instance = std::make_unique<Sdk::AppMetrica::AppMetricaStandIn>();
+    if (!g_instance) {
+        g_instance = new Sdk::AppMetrica::AppMetricaStandIn();
+        // Closed once the world is gone, so that events sent while it is torn down are kept.
+        if (Engine::Runtime::HasCurrent()) Engine::Runtime::Current().AddCloseHook(&AppMetricaExt::Shutdown);
+    }
     return *g_instance;
 }
 
@@ -31,7 +38,7 @@ void AppMetricaExt::Shutdown()
     std::unique_ptr<Sdk::AppMetrica::AppMetricaStandIn> instance;
     {
         std::lock_guard<std::mutex> lock(g_instanceLock);
-        instance = std::move(g_instance);
+        instance.reset(std::exchange(g_instance, nullptr));
     }
     if (instance) instance->Shutdown();
     g_isInitialized = false;

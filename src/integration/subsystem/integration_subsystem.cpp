@@ -29,7 +29,7 @@ void IntegrationSubsystem::Initialize()
 {
     Engine::Log::Info("[INTEGRATION] -> Initialize Integration Subsystem");
     Engine::GameObject* host = Engine::GameObject::Create(OBJECT_NAME);
-    host->hideFlags = HIDE_AND_DONT_SAVE;
+    host->hideFlags = HIDDEN_UNSAVED_FLAGS;
     host->DontDestroyOnLoad();
     g_instance = host->AddComponent<IntegrationSubsystem>();
     g_instance->Launch();

@@ -36,7 +36,7 @@ public:
     static constexpr const char* Version = "0.9.0";
     static constexpr const char* OBJECT_NAME = "IntegrationSubsystem";
     // Hidden, not editable, never saved, always kept loaded.
-    static constexpr int HIDE_AND_DONT_SAVE = 61;
+    static constexpr int HIDDEN_UNSAVED_FLAGS = 61;
 
     IntegrationSubsystem();
     ~IntegrationSubsystem() override;

@@ -1,3 +1,4 @@
+#include "fakes/temp_folder.h"
 #include "audio_test_support.h"
 
 #include "engine/audio_clip_cache.h"
@@ -17,9 +18,7 @@ class AudioClipTest : public LoopbackTest {
 protected:
     void SetUp() override
     {
-        _folder = std::filesystem::temp_directory_path() /
-                  ("skyhop_audio_clip_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _folder = SkyhopTest::UniqueTempPath("skyhop_audio_clip");
         std::filesystem::remove_all(_folder);
         std::filesystem::create_directories(_folder);
     }
@@ -27,7 +26,7 @@ protected:
 
     std::filesystem::path WriteWav(const std::string& name, const AudioData& data, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16)
     {
-        const std::filesystem::path file = _folder / name;
+        std::filesystem::path file = _folder / name;
         SF_INFO info{};
         info.samplerate = data.frequency;
         info.channels = data.channels;

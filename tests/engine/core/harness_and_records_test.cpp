@@ -29,7 +29,21 @@ INSTANTIATE_TEST_SUITE_P(Flags, HarnessFlagsTest,
         FlagCase{{"--data-dir", "/tmp/x", "--level", "3", "--lang", "th"}, 0, true},
         FlagCase{{"--screenshot-every", "5", "/tmp/shots"}, 0, true}, FlagCase{{"--bogus"}, 2, false},
         FlagCase{{"--frames"}, 2, false}, FlagCase{{"--frames", "ten"}, 2, false},
-        FlagCase{{"--fixed-dt", "0"}, 2, false}, FlagCase{{"--help"}, 0, false}));
+        FlagCase{{"--fixed-dt", "0"}, 2, false}, FlagCase{{"--help"}, 0, false},
+        // The caps: beyond them a run is an accident (gigabytes of frame buffer, an overflowing
+        // level number), refused with the cap in the message.
+        FlagCase{{"--level", "1000000"}, 0, true}, FlagCase{{"--level", "1000001"}, 2, false},
+        FlagCase{{"--level", "2147483647"}, 2, false}, FlagCase{{"--frames", "1000000000"}, 0, true},
+        FlagCase{{"--frames", "1000000001"}, 2, false}, FlagCase{{"--size", "8192x8192"}, 0, true},
+        FlagCase{{"--size", "100x100"}, 0, true}, FlagCase{{"--size", "20000x20000"}, 2, false},
+        FlagCase{{"--size", "8193x960"}, 2, false}, FlagCase{{"--size", "540x99"}, 2, false}));
+
+TEST(HarnessFlags, ARefusalNamesTheCap)
+{
+    EXPECT_NE(Engine::HarnessFlags::Parse({"--level", "1000001"}).message.find("1000000"), std::string::npos);
+    EXPECT_NE(Engine::HarnessFlags::Parse({"--frames", "1000000001"}).message.find("1000000000"), std::string::npos);
+    EXPECT_NE(Engine::HarnessFlags::Parse({"--size", "20000x20000"}).message.find("8192"), std::string::npos);
+}
 
 TEST(HarnessFlags, ValuesLandInTheirFields)
 {

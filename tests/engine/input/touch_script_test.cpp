@@ -1,3 +1,4 @@
+#include "fakes/temp_folder.h"
 #include "input_fixture.h"
 
 #include "engine/log.h"
@@ -24,8 +25,7 @@ constexpr const char* SAMPLE = R"([
 
 std::filesystem::path WriteFile(const std::string& name, const std::string& text)
 {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "skyhop_input_tests";
-    std::filesystem::create_directories(dir);
+    static const SkyhopTest::TempFolder dir("skyhop_input_tests");
     std::filesystem::path file = dir / name;
     std::ofstream(file, std::ios::binary) << text;
     return file;
@@ -147,6 +147,8 @@ TEST_F(TouchScriptTest, ADamagedScriptIsRefusedWithOneErrorNamingIt)
         {"finger on a key", R"([{"frame":1, "key":"Left", "finger":1}])"},
         {"unknown field", R"([{"frame":1, "tap":[1,2], "presure":1}])"},
         {"a good entry then a bad one", R"([{"frame":1, "tap":[1,2]}, {"frame":2, "tap":[1]}])"},
+        {"a frame beyond the cap", R"([{"frame":1000001, "tap":[1,2]}])"},
+        {"a hold beyond the cap", R"([{"frame":1, "key":"Left", "hold":1000001}])"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,6 +158,27 @@ TEST_F(TouchScriptTest, ADamagedScriptIsRefusedWithOneErrorNamingIt)
         EXPECT_EQ(log.Lines().size(), 1u);
         EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "levels_swipe.json"));
     }
+}
+
+// The caps are named in the refusal, so whoever wrote the script knows what to change.
+TEST_F(TouchScriptTest, AFrameBeyondItsCapOrAFileBeyondFourMebibytesIsRefusedNamingTheCap)
+{
+    Engine::LogCapture log;
+    EXPECT_FALSE(TouchScript::Parse(R"([{"frame":1000001, "tap":[1,2]}])", "late.json").has_value());
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "1000000")) << log.Lines().back().message;
+    EXPECT_TRUE(TouchScript::Parse(R"([{"frame":1000000, "tap":[1,2]}])", "last.json").has_value());
+
+    log.Clear();
+    std::string big = "[" + std::string(4 * 1024 * 1024, ' ') + "]";
+    std::filesystem::path file = WriteFile("big_script.json", big);
+    EXPECT_FALSE(TouchScript::Load(file).has_value());
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "4 MiB"));
+
+    // An endless file is refused at the cap, not read to the end.
+    log.Clear();
+    EXPECT_FALSE(TouchScript::Load("/dev/zero").has_value());
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "4 MiB"));
 }
 
 TEST_F(TouchScriptTest, AMissingOrDamagedFileLeavesTheRunWithoutAScript)
@@ -187,7 +210,8 @@ protected:
         Engine::HarnessOptions o;
         o.headless = true;
         o.fixedDt = 1.0 / 30;
-        o.dataDir = std::filesystem::path(::testing::TempDir()) / "skyhop_input_runtime";
+        static const SkyhopTest::TempFolder data("skyhop_input_runtime");
+        o.dataDir = data.Path();
         o.touchScript = script;
         return o;
     }

@@ -195,7 +195,7 @@ TEST_F(TouchTest, SubscriptionsEndWithTheirHandles)
         Step();
         EXPECT_EQ(downs, 1);
         Engine::InputSubscription moved = std::move(sub);
-        EXPECT_FALSE(sub.active());
+        EXPECT_FALSE(sub.active());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move): the moved-from state is tested
         EXPECT_TRUE(moved.active());
         touch->InjectFingerDown(1, {2, 2});
         Step();

@@ -4,6 +4,7 @@
 #include "engine/log.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace Engine;
 
@@ -279,7 +280,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DegenerateCase{"NegativeBox", {1, -2}, false, {1, 1}, "size (1, -2)"},
                       DegenerateCase{"ZeroRadius", {0, 0}, true, {1, 1}, "radius 0"},
                       DegenerateCase{"NegativeRadius", {-1, 0}, true, {1, 1}, "radius -1"},
-                      DegenerateCase{"ScaledToNothing", {1, 1}, false, {0, 0}, "scale (0, 0)"}),
+                      DegenerateCase{"ScaledToNothing", {1, 1}, false, {0, 0}, "scale (0, 0)"},
+                      // Beyond a million world units: a broken asset, refused before Box2D sees it.
+                      DegenerateCase{"HugeBox", {1e20f, 1e20f}, false, {1, 1}, "size (1e+20, 1e+20)"},
+                      DegenerateCase{"InfiniteBox", {std::numeric_limits<float>::infinity(), 1}, false, {1, 1}, "size (inf, 1)"},
+                      DegenerateCase{"NotANumberRadius", {std::numeric_limits<float>::quiet_NaN(), 0}, true, {1, 1}, "radius nan"},
+                      DegenerateCase{"HugeRadius", {2e6f, 0}, true, {1, 1}, "radius 2000000"},
+                      DegenerateCase{"ScaledBeyondTheWorld", {1, 1}, false, {1e7f, 1}, "scale (10000000, 1)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "fakes/temp_folder.h"
 #include "engine/data_folder.h"
 #include "engine/device_info.h"
 #include "engine/log.h"
@@ -102,6 +103,39 @@ TEST(DeviceInfoLanguage, SystemLanguageComesFromThePreferredLocale)
     EXPECT_EQ(DeviceInfo::SystemLanguage(), "Thai");
 }
 
+// The system language as gettext finds it: LANGUAGE (unless the locale is C), then LC_ALL,
+// LC_MESSAGES, LANG.
+TEST(DeviceInfoLanguage, TheLocaleVariablesAreReadAsGettextReadsThem)
+{
+    struct Case {
+        const char* lang;
+        std::vector<std::pair<const char*, const char*>> more;
+        const char* code;
+        const char* language;
+        const char* offeredLanguage;  // the first that Thai / French / English accepts, else the first
+    };
+    const std::vector<Case> cases = {
+        {"en_US.UTF-8", {{"LC_ALL", "de_DE.UTF-8"}}, "de-DE", "German", "German"},
+        {"en_US.UTF-8", {{"LC_MESSAGES", "fr_FR.UTF-8"}}, "fr-FR", "French", "French"},
+        {"en_US.UTF-8", {{"LC_ALL", "tr_TR.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}}, "tr-TR", "Turkish", "Turkish"},
+        {"pt_BR.UTF-8", {}, "pt-BR", "Portuguese", "Portuguese"},
+        {"en_US.UTF-8", {{"LANGUAGE", "sv:th:fr"}}, "sv", "Swedish", "Thai"},
+        {"de_DE.UTF-8", {{"LANGUAGE", "fr"}}, "fr", "French", "French"},
+        {"C.UTF-8", {{"LANGUAGE", "fr"}}, "", "Unknown", "Unknown"},
+        {"de_DE.UTF-8", {{"LC_ALL", "C"}, {"LANGUAGE", "fr"}}, "", "Unknown", "Unknown"},
+    };
+    auto offered = [](const std::string& name) { return name == "Thai" || name == "French" || name == "English"; };
+    DeviceInfo::ClearLanguageOverride();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        ScopedLocaleEnvironment locale(c.lang);
+        for (const auto& [name, value] : c.more) ::setenv(name, value, 1);
+        EXPECT_EQ(DeviceInfo::SystemLocaleCode(), c.code);
+        EXPECT_EQ(DeviceInfo::SystemLanguage(), c.language);
+        EXPECT_EQ(DeviceInfo::SystemLanguage(offered), c.offeredLanguage);
+    }
+}
+
 TEST(DeviceInfoLanguage, PlainCLocaleIsUnknown)
 {
     DeviceInfo::ClearLanguageOverride();
@@ -177,9 +211,7 @@ class InstallIdTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        _root = std::filesystem::temp_directory_path() /
-                ("skyhop_install_id_" + std::to_string(::getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        _root = SkyhopTest::UniqueTempPath("skyhop_install_id");
         std::filesystem::remove_all(_root);
         UseFolder("a");
     }

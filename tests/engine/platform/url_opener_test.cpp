@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -88,6 +96,70 @@ TEST_F(UrlOpenerTest, DummyVideoDriverCountsAsHeadless)
     EXPECT_TRUE(UrlOpener::IsHeadless());
     EXPECT_TRUE(UrlOpener::Open("https://example.org/"));
     EXPECT_EQ(UrlOpener::Opened().size(), 1u);
+}
+
+// On a desktop the address goes to xdg-open; a missing or failing opener is one warning line and
+// the call's answer.
+TEST_F(UrlOpenerTest, TheDesktopOpenerSaysWhenItCannotOpenAPage)
+{
+    struct Case {
+        const char* name;
+        const char* script;  // the fake xdg-open; none when null
+        bool answer;
+        const char* warning;  // null when none
+    };
+    const Case cases[] = {
+        {"no xdg-open", nullptr, false, "xdg-open is not installed"},
+        {"xdg-open fails", "exit 4", true, "xdg-open ended with code 4"},
+        {"xdg-open opens it", "exit 0", true, nullptr},
+    };
+    const char* savedPath = std::getenv("PATH");
+    const std::string path = savedPath ? savedPath : "";
+    const char* savedDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::optional<std::string> driver = savedDriver ? std::optional<std::string>(savedDriver) : std::nullopt;
+    ::unsetenv("SDL_VIDEODRIVER");
+    UrlOpener::SetHeadless(false);
+    auto bin = std::filesystem::temp_directory_path() / "skyhop_fake_xdg_open";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directories(bin);
+        if (c.script) {
+            std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" > \"" << (bin / "asked").string() << "\"\n"
+                                            << c.script << "\n";
+            ::chmod((bin / "xdg-open").c_str(), 0755);
+        }
+        ::setenv("PATH", bin.c_str(), 1);
+        LogCapture log;
+        EXPECT_EQ(UrlOpener::Open("https://example.org/privacy"), c.answer);
+        ::setenv("PATH", path.c_str(), 1);
+        if (c.script) {
+            // The opener ran with the address; its end is reported by the time it is seen.
+            for (int i = 0; i < 500 && !std::filesystem::exists(bin / "asked"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream in(bin / "asked");
+            std::string asked;
+            std::getline(in, asked);
+            EXPECT_EQ(asked, "https://example.org/privacy");
+            // The warning comes from the helper that waits for the opener: read it through the
+            // log's guarded ring until it is there, then give a wrong second line time to show.
+            auto warned = [&] {
+                for (const Engine::LogLine& line : Engine::Log::Recent(20))
+                    if (line.message.find("xdg-open ended") != std::string::npos) return true;
+                return false;
+            };
+            for (int i = 0; i < 200 && c.warning && !warned(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.warning ? 1u : 0u);
+        if (c.warning) {
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning));
+        }
+        EXPECT_TRUE(UrlOpener::Opened().empty());
+    }
+    if (driver) ::setenv("SDL_VIDEODRIVER", driver->c_str(), 1);
+    std::filesystem::remove_all(bin);
 }
 
 }  // namespace

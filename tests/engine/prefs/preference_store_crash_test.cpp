@@ -5,7 +5,7 @@
 #include "engine/preference_store.h"
 
 #include "engine/log.h"
-#include "engine/prefs/temp_folder.h"
+#include "fakes/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/data_folder.h"
 #include "engine/log.h"
-#include "engine/prefs/temp_folder.h"
+#include "fakes/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -228,13 +228,88 @@ TEST(PreferenceStore, ValuesSurviveReopening)
     EXPECT_TRUE(folder.FilesStartingWith("prefs.sqlite.damaged").empty());
 }
 
-TEST(PreferenceStore, TwoStoresOnOneFileSeeEachOthersWrites)
+TEST(PreferenceStore, AnotherWriterNeverChangesWhatTheSessionSees)
 {
     TempFolder folder;
     PreferenceStore first(folder / "prefs.sqlite");
+    first.SetInt("levels_count", 4);
     PreferenceStore second(folder / "prefs.sqlite");
-    first.SetInt("levels_count", 5);
-    EXPECT_EQ(second.GetInt("levels_count"), 5);
+    EXPECT_EQ(second.GetInt("levels_count"), 4) << "a store opened later reads the file";
+    second.SetInt("levels_count", 5);
+    second.SetString("last_level", "x");
+    EXPECT_EQ(first.GetInt("levels_count"), 4);
+    EXPECT_FALSE(first.HasKey("last_level"));
+    PreferenceStore reopened(folder / "prefs.sqlite");
+    EXPECT_EQ(reopened.GetInt("levels_count"), 5);
+}
+
+// The session keeps what it wrote when the disk refuses it, writes it at the next write (or
+// Save), and says so with one error line per run of failures and one line when writing works.
+TEST(PreferenceStore, AFailedWriteKeepsTheValueAndIsWrittenLater)
+{
+    TempFolder folder;
+    const auto file = folder / "prefs.sqlite";
+    LogCapture log;
+    {
+        PreferenceStore store(file);
+        EXPECT_TRUE(store.SetInt("last_level", 3));
+        EXPECT_FALSE(store.HasUnsavedChanges());
+
+        store.SimulateWriteFailures(true);
+        EXPECT_FALSE(store.SetInt("last_level", 5));
+        EXPECT_FALSE(store.SetString("levels_progress", "{\"Items\":[]}"));
+        EXPECT_FALSE(store.DeleteKey("sessions_count"));
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(store.GetInt("last_level"), 5) << "a failed write must not bring back the stale value";
+        EXPECT_EQ(store.GetString("levels_progress"), "{\"Items\":[]}");
+        EXPECT_TRUE(store.HasUnsavedChanges());
+        EXPECT_EQ(StoreErrors(log), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "last_level"));
+        {
+            PreferenceStore onDisk(file);
+            EXPECT_EQ(onDisk.GetInt("last_level"), 3);
+        }
+
+        store.SimulateWriteFailures(false);
+        EXPECT_TRUE(store.SetInt("levels_count", 1)) << "the next write stores the earlier ones too";
+        EXPECT_FALSE(store.HasUnsavedChanges());
+        EXPECT_TRUE(log.Contains(LogLevel::Info, "work again"));
+
+        store.SimulateWriteFailures(true);
+        store.SetInt("sessions_count", 9);
+        store.SimulateWriteFailures(false);
+        EXPECT_TRUE(store.Save()) << "Save writes what failed";
+        store.SimulateWriteFailures(true);
+        store.SetInt("is_first_launch", 1);
+        store.SimulateWriteFailures(false);
+        // Closing the store is the last retry.
+    }
+    EXPECT_EQ(StoreErrors(log), 3u);
+    PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("last_level"), 5);
+    EXPECT_EQ(reopened.GetString("levels_progress"), "{\"Items\":[]}");
+    EXPECT_EQ(reopened.GetInt("levels_count"), 1);
+    EXPECT_EQ(reopened.GetInt("sessions_count"), 9);
+    EXPECT_EQ(reopened.GetInt("is_first_launch"), 1);
+}
+
+TEST(PreferenceStore, AFailedDeleteAllStillEmptiesTheSession)
+{
+    TempFolder folder;
+    const auto file = folder / "prefs.sqlite";
+    {
+        PreferenceStore store(file);
+        store.SetInt("last_level", 7);
+        store.SimulateWriteFailures(true);
+        EXPECT_FALSE(store.DeleteAll());
+        EXPECT_FALSE(store.HasKey("last_level"));
+        store.SetInt("sessions_count", 1);
+        store.SimulateWriteFailures(false);
+        EXPECT_TRUE(store.Save());
+    }
+    PreferenceStore reopened(file);
+    EXPECT_FALSE(reopened.HasKey("last_level"));
+    EXPECT_EQ(reopened.GetInt("sessions_count"), 1);
 }
 
 TEST(PreferenceStore, AnEmptyFileIsANewStore)

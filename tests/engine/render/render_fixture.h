@@ -3,6 +3,8 @@
 // an art folder of small test pictures, and a camera that shows 100 pixels per world unit with
 // the world's origin at the target's centre (270, 480).
 
+#include "fakes/pixel_probe.h"
+#include "fakes/temp_folder.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -27,23 +29,9 @@ namespace RenderTest {
 inline constexpr const char* NOTO = "/usr/share/fonts/truetype/noto";
 inline const Engine::Color BACKGROUND = Engine::Color::Hex(0x102030);
 
-struct Rgba {
-    int r = 0, g = 0, b = 0, a = 0;
-};
-
-// The pixel at target coordinates (y down) of an ARGB8888 surface.
-inline Rgba PixelAt(SDL_Surface* surface, int x, int y)
-{
-    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-    Uint32 p = row[x];
-    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff),
-            static_cast<int>(p >> 24)};
-}
-
-inline bool Near(Rgba a, Rgba b, int tolerance = 3)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
+using SkyhopTest::Near;
+using SkyhopTest::PixelAt;
+using SkyhopTest::Rgba;
 
 inline Rgba ToRgba(Engine::Color c)
 {
@@ -60,8 +48,7 @@ class RenderFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("skyhop_render_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = SkyhopTest::UniqueTempPath("skyhop_render");
         std::filesystem::remove_all(folder);
         art = folder / "art";
         // A white square, a picture whose left half is blue and right half clear, and a broken file.

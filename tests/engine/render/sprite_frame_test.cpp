@@ -7,6 +7,8 @@
 #include "engine/sprite_renderer.h"
 #include "engine/transform.h"
 
+#include <limits>
+
 using Engine::Color;
 using Engine::GameObject;
 using Engine::SpriteRenderer;
@@ -243,4 +245,24 @@ TEST_F(SpriteFrame, SettledSpriteGetsATextureOfExactlyItsSize)
     // Pixel-snapped: the left edge falls on a whole pixel.
     EXPECT_TRUE(Near(PixelAtWorld({0.123f - 0.61f, 0}), {255, 255, 255, 255}));
     EXPECT_TRUE(Near(PixelAtWorld({0.123f - 0.63f, 0}), ToRgba(BACKGROUND)));
+}
+
+// A sprite (or a camera) moved or sized to a non-finite or absurd place is a broken transform or
+// asset: it is not drawn, one error line says so for the run, and the rest of the frame draws.
+TEST_F(SpriteFrame, AbsurdGeometryIsSkippedWithOneLineAndTheRestDraws)
+{
+    Engine::LogCapture log;
+    const float inf = std::numeric_limits<float>::infinity();
+    AddSprite("far", "square", {1e30f, 0}, Color(0, 0, 1));
+    AddSprite("nan", "square", {std::numeric_limits<float>::quiet_NaN(), 0}, Color(0, 0, 1));
+    AddSprite("huge", "square", {0, 0}, Color(0, 0, 1))->transform().SetLocalScale({2e6f, 2e6f});
+    AddSprite("infinite", "square", {0, 0}, Color(0, 0, 1))->transform().SetLocalScale({inf, 1});
+    AddSprite("square", "square", {1, 1}, Color(1, 0, 0));
+    ASSERT_NE(Draw(), nullptr);
+    EXPECT_TRUE(Near(PixelAtWorld({1, 1}), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(PixelAtWorld({0, 0}), ToRgba(BACKGROUND)));
+    ASSERT_NE(Draw(), nullptr);
+    camera->transform().SetPosition({0, inf});
+    ASSERT_NE(Draw(), nullptr);
+    EXPECT_EQ(log.Count("[Renderer] Refused to draw"), 1u);
 }

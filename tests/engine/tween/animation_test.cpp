@@ -1,3 +1,4 @@
+#include "fakes/temp_folder.h"
 #include "tween_fixture.h"
 
 #include "engine/animation.h"
@@ -167,7 +168,8 @@ TEST_F(TweenTest, UnscaledClipsPlayWhileTimeStandsStill)
 TEST_F(TweenTest, ClipAssetsLoadOnceAndPlayAutomatically)
 {
     const std::filesystem::path savedRoot = Engine::Resources::AssetsRoot();
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "skyhop_animation_test";
+    const SkyhopTest::TempFolder temp("skyhop_animation");
+    const std::filesystem::path& root = temp.Path();
     std::filesystem::create_directories(root / "animations");
     std::ofstream(root / "animations" / "lift.json")
         << R"({"curves": [{"property": "localPosition.y", "keys": [[0, 0], [2, 1]]}]})";

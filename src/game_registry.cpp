@@ -1,0 +1,101 @@
+#include "game_registry.h"
+
+#include "core/app.h"
+#include "core/services/scenes.h"
+#include "devtools/debug_tools.h"
+#include "game/endless_course.h"
+#include "game/gameplay_fixture.h"
+#include "game/gameplay_templates.h"
+#include "integration/subsystem/integration_subsystem.h"
+#include "tools/runtime/autoplay.h"
+#include "tools/runtime/harness_summary.h"
+#include "startup/startup_scenes.h"
+#include "startup/startup_templates.h"
+#include "startup/window_mode.h"
+#include "ui/game_screen_host.h"
+#include "ui/game_view_templates.h"
+#include "ui/interface_templates.h"
+
+#include "engine/device_info.h"
+#include "engine/exit_codes.h"
+#include "engine/gallery_scene.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/resources.h"
+#include "engine/runtime.h"
+#include "engine/scene_manager.h"
+#include "engine/url_opener.h"
+
+#include <fstream>
+
+namespace {
+
+// Build indices of the game's scenes.
+constexpr int STARTUP_SCENE = Core::Services::Scenes::PRELOADER;
+constexpr int GAME_SCENE = Core::Services::Scenes::GAME;
+// Development scenes live far from the game's own indices.
+constexpr int GALLERY_SCENE = 100;
+constexpr int FIXTURE_SCENE = 101;
+constexpr int ENDLESS_SCENE = 102;
+
+// The game scene with its HUD, and the developer tools of development builds once injection
+// works there.
+void BuildGameSceneWithTools()
+{
+    BuildGameScene();
+    Engine::GameObject::Create("GameScreenHost")->AddComponent<UI::GameScreenHost>();
+    if (!Engine::GameObject::Find("DebugPanel")) DebugTools::CreateObject();
+}
+
+}  // namespace
+
+int RegisterGame(Engine::Runtime& runtime)
+{
+    const Engine::HarnessOptions& options = runtime.options();
+    if (!std::ifstream(Engine::Resources::PathOf("settings/application_settings.json"))) {
+        Engine::Log::Error("[Game] The game's assets are missing or unreadable in {}",
+            Engine::Resources::AssetsRoot().string());
+        runtime.Quit(Engine::ExitCode::AssetsMissing);
+        return STARTUP_SCENE;
+    }
+    Engine::UrlOpener::SetHeadless(options.headless);
+    if (!options.lang.empty()) Engine::DeviceInfo::SetLanguageOverride(options.lang);
+    ApplyHarnessLevel(options);  // --level N: recorded as the level last played, before start-up
+
+    // Engine facilities the game draws and reads input through (App.Initialize starts the tweens).
+    Engine::Renderer::Install(runtime);
+    Engine::Input::Install(runtime);
+    Startup::WindowMode::Restore(runtime);
+
+    // The two entries that run before the first scene: the application and the publisher's
+    // self-starting integration layer.
+    Engine::Runtime::AddBeforeFirstSceneEntry(&Core::App::Initialize);
+    Orbel::Client::Integration::Runtime::Subsystem::RegisterIntegration();
+
+    RegisterGameplayTemplates();
+    UI::RegisterInterfaceTemplates();
+    UI::RegisterGameViewTemplates();
+    Startup::RegisterStartupTemplates();
+
+    Engine::SceneManager::Register(STARTUP_SCENE, "Startup", BuildStartupScene);
+    Engine::SceneManager::Register(GAME_SCENE, "Game", BuildGameSceneWithTools);
+    Engine::RegisterGalleryScene(GALLERY_SCENE);
+    // The development scenes play with the game's sounds and dialogs.
+    RegisterGameplayFixtureScene(FIXTURE_SCENE, BuildDevelopmentSettings);
+    RegisterEndlessScene(ENDLESS_SCENE, BuildDevelopmentSettings);
+
+    InstallHarnessSummary(runtime);
+    if (options.autoplay) InstallAutoplayBot(runtime);
+
+    if (!options.scene.empty()) {
+        int index = Engine::SceneManager::IndexOf(options.scene);
+        if (index >= 0) {
+            Core::App::DevelopmentScene = options.scene;
+            return index;
+        }
+        Engine::Log::Error("[Game] Unknown development scene \"{}\"", options.scene);
+        runtime.Quit(Engine::ExitCode::BadInput);
+    }
+    return STARTUP_SCENE;
+}

@@ -1,7 +1,0 @@
-#include "integration/framework_analytics/analytics_subsystem.h"
-
-namespace Core::Subsystems {
-
-void AnalyticsSubsystem::Awake() { _analyticsService = AddService<Services::AnalyticsService>(); }
-
-}  // namespace Core::Subsystems
