@@ -12,6 +12,7 @@
 #include "tools/runtime/harness_summary.h"
 #include "startup/startup_scenes.h"
 #include "startup/startup_templates.h"
+#include "startup/window_mode.h"
 #include "ui/game_screen_host.h"
 #include "ui/game_view_templates.h"
 #include "ui/interface_templates.h"
@@ -74,6 +75,7 @@ int RegisterGame(Engine::Runtime& runtime)
     // A normal launch shows the splash picture at once, while the framework starts.
     if (options.scene.empty()) Startup::ShowLaunchPicture();
     Engine::Input::Install(runtime);
+    Startup::WindowMode::Restore(runtime);
 
     // The two entries that run before the first scene: the application and the publisher's
     // self-starting integration layer.

@@ -88,6 +88,11 @@ void GameController::UpdateBottomLine()
     if (_gameSettings && _camera) _gameSettings->BottomLine = ComputeBottomLine(*_camera);
 }
 
+void GameController::Update()
+{
+    if (CameraController* camera = _camera.Get(); camera && camera->RefitToAspect()) UpdateBottomLine();
+}
+
 // ---- Set-up --------------------------------------------------------------------------------
 
 void GameController::OnAppInitialized()

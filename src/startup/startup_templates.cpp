@@ -39,7 +39,9 @@ Engine::GameObject* CanvasRoot(const std::string& name, Engine::GameObject* pare
 {
     Engine::GameObject* root = Engine::GameObject::Create(name, parent);
     root->AddComponent<Engine::RectTransform>()->Stretch();
-    root->AddComponent<Engine::Canvas>()->sortingOrder = order;
+    auto* canvas = root->AddComponent<Engine::Canvas>();
+    canvas->sortingOrder = order;
+    canvas->screenMatchMode = Engine::ScreenMatchMode::Expand;
     return root;
 }
 
@@ -104,12 +106,13 @@ Engine::GameObject* BuildLoadingLogo(Engine::GameObject* parent)
 // A text link: a caption in the link colour over a transparent hit area.
 Engine::Button* Link(Engine::GameObject* parent, const std::string& name, const std::string& stringId, Vector2 position)
 {
-    Engine::RectTransform* rect = Node(parent, name, {0.5f, 1}, position, {204, 56});
+    Engine::RectTransform* rect = Node(parent, name, {0.5f, 1}, position, {224, 64});
     auto* hit = rect->gameObject().AddComponent<Engine::Image>();
     hit->color = Engine::Color::Clear();
     auto* button = rect->gameObject().AddComponent<Engine::Button>();
     button->targetGraphic = hit;
-    Text(&rect->gameObject(), "Caption", stringId, {0.5f, 0.5f}, {}, {196, 48}, 24, LINK, true);
+    // Two lines when the language needs them, so a long name stays readable in a small window.
+    Text(&rect->gameObject(), "Caption", stringId, {0.5f, 0.5f}, {}, {216, 60}, 24, LINK, true)->lineSpacing = 0.9f;
     return button;
 }
 
@@ -137,8 +140,8 @@ Engine::GameObject* BuildPrivacyDialog(Engine::GameObject* parent)
     Picture(panel, "Illustration", "startup/privacy_illustration", {0.5f, 1}, {0, -165}, {192, 160})->raycastTarget = false;
     Engine::Label* message = Text(panel, "Message", "ids_privacy_message", {0.5f, 1}, {0, -365}, {420, 220}, 27);
     message->lineSpacing = 1.05f;
-    view->termsButton = Link(panel, "Terms", "ids_terms_of_use", {-106, -515});
-    view->privacyButton = Link(panel, "Privacy", "ids_privacy_policy", {106, -515});
+    view->termsButton = Link(panel, "Terms", "ids_terms_of_use", {-114, -515});
+    view->privacyButton = Link(panel, "Privacy", "ids_privacy_policy", {114, -515});
     view->acceptButton = TextButton(panel, "Accept", ButtonStyle::Primary, "ids_accept", {0.5f, 0}, {0, 78}, {300, 96});
     return node;
 }

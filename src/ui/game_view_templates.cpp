@@ -17,6 +17,7 @@
 #include "ui/view_keys.h"
 
 #include "engine/canvas_group.h"
+#include "engine/device_info.h"
 #include "engine/grid_layout.h"
 #include "engine/templates.h"
 
@@ -29,6 +30,12 @@ using namespace UI::Build;
 constexpr Engine::Color TEXT_SHADOW = Engine::Color(0.18f, 0.16f, 0.31f, 0.55f);
 constexpr Engine::Color SOFT_NAVY = Engine::Color::Hex(0x6A6790);
 constexpr Engine::Color WARNING_RED = Engine::Color::Hex(0xD8413A);
+// The steering hint's centre above the bottom of the screen, in canvas units: its lowest picture
+// stays above the hero and the first platform of every level start.
+constexpr float SOFT_TUTOR_Y = 460;
+// Between the centres of the pause dialog's round buttons: each caption gets a box of its own
+// inside the card.
+constexpr float PAUSE_ROW_SPACING = 150;
 
 // The dialog's root: a full-screen node with its group (taking no taps until it has opened)
 // and its view component.
@@ -56,14 +63,17 @@ Engine::GameObject* PanelOf(Engine::GameObject* node, Vector2 position, Vector2 
 }
 
 // A round icon button with a caption under it.
+// `spacing`: the distance between the centres of the row's buttons, so each caption has a box of
+// its own that never reaches its neighbour's.
 Engine::Button* CaptionedRoundButton(Engine::GameObject* parent, const std::string& name, RoundColor color,
-    const std::string& icon, const std::string& stringId, Vector2 anchor, Vector2 position, float size)
+    const std::string& icon, const std::string& stringId, Vector2 anchor, Vector2 position, float size, float spacing)
 {
     Engine::Button* button = RoundButton(parent, name, color, icon, anchor, position, size);
     // One size for every caption of a row, wrapping onto a second line rather than shrinking.
+    constexpr float CAPTION_GAP = 8;
     Engine::Label* caption = Text(parent, name + "Caption", stringId, anchor,
-        {position.x, position.y - size * 0.5f - 30}, {size + 52, 54}, 21, NAVY, true);
-    caption->minFontSize = 15;
+        {position.x, position.y - size * 0.5f - 30}, {spacing - CAPTION_GAP, 54}, 21, NAVY, true);
+    caption->minFontSize = 13;
     caption->lineSpacing = 0.9f;
     return button;
 }
@@ -77,6 +87,12 @@ Engine::Image* Pill(Engine::GameObject* parent, const std::string& name, Vector2
     pill->SetSliced("ui/hud_pill", 30);
     pill->raycastTarget = false;
     return pill;
+}
+
+// The steering hint's text: a finger's drag on a touch screen, else the mouse and the arrows.
+const char* SteerHintId()
+{
+    return Engine::DeviceInfo::HasTouchScreen() ? "ids_steer_hint_touch" : "ids_steer_hint_keys";
 }
 
 Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
@@ -127,15 +143,18 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
     screen->_progressBarMin = 32;
     screen->_progressBarMax = 300;
 
-    // The steering hint near the bottom, above the banner's strip.
-    Engine::RectTransform* tutor = Node(hud, "SoftTutor", {0.5f, 0}, {0, 250}, {400, 220});
+    // The steering hint in the lower middle of the screen, clear above the hero and the first
+    // platform at every level start; it says how this machine steers.
+    Engine::RectTransform* tutor = Node(hud, "SoftTutor", {0.5f, 0}, {0, SOFT_TUTOR_Y}, {400, 220});
     Picture(&tutor->gameObject(), "Arrows", "ui/tutorial_arrows", {0.5f, 0.5f}, {0, 58}, {240, 64})->raycastTarget
         = false;
     Engine::Image* hand = Picture(&tutor->gameObject(), "Hand", "ui/tutorial_hand", {0.5f, 0.5f}, {0, -2}, {86, 100});
     hand->raycastTarget = false;
-    Engine::Image* hintPill = Pill(&tutor->gameObject(), "HintPill", {0.5f, 0.5f}, {0, -92}, {380, 60});
+    // Room for two lines: the keyboard's hint says more than the finger's.
+    Engine::Image* hintPill = Pill(&tutor->gameObject(), "HintPill", {0.5f, 0.5f}, {0, -100}, {400, 84});
     Engine::Label* hint = Text(
-        &hintPill->gameObject(), "Hint", "ids_steer_hint_touch", {0.5f, 0.5f}, {0, 1}, {350, 44}, 30, WHITE, true);
+        &hintPill->gameObject(), "Hint", SteerHintId(), {0.5f, 0.5f}, {0, 1}, {370, 70}, 28, WHITE, true);
+    hint->lineSpacing = 0.9f;
     hint->shadowColor = TEXT_SHADOW;
     screen->_softTutor = &tutor->gameObject();
     screen->_softTutorHand = hand->GetComponent<Engine::RectTransform>();
@@ -309,12 +328,13 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
     notReady->gameObject().SetActive(false);
     view->videoNotReady = &notReady->gameObject();
     Engine::Button* watch
-        = TextButton(revive, "Revive", ButtonStyle::Warning, "ids_watch_video", {0.5f, 0}, {0, 160}, {320, 100});
-    // The caption leaves room for the video mark at the button's left.
+        = TextButton(revive, "Revive", ButtonStyle::Warning, "ids_watch_video", {0.5f, 0}, {0, 160}, {340, 100});
+    // The caption leaves room for the video mark at the button's left, and is wide enough for
+    // the longer languages on one line ("Смотреть видео").
     if (Engine::Transform* caption = watch->transform().Find("Caption")) {
         auto* rect = caption->gameObject().GetComponent<Engine::RectTransform>();
-        rect->anchoredPosition = {28, 4};
-        rect->sizeDelta = {200, 66};
+        rect->anchoredPosition = {38, 4};
+        rect->sizeDelta = {236, 66};
     }
     Picture(&watch->gameObject(), "VideoIcon", "ui/icon_video", {0, 0.5f}, {56, 6}, {56, 56})->raycastTarget = false;
     view->reviveButton = watch;
@@ -340,13 +360,23 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
 // ------------------------------------------------------------------------------------------
 // Pause and confirm
 
+// A row of the options: its icon (`icon` + "_on" / "_off", following the switch), its name and
+// its switch.
 CustomToggle* OptionRow(Engine::GameObject* rows, int index, const std::string& icon, const std::string& stringId)
 {
     const float y = -50 - index * 80.0f;
-    Picture(rows, stringId + "Icon", icon, {0, 1}, {52, y}, {56, 56})->raycastTarget = false;
+    Engine::Image* on = Picture(rows, stringId + "Icon", icon + "_on", {0, 1}, {52, y}, {56, 56});
+    Engine::Image* off = Picture(rows, stringId + "IconOff", icon + "_off", {0, 1}, {52, y}, {56, 56});
+    on->raycastTarget = off->raycastTarget = false;
     Text(rows, stringId + "Label", stringId, {0, 1}, {170, y}, {160, 48}, 30, NAVY, true)->align
         = Engine::TextAlign::Left;
-    return Switch(rows, stringId + "Switch", {1, 1}, {-80, y});
+    CustomToggle* toggle = Switch(rows, stringId + "Switch", {1, 1}, {-80, y});
+    if (auto* sprite = toggle->GetComponent<ToggleSprite>()) {
+        sprite->_onIcon = &on->gameObject();
+        sprite->_offIcon = &off->gameObject();
+        sprite->OnValueChanged(toggle->isOn());
+    }
+    return toggle;
 }
 
 Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
@@ -359,21 +389,21 @@ Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
     Engine::Image* rows = Picture(panel, "Options", "ui/panel_inset", {0.5f, 1}, {0, -210}, {420, 250});
     rows->SetSliced("ui/panel_inset", 32);
     rows->raycastTarget = false;
-    view->soundToggle = OptionRow(&rows->gameObject(), 0, "ui/icon_sound_on", "ids_sound");
-    view->musicToggle = OptionRow(&rows->gameObject(), 1, "ui/icon_music_on", "ids_music");
-    view->vibrationToggle = OptionRow(&rows->gameObject(), 2, "ui/icon_vibration_on", "ids_vibration");
+    view->soundToggle = OptionRow(&rows->gameObject(), 0, "ui/icon_sound", "ids_sound");
+    view->musicToggle = OptionRow(&rows->gameObject(), 1, "ui/icon_music", "ids_music");
+    view->vibrationToggle = OptionRow(&rows->gameObject(), 2, "ui/icon_vibration", "ids_vibration");
     BindToggle(view->soundToggle.Get(), view, &PauseDialog::OnSoundToggleChanged);
     BindToggle(view->musicToggle.Get(), view, &PauseDialog::OnMusicToggleChanged);
     BindToggle(view->vibrationToggle.Get(), view, &PauseDialog::OnVibrationToggleChanged);
 
     BindClick(CaptionedRoundButton(panel, "Restart", RoundColor::Red, "ui/icon_restart", "ids_restart_level", {0.5f, 1},
-                  {-140, -412}, 92),
+                  {-PAUSE_ROW_SPACING, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnRestartButtonClick);
     BindClick(CaptionedRoundButton(panel, "Leaderboard", RoundColor::Yellow, "ui/icon_leaderboard", "ids_leaderboard",
-                  {0.5f, 1}, {0, -412}, 92),
+                  {0.5f, 1}, {0, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnLeaderboardButtonClick);
     BindClick(CaptionedRoundButton(panel, "Privacy", RoundColor::Blue, "ui/icon_privacy", "ids_privacy_policy",
-                  {0.5f, 1}, {140, -412}, 92),
+                  {0.5f, 1}, {PAUSE_ROW_SPACING, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnPolicyButtonClick);
     Engine::Button* resume
         = TextButton(panel, "Back", ButtonStyle::Primary, "ids_resume", {0.5f, 0}, {0, 80}, {300, 100});

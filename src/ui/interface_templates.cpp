@@ -34,7 +34,8 @@ Engine::GameObject* BuildViewsContainer(Engine::GameObject* parent)
 {
     Engine::GameObject* root = Engine::GameObject::Create("ViewsContainer", parent);
     root->AddComponent<Engine::RectTransform>()->Stretch();
-    root->AddComponent<Engine::Canvas>();
+    // The interface fits the play column both ways, so every view is wholly on screen.
+    root->AddComponent<Engine::Canvas>()->screenMatchMode = Engine::ScreenMatchMode::Expand;
     auto* raycaster = root->AddComponent<Engine::UiHitTester>();
     auto* container = root->AddComponent<ViewsContainer>();
     container->ScreensLayer = &Build::Stretched(root, "Screens")->gameObject();

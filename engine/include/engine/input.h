@@ -38,11 +38,15 @@ class Runtime;
 
 enum class MouseButton { Left, Middle, Right };
 
-// The drawable's size in pixels and how many pixels make a window point.
+// The play column's size in pixels, how many pixels make a window point, and where the column
+// sits in the drawable (pixels from its left and top edges; the column is centred, so the
+// drawable is width + 2 × left by height + 2 × top).
 struct ScreenSize {
     int width = 540;
     int height = 960;
     float pixelDensity = 1;
+    float left = 0;
+    float top = 0;
 };
 
 struct InputSettings {

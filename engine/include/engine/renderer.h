@@ -65,6 +65,11 @@ public:
     // final screenshot and then closes the renderer.
     static Renderer& Install(Runtime& runtime);
     static void Uninstall();
+    // The window's icon, rendered from the catalogued picture (Install sets it on the runtime's
+    // window). False, and no icon set, when the picture is missing or damaged.
+    static constexpr const char* WINDOW_ICON = "startup/app_icon";
+    static constexpr int WINDOW_ICON_PIXELS = 128;
+    static bool SetWindowIcon(SDL_Window* window);
     // The build's assets/fonts when it holds the Noto faces, else the system's Noto folder.
     static std::filesystem::path DefaultFontsFolder();
 
@@ -100,6 +105,8 @@ public:
     // Whether frames are drawn as the loop runs (a window, or a headless run told to draw):
     // only then is rasterising ahead worth its time.
     bool drawsFrames() const;
+    // The whole target (window or offscreen surface) in pixels; the world and the interface draw
+    // into its play column (Screen::column()).
     int width() const;
     int height() const;
     // The SDL renderer, made on first use.

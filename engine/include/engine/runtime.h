@@ -54,6 +54,11 @@ public:
     int screenWidth() const;
     int screenHeight() const;
     float pixelDensity() const;  // drawable pixels per window point
+    // The window on the desktop's full screen (F11 and Alt+Enter switch it); false headless.
+    bool fullscreen() const;
+    void SetFullscreen(bool on);
+    // Told each time the window enters or leaves full screen (the game remembers the choice).
+    void OnFullscreenChanged(std::function<void(bool)> listener);
 
     void SetTargetFrameRate(int framesPerSecond);
     int targetFrameRate() const;

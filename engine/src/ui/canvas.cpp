@@ -95,9 +95,16 @@ float Canvas::ScaleFactorFor(Vector2 reference, float match, Vector2 screen)
     return std::pow(2.0f, Mathf::LerpUnclamped(byWidth, byHeight, Mathf::Clamp01(match)));
 }
 
+float Canvas::ScaleFactorFor(Vector2 reference, ScreenMatchMode mode, float match, Vector2 screen)
+{
+    if (mode == ScreenMatchMode::MatchWidthOrHeight) return ScaleFactorFor(reference, match, screen);
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    return std::min(screen.x / reference.x, screen.y / reference.y);
+}
+
 float Canvas::scaleFactor() const
 {
-    return ScaleFactorFor(referenceResolution, matchWidthOrHeight,
+    return ScaleFactorFor(referenceResolution, screenMatchMode, matchWidthOrHeight,
         {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
 }
 

@@ -138,8 +138,14 @@ void Image::DrawSliced(RenderContext& context, const UiDrawArgs& args, Color tin
     };
     keepMiddle(srcX, static_cast<float>(texW));
     keepMiddle(srcY, static_cast<float>(texH));
-    const float dstX[4] = {r.x, r.x + dl, r.x + r.width - dr, r.x + r.width};
-    const float dstY[4] = {r.y, r.y + dt, r.y + r.height - db, r.y + r.height};
+    // Whole target pixels for every edge, so neighbouring pieces meet exactly: no gap for the
+    // background to show through, no pixel covered twice (a seam line either way).
+    float dstX[4] = {r.x, r.x + dl, r.x + r.width - dr, r.x + r.width};
+    float dstY[4] = {r.y, r.y + dt, r.y + r.height - db, r.y + r.height};
+    for (int i = 0; i < 4; ++i) {
+        dstX[i] = std::round(dstX[i]);
+        dstY[i] = std::round(dstY[i]);
+    }
     Tint(*_texture, tint);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {

@@ -10,6 +10,7 @@
 #include "core/views/i_view_keys.h"
 
 #include "engine/input.h"
+#include "engine/rect_transform.h"
 #include "engine/templates.h"
 #include "engine/time.h"
 
@@ -314,6 +315,13 @@ IDialogsService& DialogsService::SetRoot(Engine::WeakRef<Engine::GameObject>& sl
     }
     slot = root;
     return *this;
+}
+
+Engine::Vector2 DialogsService::DialogsRootSize() const
+{
+    if (Engine::GameObject* root = _dialogsRoot.Get())
+        if (auto* rect = root->GetComponent<Engine::RectTransform>()) return rect->size();
+    return _dialogsRootSize;
 }
 
 Engine::GameObject* DialogsService::GetDialogsRoot(int viewType) const

@@ -39,7 +39,8 @@ public:
     static constexpr float OPEN_DIALOG_COOLDOWN = 0.1f;
     static constexpr float WHEEL_LOADER_DELAY = 0.5f;
 
-    Engine::Vector2 DialogsRootSize() const override { return _dialogsRootSize; }
+    // The dialogs root's size as laid out now (it follows the window), else the size set.
+    Engine::Vector2 DialogsRootSize() const override;
     void SetDialogsRootSize(Engine::Vector2 size) override { _dialogsRootSize = size; }
     bool IsDisplayingDialog() const override { return _isDisplayingDialog; }
     void SetIsDisplayingDialog(bool displaying) override;
