@@ -142,6 +142,13 @@ TEST(InputRouting, EscapePausesWithGameTimeHeldAndAgainResumes)
     Played once = Play("escape_hammered", PLAYING + 180, hammered);
     EXPECT_EQ(Count(once.log, "Dialog closed: PauseDialog"), 0) << once.log;
     EXPECT_EQ(once.height(), late.height());
+
+    // And again while it closes: one resume, and the hero climbs on as after a single one.
+    std::vector<std::string> closing = resumed;
+    for (int f : {PLAYING + 82, PLAYING + 84}) closing.push_back(Key(f, "Escape"));
+    Played closed = Play("escape_while_closing", PLAYING + 180, closing);
+    EXPECT_EQ(Count(closed.log, "Dialog closed: PauseDialog"), 1) << closed.log;
+    EXPECT_EQ(closed.height(), again.height());
 }
 
 TEST(InputRouting, EnterOnTheConfirmDialogAnswersNo)
