@@ -5,7 +5,7 @@
 // target and copies the same textures and text runs to the same rectangles. The goal is to stay
 // within 1.5 times that floor.
 
-#include "bench_goal.h"
+#include "goals.h"
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
 #include "engine/game_object.h"
@@ -204,6 +204,6 @@ int main(int argc, char** argv)
                     "(goal <= 1.50)\n",
             g_interfaceNanos / 1e6, g_bareNanos / 1e6, g_interfaceNanos / g_bareNanos);
     if (g_bareNanos > 0 && g_interfaceNanos > 0)
-        BenchGoal::AtMost("levels-menu page / bare draw", g_interfaceNanos / g_bareNanos, 1.5);
-    return BenchGoal::ExitCode();
+        Goals::AtMost("levels-menu page / bare draw", g_interfaceNanos / g_bareNanos, 1.5, "x");
+    return Goals::ExitCode();
 }

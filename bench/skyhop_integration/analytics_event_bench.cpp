@@ -2,7 +2,7 @@
 // stand-in (log line, destination selection, parameter map, timestamped JSON line), against
 // formatting the same JSON line alone.
 
-#include "bench_goal.h"
+#include "goals.h"
 #include "engine/data_folder.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -99,8 +99,8 @@ int main(int argc, char** argv)
                     "%.2f (goal <= 2)\n",
                     g_serviceNanos, g_formatNanos, g_serviceNanos / g_formatNanos);
     if (g_formatNanos > 0.0 && g_serviceNanos > 0.0)
-        BenchGoal::AtMost("AnalyticsService.LevelUp / the JSON line alone", g_serviceNanos / g_formatNanos, 2);
+        Goals::AtMost("AnalyticsService.LevelUp / the JSON line alone", g_serviceNanos / g_formatNanos, 2, "x");
     std::error_code ec;
     std::filesystem::remove_all(BenchFolder(), ec);
-    return BenchGoal::ExitCode();
+    return Goals::ExitCode();
 }

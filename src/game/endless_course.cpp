@@ -187,7 +187,10 @@ void BuildEndlessScene()
     Engine::GameObject::Create("EndlessCourseBootstrap")->AddComponent<EndlessCourseBootstrap>();
 }
 
-void RegisterEndlessScene(int buildIndex)
+void RegisterEndlessScene(int buildIndex, std::function<void()> first)
 {
-    Engine::SceneManager::Register(buildIndex, EndlessCourse::SCENE_NAME, BuildEndlessScene);
+    Engine::SceneManager::Register(buildIndex, EndlessCourse::SCENE_NAME, [first = std::move(first)] {
+        if (first) first();
+        BuildEndlessScene();
+    });
 }

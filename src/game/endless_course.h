@@ -17,6 +17,7 @@
 #include "engine/object.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace Engine {
@@ -87,5 +88,6 @@ private:
 
 // The scene's builder: register it under a development build index with the name "endless".
 void BuildEndlessScene();
-// Registers BuildEndlessScene under `buildIndex` as "endless" (reached with --scene endless).
-void RegisterEndlessScene(int buildIndex);
+// Registers BuildEndlessScene under `buildIndex` as "endless" (reached with --scene endless);
+// `first` builds what the scene starts with before the course (the settings object).
+void RegisterEndlessScene(int buildIndex, std::function<void()> first = {});

@@ -30,9 +30,13 @@ using Core::Notifications::NotificationParams;
 using Core::Notifications::NotificationParamsPtr;
 using Core::Notifications::NotificationType;
 using Core::Notifications::ShowViewNotificationParams;
+using Core::Notifications::UiBlockingNotificationParams;
 namespace Integration = Orbel::Client::Integration::Runtime;
 
 namespace {
+
+// What the interface block while an ad comes up waits for.
+const std::string AD_WAIT = "Waiting for the ad";
 
 Integration::Subsystem::IntegrationSubsystem* TheIntegration()
 {
@@ -147,14 +151,15 @@ void GameController::AddAdCallbacks()
 void GameController::BlockUIWhilePlayingAd()
 {
     _uiBlockedByAd = true;
-    Dispatch(NotificationType::UiBlockingOperationStart);
+    // A wait on the ad network: the loading wheel shows if the ad is slow to come up.
+    Dispatch(NotificationType::UiBlockingOperationStart, std::make_shared<UiBlockingNotificationParams>(AD_WAIT));
 }
 
 void GameController::UnlockUIAfterPlayingAd()
 {
     if (!_uiBlockedByAd) return;
     _uiBlockedByAd = false;
-    Dispatch(NotificationType::UiBlockingOperationEnd);
+    Dispatch(NotificationType::UiBlockingOperationEnd, std::make_shared<UiBlockingNotificationParams>(AD_WAIT));
 }
 
 // ---- Levels --------------------------------------------------------------------------------
@@ -217,6 +222,7 @@ void GameController::OnFallAnimation(NotificationType, const NotificationParamsP
 void GameController::OnPlayerDied(NotificationType, const NotificationParamsPtr&)
 {
     Dispatch(NotificationType::UiBlockingOperationEnd);
+    if (!_showsLoseDialog) return;
     LevelController* level = _levelController.Get();
     const bool revived = level && level->Revived();
     ShowView(ShowViewNotificationParams::Get(UI::ViewName::LoseDialog, UI::ViewCreationOptions::None, revived));

@@ -58,6 +58,9 @@ public:
     using VictoryData = std::tuple<std::int32_t, std::int32_t, Engine::SpriteRenderer*>;
 
     void SetReferences(Player* player, LevelController* levelController, CameraController* camera);
+    // Whether a death opens the lose dialog (a scripted course that revives the hero itself,
+    // the development fixture, turns it off).
+    void SetShowsLoseDialog(bool shows) { _showsLoseDialog = shows; }
 
     void OnAppInitialized() override;
 
@@ -108,4 +111,5 @@ private:
     Engine::WeakRef<LevelController> _levelController;
     Engine::WeakRef<CameraController> _camera;
     bool _uiBlockedByAd = false;
+    bool _showsLoseDialog = true;
 };

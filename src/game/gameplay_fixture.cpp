@@ -53,6 +53,8 @@ void GameplayFixture::OnAppInitialized()
         _finished = true;
         return;
     }
+    // The script plays its own deaths: a revive, then the end of the run.
+    if (_rig.game) _rig.game->SetShowsLoseDialog(false);
     // The course is short: the sky changes over tens of units instead of a level's hundreds.
     if (auto* sky = _rig.camera->gameObject().GetComponentInChildren<SkyBackground>(true)) {
         SkyBackground::Tuning t = sky->tuning();
@@ -223,9 +225,10 @@ void GameplayFixtureBootstrap::Update()
     Engine::GameObject::Create("GameplayFixture")->AddComponent<GameplayFixture>();
 }
 
-void RegisterGameplayFixtureScene(int buildIndex)
+void RegisterGameplayFixtureScene(int buildIndex, std::function<void()> first)
 {
-    Engine::SceneManager::Register(buildIndex, "fixture", [] {
+    Engine::SceneManager::Register(buildIndex, "fixture", [first = std::move(first)] {
+        if (first) first();
         Engine::GameObject::Create("FixtureBootstrap")->AddComponent<GameplayFixtureBootstrap>();
     });
 }

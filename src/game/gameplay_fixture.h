@@ -13,6 +13,7 @@
 
 #include "engine/component.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,5 +68,6 @@ private:
     bool _started = false;
 };
 
-// Registers the development scene "fixture" under `buildIndex` (reached with --scene fixture).
-void RegisterGameplayFixtureScene(int buildIndex);
+// Registers the development scene "fixture" under `buildIndex` (reached with --scene fixture);
+// `first` builds what the scene starts with before the fixture (the settings object).
+void RegisterGameplayFixtureScene(int buildIndex, std::function<void()> first = {});

@@ -3,7 +3,7 @@
 #include "game/enemy.h"
 #include "game/level_controller.h"
 #include "game/level_object.h"
-#include "core/data/level_objects_database.h"
+#include "game/moving_enemy.h"
 #include "game/player.h"
 
 #include "engine/camera.h"
@@ -56,7 +56,19 @@ void LevelGenerator::OnAppInitialized()
     _generatedLevel = FIRST_ROWS;
 }
 
-void LevelGenerator::Update() { UpdateMaxHeight(); }
+void LevelGenerator::Update()
+{
+    StartEnemies();
+    UpdateMaxHeight();
+}
+
+void LevelGenerator::StartEnemies()
+{
+    // The first rows' enemies have started already, at the course's LevelLoaded.
+    for (const auto& ref : _unstarted)
+        if (MovingEnemy* enemy = ref.Get(); enemy && !enemy->gameObject().IsDestroyed()) enemy->StartRoutine();
+    _unstarted.clear();
+}
 
 void LevelGenerator::OnDestroy()
 {
@@ -138,6 +150,7 @@ Engine::GameObject* LevelGenerator::CreateObject(LevelObjectId id, Engine::Vecto
     _levelObjects.emplace_back(object);
     if (Enemy* enemy = object->GetComponent<Enemy>())
         if (LevelController* level = _levelController.Get()) level->AddEnemy(enemy);
+    if (auto* moving = object->GetComponent<MovingEnemy>()) _unstarted.emplace_back(moving);
     return object;
 }
 

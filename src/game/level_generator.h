@@ -41,6 +41,7 @@ class Camera;
 class GameObject;
 }  // namespace Engine
 class LevelController;
+class MovingEnemy;
 class LevelObject;
 class LevelObjectsDatabase;
 class Player;
@@ -73,6 +74,8 @@ public:
     void OnDestroy() override;
 
     void UpdateMaxHeight();
+    // Starts the moving enemies made since the last frame.
+    void StartEnemies();
     void OnNewHeight();
     // The extension step of OnNewHeight for a given row (nothing in the game calls it).
     void Generate(int reachedLevel);
@@ -109,6 +112,9 @@ private:
     std::int32_t _generatedLevel = 0;
     std::int32_t _playerMaxHeight = 0;
     std::deque<Engine::WeakRef<Engine::GameObject>> _levelObjects;  // each holds a LevelObject
+    // Moving enemies made since the last frame: they start moving in the next one (the course's
+    // LevelLoaded, sent once for its first rows, would leave every later one standing).
+    std::vector<Engine::WeakRef<MovingEnemy>> _unstarted;
     Engine::WeakRef<Engine::Camera> _camera;
     UniformSource _uniform;
     std::shared_ptr<std::mt19937_64> _ownGenerator;

@@ -48,11 +48,15 @@ void MovingEnemy::SetDirection(float direction)
     if (Engine::SpriteRenderer* sprite = _sprite.Get()) sprite->flipX = direction < 0;
 }
 
-void MovingEnemy::OnLevelLoaded(NotificationType, const Core::Notifications::NotificationParamsPtr&)
+void MovingEnemy::OnLevelLoaded(NotificationType, const Core::Notifications::NotificationParamsPtr&) { StartRoutine(); }
+
+void MovingEnemy::StartRoutine()
 {
     // An enemy of the level being cleared (destroyed at the end of this frame), or one that is
     // dead or hidden, stays still.
     if (IsDestroyed() || !gameObject().activeInHierarchy()) return;
+    if (_started) return;
+    _started = true;
     if (_jumpPoints && _jumpPoints->size() > 1)
         StartCoroutine(Jump_co());
     else

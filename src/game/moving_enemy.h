@@ -1,5 +1,6 @@
 #pragma once
-// An enemy that moves once its level is loaded: it hops between its authored jump points when
+// An enemy that moves once its level is loaded (or from its creation, when the course generator
+// makes it): it hops between its authored jump points when
 // it has more than one, otherwise it walks from wall to wall across the whole playfield.
 // Its jump points are the per-placement custom data of its level object.
 
@@ -42,6 +43,11 @@ public:
     std::string CustomData() const override;
     void SetCustomData(const std::string& data) override;
 
+    // Starts its hops or its walk, once: at LevelLoaded for a level's enemies, at once for one
+    // made while the course is already running (the course generator's).
+    void StartRoutine();
+    bool Started() const { return _started; }
+
     void SetDirection(float direction);
     float Direction() const { return _direction; }
     const std::optional<std::vector<Engine::Vector2>>& JumpPoints() const { return _jumpPoints; }
@@ -74,4 +80,5 @@ private:
     std::vector<int> _hops;
     int _hopCount = 0;
     float _walkClock = 0;
+    bool _started = false;
 };

@@ -11,34 +11,55 @@
 #include "engine/game_object.h"
 #include "engine/image.h"
 #include "engine/rect_transform.h"
+#include "engine/renderer.h"
 #include "engine/templates.h"
 
 #include <exception>
+
+namespace {
+
+constexpr const char* GAME_SETTINGS_ASSET = "settings/game_settings.json";
+
+std::vector<std::string> SettingsAssets(bool withGameSettings)
+{
+    std::vector<std::string> assets{
+        "settings/application_settings.json",
+        GAME_SETTINGS_ASSET,
+        "settings/ui_system_settings.json",
+        "settings/game_audio_settings.json",
+        "settings/local_notification_settings.json",
+        "settings/sound_settings.json",
+    };
+    if (!withGameSettings) std::erase(assets, GAME_SETTINGS_ASSET);
+    return assets;
+}
+
+void BuildSettingsObject(std::vector<std::string> assets)
+{
+    Engine::GameObject* settings = Engine::GameObject::Create("Settings");
+    settings->AddComponent<Core::Settings::SettingsContainer>()->allSettings = std::move(assets);
+}
+
+}  // namespace
 
 void BuildStartupScene()
 {
     if (!Engine::Templates::Has(UI::VIEWS_CONTAINER_TEMPLATE)) UI::RegisterInterfaceTemplates();
     if (!Engine::Templates::Has(Startup::GAME_LOADER_TEMPLATE)) Startup::RegisterStartupTemplates();
 
-    // The sky's colour from the very first frame, so the window never opens black while the
-    // framework starts. Only a colour: rasterising the splash picture here would hold the first
-    // frame back; the loader's splash comes over it, and it goes with the scene.
+    // The splash picture from the very first frame, so the window never opens black while the
+    // framework starts: the texture the window's launch picture was presented with, which it
+    // replaces; the loader's splash comes over it, and it goes with the scene.
     Engine::GameObject* backdrop = Engine::GameObject::Create("StartupBackdrop");
     backdrop->AddComponent<Engine::RectTransform>()->Stretch();
     backdrop->AddComponent<Engine::Canvas>()->sortingOrder = Startup::STARTUP_BACKDROP_ORDER;
-    backdrop->AddComponent<Engine::Image>()->color = Startup::SKY_COLOR;
+    Startup::AddSkyBackdrop(backdrop);
+    if (Engine::Renderer::HasCurrent()) Engine::Renderer::Current().EndLaunchPicture();
 
-    Engine::GameObject* settings = Engine::GameObject::Create("Settings");
-    auto* container = settings->AddComponent<Core::Settings::SettingsContainer>();
-    container->allSettings = std::vector<std::string>{
-        "settings/application_settings.json",
-        "settings/game_settings.json",
-        "settings/ui_system_settings.json",
-        "settings/game_audio_settings.json",
-        "settings/local_notification_settings.json",
-        "settings/sound_settings.json",
-    };
+    BuildSettingsObject(SettingsAssets(true));
 }
+
+void BuildDevelopmentSettings() { BuildSettingsObject(SettingsAssets(false)); }
 
 void BuildGameScene()
 {

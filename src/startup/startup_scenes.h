@@ -11,4 +11,8 @@
 //                        so the loader keeps its logo up with the reason.
 
 void BuildStartupScene();
+// The "Settings" object the development scenes start with: every settings asset of the start-up
+// scene but the game settings (sounds, dialogs and services as the game has them; each scene
+// keeps its own playfield).
+void BuildDevelopmentSettings();
 void BuildGameScene();

@@ -11,6 +11,7 @@
 
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
+#include "engine/renderer.h"
 #include "engine/templates.h"
 
 namespace Startup {
@@ -42,15 +43,6 @@ Engine::GameObject* CanvasRoot(const std::string& name, Engine::GameObject* pare
     return root;
 }
 
-// The sky and its hills covering the screen; the logo and the bar are placed on the picture.
-Engine::GameObject* Backdrop(Engine::GameObject* root)
-{
-    Stretched(root, "Sky")->gameObject().AddComponent<Engine::Image>()->color = SKY_COLOR;
-    Engine::Image* art = Picture(root, "Background", "startup/splash_background", {0.5f, 0}, {}, ART_SIZE);
-    art->gameObject().AddComponent<SkyBackdrop>()->aspect = ART_SIZE.x / ART_SIZE.y;
-    return &art->gameObject();
-}
-
 // A point of the art (canvas units from its bottom centre at the reference size) as an anchor.
 Vector2 OnArt(Vector2 point) { return {0.5f + point.x / ART_SIZE.x, point.y / ART_SIZE.y}; }
 
@@ -74,7 +66,7 @@ Engine::GameObject* BuildGameLoader(Engine::GameObject* parent)
 Engine::GameObject* BuildSplashScreen(Engine::GameObject* parent)
 {
     Engine::GameObject* root = CanvasRoot("SplashScreen", parent, SPLASH_SCREEN_ORDER);
-    Logo(Backdrop(root));
+    Logo(AddSkyBackdrop(root));
     return root;
 }
 
@@ -83,7 +75,7 @@ Engine::GameObject* BuildLoadingLogo(Engine::GameObject* parent)
     Engine::GameObject* root = CanvasRoot("LoadingLogo", parent, LOADING_LOGO_ORDER);
     auto* group = root->AddComponent<Engine::CanvasGroup>();
     // The logo covers the interface root below it: taps on it reach nothing behind.
-    Engine::GameObject* backdrop = Backdrop(root);
+    Engine::GameObject* backdrop = AddSkyBackdrop(root);
     Logo(backdrop);
 
     Engine::Image* frame = Picture(backdrop, "BarFrame", "startup/loading_frame", OnArt(BAR_POSITION), {}, BAR_SIZE);
@@ -138,6 +130,8 @@ Engine::GameObject* BuildPrivacyDialog(Engine::GameObject* parent)
 {
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<UI::PrivacyDialog>(parent, "PrivacyDialog", node);
+    // Shown without a shroud, it still takes every press, inside its panel or not: it needs an answer.
+    node->AddComponent<Engine::Image>()->color = Engine::Color::Clear();
     Engine::GameObject* panel = &Panel(node, "Panel", {0, -20}, {480, 700})->gameObject();
     Header(panel, "ids_privacy_title");
     Picture(panel, "Illustration", "startup/privacy_illustration", {0.5f, 1}, {0, -165}, {192, 160})->raycastTarget = false;
@@ -167,6 +161,19 @@ void LayOutNoInternetDialog(Engine::GameObject& node, UI::NoInternetDialog& view
     Text(panel, "Message", "ids_no_internet_message", {0.5f, 1}, {0, -375}, {400, 120}, 28);
     view.closeButton = TextButton(panel, "Close", ButtonStyle::Secondary, "ids_close", {0.5f, 0}, {-108, 78}, {200, 88});
     view.retryButton = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_retry", {0.5f, 0}, {108, 78}, {200, 88});
+}
+
+Engine::GameObject* AddSkyBackdrop(Engine::GameObject* root)
+{
+    Stretched(root, "Sky")->gameObject().AddComponent<Engine::Image>()->color = SKY_COLOR;
+    Engine::Image* art = Picture(root, "Background", SPLASH_PICTURE, {0.5f, 0}, {}, ART_SIZE);
+    art->gameObject().AddComponent<SkyBackdrop>()->aspect = ART_SIZE.x / ART_SIZE.y;
+    return &art->gameObject();
+}
+
+void ShowLaunchPicture()
+{
+    if (Engine::Renderer::HasCurrent()) Engine::Renderer::Current().ShowLaunchPicture(SPLASH_PICTURE, SKY_COLOR);
 }
 
 void RegisterStartupTemplates()

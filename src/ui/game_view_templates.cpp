@@ -14,6 +14,7 @@
 #include "ui/rate_us_dialog.h"
 #include "ui/victory_dialog.h"
 #include "ui/view_bindings.h"
+#include "ui/view_keys.h"
 
 #include "engine/canvas_group.h"
 #include "engine/grid_layout.h"
@@ -88,6 +89,7 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
     auto* screen = node->AddComponent<GameScreen>();
 
     screen->pauseButton = RoundButton(hud, "Pause", RoundColor::Blue, "ui/icon_pause", {0, 1}, {62, -62}, 92);
+    node->AddComponent<ViewKeys>()->backButton = screen->pauseButton;
     screen->levelsMenuButton = RoundButton(hud, "Levels", RoundColor::Green, "ui/icon_levels", {0, 1}, {162, -62}, 92);
     screen->developSettingsButton
         = RoundButton(hud, "DevelopSettings", RoundColor::Yellow, "ui/icon_settings", {0, 1}, {54, -160}, 72);
@@ -206,6 +208,7 @@ Engine::GameObject* BuildLevelsMenu(Engine::GameObject* parent)
     view->_prevButton = &prev->gameObject();
     view->nextButton = RoundButton(panel, "Next", RoundColor::Blue, "ui/icon_arrow_right", {1, 0}, {-78, 72}, 88);
     view->backButton = TextButton(panel, "Back", ButtonStyle::Secondary, "ids_back", {0.5f, 0}, {0, 72}, {200, 88});
+    node->AddComponent<ViewKeys>()->backButton = view->backButton;
     return node;
 }
 
@@ -256,6 +259,7 @@ Engine::GameObject* BuildVictoryDialog(Engine::GameObject* parent)
     counter->shadowColor = TEXT_SHADOW;
     view->_starCounter = counter;
     view->nextButton = TextButton(panel, "Next", ButtonStyle::Primary, "ids_next", {0.5f, 0}, {0, 80}, {270, 96});
+    node->AddComponent<ViewKeys>()->enterButton = view->nextButton;
 
     // The hero flies from where it finished to its spot above the card, outside the fading group.
     view->_target = Node(node, "HeroTarget", {0.5f, 0.5f}, {0, 290}, {170, 170});
@@ -271,7 +275,8 @@ Engine::GameObject* BuildVictoryDialog(Engine::GameObject* parent)
 Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
 {
     Engine::GameObject* node = nullptr;
-    auto* view = DialogRoot<LoseDialog>(parent, "LoseDialog", true, node);
+    // Not pausing: the internet monitor and the ads' load retries go on while the revive is offered.
+    auto* view = DialogRoot<LoseDialog>(parent, "LoseDialog", false, node);
     view->_timeToDecide = REVIVE_SECONDS;
     Engine::GameObject* panel = PanelOf(node, {0, -10}, {470, 660});
 
@@ -325,6 +330,7 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
     Engine::Button* again
         = TextButton(restart, "Restart", ButtonStyle::Primary, "ids_restart", {0.5f, 0}, {0, 96}, {300, 100});
     view->restartButton = again;
+    node->AddComponent<ViewKeys>()->enterButton = again;  // pressed only while the restart panel shows
     restart->SetActive(false);
     view->_revivePanel = revive;
     view->_restartPanel = restart;
@@ -372,6 +378,9 @@ Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
     Engine::Button* resume
         = TextButton(panel, "Back", ButtonStyle::Primary, "ids_resume", {0.5f, 0}, {0, 80}, {300, 100});
     BindClick(resume, view, &PauseDialog::OnBackButtonClick);
+    auto* keys = node->AddComponent<ViewKeys>();
+    keys->backButton = resume;
+    keys->enterButton = resume;
 
     // Development builds only: under the card.
     Engine::RectTransform* dev = Node(panel, "DeveloperButtons", {0.5f, 0}, {0, -64}, {480, 80});
@@ -395,6 +404,10 @@ Engine::GameObject* BuildConfirmDialog(Engine::GameObject* parent)
     Text(panel, "Message", "ids_confirm_restart_message", {0.5f, 1}, {0, -222}, {380, 96}, 29);
     view->noButton = TextButton(panel, "No", ButtonStyle::Secondary, "ids_no", {0.5f, 0}, {-104, 74}, {190, 88});
     view->yesButton = TextButton(panel, "Yes", ButtonStyle::Danger, "ids_yes", {0.5f, 0}, {104, 74}, {190, 88});
+    // Enter never answers yes.
+    auto* keys = node->AddComponent<ViewKeys>();
+    keys->backButton = view->noButton;
+    keys->enterButton = view->noButton;
     return node;
 }
 
@@ -424,6 +437,7 @@ Engine::GameObject* BuildRateUsDialog(Engine::GameObject* parent)
 
     view->exitButton
         = TextButton(panel, "NotNow", ButtonStyle::Secondary, "ids_not_now", {0.5f, 0}, {-108, 80}, {200, 90});
+    node->AddComponent<ViewKeys>()->backButton = view->exitButton;
     Engine::Button* rate = TextButton(panel, "Rate", ButtonStyle::Primary, "ids_rate", {0.5f, 0}, {108, 80}, {200, 90});
     view->buttonRate = &rate->gameObject();
     // The rate button's inactive look: the same face in grey, with nothing to press.
@@ -475,6 +489,7 @@ Engine::GameObject* BuildDevelopSettingsDialog(Engine::GameObject* parent)
         = Engine::TextAlign::Left;
     view->_inputType = Switch(panel, "InputType", {1, 1}, {-122, y});
     view->closeButton = TextButton(panel, "Close", ButtonStyle::Secondary, "ids_close", {0.5f, 0}, {0, 72}, {220, 88});
+    node->AddComponent<ViewKeys>()->backButton = view->closeButton;
     return node;
 }
 

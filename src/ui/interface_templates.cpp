@@ -69,12 +69,9 @@ Engine::GameObject* BuildLocker(Engine::GameObject* parent)
 {
     Engine::RectTransform* rect = Build::Stretched(parent, "UILocker");
     Engine::GameObject* node = &rect->gameObject();
-    // Catches every tap while blocking operations run.
-    node->AddComponent<Engine::Image>()->color = Engine::Color(0.08f, 0.07f, 0.16f, 0.35f);
-    Engine::Image* spinner = Build::Picture(node, "Spinner", "ui/spinner", {0.5f, 0.5f}, {}, {96, 96});
-    spinner->raycastTarget = false;
-    auto* wheel = node->AddComponent<LoadingWheel>();
-    wheel->_wheel = &spinner->gameObject();
+    // Catches every tap while blocking operations run, and draws nothing: the game's own short
+    // animations (a fall, a finish) run under it and must not read as loading.
+    node->AddComponent<Engine::Image>()->color = Engine::Color::Clear();
     node->AddComponent<UILocker>();
     return node;
 }

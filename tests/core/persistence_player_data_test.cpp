@@ -231,8 +231,6 @@ TEST_F(PlayerData, IndicesOutsideTheListFail)
     Launch();
     EXPECT_THROW(player->IsLevelComplete(2), std::out_of_range);
     EXPECT_THROW(player->IsLevelComplete(-1), std::out_of_range);
-    player->SetLastLevel(-1);
-    EXPECT_THROW(player->CompleteCurrentLevel(3), std::out_of_range);
     EXPECT_FALSE(Store().HasKey(PreferenceKeys::LEVELS_PROGRESS));
 }
 

@@ -1,5 +1,7 @@
 #include "generator_world.h"
 
+#include "game/moving_enemy.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -230,6 +232,44 @@ TEST_F(GeneratorRows, TheHerosBestHeightDrivesGenerationAndRowsBelowTheCameraGo)
     // Nothing lower than the head remains (enemies may stand two units below their row).
     for (Engine::GameObject* object : left) EXPECT_GE(object->transform().position().y, bottom - 2.01f);
     EXPECT_LT(bottom, newBottom + 0.01f);
+}
+
+TEST_F(GeneratorRows, EveryGeneratedWalkerWalksAtItsPaceFromWhenItIsMade)
+{
+    EndlessCourse* course = Engine::GameObject::Create("EndlessCourse")->AddComponent<EndlessCourse>();
+    course->seed = 5;
+    Step();
+    ASSERT_NE(course->generator(), nullptr);
+    LevelGenerator& generator = *course->generator();
+    Player& hero = *course->player();
+    // Carry the hero up a row a frame, far beyond the first twenty rows (an enemy comes about
+    // once in thirty platforms, a walker half as often), and watch every walker from one frame
+    // to the next: at 3 units a second it goes a tenth of a unit, less when it turns at a wall.
+    std::map<std::uint64_t, Engine::Vector2> last;
+    int late = 0;
+    for (int row = 1; row <= 291; ++row) {
+        hero.transform().SetPosition({0, GAP * static_cast<float>(row)});
+        Step();
+        ASSERT_EQ(course->generator(), &generator) << "the course restarted";
+        std::map<std::uint64_t, Engine::Vector2> now;
+        for (Engine::GameObject* object : generator.LevelObjects()) {
+            if (!object->GetComponent<MovingEnemy>()) continue;
+            const Engine::Vector2 at = object->transform().position();
+            const std::uint64_t id = (std::uint64_t{object->Id().index} << 32) | object->Id().generation;
+            now[id] = at;
+            auto seen = last.find(id);
+            if (seen == last.end()) {
+                late += at.y > 20 * GAP + 0.01f ? 1 : 0;
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "walker at (" << at.x << ", " << at.y << ")");
+            const float moved = std::fabs(at.x - seen->second.x);
+            EXPECT_GT(moved, 0.01f) << "it stands still";
+            EXPECT_LE(moved, 0.1f + 1e-3f) << "it walks faster than its pace";
+        }
+        last = std::move(now);
+    }
+    EXPECT_GE(late, 3) << "walkers made after the first twenty rows";
 }
 
 }  // namespace

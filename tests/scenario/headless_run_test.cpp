@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cmath>
 
 TEST(HeadlessRun, EndsWithTheSummaryLine)
 {
@@ -69,4 +70,31 @@ TEST(HeadlessRun, AScreenshotThatCannotBeWrittenFailsTheRunWithCodeSeven)
     EXPECT_EQ(written.exitCode, 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
     std::filesystem::remove_all(dir);
+}
+
+// The closing line's "height": the hero's best height in the running level or course, in world
+// units with two decimals, and 0 outside play.
+TEST(HeadlessRun, ReportsTheHerosBestHeightWithTwoDecimals)
+{
+    struct Case {
+        const char* flags;
+        double atLeast, atMost;
+    };
+    const Case cases[] = {
+        {"--frames 90", 0, 0},  // the start-up scene: nothing is played
+        {"--scene fixture --frames 600", 4, 60},  // the scripted course climbs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        auto dir = FreshDataDir("height");
+        GameRun run = RunGame(std::string("--headless --seed 1 ") + c.flags + " --data-dir '" + dir.string() + "'");
+        ASSERT_TRUE(run.summary.is_object()) << run.stdoutText;
+        ASSERT_TRUE(run.summary.contains("height")) << run.stdoutText;
+        ASSERT_TRUE(run.summary["height"].is_number());
+        const double height = run.summary["height"].get<double>();
+        EXPECT_GE(height, c.atLeast);
+        EXPECT_LE(height, c.atMost);
+        EXPECT_NEAR(height * 100, std::round(height * 100), 1e-6);
+        std::filesystem::remove_all(dir);
+    }
 }

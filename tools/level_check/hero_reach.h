@@ -25,6 +25,11 @@
 namespace LevelCheck {
 
 struct HeroReach {
+    // The hero as the game has it: its template's gravity, jump, steering speed, collider and
+    // jetpack flight, the bouncing platform's multiplier and the settings' playfield width.
+    // The fields' own defaults below are a plain model for the checker's rule tests.
+    static HeroReach FromGame();
+
     float jumpHeight = 4.0f; // the hero's normal jump, world units
     float gravity = 30.0f; // downward acceleration, units per second squared
     float horizontalSpeed = 8.0f; // steering speed, units per second

@@ -39,6 +39,8 @@ LevelSet ReadLevelSet(std::string_view settingsAsset)
     return set;
 }
 
+HeroReach ReachFor(const LevelSet& set) { return ReachFor(set, HeroReach::FromGame()); }
+
 HeroReach ReachFor(const LevelSet& set, HeroReach reach)
 {
     if (set.levelWidth > 0) reach.levelWidth = set.levelWidth;

@@ -22,8 +22,10 @@ struct LevelSet {
 // Reads the list from the settings asset (a path under the assets folder).
 LevelSet ReadLevelSet(std::string_view settingsAsset = GAME_SETTINGS_ASSET);
 
-// The playfield the checks use: the authored width when there is one, else the model's own.
-HeroReach ReachFor(const LevelSet& set, HeroReach reach = {});
+// The playfield the checks use: the authored width when there is one, else the model's own;
+// the hero is the game's (HeroReach::FromGame) unless given.
+HeroReach ReachFor(const LevelSet& set);
+HeroReach ReachFor(const LevelSet& set, HeroReach reach);
 
 // Checks every level of the list, in order.
 std::vector<LevelReport> CheckLevelSet(const LevelSet& set, const LevelChecker& checker);

@@ -3,9 +3,14 @@
 // the list itself cannot be read.
 //
 //   level_check [--assets DIR] [--jump-height H] [--gravity G] [--speed S] [--verbose]
+//               [--chart FILE.svg [--wins FILE.json]]
 //
+// --chart also draws the table as a chart: score, length and enemies by level, beside the bot's
+// wins over ten seeds that the bot benchmark (scripts/bench) writes to bot_wins.json.
+// The hero is the game's own (its template and settings); the three numbers try another.
 // --verbose also names each level's hardest jump on its easiest route.
 
+#include "tools/level_check/level_chart.h"
 #include "tools/level_check/level_set.h"
 #include "tools/level_check/level_table.h"
 
@@ -14,6 +19,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,26 +43,32 @@ int main(int argc, char** argv)
 {
     Engine::Log::SetEcho(false);
     Engine::Resources::SetAssetsRoot(LEVEL_CHECK_ASSETS);
-    LevelCheck::HeroReach reach;
+    std::optional<float> jumpHeight, gravity, speed;
+    std::string chart, winsFile;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         bool ok = true;
         if (arg == "--assets" && i + 1 < argc)
             Engine::Resources::SetAssetsRoot(argv[++i]);
+        else if (arg == "--chart" && i + 1 < argc)
+            chart = argv[++i];
+        else if (arg == "--wins" && i + 1 < argc)
+            winsFile = argv[++i];
         else if (arg == "--verbose")
             verbose = true;
         else if (arg == "--jump-height")
-            ok = ReadNumber(argc, argv, i, reach.jumpHeight);
+            ok = ReadNumber(argc, argv, i, jumpHeight.emplace());
         else if (arg == "--gravity")
-            ok = ReadNumber(argc, argv, i, reach.gravity);
+            ok = ReadNumber(argc, argv, i, gravity.emplace());
         else if (arg == "--speed")
-            ok = ReadNumber(argc, argv, i, reach.horizontalSpeed);
+            ok = ReadNumber(argc, argv, i, speed.emplace());
         else
             ok = false;
         if (!ok) {
             std::fprintf(
-                stderr, "usage: level_check [--assets DIR] [--jump-height H] [--gravity G] [--speed S] [--verbose]\n");
+                stderr, "usage: level_check [--assets DIR] [--jump-height H] [--gravity G] [--speed S] [--verbose] "
+                "[--chart FILE.svg [--wins FILE.json]]\n");
             return 2;
         }
     }
@@ -66,7 +79,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "settings: no levels are listed\n");
         return 2;
     }
-    reach = LevelCheck::ReachFor(set, reach);
+    // The game's hero, bar what the command line tries instead.
+    LevelCheck::HeroReach reach = LevelCheck::ReachFor(set);
+    if (jumpHeight) reach.jumpHeight = *jumpHeight;
+    if (gravity) reach.gravity = *gravity;
+    if (speed) reach.horizontalSpeed = *speed;
     if (set.levelWidth <= 0)
         std::printf(
             "The settings leave levelWidth unset; the checks use %.2f.\n", static_cast<double>(reach.levelWidth));
@@ -80,6 +97,20 @@ int main(int argc, char** argv)
         for (std::size_t i = 0; i < reports.size(); ++i)
             std::printf("level %zu: effort %.2f %s\n", i + 1, static_cast<double>(reports[i].maxEffort),
                 reports[i].hardestJump.c_str());
+    }
+    if (!chart.empty()) {
+        std::optional<LevelCheck::BotWins> wins;
+        if (!winsFile.empty()) {
+            wins = LevelCheck::ReadBotWins(winsFile);
+            if (!wins) std::fprintf(stderr, "%s: not a list of the bot's wins; the chart leaves them out\n", winsFile.c_str());
+        }
+        std::ofstream out(chart);
+        out << LevelCheck::DrawChart(reports, wins);
+        if (!out) {
+            std::fprintf(stderr, "%s: cannot be written\n", chart.c_str());
+            return 2;
+        }
+        std::printf("\nThe chart is in %s.\n", chart.c_str());
     }
     std::string problems = LevelCheck::FormatProblems(reports);
     if (!problems.empty()) std::printf("\n%s", problems.c_str());

@@ -4,6 +4,7 @@
 #include "autoplay_referee.h"
 
 #include "core/services/preference_keys.h"
+#include "game/endless_course.h"
 
 #include "engine/harness_options.h"
 #include "engine/log.h"
@@ -24,8 +25,9 @@ void InstallAutoplayBot(Engine::Runtime& runtime)
     // Both live for the run and go before the runtime does.
     auto bot = std::make_shared<std::unique_ptr<AutoplayBot>>(std::make_unique<AutoplayBot>(runtime));
     AutoplayBot* player = bot->get();
+    const bool endless = runtime.options().scene == EndlessCourse::SCENE_NAME;
     auto referee = std::make_shared<std::unique_ptr<AutoplayReferee>>(std::make_unique<AutoplayReferee>(
-        runtime, AutoplayReferee::FRAME_LIMIT, [player] { return player->ThinkingSeconds(); }));
+        runtime, AutoplayReferee::FRAME_LIMIT, [player] { return player->ThinkingSeconds(); }, endless));
     runtime.AddShutdownHook([bot, referee] {
         bot->reset();
         referee->reset();

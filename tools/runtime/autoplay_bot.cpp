@@ -2,6 +2,7 @@
 
 #include "startup/loading_logo.h"
 #include "startup/privacy_dialog.h"
+#include "tools/hero_tuning.h"
 
 #include "engine/button.h"
 #include "engine/camera.h"
@@ -33,6 +34,8 @@ constexpr int CONSENT_RETRY_FRAMES = 60;
 // Frames the game is watched after the logo has gone before the first touch.
 constexpr int START_WAIT_FRAMES = 12;
 constexpr int START_RETRY_FRAMES = 45;
+// Frames standing still after which the hero is taken to wait for its first touch again.
+constexpr int RESTART_WAIT_FRAMES = 45;
 // The share of the view's half-height below its centre where a fall ends the run.
 constexpr float BOTTOM_LINE_SHARE = 0.859375f;
 // The steering dead zone: half a frame's worth of sideways travel, so the hero settles.
@@ -78,8 +81,23 @@ std::uint64_t Key(const Engine::GameObject& o)
 
 } // namespace
 
+AutoplayBot::Feel AutoplayBot::GameFeel()
+{
+    const HeroTuning::Tuning t = HeroTuning::Read();
+    Feel feel;
+    feel.gravity = t.gravity;
+    feel.jumpHeight = t.jumpHeight;
+    feel.trampolineFactor = t.trampolineFactor;
+    feel.steeringSpeed = t.steeringSpeed;
+    feel.takeOffDelay = t.takeOffDelay;
+    feel.heroHalfWidth = t.colliderWidth / 2;
+    feel.heroHeight = t.colliderHeight;
+    feel.reach = t.Reach();
+    return feel;
+}
+
 AutoplayBot::AutoplayBot(Engine::Runtime& runtime)
-    : AutoplayBot(runtime, Feel {})
+    : AutoplayBot(runtime, GameFeel())
 {
 }
 
@@ -167,9 +185,32 @@ void AutoplayBot::Frame()
             Hold(0);
             return;
         }
+        if (!_firstJumpPending && _stillFrames > RESTART_WAIT_FRAMES && _phaseFrame > RESTART_WAIT_FRAMES) {
+            // Standing this long, it waits for a touch: the endless course has started afresh
+            // after a fall. What was learnt of the old one goes.
+            Hold(0);
+            ForgetCourse();
+            _phase = Phase::Starting;
+            _phaseFrame = 0;
+            _nextStartTap = 0;
+            return;
+        }
         Steer();
         return;
     }
+}
+
+void AutoplayBot::ForgetCourse()
+{
+    _spent.clear();
+    _hoppers.clear();
+    _lastPositions.clear();
+    _finishY.reset();
+    _launch.reset();
+    _flight.clear();
+    _plan.reset();
+    _plannedSurface = 0;
+    _standingOn = 0;
 }
 
 // ---- Looking -------------------------------------------------------------------------------
@@ -272,32 +313,35 @@ bool AutoplayBot::LookAtScreen()
         seen.push_back(s);
     };
     if (Engine::GameObject* ground = world.Find("Ground")) look(*ground, Kind::Ground);
+    auto lookAtObject = [&](Engine::GameObject& o) {
+        if (!o.activeInHierarchy() || o.IsDestroyed()) return;
+        std::string_view name = o.name();
+        if (name == "Platform")
+            look(o, Kind::Platform);
+        else if (name == "PlatformBroken")
+            look(o, Kind::Broken);
+        else if (name == "PlatformTrampoline")
+            look(o, Kind::Trampoline);
+        else if (name == "EnemyNinja1")
+            look(o, Kind::Enemy, true); // this look never moves
+        else if (name == "EnemyNinja2")
+            look(o, Kind::Enemy);
+        else if (name == "RiceStar")
+            look(o, Kind::Star);
+        else if (name.starts_with("Booster"))
+            look(o, Kind::Booster);
+        else if (name == "Finish") {
+            _finishY = o.transform().position().y;
+            look(o, Kind::Finish);
+        }
+    };
     if (Engine::GameObject* level = world.Find("LevelController")) {
         Engine::Transform& root = level->transform();
-        for (std::size_t i = 0; i < root.childCount(); ++i) {
-            Engine::GameObject& o = root.GetChild(i).gameObject();
-            if (!o.activeInHierarchy() || o.IsDestroyed()) continue;
-            std::string_view name = o.name();
-            if (name == "Platform")
-                look(o, Kind::Platform);
-            else if (name == "PlatformBroken")
-                look(o, Kind::Broken);
-            else if (name == "PlatformTrampoline")
-                look(o, Kind::Trampoline);
-            else if (name == "EnemyNinja1")
-                look(o, Kind::Enemy, true); // this look never moves
-            else if (name == "EnemyNinja2")
-                look(o, Kind::Enemy);
-            else if (name == "RiceStar")
-                look(o, Kind::Star);
-            else if (name.starts_with("Booster"))
-                look(o, Kind::Booster);
-            else if (name == "Finish") {
-                _finishY = o.transform().position().y;
-                look(o, Kind::Finish);
-            }
-        }
+        for (std::size_t i = 0; i < root.childCount(); ++i) lookAtObject(root.GetChild(i).gameObject());
     }
+    // The endless course lays its rows out at the top of the scene.
+    if (world.Find("LevelGenerator"))
+        for (const auto& root : world.roots()) lookAtObject(*root);
     _seen = std::move(seen);
     _lastPositions = std::move(positions);
     TrackHoppers(dt);
@@ -622,6 +666,9 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
     float vy = start.vy;
     float t = start.t;
     const float horizon = start.t + SIM_HORIZON;
+    // The hero's picture narrows as it stretches, so it can be further out than its reach: a
+    // plan starts from where it is.
+    const float wall = std::max(_feel.reach, std::fabs(start.x));
     if (start.standing) {
         // It takes off by itself from what it stands on.
         float factor = 1;
@@ -773,7 +820,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
         if (std::fabs(d) > DEAD_ZONE)
             x += std::copysign(_feel.steeringSpeed * SIM_STEP, d); // a held key moves a whole step
         if (solid) x = Shove(x, y, t, _near.enemies);
-        x = std::clamp(x, -_feel.reach, _feel.reach);
+        x = std::clamp(x, -wall, wall);
     }
     plan.outcome = Outcome::Airborne;
     plan.score = y * 10 - 40 + pickups * 9;

@@ -33,7 +33,8 @@ class Runtime;
 
 class AutoplayBot {
 public:
-    // How the hero handles, as a player learns it.
+    // How the hero handles, as a player learns it. The bot plays with the game's own (GameFeel:
+    // the hero's template and the game settings); the defaults here are a plain model.
     struct Feel {
         float gravity = 30;
         float jumpHeight = 4.2f;
@@ -44,8 +45,9 @@ public:
         float heroHeight = 1.0f;
         float reach = 3.4f; // how far from the centre line the hero can go
     };
+    static Feel GameFeel();
 
-    explicit AutoplayBot(Engine::Runtime& runtime);
+    explicit AutoplayBot(Engine::Runtime& runtime); // with GameFeel()
     AutoplayBot(Engine::Runtime& runtime, Feel feel);
     ~AutoplayBot();
     AutoplayBot(const AutoplayBot&) = delete;
@@ -122,6 +124,7 @@ private:
     };
 
     bool LookAtScreen();
+    void ForgetCourse(); // a fresh course: nothing seen of the old one holds
     bool TapConsent();
     void Tap(Engine::Vector2 screenPoint);
     Plan ChoosePlan() const;

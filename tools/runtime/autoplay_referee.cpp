@@ -3,22 +3,40 @@
 #include "core/app.h"
 #include "game/death_cause.h"
 #include "game/level_controller.h"
+#include "game/moving_enemy.h"
 
 #include "engine/exit_codes.h"
+#include "engine/frame_stats.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/transform.h"
 #include "engine/runtime.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <any>
+#include <fstream>
+
+namespace {
+
+double ResidentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t total = 0, resident = 0;
+    statm >> total >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+}  // namespace
 
 using Core::Notifications::NotificationHandler;
 using Core::Notifications::NotificationParamsPtr;
 using Core::Notifications::NotificationType;
 
-AutoplayReferee::AutoplayReferee(Engine::Runtime& runtime, int frameLimit, std::function<double()> thinking)
-    : _runtime(runtime), _frameLimit(frameLimit), _thinking(std::move(thinking))
+AutoplayReferee::AutoplayReferee(
+    Engine::Runtime& runtime, int frameLimit, std::function<double()> thinking, bool endless)
+    : _runtime(runtime), _frameLimit(frameLimit), _endless(endless), _thinking(std::move(thinking))
 {
     _hook = _runtime.world().AddHook(Engine::FramePhase::EndOfFrame, [this] { Frame(); });
 }
@@ -45,7 +63,8 @@ void AutoplayReferee::Frame()
         }
     }
     TimeFrame();
-    if (!_ended && _frames >= _frameLimit) End("timeout", Engine::ExitCode::Lost);
+    if (_endless) WatchEndlessCourse();
+    if (!_ended && !_endless && _frames >= _frameLimit) End("timeout", Engine::ExitCode::Lost);
 }
 
 void AutoplayReferee::End(const std::string& outcome, int exitCode)
@@ -67,9 +86,10 @@ void AutoplayReferee::End(const std::string& outcome, int exitCode)
             const double playSeconds = played / 30.0;
             Engine::Log::Info("[Autoplay] Play timing: {} frames ({:.1f} s of play) in {:.3f} s: {:.0f}x real time, "
                               "{:.0f}x without the bot's {:.3f} s of thinking; busiest frame ({} level objects) "
-                              "{:.3f} ms, slowest {:.3f} ms",
+                              "{:.3f} ms, slowest {:.3f} ms; frame time since launch: {}; in the level: {}",
                 played, playSeconds, wall, playSeconds / std::max(1e-9, wall), playSeconds / game, thinking,
-                _timing.busiestObjects, _timing.busiestMs, _timing.slowestMs);
+                _timing.busiestObjects, _timing.busiestMs, _timing.slowestMs, Engine::FrameStats::DrawnLine(),
+                Engine::FrameStats::Line(Engine::FrameStats::DrawnInSection()));
         }
     } else {
         Engine::Log::Info("[Autoplay] The run ended: {} after {} frames", outcome, _frames);
@@ -84,6 +104,7 @@ void AutoplayReferee::OnLogoFaded(NotificationType, const NotificationParamsPtr&
     _timing.start = _timing.lastFrame = Clock::now();
     _timing.thinkingAtStart = _timing.lastThinking = _thinking ? _thinking() : 0;
     _timing.startFrame = _frames;
+    Engine::FrameStats::MarkSection();
 }
 
 int AutoplayReferee::LevelObjects()
@@ -117,6 +138,37 @@ void AutoplayReferee::TimeFrame()
     }
 }
 
+void AutoplayReferee::WatchEndlessCourse()
+{
+    // Once a second, which of the moving enemies about moved since the frame before.
+    constexpr int SECOND = 30, MINUTE = 60 * SECOND;
+    const int phase = _frames % SECOND;
+    if (phase != 0 && phase != SECOND - 1) return;
+    std::map<std::uint64_t, float> enemies;
+    for (const MovingEnemy* enemy : _runtime.world().FindObjectsOfType<MovingEnemy>()) {
+        if (enemy->IsDead()) continue;
+        const Engine::ObjectId id = enemy->gameObject().Id();
+        enemies[(static_cast<std::uint64_t>(id.index) << 32) | id.generation] = enemy->transform().position().x;
+    }
+    if (phase == SECOND - 1) {
+        _enemiesBefore = std::move(enemies);
+        return;
+    }
+    for (const auto& [id, x] : enemies) {
+        auto before = _enemiesBefore.find(id);
+        if (before == _enemiesBefore.end()) continue;
+        _minuteEnemies.insert(id);
+        if (before->second != x) _minuteMoving.insert(id);
+    }
+    if (_frames % MINUTE != 0) return;
+    Engine::Log::Info("[Autoplay] Endless minute {}: height {:.2f}, resident {:.1f} MiB, {} of {} moving enemies "
+                      "seen moving",
+        _frames / MINUTE, _runtime.Summary().value("height", 0.0), ResidentMegabytes(), _minuteMoving.size(),
+        _minuteEnemies.size());
+    _minuteEnemies.clear();
+    _minuteMoving.clear();
+}
+
 void AutoplayReferee::OnPlayerFinished(NotificationType, const NotificationParamsPtr&) { End("win", Engine::ExitCode::Ok); }
 
 void AutoplayReferee::OnPlayerDied(NotificationType, const NotificationParamsPtr& params)
@@ -125,6 +177,11 @@ void AutoplayReferee::OnPlayerDied(NotificationType, const NotificationParamsPtr
     try {
         if (params) cause = params->As<DeathCause>() == DeathCause::Enemy ? "enemy" : "fall";
     } catch (const std::bad_any_cast&) {
+    }
+    if (_endless) {
+        Engine::Log::Info("[Autoplay] The hero died ({}) at height {:.2f}; the course starts again", cause,
+            _runtime.Summary().value("height", 0.0));
+        return;
     }
     Engine::Log::Info("[Autoplay] The hero died ({})", cause);
     End("loss", Engine::ExitCode::Lost);

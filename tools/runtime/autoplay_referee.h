@@ -1,7 +1,11 @@
 #pragma once
 // Ends an --autoplay run when the level's run ends: at PlayerFinished the closing JSON line says
 // "outcome" "win", at PlayerDied "loss", with the level index and the stars taken, and the run
-// quits. A run that neither wins nor loses within its time limit ends with "timeout".
+// quits. A run that neither wins nor loses within its time limit ends with "timeout". On the
+// endless course (`endless`) there is no end to wait for: a fall starts a fresh course, and the
+// run goes on until the harness's --frames. Each minute of play there it logs how the course
+// goes: the best height, the process's resident memory, and how many of the moving enemies
+// about in that minute were seen moving ("[Autoplay] Endless minute N: …").
 //
 // It also times the play, from the loading logo's fade to the end, on the wall clock: how many
 // times faster than real time the frames went, and what the busiest frame (the most level
@@ -15,7 +19,10 @@
 #include "engine/world.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +37,7 @@ public:
 
     // `thinking` gives the seconds the bot has spent so far (it is left out of the frame costs).
     explicit AutoplayReferee(Engine::Runtime& runtime, int frameLimit = FRAME_LIMIT,
-        std::function<double()> thinking = {});
+        std::function<double()> thinking = {}, bool endless = false);
     ~AutoplayReferee();
     AutoplayReferee(const AutoplayReferee&) = delete;
     AutoplayReferee& operator=(const AutoplayReferee&) = delete;
@@ -44,6 +51,7 @@ private:
     void OnPlayerDied(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
     void OnLogoFaded(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
     void TimeFrame();
+    void WatchEndlessCourse();
     int LevelObjects();
 
     using Clock = std::chrono::steady_clock;
@@ -58,10 +66,15 @@ private:
 
     Engine::Runtime& _runtime;
     int _frameLimit;
+    bool _endless;
     std::function<double()> _thinking;
     Timing _timing;
     int _frames = 0;
     bool _ended = false;
     Engine::FrameHookId _hook;
     std::vector<Core::Notifications::Subscription> _subscriptions;
+    // The endless course's moving enemies: their x in the frame before a second's end, and those
+    // seen (and seen moving) this minute.
+    std::map<std::uint64_t, float> _enemiesBefore;
+    std::set<std::uint64_t> _minuteEnemies, _minuteMoving;
 };

@@ -39,6 +39,9 @@ public:
     static std::vector<Canvas*> Active();
     // Draws every canvas now (the overlay calls it).
     static void DrawAll(RenderContext& context);
+    // Fetches (rasterises) what the graphics of `node` and its children will draw as they stand
+    // now, whatever their opacity, drawing nothing: a view about to be shown.
+    static void Prepare(RenderContext& context, GameObject& node);
     // Makes sure the current renderer has the interface's overlay (done by canvases as they
     // are enabled and every frame; callable by code that makes a renderer later).
     static void EnsureOverlay();

@@ -73,11 +73,17 @@ public:
     void HandleEvent(const SDL_Event& event);
     // Queues a key going down or up, exactly as if it came from the keyboard.
     void InjectKey(Key key, bool down);
+    // Queues wheel steps (positive away from the user), as if the mouse's wheel turned.
+    void InjectWheel(float steps);
     // Queues a raw pointer report for the touch library (real or injected fingers).
     void QueuePointerEvent(const PointerEvent& event);
 
     bool KeyHeld(Key key) const;
     bool KeyPressed(Key key) const;
+    // The frame's press of a key goes to one taker: true for the first caller in a frame in
+    // which the key went down, false for every later one. Overlays take their keys in Update,
+    // the game's views in LateUpdate, so what is on top answers first.
+    bool TakeKeyPress(Key key);
     bool KeyReleased(Key key) const;
     bool AnyKeyHeld() const;
     bool AnyKeyPressed() const;

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -71,6 +72,22 @@ public:
     void Simulate(float deltaTime);
     // Draws the world and overlays now; presents to the window when `present`.
     void DrawFrame(bool present = true);
+    // Rasterises ahead what is about to be shown, drawing nothing: `prepare` gets a context of
+    // the frame as it would be drawn now (the main camera's projection). PrepareVisible does it
+    // for every visible drawable, PrepareScene for every enabled drawable of the world, shown or
+    // not yet (a hero started later, an effect), and PrepareSceneThisFrame asks for PrepareScene
+    // in this frame's render phase, after the late updates have placed and sized everything (a
+    // level just built), when frames are drawn.
+    void Prepare(const std::function<void(RenderContext&)>& prepare);
+    void PrepareVisible();
+    void PrepareScene();
+    void PrepareSceneThisFrame();
+    // A window's launch picture: rasterised at once at the size that covers the target (centred
+    // across, pinned to the bottom edge, `background` around it) and presented, then drawn under
+    // every frame until EndLaunchPicture, when the game's first screen shows the same picture
+    // (from the same cached texture). Nothing when frames are not drawn (a headless run).
+    void ShowLaunchPicture(std::string_view picture, Color background);
+    void EndLaunchPicture();
     // Draws a frame and writes it as PNG (parent folders made). False, logged, on failure.
     bool WriteScreenshot(const std::filesystem::path& file);
     // A copy of the last drawn frame (ARGB8888); the caller frees it. Null before any frame.
@@ -80,6 +97,9 @@ public:
     void RemoveOverlay(int id);
 
     bool headless() const;
+    // Whether frames are drawn as the loop runs (a window, or a headless run told to draw):
+    // only then is rasterising ahead worth its time.
+    bool drawsFrames() const;
     int width() const;
     int height() const;
     // The SDL renderer, made on first use.
@@ -90,6 +110,8 @@ public:
     std::size_t PurgeUnused();
     int framesDrawn() const;
     std::size_t lastDrawCalls() const;
+    // How many visible drawables the last frame skipped as hidden under an opaque cover.
+    std::size_t lastHiddenDrawables() const;
 
 private:
     struct Impl;

@@ -57,6 +57,9 @@ public:
 
     void SetTargetFrameRate(int framesPerSecond);
     int targetFrameRate() const;
+    // Whether a windowed run waits out each frame to the target rate (the default). Start-up
+    // code that only waits frames for its barriers turns it off meanwhile.
+    void SetFramePacing(bool paced);
     void SetRunInBackground(bool run);
 
     // Every SDL event the pump sees, after the runtime's own handling (input module).

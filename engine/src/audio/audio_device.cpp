@@ -253,6 +253,7 @@ std::vector<std::int16_t> AudioDevice::RenderInt16(int frames)
 
 void AudioDevice::Update(float deltaSeconds)
 {
+    for (AudioSource* source : _sources) source->FeedStream();
     if (_mode != AudioDeviceMode::Null || _paused || !(deltaSeconds > 0)) return;
     _pendingNullSeconds = std::min(_pendingNullSeconds + deltaSeconds, MAX_NULL_STEP_SECONDS);
     const int frames = static_cast<int>(_pendingNullSeconds * _frequency);
@@ -261,6 +262,7 @@ void AudioDevice::Update(float deltaSeconds)
     const std::size_t bytes = static_cast<std::size_t>(frames) * static_cast<std::size_t>(_channels) * SampleBytes(_sampleType);
     if (_scratch.size() < bytes) _scratch.resize(bytes);
     RenderRaw(_scratch.data(), frames);
+    for (AudioSource* source : _sources) source->FeedStream();
 }
 
 void AudioDevice::Register(AudioSource* source) { _sources.push_back(source); }

@@ -3,6 +3,7 @@
 
 #include "engine/data_folder.h"
 #include "engine/exit_codes.h"
+#include "engine/frame_stats.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/run_errors.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 
 namespace Engine {
@@ -49,6 +51,8 @@ struct Runtime::Impl {
     bool focusPaused = false;
     bool dataFolderBusy = false;
     double lastFrameStart = 0;
+    double created = SystemClock().MonotonicSeconds();  // the first frame's time runs from here
+    bool paced = true;
     std::vector<std::function<void(const SDL_Event&)>> listeners;
     std::vector<std::function<void()>> shutdownHooks;
     bool shutdownHooksRan = false;
@@ -220,6 +224,7 @@ float Runtime::pixelDensity() const
 
 void Runtime::SetTargetFrameRate(int framesPerSecond) { _impl->targetFrameRate = framesPerSecond > 0 ? framesPerSecond : 30; }
 int Runtime::targetFrameRate() const { return _impl->targetFrameRate; }
+void Runtime::SetFramePacing(bool paced) { _impl->paced = paced; }
 void Runtime::SetRunInBackground(bool run) { _impl->runInBackground = run; }
 
 void Runtime::AddEventListener(std::function<void(const SDL_Event&)> listener)
@@ -283,8 +288,10 @@ void Runtime::Step()
         delta = r.world->frameCount() == 0 ? 1.0 / r.targetFrameRate : std::min(now - r.lastFrameStart, MAX_FRAME_DELTA);
         r.lastFrameStart = now;
     }
+    double workStart = r.world->frameCount() == 0 ? r.created : SystemClock().MonotonicSeconds();
     r.Pump(*this);
     r.world->RunFrame(delta);
+    FrameStats::EndFrame(1000 * (SystemClock().MonotonicSeconds() - workStart));
     Log::FlushPending();
 }
 
@@ -307,7 +314,7 @@ int Runtime::Run(int firstScene)
         double frameStart = SystemClock().MonotonicSeconds();
         Step();
         if (r.options.frames >= 0 && r.world->frameCount() >= r.options.frames) break;
-        if (!r.manualClock) {
+        if (!r.manualClock && r.paced) {
             // Pace windowed runs to the target frame rate.
             double budget = 1.0 / r.targetFrameRate;
             double spent = SystemClock().MonotonicSeconds() - frameStart;
@@ -319,6 +326,12 @@ int Runtime::Run(int firstScene)
     if (harnessRun && r.exitCode == ExitCode::Ok && RunErrors::Count() > 0) {
         Log::Error("[Runtime] The run ended after {} error(s) (exit code {})", RunErrors::Count(), ExitCode::RunError);
         r.exitCode = ExitCode::RunError;
+    }
+    if (r.options.stats) {
+        Log::Info("[Runtime] Frame time over the run, start-up included: {}", FrameStats::DrawnLine());
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        Log::Info("[Runtime] Peak memory: {:.1f} MB resident", static_cast<double>(usage.ru_maxrss) / 1024.0);
     }
     Log::Flush();
     if (r.options.headless) {

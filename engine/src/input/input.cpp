@@ -84,6 +84,7 @@ struct Input::Impl {
     bool mouseLeftQueued = false;        // the left button's state as far as the queue knows
 
     SwitchBank<KEY_COUNT> keys;
+    std::array<bool, KEY_COUNT> taken{};  // this frame's presses already taken
     SwitchBank<MOUSE_BUTTONS> buttons;
     Vector2 mousePosition;
     float wheel = 0;
@@ -249,10 +250,25 @@ void Input::InjectKey(Key key, bool down)
 
 void Input::QueuePointerEvent(const PointerEvent& event) { _impl->pointerQueue.push_back(event); }
 
+void Input::InjectWheel(float steps)
+{
+    _impl->mouseQueue.push_back({.kind = MouseOp::Wheel, .position = {}, .slot = 0, .down = false, .wheel = steps});
+}
+
+bool Input::TakeKeyPress(Key key)
+{
+    if (!KeyPressed(key)) return false;
+    bool& taken = _impl->taken[static_cast<std::size_t>(key)];
+    if (taken) return false;
+    taken = true;
+    return true;
+}
+
 void Input::BeginFrame()
 {
     Impl& in = *_impl;
     in.keys.BeginFrame();
+    in.taken.fill(false);
     for (const KeyOp& op : in.keyQueue) {
         if (op.releaseAll)
             in.keys.ReleaseAll();

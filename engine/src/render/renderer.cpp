@@ -4,6 +4,7 @@
 #include "engine/camera.h"
 #include "engine/drawable.h"
 #include "engine/exit_codes.h"
+#include "engine/frame_stats.h"
 #include "engine/log.h"
 #include "engine/picture_loader.h"
 #include "engine/resources.h"
@@ -60,6 +61,15 @@ struct Renderer::Impl {
     int framesDrawn = 0;
     std::size_t lastDrawCalls = 0;
     bool warnedNoCamera = false;
+    std::size_t lastHidden = 0;
+    bool prepareScene = false;
+    bool presented = false;
+    std::shared_ptr<Texture> launch;
+    Rect launchRect;
+    Color launchBackground = Color::Black();
+    double lastStalePurge = 0;
+
+    CameraProjection FrameProjection(bool warn);
 
     void MakeTarget()
     {
@@ -135,6 +145,10 @@ Renderer::Renderer(World& world, RendererSettings settings) : _impl(std::make_un
     r.hook = world.AddHook(FramePhase::Render, [this] {
         Impl& s = *_impl;
         Simulate(Time::deltaTime());
+        if (s.prepareScene) {
+            s.prepareScene = false;
+            if (drawsFrames()) PrepareScene();
+        }
         int frame = s.world->frameCount() + 1;
         if (s.settings.screenshotEvery > 0 && frame % s.settings.screenshotEvery == 0) {
             if (!WriteScreenshot(s.settings.screenshotDir / fmt::format("frame_{}.png", frame))) s.screenshotFailed = true;
@@ -203,47 +217,77 @@ void Renderer::Simulate(float deltaTime)
     for (Drawable* drawable : visible) drawable->Advance(deltaTime);
 }
 
+CameraProjection Renderer::Impl::FrameProjection(bool warn)
+{
+    CameraProjection projection;
+    projection.pixelRect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    projection.aspect = static_cast<float>(width) / static_cast<float>(height);
+    projection.targetHeight = height;
+    if (Camera* camera = Camera::main()) {
+        projection = camera->Projection();
+    } else if (warn && !Drawable::Visible().empty() && !warnedNoCamera) {
+        // (A frame before the first scene has nothing to draw and needs no camera.)
+        warnedNoCamera = true;
+        Log::Warning("[Render] No enabled camera; drawing through a default view at the origin");
+    }
+    return projection;
+}
+
 void Renderer::DrawFrame(bool present)
 {
     Impl& r = *_impl;
     r.MakeTarget();
     if (!r.sdl) return;
     r.UpdateSize();
-
-    SDL_RenderSetClipRect(r.sdl, nullptr);
-    SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
-    SDL_RenderClear(r.sdl);
+    double now = Time::realtimeSinceStartupAsDouble();
+    r.textures->SetNow(now);
 
     Camera* camera = Camera::main();
-    CameraProjection projection;
-    projection.pixelRect = {0, 0, static_cast<float>(r.width), static_cast<float>(r.height)};
-    projection.aspect = static_cast<float>(r.width) / static_cast<float>(r.height);
-    projection.targetHeight = r.height;
+    CameraProjection projection = r.FrameProjection(true);
     std::vector<Drawable*> visible = Drawable::Visible();
-    if (camera) {
-        projection = camera->Projection();
-    } else if (!visible.empty() && !r.warnedNoCamera) {
-        // (A frame before the first scene has nothing to draw and needs no camera.)
-        r.warnedNoCamera = true;
-        Log::Warning("[Render] No enabled camera; drawing through a default view at the origin");
-    }
     RenderContext context(r.sdl, *r.textures, *r.text, projection, r.width, r.height);
 
     Rect view = projection.pixelRect;
     SDL_Rect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(r.height - view.y - view.height)),
                   static_cast<int>(std::lround(view.width)), static_cast<int>(std::lround(view.height))};
     bool fullView = clip.x <= 0 && clip.y <= 0 && clip.w >= r.width && clip.h >= r.height;
+    std::stable_sort(visible.begin(), visible.end(), DrawsBefore);
+
+    // Only what is seen is drawn: everything under the last drawable that paints the whole
+    // target opaquely is hidden by it, and so is the clear.
+    std::size_t first = 0;
+    if (fullView)
+        for (std::size_t i = visible.size(); i-- > 0;)
+            if (visible[i]->CoversTarget(context)) {
+                first = i + 1;
+                break;
+            }
+    bool covered = first > 0;
+    if (covered) --first;
+
+    SDL_RenderSetClipRect(r.sdl, nullptr);
     Color background = camera ? camera->backgroundColor : Color::Black();
-    SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
     if (fullView) {
-        SDL_RenderClear(r.sdl);
+        if (!covered) {
+            SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+            SDL_RenderClear(r.sdl);
+        }
     } else {
+        // Black around the camera's viewport, its background inside.
+        SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
+        SDL_RenderClear(r.sdl);
+        SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
         SDL_RenderFillRect(r.sdl, &clip);
         SDL_RenderSetClipRect(r.sdl, &clip);
     }
+    r.lastHidden = first;
+    if (r.launch && !covered) {
+        // The launch picture until the game's own first screen replaces it.
+        if (!r.launch->opaque() || !context.CoversTarget(r.launchRect)) context.FillRect(projection.pixelRect, r.launchBackground);
+        context.DrawTexture(*r.launch, r.launchRect);
+    }
 
-    std::stable_sort(visible.begin(), visible.end(), DrawsBefore);
-    for (Drawable* drawable : visible) drawable->Draw(context);
+    for (std::size_t i = first; i < visible.size(); ++i) visible[i]->Draw(context);
 
     SDL_RenderSetClipRect(r.sdl, nullptr);
     if (!r.overlays.empty()) {
@@ -254,11 +298,74 @@ void Renderer::DrawFrame(bool present)
     r.text->EndFrame();
     r.lastDrawCalls = context.drawCalls();
     ++r.framesDrawn;
-    if (r.surface)
+    FrameStats::MarkDrawn();
+    // Memory follows the screen: what was not drawn for a while goes.
+    if (now - r.lastStalePurge >= 0.5) {
+        r.lastStalePurge = now;
+        r.textures->PurgeStale(now);
+    }
+    if (r.surface) {
         SDL_RenderFlush(r.sdl);
-    else if (present)
+    } else if (present) {
         SDL_RenderPresent(r.sdl);
+        if (!r.presented) Log::Info("[Render] First frame presented");
+        r.presented = true;
+    }
 }
+
+void Renderer::Prepare(const std::function<void(RenderContext&)>& prepare)
+{
+    Impl& r = *_impl;
+    r.MakeTarget();
+    if (!r.sdl) return;
+    r.UpdateSize();
+    r.textures->SetNow(Time::realtimeSinceStartupAsDouble());
+    CameraProjection projection = r.FrameProjection(false);
+    RenderContext context(r.sdl, *r.textures, *r.text, projection, r.width, r.height);
+    prepare(context);
+}
+
+void Renderer::PrepareVisible()
+{
+    Prepare([](RenderContext& context) {
+        std::vector<Drawable*> visible = Drawable::Visible();
+        for (Drawable* drawable : visible) drawable->Prepare(context);
+    });
+}
+
+void Renderer::PrepareScene()
+{
+    if (!World::HasCurrent()) return;
+    Prepare([](RenderContext& context) {
+        for (Drawable* drawable : World::Current().FindObjectsOfType<Drawable>(true))
+            if (drawable->enabled()) drawable->Prepare(context);
+    });
+}
+
+void Renderer::ShowLaunchPicture(std::string_view picture, Color background)
+{
+    Impl& r = *_impl;
+    if (!drawsFrames()) return;
+    r.MakeTarget();
+    if (!r.sdl) return;
+    r.UpdateSize();
+    // Covering the target without stretching, centred across and pinned to the bottom edge.
+    Vector2 own = PictureLoader::IntrinsicSize(picture);
+    float aspect = own.x > 0 && own.y > 0 ? own.x / own.y : static_cast<float>(r.width) / static_cast<float>(r.height);
+    float height = std::max(static_cast<float>(r.height), r.width / aspect);
+    float width = height * aspect;
+    int pixelWidth = static_cast<int>(std::lround(width)), pixelHeight = static_cast<int>(std::lround(height));
+    r.textures->SetNow(Time::realtimeSinceStartupAsDouble());
+    r.launch = r.textures->Get(picture, pixelWidth, pixelHeight);
+    r.launchRect = {std::round((r.width - pixelWidth) / 2.0f), static_cast<float>(r.height - pixelHeight), static_cast<float>(pixelWidth),
+                    static_cast<float>(pixelHeight)};
+    r.launchBackground = background;
+    DrawFrame(true);
+}
+
+void Renderer::EndLaunchPicture() { _impl->launch.reset(); }
+
+void Renderer::PrepareSceneThisFrame() { _impl->prepareScene = true; }
 
 SDL_Surface* Renderer::CaptureFrame()
 {
@@ -314,6 +421,12 @@ void Renderer::RemoveOverlay(int id)
 }
 
 bool Renderer::headless() const { return _impl->settings.headless; }
+
+bool Renderer::drawsFrames() const
+{
+    const RendererSettings& s = _impl->settings;
+    return !s.headless || s.drawEveryFrame || s.screenshotEvery > 0;
+}
 int Renderer::width() const { return _impl->width; }
 int Renderer::height() const { return _impl->height; }
 
@@ -341,5 +454,6 @@ std::size_t Renderer::PurgeUnused()
 
 int Renderer::framesDrawn() const { return _impl->framesDrawn; }
 std::size_t Renderer::lastDrawCalls() const { return _impl->lastDrawCalls; }
+std::size_t Renderer::lastHiddenDrawables() const { return _impl->lastHidden; }
 
 }  // namespace Engine
