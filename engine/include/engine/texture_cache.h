@@ -43,7 +43,8 @@ public:
     // Releases the textures no one else holds; returns how many.
     std::size_t PurgeUnused();
     // Releases the textures no one else holds that were not fetched or drawn in the last
-    // `maxAgeSeconds` before `now` (real seconds); returns how many.
+    // `maxAgeSeconds` before `now` (real seconds), unless their picture is held at another size;
+    // returns how many.
     std::size_t PurgeStale(double now, double maxAgeSeconds = STALE_SECONDS);
     static constexpr double STALE_SECONDS = 2.0;
     // The real time fetched and drawn textures are stamped with (the renderer sets it each frame).

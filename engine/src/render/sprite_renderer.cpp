@@ -51,21 +51,38 @@ bool SpriteRenderer::FetchTexture(RenderContext& context, Vector2 drawn)
     float pixelsX = std::fabs(drawn.x * camera.PixelsPerUnitX()), pixelsY = std::fabs(drawn.y * camera.PixelsPerUnitY());
     int exactWidth = std::max(1, static_cast<int>(std::lround(pixelsX)));
     int exactHeight = std::max(1, static_cast<int>(std::lround(pixelsY)));
-    bool usable = _texture && _texture->sdl() && _texture->renderer() == context.sdl() && _texture->picture() == sprite.picture;
+    bool live = _texture && _texture->sdl() && _texture->renderer() == context.sdl();
+    bool usable = live && _texture->picture() == sprite.picture;
+    // A picture switched while the size moves (a face changed mid-squash) takes the size in hand,
+    // where the prepared moods wait.
+    bool switched = live && !usable;
     bool sizeHeld = _settledFrames >= SETTLED && camera.PixelsPerUnitY() == _lastPixelsPerUnit;
     _lastPixelsPerUnit = camera.PixelsPerUnitY();
     // A first draw, and a size that has held, get a texture of exactly the size shown; a size on
     // the move, a few shared sizes of a ladder.
-    bool exact = !usable || sizeHeld || (_textureWidth == exactWidth && _textureHeight == exactHeight);
+    bool exact = !(usable || switched) || sizeHeld || (_textureWidth == exactWidth && _textureHeight == exactHeight);
     int width = exactWidth, height = exactHeight;
-    if (!exact) TextureCache::NearSize(pixelsX, pixelsY, width, height);
+    if (!exact) {
+        // On the move, the texture in hand serves while it is not much smaller nor much larger
+        // than what is shown (a squash); past that, a rung of the ladder.
+        constexpr float STRETCH = 1.25f, SHRINK = 0.5f;
+        bool fits = _textureWidth * STRETCH >= pixelsX && _textureHeight * STRETCH >= pixelsY && _textureWidth * SHRINK <= pixelsX &&
+                    _textureHeight * SHRINK <= pixelsY;
+        if (fits) {
+            width = _textureWidth;
+            height = _textureHeight;
+        } else {
+            TextureCache::NearSize(pixelsX, pixelsY, width, height);
+        }
+    }
     // A constant tint (one that never changed while shown) is multiplied into the picture once
     // instead of into every frame's copy. When it changes, the baked texture still serves while
     // the new tint is no stronger than the baked one in every channel (a fade out).
     Color tint = RenderContext::Snapped(color);
     bool constant = !_colorChanged && (!_colorSeen || color == _lastColor);
     Color baked = exact && constant && tint.a > 0 ? tint : Color::White();
-    if (usable && !constant && width == _textureWidth && height == _textureHeight && Under(tint, _textureTint)) baked = _textureTint;
+    bool inHand = usable && width == _textureWidth && height == _textureHeight;
+    if (inHand && (!exact || !constant) && Under(tint, _textureTint)) baked = _textureTint;
     if (!usable || width != _textureWidth || height != _textureHeight || baked != _textureTint) {
         _texture = context.textures().Get(sprite.picture, width, height, baked);
         _textureWidth = width;

@@ -99,14 +99,19 @@ void Texture::ReleaseAll(SDL_Renderer* renderer)
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Renderer* renderer, SDL_Surface* surface, std::string picture, bool isMarker)
 {
     if (!renderer || !surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    // An opaque picture goes up without an alpha channel: blended at a global alpha (a layer
+    // fading in) it takes SDL's fast surface-alpha blitter instead of the per-pixel one.
+    bool opaque = IsOpaque(surface);
+    SDL_Surface* solid = opaque && surface->format->Amask ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, solid ? solid : surface);
+    if (solid) SDL_FreeSurface(solid);
     if (!texture) {
         Log::Error("[Render] Cannot make a texture for \"{}\": {}", picture, SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     auto made = std::make_shared<Texture>(renderer, texture, surface->w, surface->h, std::move(picture), isMarker);
-    made->SetOpaque(IsOpaque(surface));
+    made->SetOpaque(opaque);
     if (!made->opaque()) made->_inkRuns = InkRuns(surface);
     return made;
 }

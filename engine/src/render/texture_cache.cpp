@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Engine {
 
@@ -129,9 +130,17 @@ std::size_t TextureCache::PurgeUnused()
 
 std::size_t TextureCache::PurgeStale(double now, double maxAgeSeconds)
 {
+    // A picture someone still draws keeps its other sizes (a squash's, a pulse's): they come
+    // back with the next bounce.
+    std::vector<const std::string*> held;
+    for (const auto& [key, texture] : _textures)
+        if (texture.use_count() > 1) held.push_back(&texture->picture());
+    auto isHeld = [&](const std::string& picture) {
+        return std::any_of(held.begin(), held.end(), [&](const std::string* p) { return *p == picture; });
+    };
     std::size_t released = 0;
     for (auto it = _textures.begin(); it != _textures.end();) {
-        if (it->second.use_count() == 1 && now - it->second->lastUsed() > maxAgeSeconds) {
+        if (it->second.use_count() == 1 && now - it->second->lastUsed() > maxAgeSeconds && !isHeld(it->second->picture())) {
             it = _textures.erase(it);
             ++released;
         } else {

@@ -194,3 +194,46 @@ TEST_F(FrameCost, AlternatePicturesArePreparedWithTheirRenderer)
     }
     EXPECT_EQ(renderer->textures().rasterised(), prepared);
 }
+
+TEST_F(FrameCost, ASquashDrawsTheTextureInHandAndAMoodSwitchMidSquashFindsItsPreparedTexture)
+{
+    SpriteRenderer* face = AddLayer("face", "square", Color::White(), 0, {0.64f, 0.64f});
+    face->alternates = {Engine::Sprite("half", 100)};
+    Step();
+    renderer->PrepareScene();
+    Draw();
+    const std::size_t prepared = renderer->textures().rasterised();
+    // A bounce's squash and stretch, with the mood changing half-way.
+    for (int i = 0; i <= 12; ++i) {
+        float squash = 0.85f + 0.3f * static_cast<float>(i % 7) / 6;
+        face->transform().SetLocalScale({squash, 2 - squash});
+        if (i == 6) face->sprite = Engine::Sprite("half", 100);
+        Step();
+        Draw();
+    }
+    EXPECT_EQ(renderer->textures().rasterised(), prepared);
+    // Once the size holds, the picture is rasterised at exactly that size.
+    Step(1.0 / 30, 4);
+    Draw();
+    EXPECT_EQ(face->texture()->width(), static_cast<int>(std::lround(64 * face->transform().localScale().x)));
+}
+
+TEST_F(FrameCost, APicturesOtherSizesStayWhileItIsDrawn)
+{
+    SpriteRenderer* a = AddLayer("a", "square", Color::White(), 0, {1, 1});
+    Step();
+    Draw();
+    // A size it passed through while moving, then nothing but the rest size for three seconds.
+    renderer->textures().Get("square", 180, 40);
+    for (int i = 0; i < 60; ++i) {
+        Step(0.05);
+        Draw();
+    }
+    EXPECT_EQ(renderer->textures().size(), 2u) << "kept while the picture is still drawn";
+    GameObject::Destroy(&a->gameObject());
+    for (int i = 0; i < 60; ++i) {
+        Step(0.05);
+        Draw();
+    }
+    EXPECT_EQ(renderer->textures().size(), 0u);
+}
