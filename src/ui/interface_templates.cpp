@@ -24,7 +24,7 @@ void BuildProgressNotSavedNotice(Engine::GameObject* parent)
     pill->SetSliced("ui/hud_pill", 26);
     pill->color = Engine::Color(0.78f, 0.22f, 0.22f, 0.92f);
     pill->raycastTarget = false;
-    Engine::Label* text = Build::Text(&pill->gameObject(), "Text", "ids_progress_not_saved", {0.5f, 0.5f}, {0, 1},
+    Build::Text(&pill->gameObject(), "Text", "ids_progress_not_saved", {0.5f, 0.5f}, {0, 1},
         {350, 40}, 26, Build::WHITE, true);
     notice->_notice = &pill->gameObject();
     pill->gameObject().SetActive(false);

@@ -251,7 +251,9 @@ TEST(InputRouting, TheTapOnNextIsNoClickOnTheInterstitialItOpens)
         EXPECT_EQ(Count(p.analytics, "\"result\":\"clicked\""), 0) << p.analytics;
         EXPECT_EQ(Count(p.log, "OnInterstitialHiddenEvent"), c.closeAfterCountdown ? 1 : 0);
         EXPECT_EQ(Count(p.analytics, "\"event\":\"video_ads_watch\""), c.closeAfterCountdown ? 1 : 0);
-        if (c.closeAfterCountdown) EXPECT_EQ(Count(p.analytics, "\"result\":\"watched\""), 1);
+        if (c.closeAfterCountdown) {
+            EXPECT_EQ(Count(p.analytics, "\"result\":\"watched\""), 1);
+        }
     }
 }
 

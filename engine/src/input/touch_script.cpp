@@ -221,7 +221,7 @@ void TouchScript::Expand(const Action& a, int frame)
         add(S::KeyUp, frame + a.hold);
         break;
     case Kind::Wheel:
-        _steps.push_back({.kind = S::Wheel, .frame = frame, .wheel = a.wheel});
+        _steps.push_back({.kind = S::Wheel, .frame = frame, .finger = 0, .point = {}, .key = Key::Unknown, .wheel = a.wheel});
         break;
     case Kind::Swipe: {
         int n = a.frames > 0 ? a.frames : DEFAULT_SWIPE_FRAMES;

@@ -63,12 +63,16 @@ TEST(AudioDeviceTest, TheDevicePausesWhileTheApplicationIsPaused)
         EXPECT_TRUE(device.Paused());
         const float before = source.Time();
         for (int frame = 0; frame < 5; ++frame) device.Update(1.0f / 30.0f);
-        if (device.Mode() == AudioDeviceMode::Null) EXPECT_FLOAT_EQ(source.Time(), before);
+        if (device.Mode() == AudioDeviceMode::Null) {
+            EXPECT_FLOAT_EQ(source.Time(), before);
+        }
         world.SetApplicationPaused(false);
         world.RunFrame(1.0 / 30);
         EXPECT_FALSE(device.Paused());
         for (int frame = 0; frame < 5; ++frame) device.Update(1.0f / 30.0f);
-        if (device.Mode() == AudioDeviceMode::Null) EXPECT_GT(source.Time(), before);
+        if (device.Mode() == AudioDeviceMode::Null) {
+            EXPECT_GT(source.Time(), before);
+        }
         EXPECT_EQ(log.Count("Sound device paused with the application"), 1u);
         EXPECT_EQ(log.Count("Sound device resumed with the application"), 1u);
         EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
