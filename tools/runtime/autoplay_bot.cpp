@@ -72,6 +72,13 @@ constexpr float PICKUP_REACH = 0.75f;
 // Landings judged by the jump after them as well.
 constexpr int SECOND_LOOKS = 6;
 constexpr int REPLAN_FRAMES = 1;
+// A climb that gains no more than CLIMB_STEP for STALL_SECONDS of play has stalled: the surfaces
+// it then stands on lose STALE_PENALTY (less than any death costs), a booster is worth
+// STALL_BOOSTER pickups.
+constexpr float CLIMB_STEP = 0.5f;
+constexpr float STALL_SECONDS = 20;
+constexpr float STALE_PENALTY = 400;
+constexpr int STALL_BOOSTER = 40;
 
 std::uint64_t Key(const Engine::GameObject& o)
 {
@@ -202,6 +209,8 @@ void AutoplayBot::Frame()
 
 void AutoplayBot::ForgetCourse()
 {
+    _bestHeight.reset();
+    _stale.clear();
     _spent.clear();
     _hoppers.clear();
     _lastPositions.clear();
@@ -692,6 +701,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
     const float drop = BOTTOM_LINE_SHARE * _view.halfHeight;
     float deathLine = std::max(_deathLine, start.deathLine);
     int pickups = 0;
+    const bool stalled = Stalled();
     std::uint64_t picked = 0;  // by index into the scene's pickups
     float score = 0;
     int frame = static_cast<int>(std::lround(t / SIM_STEP));
@@ -756,7 +766,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
                 if (std::fabs(s.position.x - x) < PICKUP_REACH && y < s.position.y + 0.4f
                     && y + _feel.heroHeight > s.position.y - 0.4f) {
                     picked |= 1ull << i;
-                    pickups += s.kind == Kind::Star ? 3 : 1;
+                    pickups += s.kind == Kind::Star ? 3 : stalled ? STALL_BOOSTER : 1;
                 }
             }
             if (solid) {
@@ -805,6 +815,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
                     if (landing->kind == Kind::Broken) score -= 1;
                     // Keep to the plan already under way unless another is clearly better.
                     if (landing->id == _plannedSurface) score += 4;
+                    if (_stale.contains(landing->id)) score -= STALE_PENALTY;
                     plan.score = score;
                     return plan;
                 }
@@ -992,6 +1003,7 @@ void AutoplayBot::Steer()
                 _spent.insert(s.id);
         }
     }
+    TrackClimb();
     // A plan holds for a few frames, as a player's decisions do; take-offs and landings are
     // looked at afresh.
     const bool turning = _hero.standing || (_hero.vy > 4 && _previousVy <= 1);
@@ -1020,6 +1032,27 @@ void AutoplayBot::Steer()
     float d = best.target - _hero.position.x;
     Hold(std::fabs(d) > DEAD_ZONE ? (d > 0 ? 1 : -1) : 0);
 }
+
+void AutoplayBot::TrackClimb()
+{
+    // A climb that has stopped (no new best height for a while) is going round in circles: the
+    // surfaces it keeps landing on are then worth less than any other way, and a booster more.
+    if (!_bestHeight || _hero.position.y > *_bestHeight + CLIMB_STEP) {
+        _bestHeight = _hero.position.y;
+        _bestAt = _clock;
+        _stale.clear();
+        return;
+    }
+    if (_clock - _bestAt < STALL_SECONDS) return;
+    if (_trace && _stale.empty()) Engine::Log::Info("[Autoplay] f{} the climb has stalled; trying another way", _frame);
+    if (_hero.standing)
+        for (const Seen& s : _seen)
+            if (IsSurface(s.kind) && std::fabs(SurfaceTop(s) - _hero.position.y) < 0.3f
+                && std::fabs(s.position.x - _hero.position.x) < SurfaceHalfWidth(s) + _feel.heroHalfWidth)
+                _stale.insert(s.id);
+}
+
+bool AutoplayBot::Stalled() const { return _bestHeight && _clock - _bestAt >= STALL_SECONDS; }
 
 void AutoplayBot::Hold(int direction)
 {
