@@ -929,13 +929,14 @@ AutoplayBot::Plan AutoplayBot::ChoosePlan() const
 {
     SortScene();
     Plan best = BestPlan();
-    if (best.outcome == Outcome::Dies) {
-        // Every way looks deadly with room to spare around the enemies: a player then threads
-        // the gap, trusting what the boxes really are.
-        _catchMargin = 0;
+    // Every way looks deadly with room to spare around the enemies: a player then threads the
+    // gap, with less room, then trusting what the boxes really are.
+    for (float share : {0.5f, 0.0f}) {
+        if (best.outcome != Outcome::Dies) break;
+        _catchMargin = ENEMY_MARGIN * share;
         best = BestPlan();
-        _catchMargin = ENEMY_MARGIN;
     }
+    _catchMargin = ENEMY_MARGIN;
     return best;
 }
 
