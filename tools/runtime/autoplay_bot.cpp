@@ -71,6 +71,8 @@ constexpr float ENEMY_TOP = 0.4f;
 constexpr float PICKUP_REACH = 0.75f;
 // Landings judged by the jump after them as well.
 constexpr int SECOND_LOOKS = 6;
+// The spacing of the steering targets a second look tries across the playfield.
+constexpr float SECOND_LOOK_STEP = 0.8f;
 constexpr int REPLAN_FRAMES = 1;
 // A climb that gains no more than CLIMB_STEP for STALL_SECONDS of play has stalled: the surfaces
 // it then stands on lose STALE_PENALTY (less than any death costs), a booster is worth
@@ -969,6 +971,8 @@ AutoplayBot::Plan AutoplayBot::BestPlan() const
             if (rise < 0.3f || rise > 2 * _feel.jumpHeight * _feel.trampolineFactor) continue;
             nextTargets.push_back(s.position.x);
         }
+        // And steering anywhere across the playfield: the way on may be to pass a walker by.
+        for (float x = -_feel.reach; x <= _feel.reach + 0.01f; x += SECOND_LOOK_STEP) nextTargets.push_back(x);
         float follow = -1e30f;
         Outcome followOutcome = Outcome::Dies;
         for (float target : nextTargets) {
