@@ -72,7 +72,7 @@ constexpr float PICKUP_REACH = 0.75f;
 // Landings judged by the jump after them as well.
 constexpr int SECOND_LOOKS = 6;
 // The spacing of the steering targets a second look tries across the playfield.
-constexpr float SECOND_LOOK_STEP = 0.8f;
+constexpr float SECOND_LOOK_STEP = 0.6f;
 constexpr int REPLAN_FRAMES = 1;
 // A climb that gains no more than CLIMB_STEP for STALL_SECONDS of play has stalled: the surfaces
 // it then stands on lose STALE_PENALTY (less than any death costs), a booster is worth
