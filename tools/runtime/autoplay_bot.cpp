@@ -44,6 +44,9 @@ constexpr float SIM_STEP = 1.0f / 30;
 constexpr float PHYSICS_STEP = 0.02f;
 // Room kept around an enemy's box while another way is open.
 constexpr float ENEMY_MARGIN = 0.18f;
+// A hopper's flight sweeps fast across the field: the room kept around it is this many times
+// wider.
+constexpr float HOPPER_ROOM = 2.5f;
 // How long after a take-off the hero is taken to rise straight up before steering helps; the
 // next jump's own plan judges the rest.
 constexpr float TAKE_OFF_LOOK = 0.7f;
@@ -625,7 +628,7 @@ float AutoplayBot::Lookahead(const Seen& surface) const
 // be folded into the simulation's loops.
 inline bool AutoplayBot::Catches(const Mover& enemy, float x, float y, float t) const
 {
-    const float margin = _catchMargin;
+    const float margin = enemy.seen->hopper ? _catchMargin * HOPPER_ROOM : _catchMargin;
     if (y >= enemy.high + ENEMY_TOP + margin || y + _feel.heroHeight <= enemy.low + ENEMY_BOTTOM - margin)
         return false;
     return CatchesNear(enemy, x, y, t);
@@ -635,7 +638,7 @@ bool AutoplayBot::CatchesNear(const Mover& enemy, float x, float y, float t) con
 {
     // Only a rising hero is caught: on the way down it is solid, so an enemy either carries it
     // (a stomp) or pushes it aside.
-    const float margin = _catchMargin;
+    const float margin = enemy.seen->hopper ? _catchMargin * HOPPER_ROOM : _catchMargin;
     auto overlaps = [&](Engine::Vector2 e) {
         return std::fabs(e.x - x) < ENEMY_HALF_WIDTH + _feel.heroHalfWidth + margin &&
             y < e.y + ENEMY_TOP + margin && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - margin;
@@ -658,7 +661,7 @@ void AutoplayBot::GatherNear(float ceiling) const
     for (const Mover& m : _scene.landings)
         if ((m.seen->kind == Kind::Enemy ? m.low + ENEMY_TOP : m.top) <= ceiling + 0.01f) _near.landings.push_back(&m);
     for (const Mover& m : _scene.enemies)
-        if (m.low + ENEMY_BOTTOM - ENEMY_MARGIN < head) _near.enemies.push_back(&m);
+        if (m.low + ENEMY_BOTTOM - ENEMY_MARGIN * HOPPER_ROOM < head) _near.enemies.push_back(&m);
     for (std::size_t i = 0; i < _scene.pickups.size(); ++i)
         if (_scene.pickups[i]->position.y - 0.4f < head) _near.pickups.push_back(i);
 }
