@@ -51,7 +51,7 @@ constexpr float HOPPER_ROOM = 2.5f;
 // next jump's own plan judges the rest.
 constexpr float TAKE_OFF_LOOK = 0.7f;
 // In a later jump's take-off the hero may steer clear of an enemy above, after this long.
-constexpr float ESCAPE_AFTER = 0.05f;
+constexpr float ESCAPE_AFTER = 0.1f;
 constexpr float SIM_HORIZON = 2.4f;
 // How the pictures read: a platform's surface is 0.2 above its centre and it is 1.9 wide
 // underfoot; an enemy is 0.8 tall and 0.9 wide about its middle.
