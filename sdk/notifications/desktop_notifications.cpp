@@ -179,18 +179,17 @@ void DesktopNotifications::Load()
     }
     if (problem.empty()) return;
     _pending.clear();
-    std::filesystem::path aside = file();
-    aside += ".damaged";
-    std::filesystem::rename(file(), aside, ec);
-    if (ec)
+    std::string moveError;
+    std::optional<std::filesystem::path> aside = Engine::DataFolder::MoveAside(file(), {}, moveError);
+    if (!aside)
         Engine::Log::Error(
             "[Notifications] {} is damaged ({}) and cannot be moved aside ({}); starting with no pending "
             "notifications",
-            file().string(), problem, ec.message());
+            file().string(), problem, moveError);
     else
         Engine::Log::Error(
             "[Notifications] {} is damaged ({}); moved it to {} and started with no pending notifications",
-            file().string(), problem, aside.string());
+            file().string(), problem, aside->string());
 }
 
 void DesktopNotifications::Save()
