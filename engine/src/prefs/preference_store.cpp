@@ -650,6 +650,13 @@ PreferenceStore& PreferenceStore::Shared()
     return *shared.store;
 }
 
+PreferenceStore* PreferenceStore::SharedIfOpen()
+{
+    SharedStore& shared = SharedSlot();
+    std::lock_guard lock(shared.mutex);
+    return shared.store.get();
+}
+
 void PreferenceStore::ResetShared()
 {
     SharedStore& shared = SharedSlot();
