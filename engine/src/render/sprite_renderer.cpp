@@ -38,6 +38,7 @@ void SpriteRenderer::Draw(RenderContext& context)
     Vector2 center = t.position();
     Vector2 drawn = Vector2::Scale(WorldSize(), t.lossyScale());
     if (drawn.x == 0 || drawn.y == 0) return;
+    if (!context.AcceptsSprite(center, drawn)) return;
     float radius = 0.5f * std::sqrt(drawn.x * drawn.x + drawn.y * drawn.y);
     if (!context.IsVisible(center, radius)) return;
 
@@ -48,8 +49,8 @@ void SpriteRenderer::Draw(RenderContext& context)
     _lastPixelsPerUnit = camera.PixelsPerUnitY();
     int width = 1, height = 1;
     if (settled) {
-        width = std::max(1, static_cast<int>(std::lround(pixelsX)));
-        height = std::max(1, static_cast<int>(std::lround(pixelsY)));
+        width = std::clamp(static_cast<int>(std::lround(std::min(pixelsX, TextureCache::MAX_SIDE_F))), 1, TextureCache::MAX_SIDE);
+        height = std::clamp(static_cast<int>(std::lround(std::min(pixelsY, TextureCache::MAX_SIDE_F))), 1, TextureCache::MAX_SIDE);
     } else {
         TextureCache::NearSize(pixelsX, pixelsY, width, height);
     }
