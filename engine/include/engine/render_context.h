@@ -33,6 +33,9 @@ public:
     // touches the camera's view (for skipping what is off screen).
     Vector2 WorldToTarget(Vector2 world) const { return _camera.WorldToTarget(world); }
     bool IsVisible(Vector2 worldCenter, float worldRadius) const;
+    // False (with one error line a run) for a sprite placed or sized non-finitely or beyond a
+    // million world units: a broken transform or asset, not something to rasterize or draw.
+    bool AcceptsSprite(Vector2 center, Vector2 worldSize) const;
     // `texture` centred at `center`, `worldSize` wide and high (a negative side mirrors),
     // rotated counter-clockwise by `rotationDegrees`, tinted by `tint` (alpha included).
     void DrawSprite(const Texture& texture, Vector2 center, Vector2 worldSize, float rotationDegrees, Color tint, bool flipX = false,

@@ -22,6 +22,10 @@ namespace Engine {
 
 class TextureCache {
 public:
+    // The largest side a picture is rasterized at (the largest window side).
+    static constexpr int MAX_SIDE = 8192;
+    static constexpr float MAX_SIDE_F = 8192.0f;
+
     explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;

@@ -167,8 +167,11 @@ std::string LoadOrCreateInstallId(const std::filesystem::path& folder)
             std::string id = Trim(*contents);
             if (DeviceInfo::IsUuid(id)) return id;
         }
-        // The damaged text is not logged: it may be most of a real id.
-        Log::Warning("[DeviceInfo] The install id file is damaged; a new install id replaces it");
+        // The damaged text is not logged (it may be most of a real id); the file is kept.
+        std::string error;
+        std::optional<std::filesystem::path> kept = DataFolder::MoveAside(file, {}, error);
+        Log::Warning("[DeviceInfo] The install id file is damaged; a new install id replaces it (the old file is {})",
+            kept ? "kept as " + kept->filename().string() : "lost: " + error);
     }
     std::string id = NewUuid();
     if (!DataFolder::WriteFileAtomically(file, id + "\n"))

@@ -88,14 +88,18 @@ bool RenderContext::IsVisible(Vector2 worldCenter, float worldRadius) const
            worldCenter.y + worldRadius >= view.y && worldCenter.y - worldRadius <= view.y + view.height;
 }
 
+bool RenderContext::AcceptsSprite(Vector2 center, Vector2 worldSize) const
+{
+    if (Sane(center.x, MAX_WORLD_UNITS) && Sane(center.y, MAX_WORLD_UNITS) && Sane(worldSize.x, MAX_WORLD_UNITS) &&
+        Sane(worldSize.y, MAX_WORLD_UNITS))
+        return true;
+    return Refuse("a sprite", center.x, center.y, worldSize.x, worldSize.y);
+}
+
 void RenderContext::DrawSprite(const Texture& texture, Vector2 center, Vector2 worldSize, float rotationDegrees, Color tint, bool flipX,
                                bool flipY)
 {
-    if (!Sane(center.x, MAX_WORLD_UNITS) || !Sane(center.y, MAX_WORLD_UNITS) || !Sane(worldSize.x, MAX_WORLD_UNITS) ||
-        !Sane(worldSize.y, MAX_WORLD_UNITS)) {
-        Refuse("a sprite", center.x, center.y, worldSize.x, worldSize.y);
-        return;
-    }
+    if (!AcceptsSprite(center, worldSize)) return;
     if (worldSize.x < 0) flipX = !flipX;
     if (worldSize.y < 0) flipY = !flipY;
     float width = std::fabs(worldSize.x) * _camera.PixelsPerUnitX();

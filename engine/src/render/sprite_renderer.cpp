@@ -49,8 +49,9 @@ bool SpriteRenderer::FetchTexture(RenderContext& context, Vector2 drawn)
     constexpr int SETTLED = 3;
     const CameraProjection& camera = context.camera();
     float pixelsX = std::fabs(drawn.x * camera.PixelsPerUnitX()), pixelsY = std::fabs(drawn.y * camera.PixelsPerUnitY());
-    int exactWidth = std::max(1, static_cast<int>(std::lround(pixelsX)));
-    int exactHeight = std::max(1, static_cast<int>(std::lround(pixelsY)));
+    // (No picture is rasterised beyond the largest window side; a larger draw scales it up.)
+    int exactWidth = std::clamp(static_cast<int>(std::lround(std::min(pixelsX, TextureCache::MAX_SIDE_F))), 1, TextureCache::MAX_SIDE);
+    int exactHeight = std::clamp(static_cast<int>(std::lround(std::min(pixelsY, TextureCache::MAX_SIDE_F))), 1, TextureCache::MAX_SIDE);
     bool live = _texture && _texture->sdl() && _texture->renderer() == context.sdl();
     bool usable = live && _texture->picture() == sprite.picture;
     // A picture switched while the size moves (a face changed mid-squash) takes the size in hand,
@@ -145,6 +146,7 @@ void SpriteRenderer::Draw(RenderContext& context)
     Vector2 center = t.position();
     Vector2 drawn = Vector2::Scale(WorldSize(), t.lossyScale());
     if (drawn.x == 0 || drawn.y == 0) return;
+    if (!context.AcceptsSprite(center, drawn)) return;
     float radius = 0.5f * std::sqrt(drawn.x * drawn.x + drawn.y * drawn.y);
     if (!context.IsVisible(center, radius)) return;
     if (FetchTexture(context, drawn)) context.DrawSprite(*_texture, center, drawn, t.rotation(), DrawTint(), flipX, flipY);

@@ -42,8 +42,10 @@ std::shared_ptr<Texture> TextureCache::Get(std::string_view picture, int pixelWi
 
 std::shared_ptr<Texture> TextureCache::Get(std::string_view picture, int pixelWidth, int pixelHeight, Color tint)
 {
-    pixelWidth = std::max(1, pixelWidth);
-    pixelHeight = std::max(1, pixelHeight);
+    // Nothing on a screen of at most 8192 pixels a side needs a larger picture; a larger draw
+    // scales this one up rather than asking for gigabytes.
+    pixelWidth = std::clamp(pixelWidth, 1, MAX_SIDE);
+    pixelHeight = std::clamp(pixelHeight, 1, MAX_SIDE);
     bool tinted = tint != Color::White();
     std::string key = tinted ? fmt::format("{}@{}x{}*{:.4f},{:.4f},{:.4f},{:.4f}", picture, pixelWidth, pixelHeight, tint.r, tint.g, tint.b, tint.a)
                              : fmt::format("{}@{}x{}", picture, pixelWidth, pixelHeight);
@@ -78,7 +80,8 @@ void TextureCache::NearSize(float pixelWidth, float pixelHeight, int& width, int
 {
     // Each side on its own ladder: steps of 2^(1/8) above 16 pixels, exact pixels below.
     auto rung = [](float pixels) {
-        pixels = std::max(1.0f, std::fabs(pixels));
+        pixels = std::clamp(std::fabs(pixels), 1.0f, MAX_SIDE_F);  // NaN stays NaN: caught below
+        if (!(pixels >= 1.0f)) pixels = 1.0f;
         float step = pixels <= 16 ? std::ceil(pixels - 1e-3f) : std::exp2(std::ceil(std::log2(pixels) * 8 - 1e-3f) / 8);
         return std::max(1, static_cast<int>(std::ceil(step - 1e-3f)));
     };
