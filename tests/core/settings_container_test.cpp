@@ -54,7 +54,7 @@ protected:
 
 TEST_F(Settings, AbsentOrEmptyListGivesSixDefaults)
 {
-    for (auto assets : {std::optional<std::vector<std::string>>{}, std::optional(std::vector<std::string>{})}) {
+    for (const auto& assets : {std::optional<std::vector<std::string>>{}, std::optional(std::vector<std::string>{})}) {
         SettingsContainer& c = Container(assets);
         c.FinalizeSettings();
         ExpectSixInOrder(c);

@@ -88,7 +88,7 @@ TEST_F(GeneratorRows, AFullEvenRowGetsOneTrampolineThenBrokenPlatformsAndItsLast
     const LevelObjectId kinds[] = {LevelObjectId::PlatformTrampoline, LevelObjectId::PlatformBroken,
                                    LevelObjectId::PlatformBroken, LevelObjectId::PlatformBroken, LevelObjectId::Platform};
     for (int c = 0; c < 5; ++c) {
-        const Placed& p = placed[static_cast<std::size_t>(c + 1)];
+        const Placed& p = placed[static_cast<std::size_t>(c) + 1];
         EXPECT_EQ(p.id, kinds[c]) << "cell " << c;
         EXPECT_FLOAT_EQ(p.position.x, CELL * static_cast<float>(c - 2)) << "cell " << c;
         EXPECT_FLOAT_EQ(p.position.y, 22 * GAP);

@@ -113,8 +113,8 @@ TEST_F(GeneratorSeed, EveryRowKeepsTheRulesAndTheDrawsHaveTheirShares)
         enemyRowsPossible += row.platforms >= 2;
     }
     // Expected cells per row: 0.4 per cell, plus the drawn cell of an empty row.
-    EXPECT_NEAR(evenCells / (ROWS / 2), 5 * 0.4 + std::pow(0.6, 5), 0.2);
-    EXPECT_NEAR(oddCells / (ROWS / 2), 4 * 0.4 + std::pow(0.6, 4), 0.2);
+    EXPECT_NEAR(evenCells / (ROWS / 2.0), 5 * 0.4 + std::pow(0.6, 5), 0.2);
+    EXPECT_NEAR(oddCells / (ROWS / 2.0), 4 * 0.4 + std::pow(0.6, 4), 0.2);
     // Kind draws: about 5 % trampolines and 20 % broken among the platforms that are free to draw.
     EXPECT_GT(trampolines, 0);
     EXPECT_NEAR(static_cast<double>(broken) / platforms, 0.2, 0.07);

@@ -21,8 +21,7 @@ constexpr auto L = DateTimeKind::Local;
 
 // Every test starts from the default clocks and offsets and in UTC, and puts them back.
 class TimeUtilsTest : public ::testing::Test {
-protected:
-    TimeUtilsTest() : _zone("UTC0") {}
+public:
     ~TimeUtilsTest() override
     {
         TimeUtils::CurrentGetTimeMethod = &TimeUtils::GetNow;
@@ -30,6 +29,9 @@ protected:
         TimeUtils::DeltaTime = 0;
         TimeUtils::ServerDeltaTime = Utility::TimeSpan::zero();
     }
+
+protected:
+    TimeUtilsTest() : _zone("UTC0") {}
 
     // The game clock returns `value` from now on.
     static void FixClock(DateTime value)

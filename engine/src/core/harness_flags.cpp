@@ -121,7 +121,7 @@ HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
             if (!value(v) || v.empty()) return fail("--scene needs a name");
             o.scene = v;
         } else if (a == "--size") {
-            auto x = v.find('x');
+            std::size_t x = std::string::npos;
             if (!value(v) || (x = v.find('x')) == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
                 !ParseNumber(v.substr(x + 1), o.height) || o.width < MIN_SIDE || o.height < MIN_SIDE ||
                 o.width > MAX_SIDE || o.height > MAX_SIDE)
