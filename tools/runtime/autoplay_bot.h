@@ -14,6 +14,11 @@
 //
 // The bot runs in the frame's input phase, before the input is applied, so what it presses is
 // seen by the game in the same frame.
+//
+// Its parts live in files of their own: the frame loop (autoplay_bot.cpp), what it sees
+// (autoplay_bot_vision.cpp), its flight model (autoplay_bot_flight.cpp), its planner
+// (autoplay_bot_planner.cpp) and its input (autoplay_bot_input.cpp); the constants they share
+// are in autoplay_bot_tuning.h.
 
 #include "engine/math.h"
 #include "engine/world.h"
@@ -127,30 +132,30 @@ private:
     void ForgetCourse(); // a fresh course: nothing seen of the old one holds
     bool TapConsent();
     void Tap(Engine::Vector2 screenPoint);
-    Plan ChoosePlan() const;
-    Plan BestPlan() const; // the best of the targets tried, for the scene already sorted
-    void SortScene() const;
+    Plan ChoosePlan();
+    Plan BestPlan(); // the best of the targets tried, for the scene already sorted
+    void SortScene();
     void Steer();
     float EstimateRise(float y);
-    Plan Evaluate(float target) const;
-    Plan Evaluate(const Start& start, float target) const;
+    Plan Evaluate(float target);
+    Plan Evaluate(const Start& start, float target);
     float Lookahead(const Seen& surface) const;
     // Whether an enemy still alive catches a rising hero with its feet at (x, y), t from now.
-    bool Catches(const Mover& enemy, float x, float y, float t) const;
-    bool CatchesNear(const Mover& enemy, float x, float y, float t) const; // the rest, once near
+    bool Catches(const Mover& enemy, float x, float y, float t);
+    bool CatchesNear(const Mover& enemy, float x, float y, float t); // the rest, once near
     Mover Band(const Seen& s) const;
-    float Shove(float x, float y, float t, const std::vector<const Mover*>& enemies) const;
+    float Shove(float x, float y, float t, const std::vector<const Mover*>& enemies);
     // Fills _near with what a flight kept below `ceiling` may meet.
-    void GatherNear(float ceiling) const;
+    void GatherNear(float ceiling);
     // How many physics steps the frame `frame` frames from now takes.
     int PhysicsSteps(int frame) const;
     std::string HopperNote(std::uint64_t id) const; // for the trace
-    bool SafeTakeOff(const Seen& surface, float x, float top, float t, bool later) const;
+    bool SafeTakeOff(const Seen& surface, float x, float top, float t, bool later);
     // Where an enemy may be t seconds from now (more than one place while a hopper's rest has
     // no known start).
-    const std::vector<Engine::Vector2>& EnemyAt(const Seen& enemy, float t) const;
+    const std::vector<Engine::Vector2>& EnemyAt(const Seen& enemy, float t);
     Engine::Vector2 WalkerAt(const Seen& enemy, float t) const;
-    void PredictEnemy(const Seen& enemy, float t, std::vector<Engine::Vector2>& at) const;
+    void PredictEnemy(const Seen& enemy, float t, std::vector<Engine::Vector2>& at);
     void TrackHoppers(float dt);
     float NextHopX(const HopperTrack& track, int direction) const;
     void Hold(int direction);
@@ -188,19 +193,21 @@ private:
     std::optional<Engine::Vector2> _lastHeroPosition;
     int _stillFrames = 0;
     std::vector<Seen> _seen;
-    // _seen sorted by what a simulated frame asks of it (rebuilt for each choice).
+    // The planner's working sets, rebuilt for each choice; the operations that plan and simulate
+    // change them, so none of those is const.
+    // _seen sorted by what a simulated frame asks of it.
     struct Scene {
         std::vector<const Seen*> pickups;
         std::vector<Mover> ledges, landings, enemies;
     };
-    mutable Scene _scene;
+    Scene _scene;
     // The part of the scene one simulated flight looks at (see GatherNear).
     struct Near {
         std::vector<const Mover*> landings, enemies;
         std::vector<std::size_t> pickups;
     };
-    mutable Near _near;
-    mutable float _catchMargin = 0; // room kept around enemies (set from the bot's constant)
+    Near _near;
+    float _catchMargin = 0; // room kept around enemies (set from the bot's constant)
     std::map<std::uint64_t, Engine::Vector2> _lastPositions;
     std::map<std::uint64_t, HopperTrack> _hoppers;
     struct MomentHash {
@@ -210,8 +217,8 @@ private:
         }
     };
     // Hoppers' predicted places this frame, by enemy and moment.
-    mutable std::unordered_map<std::pair<std::uint64_t, long>, std::vector<Engine::Vector2>, MomentHash> _enemyCache;
-    mutable std::vector<Engine::Vector2> _enemyScratch;
+    std::unordered_map<std::pair<std::uint64_t, long>, std::vector<Engine::Vector2>, MomentHash> _enemyCache;
+    std::vector<Engine::Vector2> _enemyScratch;
     std::optional<float> _finishY;
     // Surfaces the hero has stood on that do not hold a second time (broken platforms, stomped
     // enemies): a player sees them crack or fall.
