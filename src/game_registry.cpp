@@ -18,6 +18,7 @@
 #include "engine/device_info.h"
 #include "engine/exit_codes.h"
 #include "engine/gallery_scene.h"
+#include "engine/gamepad.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
@@ -65,6 +66,8 @@ int RegisterGame(Engine::Runtime& runtime)
     // Engine facilities the game draws and reads input through (App.Initialize starts the tweens).
     Engine::Renderer::Install(runtime);
     Engine::Input::Install(runtime);
+    // Pads in windowed play; a headless run reads only its scripted input, whatever is plugged in.
+    if (!options.headless) Engine::Gamepads::Install(runtime);
 
     // The two entries that run before the first scene: the application and the publisher's
     // self-starting integration layer.

@@ -16,6 +16,7 @@
 #include "engine/collider2d.h"
 #include "engine/finger.h"
 #include "engine/game_object.h"
+#include "engine/gamepad.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics2d.h"
@@ -119,6 +120,8 @@ float Player::GetHorizontalInput()
     const Engine::Input& input = Engine::Input::Current();
     if (input.KeyHeld(Engine::Key::Left)) return -1;
     if (input.KeyHeld(Engine::Key::Right)) return 1;
+    // A pad's d-pad steers as the arrows; its stick in proportion, up to the arrows' speed.
+    if (Engine::Gamepads::HasCurrent()) return Engine::Gamepads::Current().Steering();
     return 0;
 }
 
