@@ -1,0 +1,91 @@
+// The accessibility page: opened by the pause dialog's link (which reports nothing), it shows the
+// stored options, stores every change at once under the option's own key, steps through the
+// offered text sizes and sensitivities, and closes back onto the pause dialog.
+
+#include "screen_fixture.h"
+
+#include "ui/accessibility_dialog.h"
+#include "ui/pause_dialog.h"
+
+#include "core/services/i_preferences_service.h"
+
+namespace {
+
+using ScreenTests::ScreenFixture;
+using UI::AccessibilityDialog;
+using UI::PauseDialog;
+using UI::ViewName;
+
+class AccessibilityDialogTest : public ScreenFixture {
+protected:
+    Engine::Button* ButtonNamed(Engine::GameObject& root, const std::string& name)
+    {
+        for (Engine::Button* b : root.GetComponentsInChildren<Engine::Button>(true))
+            if (b->gameObject().name() == name) return b;
+        return nullptr;
+    }
+    Core::Services::IPreferencesService* Preferences() { return Core::App::Get<Core::Services::IPreferencesService>(); }
+};
+
+TEST_F(AccessibilityDialogTest, ThePauseDialogsLinkOpensItAndReportsNothing)
+{
+    Preferences()->SetBool("reduced_motion", true);
+    Preferences()->SetInt("text_scale", 125);
+    auto* pause = Open<PauseDialog>(ViewName::PauseDialog);
+    ASSERT_NE(pause, nullptr);
+    StepSeconds(0.5);
+    analytics.custom.clear();
+    Engine::Button* link = ButtonNamed(pause->gameObject(), "Accessibility");
+    ASSERT_NE(link, nullptr);
+    Tap(*link);
+    StepSeconds(0.5);
+    auto* page = dynamic_cast<AccessibilityDialog*>(dialogs->GetOpenedDialogByName(ViewName::AccessibilityDialog));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(analytics.custom.empty()) << "the link reports nothing";
+    EXPECT_TRUE(page->reducedMotionToggle->isOn()) << "the stored options are shown";
+    EXPECT_FALSE(page->halfScreenToggle->isOn());
+    EXPECT_TRUE(page->ghostToggle->isOn());
+    EXPECT_FALSE(page->padRumbleToggle->isOn());
+    EXPECT_EQ(page->textScaleValue->text(), "125%");
+
+    Tap(*page->closeButton);
+    StepSeconds(0.5);
+    EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::AccessibilityDialog), nullptr);
+    EXPECT_NE(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr) << "back on the pause dialog";
+    EXPECT_TRUE(analytics.custom.empty());
+}
+
+TEST_F(AccessibilityDialogTest, EveryChangeIsStoredUnderItsOwnKey)
+{
+    auto* page = Open<AccessibilityDialog>(ViewName::AccessibilityDialog);
+    ASSERT_NE(page, nullptr);
+    StepSeconds(0.5);
+    auto* prefs = Preferences();
+
+    Tap(*page->reducedMotionToggle);
+    EXPECT_TRUE(prefs->GetBool("reduced_motion", false));
+    Tap(*page->halfScreenToggle);
+    EXPECT_TRUE(prefs->GetBool("half_screen_steering", false));
+    Tap(*page->ghostToggle);
+    EXPECT_FALSE(prefs->GetBool("ghost", true));
+    Tap(*page->padRumbleToggle);
+    EXPECT_TRUE(prefs->GetBool("pad_rumble", false));
+
+    std::vector<int> scales;
+    for (int i = 0; i < 3; ++i) {
+        Tap(*page->textScaleButton);
+        scales.push_back(prefs->GetInt("text_scale", 0));
+    }
+    EXPECT_EQ(scales, (std::vector<int>{125, 150, 100})) << "the offered sizes, round";
+    EXPECT_EQ(page->textScaleValue->text(), "100%");
+
+    std::vector<float> sensitivities;
+    for (int i = 0; i < 7; ++i) {
+        Tap(*page->sensitivityButton);
+        sensitivities.push_back(prefs->GetFloat("steer_sensitivity", 0));
+    }
+    EXPECT_EQ(sensitivities, (std::vector<float>{1.25f, 1.5f, 1.75f, 2.0f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_TRUE(analytics.custom.empty()) << "the page reports nothing";
+}
+
+}  // namespace
