@@ -20,6 +20,7 @@
 
 namespace Core::Services {
 class IDialogsService;
+class IPreferencesService;
 class ISoundService;
 } // namespace Core::Services
 
@@ -103,6 +104,7 @@ protected:
 
     Core::Services::IDialogsService* _dialogsService = nullptr;
     Core::Services::ISoundService* _soundService = nullptr;
+    Core::Services::IPreferencesService* _viewPreferences = nullptr;
 
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override;
 
@@ -112,6 +114,8 @@ private:
     void SetOpacity(float alpha);
     void SetScale(float scale);
     void SetGroupLive(bool live);
+    // The "reduced_motion" option: views fade in and out instead of scaling or playing clips.
+    bool ReducedMotion() const;
 
     ViewName _viewName = ViewName::PrivacyDialog;
     std::string _viewUID;

@@ -9,6 +9,8 @@
 
 #include "core/services/i_preferences_service.h"
 
+#include <algorithm>
+
 namespace {
 
 using ScreenTests::ScreenFixture;
@@ -86,6 +88,46 @@ TEST_F(AccessibilityDialogTest, EveryChangeIsStoredUnderItsOwnKey)
     }
     EXPECT_EQ(sensitivities, (std::vector<float>{1.25f, 1.5f, 1.75f, 2.0f, 0.5f, 0.75f, 1.0f}));
     EXPECT_TRUE(analytics.custom.empty()) << "the page reports nothing";
+}
+
+TEST_F(AccessibilityDialogTest, ReducedMotionFadesDialogsInPlaceOverTheSameTime)
+{
+    struct Seen {
+        float minScale = 1, maxScale = 0, firstAlpha = -1;
+        int framesToOpen = 0, framesToClose = 0;
+    };
+    auto watch = [&](bool reduced) {
+        Preferences()->SetBool("reduced_motion", reduced);
+        Seen seen;
+        auto* view = Open<PauseDialog>(ViewName::PauseDialog);
+        EXPECT_NE(view, nullptr);
+        if (!view) return seen;
+        Engine::WeakRef<PauseDialog> ref(view);
+        for (int i = 0; i < 60 && ref && !ref->viewGroup->interactable; ++i) {
+            Step();
+            if (!ref) break;
+            seen.minScale = std::min(seen.minScale, ref->transform().localScale().x);
+            seen.maxScale = std::max(seen.maxScale, ref->transform().localScale().x);
+            if (seen.firstAlpha < 0) seen.firstAlpha = ref->viewGroup->alpha;
+            ++seen.framesToOpen;
+        }
+        dialogs->CloseDialogByName(ViewName::PauseDialog, false);
+        for (int i = 0; i < 60 && ref; ++i) {
+            Step();
+            if (ref) seen.minScale = std::min(seen.minScale, ref->transform().localScale().x);
+            ++seen.framesToClose;
+        }
+        Step(4);
+        return seen;
+    };
+    Seen normal = watch(false);
+    Seen reduced = watch(true);
+    EXPECT_LT(normal.minScale, 0.9f) << "normally the dialog grows in";
+    EXPECT_FLOAT_EQ(reduced.minScale, 1) << "reduced motion: no scale change opening or closing";
+    EXPECT_FLOAT_EQ(reduced.maxScale, 1) << "and no overshoot";
+    EXPECT_LT(reduced.firstAlpha, 0.5f) << "it fades in instead";
+    EXPECT_NEAR(reduced.framesToOpen, normal.framesToOpen, 2) << "over the same time";
+    EXPECT_NEAR(reduced.framesToClose, normal.framesToClose, 2);
 }
 
 }  // namespace
