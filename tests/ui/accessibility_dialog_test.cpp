@@ -80,6 +80,12 @@ TEST_F(AccessibilityDialogTest, EveryChangeIsStoredUnderItsOwnKey)
     }
     EXPECT_EQ(scales, (std::vector<int>{125, 150, 100})) << "the offered sizes, round";
     EXPECT_EQ(page->textScaleValue->text(), "100%");
+    EXPECT_EQ(Engine::Label::TextScale(), 1.0f);
+    Tap(*page->textScaleButton);
+    EXPECT_EQ(Engine::Label::TextScale(), 1.25f) << "applied at once";
+    Tap(*page->textScaleButton);
+    Tap(*page->textScaleButton);
+    EXPECT_EQ(Engine::Label::TextScale(), 1.0f);
 
     std::vector<float> sensitivities;
     for (int i = 0; i < 7; ++i) {
@@ -128,6 +134,44 @@ TEST_F(AccessibilityDialogTest, ReducedMotionFadesDialogsInPlaceOverTheSameTime)
     EXPECT_LT(reduced.firstAlpha, 0.5f) << "it fades in instead";
     EXPECT_NEAR(reduced.framesToOpen, normal.framesToOpen, 2) << "over the same time";
     EXPECT_NEAR(reduced.framesToClose, normal.framesToClose, 2);
+}
+
+TEST_F(AccessibilityDialogTest, AtTheLargestTextSizeEveryLabelOfTheViewsStillFits)
+{
+    for (ViewName name : {ViewName::PauseDialog, ViewName::AccessibilityDialog, ViewName::ConfirmDialog,
+             ViewName::RateUsDialog, ViewName::LevelsMenu}) {
+        SCOPED_TRACE(std::string(UI::EnumName(name)));
+        Engine::Label::SetTextScale(1.0f);
+        Open<UI::BaseViewController>(name);
+        StepSeconds(0.6);
+        auto* view = dynamic_cast<Engine::Component*>(dialogs->GetOpenedDialogByName(name));
+        ASSERT_NE(view, nullptr);
+        std::vector<Engine::Label*> labels = view->gameObject().GetComponentsInChildren<Engine::Label>();
+        std::vector<bool> fitted;
+        std::vector<int> sizes;
+        auto fits = [](Engine::Label* l) {
+            Engine::Rect box = l->GetComponent<Engine::RectTransform>()->CanvasRect();
+            Engine::Rect text = l->TextBounds();
+            return text.width <= box.width + 1 && text.height <= box.height + 1;
+        };
+        for (Engine::Label* l : labels) {
+            ASSERT_TRUE(l->Rebuild());
+            fitted.push_back(fits(l));
+            sizes.push_back(l->laidOutPixelSize());
+        }
+        Engine::Label::SetTextScale(1.5f);
+        int grown = 0;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            ASSERT_TRUE(labels[i]->Rebuild());
+            if (fitted[i]) EXPECT_TRUE(fits(labels[i])) << labels[i]->gameObject().name() << ": " << labels[i]->text();
+            EXPECT_GE(labels[i]->laidOutPixelSize(), sizes[i]) << "never smaller";
+            if (labels[i]->laidOutPixelSize() > sizes[i]) ++grown;
+        }
+        if (name == ViewName::PauseDialog) EXPECT_GT(grown, 0) << "some text has room to grow";
+        dialogs->CloseDialogByName(name, true);
+        Step(4);
+    }
+    Engine::Label::SetTextScale(1.0f);
 }
 
 }  // namespace

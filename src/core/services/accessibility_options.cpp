@@ -1,5 +1,7 @@
 #include "core/services/accessibility_options.h"
 
+#include "engine/label.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +34,9 @@ void AccessibilityOptions::Write(IPreferencesService& preferences) const
     preferences.SetBool(AccessibilityKeys::GHOST, ghost);
     preferences.SetBool(AccessibilityKeys::PAD_RUMBLE, padRumble);
     preferences.Save();
+    Apply();
 }
+
+void AccessibilityOptions::Apply() const { Engine::Label::SetTextScale(static_cast<float>(textScale) / 100.0f); }
 
 }  // namespace Core::Services

@@ -43,7 +43,9 @@ struct AccessibilityOptions {
     bool padRumble = false;
 
     static AccessibilityOptions Read(IPreferencesService& preferences);
+    // Writes every option and applies the ones the engine keeps (the text scale).
     void Write(IPreferencesService& preferences) const;
+    void Apply() const;
 };
 
 }  // namespace Core::Services
