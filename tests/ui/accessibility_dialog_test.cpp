@@ -9,6 +9,8 @@
 
 #include "core/services/i_preferences_service.h"
 
+#include "engine/particle_system.h"
+
 #include <algorithm>
 
 namespace {
@@ -64,8 +66,10 @@ TEST_F(AccessibilityDialogTest, EveryChangeIsStoredUnderItsOwnKey)
     StepSeconds(0.5);
     auto* prefs = Preferences();
 
+    EXPECT_EQ(Engine::ParticleSystem::Density(), 1.0f);
     Tap(*page->reducedMotionToggle);
     EXPECT_TRUE(prefs->GetBool("reduced_motion", false));
+    EXPECT_EQ(Engine::ParticleSystem::Density(), 0.25f) << "reduced motion: a quarter of the particles";
     Tap(*page->halfScreenToggle);
     EXPECT_TRUE(prefs->GetBool("half_screen_steering", false));
     Tap(*page->ghostToggle);
@@ -94,6 +98,8 @@ TEST_F(AccessibilityDialogTest, EveryChangeIsStoredUnderItsOwnKey)
     }
     EXPECT_EQ(sensitivities, (std::vector<float>{1.25f, 1.5f, 1.75f, 2.0f, 0.5f, 0.75f, 1.0f}));
     EXPECT_TRUE(analytics.custom.empty()) << "the page reports nothing";
+    Tap(*page->reducedMotionToggle);
+    EXPECT_EQ(Engine::ParticleSystem::Density(), 1.0f);
 }
 
 TEST_F(AccessibilityDialogTest, ReducedMotionFadesDialogsInPlaceOverTheSameTime)

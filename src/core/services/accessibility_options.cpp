@@ -1,6 +1,7 @@
 #include "core/services/accessibility_options.h"
 
 #include "engine/label.h"
+#include "engine/particle_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,11 @@ void AccessibilityOptions::Write(IPreferencesService& preferences) const
     Apply();
 }
 
-void AccessibilityOptions::Apply() const { Engine::Label::SetTextScale(static_cast<float>(textScale) / 100.0f); }
+void AccessibilityOptions::Apply() const
+{
+    Engine::Label::SetTextScale(static_cast<float>(textScale) / 100.0f);
+    // Reduced motion: a quarter of every burst and trail.
+    Engine::ParticleSystem::SetDensity(reducedMotion ? 0.25f : 1.0f);
+}
 
 }  // namespace Core::Services
