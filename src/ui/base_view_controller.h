@@ -101,6 +101,8 @@ protected:
     virtual void PlayClickSound();
     // The text the clip errors start with.
     std::string ViewText() const;
+    // The "reduced_motion" option: views fade in and out instead of scaling or playing clips.
+    bool ReducedMotion() const;
 
     Core::Services::IDialogsService* _dialogsService = nullptr;
     Core::Services::ISoundService* _soundService = nullptr;
@@ -114,8 +116,6 @@ private:
     void SetOpacity(float alpha);
     void SetScale(float scale);
     void SetGroupLive(bool live);
-    // The "reduced_motion" option: views fade in and out instead of scaling or playing clips.
-    bool ReducedMotion() const;
 
     ViewName _viewName = ViewName::PrivacyDialog;
     std::string _viewUID;

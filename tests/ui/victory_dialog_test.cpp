@@ -7,6 +7,8 @@
 
 #include "ui/victory_dialog.h"
 
+#include "core/services/i_preferences_service.h"
+
 #include "engine/camera.h"
 #include "engine/sprite_renderer.h"
 
@@ -154,6 +156,35 @@ TEST_F(VictoryDialogTest, TheHerosCopyStartsOverTheHeroAndLandsOnItsTarget)
     EXPECT_NEAR(view->_player->anchoredPosition.x, view->_target->anchoredPosition.x, 0.01f);
     EXPECT_NEAR(view->_player->anchoredPosition.y, view->_target->anchoredPosition.y, 0.01f);
     EXPECT_NEAR(view->_player->sizeDelta.x, view->_target->sizeDelta.x, 0.01f);
+}
+
+TEST_F(VictoryDialogTest, WithReducedMotionTheHerosCopyFadesInAtItsPlace)
+{
+    Core::App::Get<Core::Services::IPreferencesService>()->SetBool("reduced_motion", true);
+    Engine::GameObject* cameraObject = Engine::GameObject::Create("MainCamera");
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
+    camera->orthographicSize = 8;
+    Engine::GameObject* hero = Engine::GameObject::Create("Hero");
+    hero->transform().SetLocalPosition({2, -4});
+    auto* sprite = hero->AddComponent<Engine::SpriteRenderer>();
+    sprite->sprite = Engine::Sprite("hero/body", 100);
+    Step();
+
+    VictoryDialog* view = OpenVictory(2, 0, sprite);
+    ASSERT_NE(view, nullptr);
+    auto* picture = view->_player->GetComponent<Engine::Image>();
+    ASSERT_NE(picture, nullptr);
+    float rays = view->_rays ? view->_rays->transform().localRotation() : 0;
+    float lastAlpha = -1;
+    for (int frame = 0; frame < 40; ++frame) {
+        Step();
+        EXPECT_NEAR(view->_player->anchoredPosition.x, view->_target->anchoredPosition.x, 0.01f) << "never flies";
+        EXPECT_NEAR(view->_player->anchoredPosition.y, view->_target->anchoredPosition.y, 0.01f);
+        EXPECT_GE(picture->color.a, lastAlpha) << "it fades in";
+        lastAlpha = picture->color.a;
+    }
+    EXPECT_NEAR(picture->color.a, 1, 1e-3f);
+    if (view->_rays) EXPECT_EQ(view->_rays->transform().localRotation(), rays) << "the rays stand still";
 }
 
 TEST_F(VictoryDialogTest, TheShroudTapDoesNothing)
