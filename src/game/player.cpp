@@ -140,12 +140,9 @@ float Player::GetHorizontalInput(float stickSensitivity)
 void Player::ReadSteeringOptions()
 {
     if (!_preferencesService) return;
-    float sensitivity = _preferencesService->GetFloat(Data::AccessibilityKeys::STEER_SENSITIVITY, 1.0f);
-    _steerSensitivity = std::isfinite(sensitivity)
-        ? std::clamp(sensitivity, Core::Services::AccessibilityOptions::MIN_SENSITIVITY,
-              Core::Services::AccessibilityOptions::MAX_SENSITIVITY)
-        : 1.0f;
-    _halfScreenSteering = _preferencesService->GetBool(Data::AccessibilityKeys::HALF_SCREEN_STEERING, false);
+    const auto options = Core::Services::AccessibilityOptions::Read(*_preferencesService);
+    _steerSensitivity = options.steerSensitivity;
+    _halfScreenSteering = options.halfScreenSteering;
 }
 
 float Player::PictureWidth() const

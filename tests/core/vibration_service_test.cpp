@@ -76,14 +76,11 @@ TEST_F(Vibration, DevicesWithoutHapticsGetAPlainVibration)
 
 TEST_F(Vibration, APadRumblesWithThePulsesOnlyWhileItsOptionIsOn)
 {
-    VirtualPad::Subsystems sdl;
-    ASSERT_TRUE(sdl.started) << SDL_GetError();
-    Engine::Input input(*world);
-    Engine::Gamepads pads(*world, input);
-    VirtualPad pad("Pad");
-    VirtualPad::Pump(pads, input);
-    pads.BeginFrame();
-    ASSERT_TRUE(pads.Connected());
+    PluggedPad rig(*world);
+    ASSERT_TRUE(rig.sdl.started) << SDL_GetError();
+    rig.pads.BeginFrame();
+    ASSERT_TRUE(rig.pads.Connected());
+    VirtualPad& pad = rig.pad;
 
     vibration->VibrateHeavy();
     EXPECT_TRUE(pad.rumbles.empty()) << "off by default";

@@ -6,6 +6,7 @@
 
 #include "engine/gamepad.h"
 #include "engine/input.h"
+#include "engine/world.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -85,4 +86,20 @@ public:
 private:
     SDL_Joystick* _joystick = nullptr;
     SDL_JoystickID _instance = -1;
+};
+
+// A world's own Input and Gamepads with one virtual pad plugged in (SDL's subsystems kept up for
+// its lifetime); Pump hands SDL's events over, and the pad is open after the first frame.
+struct PluggedPad {
+    explicit PluggedPad(Engine::World& world, const char* name = "Pad")
+        : input(world), pads(world, input), pad(name)
+    {
+        Pump();
+    }
+    void Pump() { VirtualPad::Pump(pads, input); }
+
+    VirtualPad::Subsystems sdl;
+    Engine::Input input;
+    Engine::Gamepads pads;
+    VirtualPad pad;
 };

@@ -67,21 +67,17 @@ TEST_F(HeroSteeringOptions, SensitivityScalesTheDrag)
 
 TEST_F(HeroSteeringOptions, SensitivityScalesTheStickUpToTheArrowsSpeed)
 {
-    VirtualPad::Subsystems sdl;
-    ASSERT_TRUE(sdl.started) << SDL_GetError();
-    Engine::Input input(*world);
-    Engine::Gamepads pads(*world, input);
-    VirtualPad pad("Pad");
-    VirtualPad::Pump(pads, input);
+    PluggedPad rig(*world);
+    ASSERT_TRUE(rig.sdl.started) << SDL_GetError();
     Step();
-    pad.Stick(0.6f);  // half of the stick's live travel
-    VirtualPad::Pump(pads, input);
+    rig.pad.Stick(0.6f);  // half of the stick's live travel
+    rig.Pump();
     Step();
     EXPECT_NEAR(Player::GetHorizontalInput(1), 0.5f, 1e-3f);
     EXPECT_NEAR(Player::GetHorizontalInput(0.5f), 0.25f, 1e-3f);
     EXPECT_NEAR(Player::GetHorizontalInput(2), 1.0f, 1e-3f);
-    pad.Stick(1);
-    VirtualPad::Pump(pads, input);
+    rig.pad.Stick(1);
+    rig.Pump();
     Step();
     EXPECT_NEAR(Player::GetHorizontalInput(2), 1.0f, 1e-3f) << "never faster than the arrows";
 }

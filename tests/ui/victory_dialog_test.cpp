@@ -28,6 +28,19 @@ protected:
     {
         return Open<VictoryDialog>(ViewName::VictoryDialog, VictoryDialogData {stars, level, sprite}, VICTORY_OPTIONS);
     }
+    // A camera with a 16-unit view and the hero at (2, -4) under it.
+    Engine::SpriteRenderer* HeroInView(Engine::Camera*& camera)
+    {
+        Engine::GameObject* cameraObject = Engine::GameObject::Create("MainCamera");
+        camera = cameraObject->AddComponent<Engine::Camera>();
+        camera->orthographicSize = 8;
+        Engine::GameObject* hero = Engine::GameObject::Create("Hero");
+        hero->transform().SetLocalPosition({2, -4});
+        auto* sprite = hero->AddComponent<Engine::SpriteRenderer>();
+        sprite->sprite = Engine::Sprite("hero/body", 100);
+        Step();
+        return sprite;
+    }
 };
 
 TEST_F(VictoryDialogTest, NeverPausesTheGameSoItsFadeOnGameTimeCompletes)
@@ -131,14 +144,8 @@ TEST_F(VictoryDialogTest, AsksForARatingOnlyWhenThePlayerDataAllowsItAtTheTap)
 
 TEST_F(VictoryDialogTest, TheHerosCopyStartsOverTheHeroAndLandsOnItsTarget)
 {
-    Engine::GameObject* cameraObject = Engine::GameObject::Create("MainCamera");
-    auto* camera = cameraObject->AddComponent<Engine::Camera>();
-    camera->orthographicSize = 8;
-    Engine::GameObject* hero = Engine::GameObject::Create("Hero");
-    hero->transform().SetLocalPosition({2, -4});
-    auto* sprite = hero->AddComponent<Engine::SpriteRenderer>();
-    sprite->sprite = Engine::Sprite("hero/body", 100);
-    Step();
+    Engine::Camera* camera = nullptr;
+    Engine::SpriteRenderer* sprite = HeroInView(camera);
 
     VictoryDialog* view = OpenVictory(2, 0, sprite);
     ASSERT_NE(view, nullptr);
@@ -161,20 +168,15 @@ TEST_F(VictoryDialogTest, TheHerosCopyStartsOverTheHeroAndLandsOnItsTarget)
 TEST_F(VictoryDialogTest, WithReducedMotionTheHerosCopyFadesInAtItsPlace)
 {
     Core::App::Get<Core::Services::IPreferencesService>()->SetBool("reduced_motion", true);
-    Engine::GameObject* cameraObject = Engine::GameObject::Create("MainCamera");
-    auto* camera = cameraObject->AddComponent<Engine::Camera>();
-    camera->orthographicSize = 8;
-    Engine::GameObject* hero = Engine::GameObject::Create("Hero");
-    hero->transform().SetLocalPosition({2, -4});
-    auto* sprite = hero->AddComponent<Engine::SpriteRenderer>();
-    sprite->sprite = Engine::Sprite("hero/body", 100);
-    Step();
+    Engine::Camera* camera = nullptr;
+    Engine::SpriteRenderer* sprite = HeroInView(camera);
 
     VictoryDialog* view = OpenVictory(2, 0, sprite);
     ASSERT_NE(view, nullptr);
     auto* picture = view->_player->GetComponent<Engine::Image>();
     ASSERT_NE(picture, nullptr);
-    float rays = view->_rays ? view->_rays->transform().localRotation() : 0;
+    ASSERT_TRUE(view->_rays);
+    float rays = view->_rays->transform().localRotation();
     float lastAlpha = -1;
     for (int frame = 0; frame < 40; ++frame) {
         Step();
@@ -184,7 +186,7 @@ TEST_F(VictoryDialogTest, WithReducedMotionTheHerosCopyFadesInAtItsPlace)
         lastAlpha = picture->color.a;
     }
     EXPECT_NEAR(picture->color.a, 1, 1e-3f);
-    if (view->_rays) EXPECT_EQ(view->_rays->transform().localRotation(), rays) << "the rays stand still";
+    EXPECT_EQ(view->_rays->transform().localRotation(), rays) << "the rays stand still";
 }
 
 TEST_F(VictoryDialogTest, TheShroudTapDoesNothing)
