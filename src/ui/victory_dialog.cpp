@@ -150,11 +150,13 @@ void VictoryDialog::PlayStars()
         const bool won = static_cast<int>(i) < _stars;
         star->gameObject().SetActive(won);
         if (!won) continue;
+        // With reduced motion the stars grow in without overshooting.
+        const bool reduced = ReducedMotion();
         star->transform().SetLocalScale({0, 0});
         Engine::WeakRef<VictoryDialog> self(this);
         _tweens.push_back(Engine::Tweens::Scale(star->transform(), 1.0f, STAR_POP)
                               .SetDelay(STAR_INTERVAL * static_cast<float>(i))
-                              .SetEase(Engine::Ease::OutBack)
+                              .SetEase(reduced ? Engine::Ease::Linear : Engine::Ease::OutBack)
                               .OnStart([self, i] {
                                   if (self && self->_soundService)
                                       self->_soundService->PlaySoundPitchProgression("Star", static_cast<int>(i) * 2);

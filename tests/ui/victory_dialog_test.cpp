@@ -187,6 +187,13 @@ TEST_F(VictoryDialogTest, WithReducedMotionTheHerosCopyFadesInAtItsPlace)
     }
     EXPECT_NEAR(picture->color.a, 1, 1e-3f);
     EXPECT_EQ(view->_rays->transform().localRotation(), rays) << "the rays stand still";
+    float largest = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        Step();
+        for (const auto& star : view->_wonStars)
+            if (star) largest = std::max(largest, star->transform().localScale().x);
+    }
+    EXPECT_NEAR(largest, 1, 1e-3f) << "the stars grow in without overshooting";
 }
 
 TEST_F(VictoryDialogTest, TheShroudTapDoesNothing)
