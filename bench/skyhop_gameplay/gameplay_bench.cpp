@@ -5,9 +5,14 @@
 // moved the same way and stepped as many times per frame, measured in the same run. Printed as
 // a ratio (goal: at most 1.5); a benchmark never fails.
 
+#include "goals.h"
 #include "booted_game.h"
 #include "bot_bench.h"
+#include "drawn_frame_bench.h"
 #include "level_bench.h"
+#include "level_frames_bench.h"
+
+#include "goals.h"
 
 #include "game/camera_controller.h"
 #include "game/game_controller.h"
@@ -36,6 +41,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,8 +172,19 @@ double BareFrameMicros(const Scene& layout, double stepsPerFrame)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "--replay-anchor") {
+        std::vector<std::pair<int, int>> sizes;
+        for (std::string list = argv[2]; !list.empty();) {
+            std::size_t comma = list.find(',');
+            std::string item = list.substr(0, comma);
+            int w = 0, h = 0;
+            if (std::sscanf(item.c_str(), "%dx%d", &w, &h) == 2) sizes.emplace_back(w, h);
+            list = comma == std::string::npos ? "" : list.substr(comma + 1);
+        }
+        return ReplayAnchor(sizes);
+    }
     Engine::Log::SetEcho(false);
     Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
     Scene layout = MakeLayout();
@@ -177,7 +195,10 @@ int main()
         PICKUPS * 3, game);
     std::printf("bare Box2D, same bodies, %.2f steps per frame: %.1f us\n", stepsPerFrame, bare);
     std::printf("ratio gameplay / bare Box2D: %.2f (goal <= 1.5)\n", bare > 0 ? game / bare : 0.0);
+    if (bare > 0) Goals::AtMost("gameplay frame / bare Box2D", game / bare, 1.5, "x");
     RunLevelBenchmarks();
+    std::vector<std::pair<int, int>> frameTextures = RunDrawnFrameBenchmarks();
+    RunLevelFramesBenchmarks(argv[0], frameTextures);
     RunBotBenchmarks();
-    return 0;
+    return Goals::ExitCode();
 }

@@ -1,5 +1,6 @@
 #include "sdk/gameservices/leaderboard_store.h"
 
+#include "engine/data_folder.h"
 #include "engine/log.h"
 
 #include <sqlite3.h>
@@ -71,23 +72,6 @@ std::string OneLine(const std::string& text)
     std::string result;
     for (char c : text) result += c == '\n' ? ' ' : c;
     if (result.size() > MAX_LENGTH) result = result.substr(0, MAX_LENGTH) + "...";
-    return result;
-}
-
-std::string UtcStamp()
-{
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc {};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
-std::filesystem::path WithSuffix(const std::filesystem::path& path, const std::string& suffix)
-{
-    std::filesystem::path result = path;
-    result += suffix;
     return result;
 }
 
@@ -241,22 +225,17 @@ LeaderboardStore::Impl& LeaderboardStore::Db()
         return *_impl;
     }
 
-    std::filesystem::path aside = WithSuffix(_file, ".damaged-" + UtcStamp());
-    std::error_code ec;
-    std::filesystem::rename(_file, aside, ec);
-    if (ec) {
+    std::string moveError;
+    std::optional<std::filesystem::path> movedTo = Engine::DataFolder::MoveAside(_file, {"-wal", "-shm"}, moveError);
+    if (!movedTo) {
         Engine::Log::Error(
             "[GameServices] Leaderboard store {} is damaged ({}) and cannot be moved aside ({}); keeping "
             "scores in memory for this run",
-            _file.string(), first.reason, ec.message());
+            _file.string(), first.reason, moveError);
         _impl->OpenInMemory();
         return *_impl;
     }
-    for (const char* companion : {"-wal", "-shm"}) {
-        std::error_code ignored;
-        if (std::filesystem::exists(WithSuffix(_file, companion), ignored))
-            std::filesystem::rename(WithSuffix(_file, companion), WithSuffix(aside, companion), ignored);
-    }
+    const std::filesystem::path aside = *movedTo;
     _movedAside = aside;
     OpenResult fresh = _impl->OpenFile(_file);
     if (fresh.failure == OpenFailure::None) {

@@ -3,6 +3,7 @@
 #include "engine/component.h"
 #include "engine/data_folder.h"
 #include "engine/game_object.h"
+#include "engine/json_number.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/world.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -49,20 +51,29 @@ nlohmann::json ToJson(const ScheduledNotification& n)
         {"scheduledUtcMilliseconds", n.scheduledUtcMilliseconds}, {"dueUtcMilliseconds", n.dueUtcMilliseconds}};
 }
 
+// A number the field can hold; throws otherwise (a number out of range is as damaged as text).
+template <class T, class Key>
+T Number(const nlohmann::json& j, Key key)
+{
+    std::optional<T> number = Engine::Json::NumberAs<T>(j.at(key));
+    if (!number) throw std::runtime_error("a number is missing or out of range");
+    return *number;
+}
+
 // Throws nlohmann's exceptions on a field of the wrong kind.
 ScheduledNotification FromJson(const nlohmann::json& j)
 {
     ScheduledNotification n;
-    n.id = j.at("id").get<int>();
+    n.id = Number<int>(j, "id");
     n.title = j.at("title").get<std::string>();
     n.message = j.at("message").get<std::string>();
     const nlohmann::json& color = j.at("smallIconColor");
     if (!color.is_array() || color.size() != 4) throw std::runtime_error("smallIconColor is not four numbers");
-    n.smallIconColor = {color[0].get<float>(), color[1].get<float>(), color[2].get<float>(), color[3].get<float>()};
+    n.smallIconColor = {Number<float>(color, 0), Number<float>(color, 1), Number<float>(color, 2), Number<float>(color, 3)};
     n.smallIcon = j.value("smallIcon", std::string(NotificationRequest::DEFAULT_SMALL_ICON));
     n.largeIcon = j.value("largeIcon", std::string(NotificationRequest::DEFAULT_LARGE_ICON));
-    n.scheduledUtcMilliseconds = j.at("scheduledUtcMilliseconds").get<std::int64_t>();
-    n.dueUtcMilliseconds = j.at("dueUtcMilliseconds").get<std::int64_t>();
+    n.scheduledUtcMilliseconds = Number<std::int64_t>(j, "scheduledUtcMilliseconds");
+    n.dueUtcMilliseconds = Number<std::int64_t>(j, "dueUtcMilliseconds");
     return n;
 }
 
@@ -171,7 +182,7 @@ void DesktopNotifications::Load()
     std::string problem;
     try {
         nlohmann::json json = nlohmann::json::parse(text.str());
-        if (!json.is_object() || json.value("version", 0) != FILE_VERSION || !json.at("notifications").is_array())
+        if (!json.is_object() || !json.contains("version") || Engine::Json::NumberAs<int>(json["version"]) != FILE_VERSION || !json.at("notifications").is_array())
             throw std::runtime_error("not a notifications file of this version");
         for (const nlohmann::json& entry : json.at("notifications")) _pending.push_back(FromJson(entry));
     } catch (const std::exception& e) {
@@ -179,18 +190,17 @@ void DesktopNotifications::Load()
     }
     if (problem.empty()) return;
     _pending.clear();
-    std::filesystem::path aside = file();
-    aside += ".damaged";
-    std::filesystem::rename(file(), aside, ec);
-    if (ec)
+    std::string moveError;
+    std::optional<std::filesystem::path> aside = Engine::DataFolder::MoveAside(file(), {}, moveError);
+    if (!aside)
         Engine::Log::Error(
             "[Notifications] {} is damaged ({}) and cannot be moved aside ({}); starting with no pending "
             "notifications",
-            file().string(), problem, ec.message());
+            file().string(), problem, moveError);
     else
         Engine::Log::Error(
             "[Notifications] {} is damaged ({}); moved it to {} and started with no pending notifications",
-            file().string(), problem, aside.string());
+            file().string(), problem, aside->string());
 }
 
 void DesktopNotifications::Save()

@@ -63,6 +63,9 @@ public:
     void SetShowsLoseDialog(bool shows) { _showsLoseDialog = shows; }
 
     void OnAppInitialized() override;
+    // A window resized to another shape: the camera fits it again (the course keeps its width)
+    // and the bottom line follows the new view's height.
+    void Update() override;
 
     // Loads level index `level` (unwrapped) and starts playing it.
     void LoadLevel(int level);

@@ -7,8 +7,10 @@
 #include "core/services/i_sound_service.h"
 
 #include "engine/button.h"
+#include "engine/canvas.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/renderer.h"
 #include "engine/time.h"
 #include "engine/toggle.h"
 #include "engine/type_name.h"
@@ -137,9 +139,20 @@ Engine::Routine BaseViewController::InitializeDialog()
     while (self && !self->started()) co_await Engine::NextFrame {};
 }
 
+void BaseViewController::PreparePictures()
+{
+    // The view's pictures rasterised once at the size they end at; the animation scales them.
+    if (!Engine::Renderer::HasCurrent() || !Engine::Renderer::Current().drawsFrames()) return;
+    Engine::Vector2 scale = transform().localScale();
+    SetScale(1);
+    Engine::Renderer::Current().Prepare([this](Engine::RenderContext& context) { Engine::Canvas::Prepare(context, gameObject()); });
+    transform().SetLocalScale(scale);
+}
+
 Engine::Routine BaseViewController::ShowCurve()
 {
     Engine::WeakRef<BaseViewController> self = this;
+    PreparePictures();
     // With reduced motion the view fades in place over the same time, never scaling.
     const bool fade = ReducedMotion();
     if (fade) SetScale(1);
@@ -163,6 +176,7 @@ Engine::Routine BaseViewController::Open(bool instant)
     Engine::WeakRef<BaseViewController> self = this;
     if (ViewType == UI::ViewType::Screen) instant = true;
     if (!instant && dialogAnimation && showClip && !ReducedMotion()) {
+        PreparePictures();
         dialogAnimation->Play(showClip->name);
         co_await Engine::WaitForSecondsRealtime {showClip->length};
         if (!self) co_return;
@@ -232,6 +246,7 @@ Engine::Routine BaseViewController::display_co()
 {
     Engine::WeakRef<BaseViewController> self = this;
     if (dialogAnimation && showClip && !ReducedMotion()) {
+        PreparePictures();
         dialogAnimation->Play(showClip->name);
         co_await Engine::WaitForSecondsRealtime {showClip->length};
     } else {

@@ -15,8 +15,10 @@
 #include "ui/rate_us_dialog.h"
 #include "ui/victory_dialog.h"
 #include "ui/view_bindings.h"
+#include "ui/view_keys.h"
 
 #include "engine/canvas_group.h"
+#include "engine/device_info.h"
 #include "engine/grid_layout.h"
 #include "engine/templates.h"
 
@@ -30,6 +32,12 @@ constexpr Engine::Color TEXT_SHADOW = Engine::Color(0.18f, 0.16f, 0.31f, 0.55f);
 constexpr Engine::Color SOFT_NAVY = Engine::Color::Hex(0x6A6790);
 constexpr Engine::Color WARNING_RED = Engine::Color::Hex(0xD8413A);
 constexpr Engine::Color LINK_BLUE = Engine::Color::Hex(0x2F7BEA);
+// The steering hint's centre above the bottom of the screen, in canvas units: its lowest picture
+// stays above the hero and the first platform of every level start.
+constexpr float SOFT_TUTOR_Y = 460;
+// Between the centres of the pause dialog's round buttons: each caption gets a box of its own
+// inside the card.
+constexpr float PAUSE_ROW_SPACING = 150;
 
 // The dialog's root: a full-screen node with its group (taking no taps until it has opened)
 // and its view component.
@@ -57,14 +65,17 @@ Engine::GameObject* PanelOf(Engine::GameObject* node, Vector2 position, Vector2 
 }
 
 // A round icon button with a caption under it.
+// `spacing`: the distance between the centres of the row's buttons, so each caption has a box of
+// its own that never reaches its neighbour's.
 Engine::Button* CaptionedRoundButton(Engine::GameObject* parent, const std::string& name, RoundColor color,
-    const std::string& icon, const std::string& stringId, Vector2 anchor, Vector2 position, float size)
+    const std::string& icon, const std::string& stringId, Vector2 anchor, Vector2 position, float size, float spacing)
 {
     Engine::Button* button = RoundButton(parent, name, color, icon, anchor, position, size);
     // One size for every caption of a row, wrapping onto a second line rather than shrinking.
+    constexpr float CAPTION_GAP = 8;
     Engine::Label* caption = Text(parent, name + "Caption", stringId, anchor,
-        {position.x, position.y - size * 0.5f - 30}, {size + 52, 54}, 21, NAVY, true);
-    caption->minFontSize = 15;
+        {position.x, position.y - size * 0.5f - 30}, {spacing - CAPTION_GAP, 54}, 21, NAVY, true);
+    caption->minFontSize = 13;
     caption->lineSpacing = 0.9f;
     return button;
 }
@@ -80,6 +91,12 @@ Engine::Image* Pill(Engine::GameObject* parent, const std::string& name, Vector2
     return pill;
 }
 
+// The steering hint's text: a finger's drag on a touch screen, else the mouse and the arrows.
+const char* SteerHintId()
+{
+    return Engine::DeviceInfo::HasTouchScreen() ? "ids_steer_hint_touch" : "ids_steer_hint_keys";
+}
+
 Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
 {
     Engine::RectTransform* root = Stretched(parent, "GameScreen");
@@ -90,6 +107,7 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
     auto* screen = node->AddComponent<GameScreen>();
 
     screen->pauseButton = RoundButton(hud, "Pause", RoundColor::Blue, "ui/icon_pause", {0, 1}, {62, -62}, 92);
+    node->AddComponent<ViewKeys>()->backButton = screen->pauseButton;
     screen->levelsMenuButton = RoundButton(hud, "Levels", RoundColor::Green, "ui/icon_levels", {0, 1}, {162, -62}, 92);
     screen->developSettingsButton
         = RoundButton(hud, "DevelopSettings", RoundColor::Yellow, "ui/icon_settings", {0, 1}, {54, -160}, 72);
@@ -127,15 +145,18 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
     screen->_progressBarMin = 32;
     screen->_progressBarMax = 300;
 
-    // The steering hint near the bottom, above the banner's strip.
-    Engine::RectTransform* tutor = Node(hud, "SoftTutor", {0.5f, 0}, {0, 250}, {400, 220});
+    // The steering hint in the lower middle of the screen, clear above the hero and the first
+    // platform at every level start; it says how this machine steers.
+    Engine::RectTransform* tutor = Node(hud, "SoftTutor", {0.5f, 0}, {0, SOFT_TUTOR_Y}, {400, 220});
     Picture(&tutor->gameObject(), "Arrows", "ui/tutorial_arrows", {0.5f, 0.5f}, {0, 58}, {240, 64})->raycastTarget
         = false;
     Engine::Image* hand = Picture(&tutor->gameObject(), "Hand", "ui/tutorial_hand", {0.5f, 0.5f}, {0, -2}, {86, 100});
     hand->raycastTarget = false;
-    Engine::Image* hintPill = Pill(&tutor->gameObject(), "HintPill", {0.5f, 0.5f}, {0, -92}, {380, 60});
+    // Room for two lines: the keyboard's hint says more than the finger's.
+    Engine::Image* hintPill = Pill(&tutor->gameObject(), "HintPill", {0.5f, 0.5f}, {0, -100}, {400, 84});
     Engine::Label* hint = Text(
-        &hintPill->gameObject(), "Hint", "ids_steer_hint_touch", {0.5f, 0.5f}, {0, 1}, {350, 44}, 30, WHITE, true);
+        &hintPill->gameObject(), "Hint", SteerHintId(), {0.5f, 0.5f}, {0, 1}, {370, 70}, 28, WHITE, true);
+    hint->lineSpacing = 0.9f;
     hint->shadowColor = TEXT_SHADOW;
     screen->_softTutor = &tutor->gameObject();
     screen->_softTutorHand = hand->GetComponent<Engine::RectTransform>();
@@ -208,6 +229,7 @@ Engine::GameObject* BuildLevelsMenu(Engine::GameObject* parent)
     view->_prevButton = &prev->gameObject();
     view->nextButton = RoundButton(panel, "Next", RoundColor::Blue, "ui/icon_arrow_right", {1, 0}, {-78, 72}, 88);
     view->backButton = TextButton(panel, "Back", ButtonStyle::Secondary, "ids_back", {0.5f, 0}, {0, 72}, {200, 88});
+    node->AddComponent<ViewKeys>()->backButton = view->backButton;
     return node;
 }
 
@@ -258,6 +280,7 @@ Engine::GameObject* BuildVictoryDialog(Engine::GameObject* parent)
     counter->shadowColor = TEXT_SHADOW;
     view->_starCounter = counter;
     view->nextButton = TextButton(panel, "Next", ButtonStyle::Primary, "ids_next", {0.5f, 0}, {0, 80}, {270, 96});
+    node->AddComponent<ViewKeys>()->enterButton = view->nextButton;
 
     // The hero flies from where it finished to its spot above the card, outside the fading group.
     view->_target = Node(node, "HeroTarget", {0.5f, 0.5f}, {0, 290}, {170, 170});
@@ -273,7 +296,8 @@ Engine::GameObject* BuildVictoryDialog(Engine::GameObject* parent)
 Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
 {
     Engine::GameObject* node = nullptr;
-    auto* view = DialogRoot<LoseDialog>(parent, "LoseDialog", true, node);
+    // Not pausing: the internet monitor and the ads' load retries go on while the revive is offered.
+    auto* view = DialogRoot<LoseDialog>(parent, "LoseDialog", false, node);
     view->_timeToDecide = REVIVE_SECONDS;
     Engine::GameObject* panel = PanelOf(node, {0, -10}, {470, 660});
 
@@ -306,12 +330,13 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
     notReady->gameObject().SetActive(false);
     view->videoNotReady = &notReady->gameObject();
     Engine::Button* watch
-        = TextButton(revive, "Revive", ButtonStyle::Warning, "ids_watch_video", {0.5f, 0}, {0, 160}, {320, 100});
-    // The caption leaves room for the video mark at the button's left.
+        = TextButton(revive, "Revive", ButtonStyle::Warning, "ids_watch_video", {0.5f, 0}, {0, 160}, {340, 100});
+    // The caption leaves room for the video mark at the button's left, and is wide enough for
+    // the longer languages on one line ("Смотреть видео").
     if (Engine::Transform* caption = watch->transform().Find("Caption")) {
         auto* rect = caption->gameObject().GetComponent<Engine::RectTransform>();
-        rect->anchoredPosition = {28, 4};
-        rect->sizeDelta = {200, 66};
+        rect->anchoredPosition = {38, 4};
+        rect->sizeDelta = {236, 66};
     }
     Picture(&watch->gameObject(), "VideoIcon", "ui/icon_video", {0, 0.5f}, {56, 6}, {56, 56})->raycastTarget = false;
     view->reviveButton = watch;
@@ -327,6 +352,7 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
     Engine::Button* again
         = TextButton(restart, "Restart", ButtonStyle::Primary, "ids_restart", {0.5f, 0}, {0, 96}, {300, 100});
     view->restartButton = again;
+    node->AddComponent<ViewKeys>()->enterButton = again;  // pressed only while the restart panel shows
     restart->SetActive(false);
     view->_revivePanel = revive;
     view->_restartPanel = restart;
@@ -336,13 +362,23 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
 // ------------------------------------------------------------------------------------------
 // Pause and confirm
 
+// A row of the options: its icon (`icon` + "_on" / "_off", following the switch), its name and
+// its switch.
 CustomToggle* OptionRow(Engine::GameObject* rows, int index, const std::string& icon, const std::string& stringId)
 {
     const float y = -50 - index * 80.0f;
-    Picture(rows, stringId + "Icon", icon, {0, 1}, {52, y}, {56, 56})->raycastTarget = false;
+    Engine::Image* on = Picture(rows, stringId + "Icon", icon + "_on", {0, 1}, {52, y}, {56, 56});
+    Engine::Image* off = Picture(rows, stringId + "IconOff", icon + "_off", {0, 1}, {52, y}, {56, 56});
+    on->raycastTarget = off->raycastTarget = false;
     Text(rows, stringId + "Label", stringId, {0, 1}, {170, y}, {160, 48}, 30, NAVY, true)->align
         = Engine::TextAlign::Left;
-    return Switch(rows, stringId + "Switch", {1, 1}, {-80, y});
+    CustomToggle* toggle = Switch(rows, stringId + "Switch", {1, 1}, {-80, y});
+    if (auto* sprite = toggle->GetComponent<ToggleSprite>()) {
+        sprite->_onIcon = &on->gameObject();
+        sprite->_offIcon = &off->gameObject();
+        sprite->OnValueChanged(toggle->isOn());
+    }
+    return toggle;
 }
 
 Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
@@ -355,21 +391,21 @@ Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
     Engine::Image* rows = Picture(panel, "Options", "ui/panel_inset", {0.5f, 1}, {0, -210}, {420, 250});
     rows->SetSliced("ui/panel_inset", 32);
     rows->raycastTarget = false;
-    view->soundToggle = OptionRow(&rows->gameObject(), 0, "ui/icon_sound_on", "ids_sound");
-    view->musicToggle = OptionRow(&rows->gameObject(), 1, "ui/icon_music_on", "ids_music");
-    view->vibrationToggle = OptionRow(&rows->gameObject(), 2, "ui/icon_vibration_on", "ids_vibration");
+    view->soundToggle = OptionRow(&rows->gameObject(), 0, "ui/icon_sound", "ids_sound");
+    view->musicToggle = OptionRow(&rows->gameObject(), 1, "ui/icon_music", "ids_music");
+    view->vibrationToggle = OptionRow(&rows->gameObject(), 2, "ui/icon_vibration", "ids_vibration");
     BindToggle(view->soundToggle.Get(), view, &PauseDialog::OnSoundToggleChanged);
     BindToggle(view->musicToggle.Get(), view, &PauseDialog::OnMusicToggleChanged);
     BindToggle(view->vibrationToggle.Get(), view, &PauseDialog::OnVibrationToggleChanged);
 
     BindClick(CaptionedRoundButton(panel, "Restart", RoundColor::Red, "ui/icon_restart", "ids_restart_level", {0.5f, 1},
-                  {-140, -412}, 92),
+                  {-PAUSE_ROW_SPACING, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnRestartButtonClick);
     BindClick(CaptionedRoundButton(panel, "Leaderboard", RoundColor::Yellow, "ui/icon_leaderboard", "ids_leaderboard",
-                  {0.5f, 1}, {0, -412}, 92),
+                  {0.5f, 1}, {0, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnLeaderboardButtonClick);
     BindClick(CaptionedRoundButton(panel, "Privacy", RoundColor::Blue, "ui/icon_privacy", "ids_privacy_policy",
-                  {0.5f, 1}, {140, -412}, 92),
+                  {0.5f, 1}, {PAUSE_ROW_SPACING, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnPolicyButtonClick);
     // A link to the accessibility page, between the round buttons' captions and Resume.
     Engine::RectTransform* link = Node(panel, "Accessibility", {0.5f, 0}, {0, 162}, {300, 44});
@@ -382,6 +418,9 @@ Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
     Engine::Button* resume
         = TextButton(panel, "Back", ButtonStyle::Primary, "ids_resume", {0.5f, 0}, {0, 80}, {300, 100});
     BindClick(resume, view, &PauseDialog::OnBackButtonClick);
+    auto* keys = node->AddComponent<ViewKeys>();
+    keys->backButton = resume;
+    keys->enterButton = resume;
 
     // Development builds only: under the card.
     Engine::RectTransform* dev = Node(panel, "DeveloperButtons", {0.5f, 0}, {0, -64}, {480, 80});
@@ -405,6 +444,10 @@ Engine::GameObject* BuildConfirmDialog(Engine::GameObject* parent)
     Text(panel, "Message", "ids_confirm_restart_message", {0.5f, 1}, {0, -222}, {380, 96}, 29);
     view->noButton = TextButton(panel, "No", ButtonStyle::Secondary, "ids_no", {0.5f, 0}, {-104, 74}, {190, 88});
     view->yesButton = TextButton(panel, "Yes", ButtonStyle::Danger, "ids_yes", {0.5f, 0}, {104, 74}, {190, 88});
+    // Enter never answers yes.
+    auto* keys = node->AddComponent<ViewKeys>();
+    keys->backButton = view->noButton;
+    keys->enterButton = view->noButton;
     return node;
 }
 
@@ -434,6 +477,7 @@ Engine::GameObject* BuildRateUsDialog(Engine::GameObject* parent)
 
     view->exitButton
         = TextButton(panel, "NotNow", ButtonStyle::Secondary, "ids_not_now", {0.5f, 0}, {-108, 80}, {200, 90});
+    node->AddComponent<ViewKeys>()->backButton = view->exitButton;
     Engine::Button* rate = TextButton(panel, "Rate", ButtonStyle::Primary, "ids_rate", {0.5f, 0}, {108, 80}, {200, 90});
     view->buttonRate = &rate->gameObject();
     // The rate button's inactive look: the same face in grey, with nothing to press.
@@ -485,6 +529,7 @@ Engine::GameObject* BuildDevelopSettingsDialog(Engine::GameObject* parent)
         = Engine::TextAlign::Left;
     view->_inputType = Switch(panel, "InputType", {1, 1}, {-122, y});
     view->closeButton = TextButton(panel, "Close", ButtonStyle::Secondary, "ids_close", {0.5f, 0}, {0, 72}, {220, 88});
+    node->AddComponent<ViewKeys>()->backButton = view->closeButton;
     return node;
 }
 
@@ -531,6 +576,7 @@ Engine::GameObject* BuildAccessibilityDialog(Engine::GameObject* parent)
     view->ghostToggle = SwitchRow(r, 4, "ids_ghost");
     view->padRumbleToggle = SwitchRow(r, 5, "ids_pad_rumble");
     view->closeButton = TextButton(panel, "Close", ButtonStyle::Primary, "ids_close", {0.5f, 0}, {0, 80}, {300, 100});
+    node->AddComponent<ViewKeys>()->backButton = view->closeButton;
     return node;
 }
 

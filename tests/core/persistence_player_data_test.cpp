@@ -7,6 +7,8 @@
 
 #include "utility/time_utils.h"
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -135,6 +137,25 @@ TEST_F(PlayerData, StoredStarsOutsideTheirRangeAreClampedWithOneLine)
     player->CompleteCurrentLevel(3);
     EXPECT_EQ(StoredProgress().find("-2147483648"), std::string::npos) << StoredProgress();
     EXPECT_NE(StoredProgress().find(R"("Stars":0,)"), std::string::npos);
+}
+
+// The progress stored with the wrong kind reads as no progress, and the next win keeps the old
+// row in a file with one line before it writes the new list over it.
+TEST_F(PlayerData, ProgressOfTheWrongKindIsCopiedAsideBeforeTheNextWinOverwritesIt)
+{
+    AuthorLevels(3, 1);
+    Store().SetInt(PreferenceKeys::LEVELS_PROGRESS, 41);
+    Launch();
+    log->Clear();
+    player->SetLastLevel(0);
+    player->CompleteCurrentLevel(2);
+    EXPECT_EQ(log->Count(Engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "levels_progress"));
+    const auto copies = DamagedPreferenceCopy::Copies(PreferenceKeys::LEVELS_PROGRESS);
+    ASSERT_EQ(copies.size(), 1u);
+    std::ifstream in(copies[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "41");
+    EXPECT_NE(StoredProgress().find(R"("Stars":2)"), std::string::npos);
 }
 
 TEST_F(PlayerData, AFirstRunSeedsOneEntryPerAuthoredLevelAndWritesNothing)

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -60,6 +62,19 @@ protected:
     {
         std::ifstream in(dataFolder / relative, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The files of the data folder whose paths (relative, "sdk/...") start with `prefix`, in
+    // name order, as paths relative to the data folder.
+    std::vector<std::string> SdkFilesStartingWith(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder / "sdk", ec)) {
+            std::string relative = "sdk/" + entry.path().filename().string();
+            if (relative.rfind(prefix, 0) == 0) found.push_back(relative);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
     }
     // Files in the data folder's sdk/ whose names start with `prefix`.
     int CountSdkFiles(const std::string& prefix) const

@@ -179,8 +179,24 @@ TEST_F(NotificationsTest, ADamagedFileIsMovedAsideAndNothingIsPending)
         EXPECT_TRUE(plugin.Pending().empty());
         EXPECT_EQ(log->Count(Engine::LogLevel::Error), 1u);
         EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "is damaged"));
-        EXPECT_EQ(ReadData(std::string(DesktopNotifications::FILE_NAME) + ".damaged"), text);
+        const auto copies = SdkFilesStartingWith(std::string(DesktopNotifications::FILE_NAME) + ".damaged-");
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(ReadData(copies[0]), text);
         plugin.SendNotification(Request(5, 1s));
         EXPECT_EQ(File()["notifications"].size(), 1u) << "a fresh file replaces it";
     }
+}
+
+TEST_F(NotificationsTest, ASecondDamagedFileNeverReplacesTheFirstCopy)
+{
+    for (const char* text : {"first damage", "second damage"}) {
+        WriteData(DesktopNotifications::FILE_NAME, text);
+        DesktopNotifications plugin;
+        EXPECT_TRUE(plugin.Pending().empty());
+    }
+    const auto copies = SdkFilesStartingWith(std::string(DesktopNotifications::FILE_NAME) + ".damaged-");
+    ASSERT_EQ(copies.size(), 2u);
+    std::vector<std::string> texts{ReadData(copies[0]), ReadData(copies[1])};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"first damage", "second damage"}));
 }

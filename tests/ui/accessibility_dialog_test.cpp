@@ -169,11 +169,15 @@ TEST_F(AccessibilityDialogTest, AtTheLargestTextSizeEveryLabelOfTheViewsStillFit
         int grown = 0;
         for (std::size_t i = 0; i < labels.size(); ++i) {
             ASSERT_TRUE(labels[i]->Rebuild());
-            if (fitted[i]) EXPECT_TRUE(fits(labels[i])) << labels[i]->gameObject().name() << ": " << labels[i]->text();
+            if (fitted[i]) {
+                EXPECT_TRUE(fits(labels[i])) << labels[i]->gameObject().name() << ": " << labels[i]->text();
+            }
             EXPECT_GE(labels[i]->laidOutPixelSize(), sizes[i]) << "never smaller";
             if (labels[i]->laidOutPixelSize() > sizes[i]) ++grown;
         }
-        if (name == ViewName::PauseDialog) EXPECT_GT(grown, 0) << "some text has room to grow";
+        if (name == ViewName::PauseDialog) {
+            EXPECT_GT(grown, 0) << "some text has room to grow";
+        }
         dialogs->CloseDialogByName(name, true);
         Step(4);
     }

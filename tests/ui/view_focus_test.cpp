@@ -148,4 +148,22 @@ TEST_F(ViewFocusTest, TabShiftTabArrowsAndSpaceWorkFromTheKeyboard)
     EXPECT_FALSE(Ring()->gameObject().activeSelf());
 }
 
+TEST_F(ViewFocusTest, BClosesTheTopDialogAsEscapeDoes)
+{
+    Open<PauseDialog>(ViewName::PauseDialog);
+    StepSeconds(0.5);
+    Core::App::Instance->Dispatch(Core::Notifications::NotificationType::ShowView,
+        Core::Notifications::ShowViewNotificationParams::Get(ViewName::AccessibilityDialog));
+    StepSeconds(0.5);
+    ASSERT_NE(dialogs->GetOpenedDialogByName(ViewName::AccessibilityDialog), nullptr);
+
+    Tip(SDL_CONTROLLER_BUTTON_B);
+    StepSeconds(0.5);
+    EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::AccessibilityDialog), nullptr) << "the top dialog closed";
+    EXPECT_NE(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr) << "the one below stays";
+    Tip(SDL_CONTROLLER_BUTTON_B);
+    StepSeconds(0.5);
+    EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr) << "back: the game goes on";
+}
+
 }  // namespace

@@ -3,7 +3,11 @@
 // Defaults to $XDG_DATA_HOME/skyhop (or ~/.local/share/skyhop); the harness sets it with --data-dir.
 
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -28,6 +32,20 @@ public:
     // stale). False when another process holds it; true again for the folder this process
     // already holds. Taking the lock of another folder releases the earlier one.
     static bool TryLock();
+
+    // Damaged files are kept, never deleted, and a later damaged copy never replaces an earlier
+    // one. MoveAside renames `file` to "<file>.damaged-<UTC time>" (then "-2", "-3", ... when that
+    // name is taken), and each of `companions` beside it ("-wal", ...) to the same name plus its
+    // suffix. Returns the new name, or nullopt with the reason in `error`.
+    static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+        std::initializer_list<const char*> companions, std::string& error);
+    // Keeps the text of a discarded value in "<folder>/<name>.damaged-<UTC milliseconds>.txt"; a
+    // copy of the same text kept before (any launch) is answered instead of writing another.
+    // Nullopt when writing failed.
+    static std::optional<std::filesystem::path> KeepDamagedText(
+        const std::filesystem::path& folder, std::string_view name, std::string_view text);
+    // The text copies kept for `name` in `folder`, oldest first.
+    static std::vector<std::filesystem::path> DamagedTextCopies(const std::filesystem::path& folder, std::string_view name);
     static constexpr const char* LOCK_FILE_NAME = "skyhop.lock";
 };
 

@@ -67,6 +67,8 @@ public:
 
     // The store of the running game, in the data folder ("prefs.sqlite"), opened on first use.
     static PreferenceStore& Shared();
+    // The shared store when it is open, else nullptr (never opens it).
+    static PreferenceStore* SharedIfOpen();
     // Closes the shared store (next Shared() reopens it, possibly in another data folder).
     static void ResetShared();
 

@@ -33,6 +33,9 @@ public:
     // touches the camera's view (for skipping what is off screen).
     Vector2 WorldToTarget(Vector2 world) const { return _camera.WorldToTarget(world); }
     bool IsVisible(Vector2 worldCenter, float worldRadius) const;
+    // False (with one error line a run) for a sprite placed or sized non-finitely or beyond a
+    // million world units: a broken transform or asset, not something to rasterize or draw.
+    bool AcceptsSprite(Vector2 center, Vector2 worldSize) const;
     // `texture` centred at `center`, `worldSize` wide and high (a negative side mirrors),
     // rotated counter-clockwise by `rotationDegrees`, tinted by `tint` (alpha included).
     void DrawSprite(const Texture& texture, Vector2 center, Vector2 worldSize, float rotationDegrees, Color tint, bool flipX = false,
@@ -46,6 +49,16 @@ public:
     void DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
 
     std::size_t drawCalls() const { return _drawCalls; }
+
+    // Alphas this close to 1 are drawn as 1: nothing shows through them anyway, and an opaque
+    // draw is a plain copy that can hide what is behind it.
+    static constexpr float OPAQUE_ALPHA = 0.995f;
+    static Color Snapped(Color tint);
+    // Whether an axis-aligned rectangle of target pixels covers the whole target.
+    bool CoversTarget(const Rect& target) const
+    {
+        return target.x <= 0 && target.y <= 0 && target.x + target.width >= _targetWidth && target.y + target.height >= _targetHeight;
+    }
 
 private:
     SDL_Renderer* _renderer;

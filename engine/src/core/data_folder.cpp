@@ -1,6 +1,7 @@
 #include "engine/data_folder.h"
 
 #include "engine/log.h"
+#include "engine/time.h"
 
 #include <fmt/format.h>
 
@@ -8,9 +9,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace Engine {
@@ -54,7 +60,115 @@ FolderLock& HeldLock()
     return held;
 }
 
+bool Exists(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix)
+{
+    std::filesystem::path result = path;
+    result += std::string(suffix);
+    return result;
+}
+
+std::string UtcStamp()
+{
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+// The name of a value (a key) becomes part of a file name: anything but letters, digits, '_',
+// '-' and '.' is replaced, so no name reaches outside the folder.
+std::string TextCopyPrefix(std::string_view name)
+{
+    std::string prefix;
+    for (char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+            c == '-' || (c == '.' && !prefix.empty());
+        prefix += plain ? c : '_';
+    }
+    return prefix + ".damaged-";
+}
+
+bool HoldsText(const std::filesystem::path& file, std::string_view text)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return content == text;
+}
+
 }  // namespace
+
+std::optional<std::filesystem::path> DataFolder::MoveAside(
+    const std::filesystem::path& file, std::initializer_list<const char*> companions, std::string& error)
+{
+    const std::string stamp = UtcStamp();
+    auto taken = [&](const std::filesystem::path& target) {
+        if (Exists(target)) return true;
+        for (const char* suffix : companions)
+            if (Exists(WithSuffix(target, suffix))) return true;
+        return false;
+    };
+    std::filesystem::path target = WithSuffix(file, ".damaged-" + stamp);
+    for (int n = 2; taken(target); ++n) target = WithSuffix(file, ".damaged-" + stamp + "-" + std::to_string(n));
+
+    std::error_code ec;
+    std::filesystem::rename(file, target, ec);
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
+    for (const char* suffix : companions) {
+        std::filesystem::path side = WithSuffix(file, suffix);
+        if (!Exists(side)) continue;
+        std::filesystem::rename(side, WithSuffix(target, suffix), ec);
+        // A companion left behind would be applied to the fresh file that replaces this one.
+        if (ec) {
+            std::filesystem::remove(side, ec);
+            if (ec) {
+                error = side.string() + ": " + ec.message();
+                return std::nullopt;
+            }
+        }
+    }
+    return target;
+}
+
+std::vector<std::filesystem::path> DataFolder::DamagedTextCopies(const std::filesystem::path& folder, std::string_view name)
+{
+    std::vector<std::filesystem::path> found;
+    const std::string prefix = TextCopyPrefix(name);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind(prefix, 0) == 0 && entry.path().extension() == ".txt") found.push_back(entry.path());
+    }
+    // The names carry the time they were written, so the name order is the age order.
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::optional<std::filesystem::path> DataFolder::KeepDamagedText(
+    const std::filesystem::path& folder, std::string_view name, std::string_view text)
+{
+    for (const auto& file : DamagedTextCopies(folder, name))
+        if (HoldsText(file, text)) return file;
+    std::int64_t stamp = Time::UtcNowMilliseconds();
+    std::filesystem::path file;
+    // Two copies within one millisecond (or a clock set back) must not replace each other.
+    do {
+        file = folder / (TextCopyPrefix(name) + std::to_string(stamp++) + ".txt");
+    } while (Exists(file));
+    if (!WriteFileAtomically(file, text)) return std::nullopt;
+    return file;
+}
 
 bool DataFolder::TryLock()
 {

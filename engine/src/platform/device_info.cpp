@@ -167,8 +167,11 @@ std::string LoadOrCreateInstallId(const std::filesystem::path& folder)
             std::string id = Trim(*contents);
             if (DeviceInfo::IsUuid(id)) return id;
         }
-        // The damaged text is not logged: it may be most of a real id.
-        Log::Warning("[DeviceInfo] The install id file is damaged; a new install id replaces it");
+        // The damaged text is not logged (it may be most of a real id); the file is kept.
+        std::string error;
+        std::optional<std::filesystem::path> kept = DataFolder::MoveAside(file, {}, error);
+        Log::Warning("[DeviceInfo] The install id file is damaged; a new install id replaces it (the old file is {})",
+            kept ? "kept as " + kept->filename().string() : "lost: " + error);
     }
     std::string id = NewUuid();
     if (!DataFolder::WriteFileAtomically(file, id + "\n"))
@@ -325,6 +328,19 @@ void DeviceInfo::SetLanguageOverride(std::string_view code)
 }
 
 bool DeviceInfo::HasLanguageOverride() { return GetState().languageOverride.has_value(); }
+
+namespace {
+std::optional<bool> g_touchScreenOverride;
+} // namespace
+
+bool DeviceInfo::HasTouchScreen()
+{
+    if (g_touchScreenOverride) return *g_touchScreenOverride;
+    if (Platform() == RuntimePlatform::Android || Platform() == RuntimePlatform::IPhone) return true;
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumTouchDevices() > 0;
+}
+
+void DeviceInfo::SetTouchScreenOverride(std::optional<bool> hasTouchScreen) { g_touchScreenOverride = hasTouchScreen; }
 
 RuntimePlatform DeviceInfo::Platform()
 {

@@ -80,27 +80,23 @@ std::string OneLine(std::string text)
     return result;
 }
 
-std::string UtcStamp()
-{
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
-bool Exists(const std::filesystem::path& path)
-{
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix)
 {
     std::filesystem::path result = path;
     result += std::string(suffix);
     return result;
+}
+
+bool IsEmptyFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec;
+}
+
+bool HasContent(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0 && !ec;
 }
 
 // Below this much free space the write-ahead log (a 32 KiB shared-memory index plus a log that
@@ -115,6 +111,16 @@ std::uintmax_t FreeBytes(const std::filesystem::path& folder)
     struct statvfs info{};
     if (::statvfs(folder.c_str(), &info) != 0) return UINTMAX_MAX;
     return static_cast<std::uintmax_t>(info.f_bavail) * info.f_frsize;
+}
+
+const char* KindName(PreferenceStore::Kind kind)
+{
+    switch (kind) {
+    case PreferenceStore::Kind::Int: return "an integer";
+    case PreferenceStore::Kind::Float: return "a float";
+    case PreferenceStore::Kind::String: return "a text";
+    default: return "a value of no known kind";
+    }
 }
 
 // One row as the session sees it. A row whose kind and storage do not match (written by
@@ -159,8 +165,14 @@ struct PreferenceStore::Impl {
 
     void Open()
     {
+        const bool empty = IsEmptyFile(file) && !HasContent(WithSuffix(file, "-wal"));
         OpenResult first = OpenFile();
-        if (first.failure == OpenFailure::None) return;
+        if (first.failure == OpenFailure::None) {
+            // An emptied file (a crash of the filesystem, a truncation) holds nothing to keep, but
+            // the player's progress went with it: say so.
+            if (empty) Log::Warning("[PreferenceStore] {} was empty (0 bytes); started with empty preferences", file.string());
+            return;
+        }
         Close();
 
         if (first.failure == OpenFailure::Damaged) {
@@ -410,27 +422,27 @@ struct PreferenceStore::Impl {
     // inspection. Returns an empty text on success, else why it failed.
     std::string MoveAside(std::string& movedTo)
     {
-        std::string stamp = UtcStamp();
-        std::filesystem::path target = WithSuffix(file, ".damaged-" + stamp);
-        for (int n = 2; Exists(target) || Exists(WithSuffix(target, "-wal")) || Exists(WithSuffix(target, "-shm"));
-             ++n)
-            target = WithSuffix(file, fmt::format(".damaged-{}-{}", stamp, n));
-
-        std::error_code ec;
-        std::filesystem::rename(file, target, ec);
-        if (ec) return ec.message();
-        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-            std::filesystem::path side = WithSuffix(file, suffix);
-            if (!Exists(side)) continue;
-            std::filesystem::rename(side, WithSuffix(target, suffix), ec);
-            // A side file left behind would be applied to the new, empty database.
-            if (ec) {
-                std::filesystem::remove(side, ec);
-                if (ec) return fmt::format("{}: {}", side.string(), ec.message());
-            }
-        }
-        movedTo = target.string();
+        std::string error;
+        std::optional<std::filesystem::path> target = DataFolder::MoveAside(file, {"-wal", "-shm", "-journal"}, error);
+        if (!target) return error;
+        movedTo = target->string();
         return {};
+    }
+
+    // A row about to be overwritten with a value of another kind (a damaged store, or one
+    // written by something else) is kept as text beside the store first, with one line.
+    void KeepRowOfAnotherKind(std::string_view key, const Row& old, PreferenceStore::Kind kind)
+    {
+        std::string text;
+        switch (old.kind) {
+        case PreferenceStore::Kind::Int: text = std::to_string(old.integer); break;
+        case PreferenceStore::Kind::Float: text = fmt::format("{}", std::bit_cast<float>(old.floatBits)); break;
+        default: text = old.text; break;
+        }
+        std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        std::optional<std::filesystem::path> copy = DataFolder::KeepDamagedText(folder, key, text);
+        Log::Warning("[PreferenceStore] \"{}\" held {} and is overwritten with {}; the old value is kept in {}", key,
+            KindName(old.kind), KindName(kind), copy ? copy->string() : std::string("no file (it could not be written)"));
     }
 
     // Runs a prepared write; one statement in autocommit mode is one committed transaction.
@@ -495,6 +507,7 @@ struct PreferenceStore::Impl {
     bool Set(std::string_view key, Row row)
     {
         std::lock_guard lock(mutex);
+        if (const Row* old = Find(key); old && old->kind != row.kind) KeepRowOfAnotherKind(key, *old, row.kind);
         std::string name(key);
         rows[name] = std::move(row);
         pending.insert(std::move(name));
@@ -524,12 +537,12 @@ PreferenceStore::~PreferenceStore() = default;
 
 bool PreferenceStore::SetInt(std::string_view key, std::int32_t value)
 {
-    return _impl->Set(key, Row{.kind = Kind::Int, .integer = value});
+    return _impl->Set(key, Row{.kind = Kind::Int, .integer = value, .floatBits = 0, .text = {}});
 }
 
 bool PreferenceStore::SetFloat(std::string_view key, float value)
 {
-    return _impl->Set(key, Row{.kind = Kind::Float, .floatBits = std::bit_cast<std::uint32_t>(value)});
+    return _impl->Set(key, Row{.kind = Kind::Float, .integer = 0, .floatBits = std::bit_cast<std::uint32_t>(value), .text = {}});
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value)
@@ -640,6 +653,13 @@ PreferenceStore& PreferenceStore::Shared()
         if (Runtime::HasCurrent()) Runtime::Current().AddCloseHook(&PreferenceStore::ResetShared);
     }
     return *shared.store;
+}
+
+PreferenceStore* PreferenceStore::SharedIfOpen()
+{
+    SharedStore& shared = SharedSlot();
+    std::lock_guard lock(shared.mutex);
+    return shared.store.get();
 }
 
 void PreferenceStore::ResetShared()

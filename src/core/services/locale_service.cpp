@@ -6,6 +6,7 @@
 #include "utility/json.h"
 
 #include "engine/device_info.h"
+#include "engine/line_breaker.h"
 #include "engine/resources.h"
 
 namespace Core::Services {
@@ -60,10 +61,12 @@ void LocaleService::SetLanguage(const std::string& lang, std::function<void()> c
     std::string code;
     for (const auto& [name, languageCode] : _availableLanguages)
         if (name == lang) code = languageCode;
-    if (code.empty())
+    if (code.empty()) {
         LogError("No text resource for the language {0}; the texts stay as they were", lang);
-    else
+    } else {
         LoadTexts(RESOURCE_PREFIX + code);
+        Engine::LineBreaker::SetLanguage(code); // lines break by the language's rules
+    }
 
     Log("Language changed: {0}", lang);
     Dispatch(Notifications::NotificationType::LanguageChanged);
@@ -71,22 +74,33 @@ void LocaleService::SetLanguage(const std::string& lang, std::function<void()> c
     if (callback) callback();
 }
 
+std::optional<std::vector<LocaleData>> LocaleService::ReadTexts(std::string_view text, std::string* error)
+{
+    Utility::JSONNode root;
+    if (!Utility::JSON::TryParse(text, root, error) || !root.IsArray()) {
+        if (error && error->empty()) *error = "wrong shape";
+        return std::nullopt;
+    }
+    std::vector<LocaleData> texts;
+    for (const Utility::JSONNode& entry : root.Elements()) {
+        if (!entry.IsObject() || !entry["id"].IsString()) continue;
+        const Utility::JSONNode& value = entry["text"];
+        texts.emplace_back(entry["id"].AsString(), value.IsNull() ? std::string(" ") : value.AsString(" "));
+    }
+    return texts;
+}
+
 void LocaleService::LoadTexts(const std::string& resource)
 {
     std::optional<std::string> text = Engine::Resources::LoadText(resource + ".json");
     if (!text) return; // the loader has named the missing file
-    Utility::JSONNode root;
     std::string error;
-    if (!Utility::JSON::TryParse(*text, root, &error) || !root.IsArray()) {
-        LogError("Text resource {0} is not a JSON array of texts ({1}); the texts stay as they were", resource,
-            error.empty() ? std::string("wrong shape") : error);
+    std::optional<std::vector<LocaleData>> texts = ReadTexts(*text, &error);
+    if (!texts) {
+        LogError("Text resource {0} is not a JSON array of texts ({1}); the texts stay as they were", resource, error);
         return;
     }
-    for (const Utility::JSONNode& entry : root.Elements()) {
-        if (!entry.IsObject() || !entry["id"].IsString()) continue;
-        const Utility::JSONNode& value = entry["text"];
-        SetLocale(LocaleData(entry["id"].AsString(), value.IsNull() ? std::string(" ") : value.AsString(" ")));
-    }
+    for (const LocaleData& entry : *texts) SetLocale(entry);
 }
 
 void LocaleService::SetLocale(const LocaleData& data)

@@ -12,6 +12,8 @@
 
 #include <map>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace Core::Services {
 
@@ -46,6 +48,10 @@ public:
     void SetString(const std::string& localeId, const std::string& value) override;
 
     void Run() override;
+
+    // The entries of a text resource (a JSON array of {"id", "text"}; entries without a text id
+    // are skipped), or nullopt with the reason when it is not such an array.
+    static std::optional<std::vector<LocaleData>> ReadTexts(std::string_view text, std::string* error = nullptr);
 
     // The number of ids in the table (tests).
     std::size_t TextCount() const { return _locales ? _locales->size() : 0; }

@@ -14,15 +14,26 @@ void PreferencesService::Save() { Store().Save(); }
 
 bool PreferencesService::HasUnsavedChanges() { return Store().HasUnsavedChanges(); }
 
+namespace {
+
+// Writes again what a failed write left in the session; a store that is not open has nothing.
+void SaveWhatIsUnsaved()
+{
+    Engine::PreferenceStore* store = Engine::PreferenceStore::SharedIfOpen();
+    if (store && store->HasUnsavedChanges()) store->Save();
+}
+
+}  // namespace
+
 void PreferencesService::Pause(bool paused)
 {
     Service::Pause(paused);
-    if (paused && Store().HasUnsavedChanges()) Store().Save();
+    if (paused) SaveWhatIsUnsaved();
 }
 
 void PreferencesService::OnDestroy()
 {
-    if (Store().HasUnsavedChanges()) Store().Save();
+    SaveWhatIsUnsaved();
     Service::OnDestroy();
 }
 

@@ -302,6 +302,15 @@ TEST_P(DamagedInstallIdTest, IsReplacedWithANewIdAndOneWarning)
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "[DeviceInfo]"));
     EXPECT_EQ(ReadIdFile(), id + "\n");
+    // The damaged file is kept beside the new one, never overwritten.
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Engine::DataFolder::Path()))
+        if (entry.path().filename().string().rfind(std::string(DeviceInfo::INSTALL_ID_FILE) + ".damaged-", 0) == 0) {
+            ++kept;
+            std::ifstream in(entry.path(), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), damaged);
+        }
+    EXPECT_EQ(kept, 1);
 
     // Replaced for good: later reads find the new id and say nothing.
     DeviceInfo::ForgetInstallId();

@@ -170,6 +170,32 @@ TEST(PreferenceStore, WritingAnotherKindReplacesTheValue)
     EXPECT_EQ(store.GetFloat("language"), 0.5f);
 }
 
+// A value about to be overwritten with another kind is copied aside first, one file a value,
+// with one line naming the key, both kinds and the copy.
+TEST(PreferenceStore, ARowOfAnotherKindIsCopiedAsideBeforeItIsOverwritten)
+{
+    TempFolder folder;
+    const auto file = folder / "prefs.sqlite";
+    Execute(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+                  "PRAGMA application_id = 1397446984; PRAGMA user_version = 1;"
+                  "INSERT INTO prefs VALUES('levels_progress', 1, 12);"
+                  "INSERT INTO prefs VALUES('odd', 9, 'kept as it was');");
+    LogCapture log;
+    PreferenceStore store(file);
+    EXPECT_EQ(store.GetString("levels_progress", "default"), "default") << "a typed read of another kind";
+    store.SetString("levels_progress", R"({"Items":[]})");
+    store.SetInt("odd", 1);
+    store.SetString("levels_progress", R"({"Items":[{}]})");  // the same kind: no copy
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"levels_progress\" held an integer and is overwritten with a text"));
+    const auto copies = folder.FilesStartingWith("levels_progress.damaged-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(SkyhopTest::ReadBytes(folder / copies[0]), "12");
+    const auto odd = folder.FilesStartingWith("odd.damaged-");
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(SkyhopTest::ReadBytes(folder / odd[0]), "kept as it was");
+}
+
 TEST(PreferenceStore, HasKeyDeleteKeyDeleteAll)
 {
     TempFolder folder;
@@ -319,9 +345,14 @@ TEST(PreferenceStore, AnEmptyFileIsANewStore)
     LogCapture log;
     PreferenceStore store(folder / "prefs.sqlite");
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "the emptied store says so";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "was empty (0 bytes)"));
     EXPECT_FALSE(store.IsMemoryOnly());
     store.SetInt("a", 1);
     EXPECT_EQ(store.GetInt("a"), 1);
+    log.Clear();
+    PreferenceStore reopened(folder / "prefs.sqlite");
+    EXPECT_EQ(log.Lines().size(), 0u) << "a store with values is not empty";
 }
 
 // Each case damages a store file in its own way; every one must be moved aside untouched, and
