@@ -408,12 +408,12 @@ Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
                   {0.5f, 1}, {PAUSE_ROW_SPACING, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnPolicyButtonClick);
     // A link to the accessibility page, between the round buttons' captions and Resume.
-    Engine::RectTransform* link = Node(panel, "Accessibility", {0.5f, 0}, {0, 162}, {300, 44});
+    Engine::RectTransform* link = Node(panel, "Accessibility", {0.5f, 0}, {0, 157}, {300, 40});
     auto* linkHit = link->gameObject().AddComponent<Engine::Image>();
     linkHit->color = Engine::Color::Clear();
     auto* linkButton = link->gameObject().AddComponent<Engine::Button>();
     linkButton->targetGraphic = linkHit;
-    Text(&link->gameObject(), "Caption", "ids_accessibility", {0.5f, 0.5f}, {}, {292, 40}, 24, LINK_BLUE, true);
+    Text(&link->gameObject(), "Caption", "ids_accessibility", {0.5f, 0.5f}, {}, {292, 36}, 24, LINK_BLUE, true);
     BindClick(linkButton, view, &PauseDialog::OnAccessibilityButtonClick);
     Engine::Button* resume
         = TextButton(panel, "Back", ButtonStyle::Primary, "ids_resume", {0.5f, 0}, {0, 80}, {300, 100});
