@@ -22,6 +22,7 @@
 #include "engine/device_info.h"
 #include "engine/exit_codes.h"
 #include "engine/gallery_scene.h"
+#include "engine/gamepad.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
@@ -75,6 +76,8 @@ int RegisterGame(Engine::Runtime& runtime)
     // A normal launch shows the splash picture at once, while the framework starts.
     if (options.scene.empty()) Startup::ShowLaunchPicture();
     Engine::Input::Install(runtime);
+    // Pads in windowed play; a headless run reads only its scripted input, whatever is plugged in.
+    if (!options.headless) Engine::Gamepads::Install(runtime);
     Startup::WindowMode::Restore(runtime);
 
     // The two entries that run before the first scene: the application and the publisher's

@@ -12,10 +12,14 @@
 #include "game/player_face_controller.h"
 #include "game/trampoline_platform.h"
 
+#include "core/services/accessibility_options.h"
+#include "core/services/i_preferences_service.h"
+
 #include "engine/camera.h"
 #include "engine/collider2d.h"
 #include "engine/finger.h"
 #include "engine/game_object.h"
+#include "engine/gamepad.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics2d.h"
@@ -49,6 +53,7 @@ void Player::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) c
 {
     DIBehaviour::DeclareInjections(inject);
     inject.Field(&Player::_gameSettings);
+    inject.Field(&Player::_preferencesService);
 }
 
 void Player::SetReferences(const References& r)
@@ -102,7 +107,11 @@ void Player::OnPickupRiceStar(NotificationType, const NotificationParamsPtr&)
 
 void Player::Update()
 {
-    MoveHorizontally(GetHorizontalInput());
+    ReadSteeringOptions();
+    float h = GetHorizontalInput(_steerSensitivity);
+    if (h == 0 && _heldSide != 0) h = static_cast<float>(_heldSide);
+    _heldSide = 0;
+    MoveHorizontally(h);
     UpdateJumpState();
     UpdateMaxHeight();
 }
@@ -113,13 +122,27 @@ void Player::UpdateMaxHeight()
     if (y > _maxHeight) _maxHeight = y;
 }
 
-float Player::GetHorizontalInput()
+float Player::GetHorizontalInput(float stickSensitivity)
 {
     if (!Engine::Input::HasCurrent()) return 0;
     const Engine::Input& input = Engine::Input::Current();
     if (input.KeyHeld(Engine::Key::Left)) return -1;
     if (input.KeyHeld(Engine::Key::Right)) return 1;
-    return 0;
+    if (!Engine::Gamepads::HasCurrent()) return 0;
+    // A pad's d-pad steers as the arrows; its stick in proportion (times the sensitivity), up to
+    // the arrows' speed.
+    const Engine::Gamepads& pads = Engine::Gamepads::Current();
+    bool left = pads.ButtonHeld(Engine::GamepadButton::DpadLeft), right = pads.ButtonHeld(Engine::GamepadButton::DpadRight);
+    if (left != right) return left ? -1.0f : 1.0f;
+    return std::clamp(pads.StickX() * stickSensitivity, -1.0f, 1.0f);
+}
+
+void Player::ReadSteeringOptions()
+{
+    if (!_preferencesService) return;
+    const auto options = Core::Services::AccessibilityOptions::Read(*_preferencesService);
+    _steerSensitivity = options.steerSensitivity;
+    _halfScreenSteering = options.halfScreenSteering;
 }
 
 float Player::PictureWidth() const
@@ -163,7 +186,8 @@ float Player::DragTarget(const Engine::Finger& finger) const
     float visibleWidth = 2 * camera->orthographicSize * camera->aspect();
     float pixels = static_cast<float>(camera->pixelWidth());
     if (pixels <= 0) return _fingerDownPlayerPosition;
-    return _fingerDownPlayerPosition + (finger.screenPosition.x - finger.startScreenPosition.x) * visibleWidth / pixels;
+    return _fingerDownPlayerPosition
+        + (finger.screenPosition.x - finger.startScreenPosition.x) * visibleWidth / pixels * _steerSensitivity;
 }
 
 void Player::OnFingerHeld(const Engine::Finger& finger)
@@ -175,6 +199,13 @@ void Player::OnFingerHeld(const Engine::Finger& finger)
         _movedOnLevel = true;
     }
     if (_playerState == PlayerState::Idle) AnimatedJump(_tuning.jumpHeight, &Player::PlayJumpAnimation);
+    if (_halfScreenSteering) {
+        // One-handed play: a finger held on either half of the play area steers that way.
+        Engine::Camera* camera = _camera.Get() ? _camera.Get()->Camera() : nullptr;
+        float middle = camera ? static_cast<float>(camera->pixelWidth()) / 2 : 0;
+        if (middle > 0) _heldSide = finger.screenPosition.x < middle ? -1 : 1;
+        return;
+    }
     MoveHorizontallyToPoint(DragTarget(finger));
 }
 

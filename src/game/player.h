@@ -37,6 +37,9 @@ class CameraController;
 class Enemy;
 class Jetpack;
 class PlayerFaceController;
+namespace Core::Services {
+class IPreferencesService;
+}
 
 class Player : public Core::DIBehaviour {
 public:
@@ -83,10 +86,14 @@ public:
     void OnFingerHeld(const Engine::Finger& finger);
 
     // Steering.
-    static float GetHorizontalInput();
+    // The keys' and the pad's wish, -1 to 1; the stick's deflection is multiplied by
+    // `stickSensitivity` (the "steer_sensitivity" option) and clamped.
+    static float GetHorizontalInput(float stickSensitivity = 1);
     void MoveHorizontally(float h);
     void MoveHorizontallyToPoint(float x);
-    // The world x a drag of the finger aims at.
+    // The world x a drag of the finger aims at (one-to-one times the "steer_sensitivity" option;
+    // with "half_screen_steering" on, a held finger steers towards its half of the play area
+    // instead of dragging).
     float DragTarget(const Engine::Finger& finger) const;
 
     float MaxHeight() const { return _maxHeight; }
@@ -114,6 +121,7 @@ protected:
 private:
     using JumpAnimation = void (Player::*)(std::function<void()>);
 
+    void ReadSteeringOptions();
     void UpdateJumpState();
     void UpdateMaxHeight();
     void Land();
@@ -159,6 +167,7 @@ private:
     Engine::WeakRef<PlayerFaceController> _faceController;
 
     Core::Settings::GameSettings* _gameSettings = nullptr;
+    Core::Services::IPreferencesService* _preferencesService = nullptr;
     GameFeedback _feedback;
 
     Engine::WeakRef<Engine::Rigidbody2D> _rigidbody;
@@ -175,6 +184,9 @@ private:
     float _lastJumpHeight = 0;
     bool _lastJumpBounced = false;
     int _landingCount = 0;
+    float _steerSensitivity = 1;
+    bool _halfScreenSteering = false;
+    int _heldSide = 0;  // the half of the play area a finger holds this frame (-1, 0, 1)
     Engine::InputSubscription _fingerDown;
     Engine::InputSubscription _fingerHeld;
 };

@@ -1,7 +1,9 @@
 #include "ui/base_view_controller.h"
 
 #include "core/notifications/notification_params.h"
+#include "core/services/accessibility_options.h"
 #include "core/services/i_dialogs_service.h"
+#include "core/services/i_preferences_service.h"
 #include "core/services/i_sound_service.h"
 
 #include "engine/button.h"
@@ -22,6 +24,12 @@ void BaseViewController::DeclareInjections(Core::Attributes::InjectionDeclaratio
     DIBehaviour::DeclareInjections(inject);
     inject.ProtectedField(&BaseViewController::_dialogsService);
     inject.ProtectedField(&BaseViewController::_soundService);
+    inject.ProtectedField(&BaseViewController::_viewPreferences);
+}
+
+bool BaseViewController::ReducedMotion() const
+{
+    return _viewPreferences && _viewPreferences->GetBool(Data::AccessibilityKeys::REDUCED_MOTION, false);
 }
 
 std::string BaseViewController::ViewText() const
@@ -121,7 +129,10 @@ void BaseViewController::SetGroupLive(bool live)
 Engine::Routine BaseViewController::InitializeDialog()
 {
     Engine::WeakRef<BaseViewController> self = this;
-    if (!dialogAnimation || !showClip) {
+    if (ReducedMotion()) {
+        SetOpacity(0);
+        SetScale(1);
+    } else if (!dialogAnimation || !showClip) {
         if (animAlpha) SetOpacity(0);
         if (animScale) SetScale(0);
     }
@@ -142,25 +153,29 @@ Engine::Routine BaseViewController::ShowCurve()
 {
     Engine::WeakRef<BaseViewController> self = this;
     PreparePictures();
+    // With reduced motion the view fades in place over the same time, never scaling.
+    const bool fade = ReducedMotion();
+    if (fade) SetScale(1);
     float t = 0;
     for (;;) {
-        float p = inCurve.Evaluate(inDuration > 0 ? t / inDuration : 1.0f);
+        float linear = inDuration > 0 ? t / inDuration : 1.0f;
+        float p = fade ? linear : inCurve.Evaluate(linear);
         if (p >= 1) break;
-        if (animAlpha) SetOpacity(Engine::Mathf::Lerp(0, 1, p));
-        if (animScale) SetScale(Engine::Mathf::Clamp01(p));
+        if (animAlpha || fade) SetOpacity(Engine::Mathf::Lerp(0, 1, p));
+        if (animScale && !fade) SetScale(Engine::Mathf::Clamp01(p));
         t += Engine::Time::unscaledDeltaTime();
         co_await Engine::WaitForEndOfFrame {};
         if (!self) co_return;
     }
-    if (animAlpha) SetOpacity(1);
-    if (animScale) SetScale(1);
+    if (animAlpha || fade) SetOpacity(1);
+    if (animScale || fade) SetScale(1);
 }
 
 Engine::Routine BaseViewController::Open(bool instant)
 {
     Engine::WeakRef<BaseViewController> self = this;
     if (ViewType == UI::ViewType::Screen) instant = true;
-    if (!instant && dialogAnimation && showClip) {
+    if (!instant && dialogAnimation && showClip && !ReducedMotion()) {
         PreparePictures();
         dialogAnimation->Play(showClip->name);
         co_await Engine::WaitForSecondsRealtime {showClip->length};
@@ -182,17 +197,19 @@ Engine::Routine BaseViewController::Close(bool instant)
     onClosingBegin.Invoke(this);
     if (gone()) co_return;
     if (ViewType == UI::ViewType::Screen) instant = true;
-    if (!instant && dialogAnimation && hideClip) {
+    if (!instant && dialogAnimation && hideClip && !ReducedMotion()) {
         dialogAnimation->Play(hideClip->name);
         co_await Engine::WaitForSecondsRealtime {hideClip->length};
         if (gone()) co_return;
     } else if (!instant) {
+        const bool fade = ReducedMotion();
         float t = 0;
         for (;;) {
-            float p = outCurve.Evaluate(outDuration > 0 ? t / outDuration : 1.0f);
+            float linear = outDuration > 0 ? t / outDuration : 1.0f;
+            float p = fade ? linear : outCurve.Evaluate(linear);
             if (p >= 1) break;
-            if (animAlpha && viewGroup) SetOpacity(Engine::Mathf::Lerp(1, 0, p));
-            if (animScale) SetScale(1 - Engine::Mathf::Clamp01(p));
+            if ((animAlpha || fade) && viewGroup) SetOpacity(Engine::Mathf::Lerp(1, 0, p));
+            if (animScale && !fade) SetScale(1 - Engine::Mathf::Clamp01(p));
             t += Engine::Time::unscaledDeltaTime();
             co_await Engine::WaitForEndOfFrame {};
             if (gone()) co_return;
@@ -228,7 +245,7 @@ void BaseViewController::StartDisplay(bool instant)
 Engine::Routine BaseViewController::display_co()
 {
     Engine::WeakRef<BaseViewController> self = this;
-    if (dialogAnimation && showClip) {
+    if (dialogAnimation && showClip && !ReducedMotion()) {
         PreparePictures();
         dialogAnimation->Play(showClip->name);
         co_await Engine::WaitForSecondsRealtime {showClip->length};
@@ -259,17 +276,19 @@ void BaseViewController::StartHide(bool instant)
 Engine::Routine BaseViewController::hide_co()
 {
     Engine::WeakRef<BaseViewController> self = this;
-    if (dialogAnimation && hideClip) {
+    if (dialogAnimation && hideClip && !ReducedMotion()) {
         dialogAnimation->Play(hideClip->name);
         co_await Engine::WaitForSecondsRealtime {hideClip->length};
         if (!self) co_return;
     } else {
+        const bool fade = ReducedMotion();
         float t = 0;
         for (;;) {
-            float p = outCurve.Evaluate(outDuration > 0 ? t / outDuration : 1.0f);
+            float linear = outDuration > 0 ? t / outDuration : 1.0f;
+            float p = fade ? linear : outCurve.Evaluate(linear);
             if (p >= 1) break;
-            if (animAlpha && viewGroup) SetOpacity(Engine::Mathf::Lerp(1, 0, p));
-            if (animScale) SetScale(1 - Engine::Mathf::Clamp01(p));
+            if ((animAlpha || fade) && viewGroup) SetOpacity(Engine::Mathf::Lerp(1, 0, p));
+            if (animScale && !fade) SetScale(1 - Engine::Mathf::Clamp01(p));
             t += Engine::Time::unscaledDeltaTime();
             co_await Engine::WaitForEndOfFrame {};
             if (!self) co_return;

@@ -20,6 +20,7 @@
 
 namespace Core::Services {
 class IDialogsService;
+class IPreferencesService;
 class ISoundService;
 } // namespace Core::Services
 
@@ -104,9 +105,12 @@ protected:
     virtual void PlayClickSound();
     // The text the clip errors start with.
     std::string ViewText() const;
+    // The "reduced_motion" option: views fade in and out instead of scaling or playing clips.
+    bool ReducedMotion() const;
 
     Core::Services::IDialogsService* _dialogsService = nullptr;
     Core::Services::ISoundService* _soundService = nullptr;
+    Core::Services::IPreferencesService* _viewPreferences = nullptr;
 
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override;
 

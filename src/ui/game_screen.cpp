@@ -14,6 +14,7 @@
 #include "core/services/i_sound_service.h"
 #include "core/settings/application_settings.h"
 
+#include "engine/gamepad.h"
 #include "engine/log.h"
 #include "engine/tweens.h"
 
@@ -120,6 +121,7 @@ void GameScreen::ShowSoftTutor(bool show)
 
 void GameScreen::Update()
 {
+    FollowGamepad();
     Engine::RectTransform* bar = _progressBar.Get();
     LevelController* level = _levelController.Get();
     if (!bar || !level) return;
@@ -142,6 +144,17 @@ void GameScreen::OnApplicationPause(bool paused)
 {
     // Going to the background mid-run: the pause dialog stops game time until the player is back.
     if (!paused || GameController::CurrentGameState != GameState::Playing) return;
+    if (_dialogsService && _dialogsService->IsDisplayingDialog()) return;
+    ShowView(ViewName::PauseDialog);
+}
+
+void GameScreen::FollowGamepad()
+{
+    // Start pauses, and a pad pulled out mid-run pauses as a lost focus does.
+    if (!Engine::Gamepads::HasCurrent()) return;
+    const Engine::Gamepads& pads = Engine::Gamepads::Current();
+    if (!pads.ButtonPressed(Engine::GamepadButton::Start) && !pads.LostThisFrame()) return;
+    if (GameController::CurrentGameState != GameState::Playing) return;
     if (_dialogsService && _dialogsService->IsDisplayingDialog()) return;
     ShowView(ViewName::PauseDialog);
 }

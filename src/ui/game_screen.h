@@ -3,7 +3,8 @@
 // climb's progress bar, the steering hint shown after every level load until the first touch,
 // and the buttons for the pause dialog, the levels menu and (in development builds only) the
 // developer settings. It asks for the banner when it is created, and opens the pause dialog
-// when the window loses focus during play, so the game never runs on unwatched.
+// when the window loses focus during play, so the game never runs on unwatched (and likewise
+// when a pad's Start is pressed or the pad in use is pulled out).
 //
 // It lives with the game scene on the screens layer; the dialogs service does not create it.
 // The scene gives it the level controller (SetLevelController).
@@ -72,6 +73,7 @@ protected:
 private:
     void ShowView(ViewName name);
     void ShowSoftTutor(bool show);
+    void FollowGamepad();
 
     Engine::WeakRef<LevelController> _levelController;
     Core::Services::IPlayerDataService* _playerDataService = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/game_view_templates.h"
 
+#include "ui/accessibility_dialog.h"
 #include "ui/confirm_dialog.h"
 #include "ui/custom_slider.h"
 #include "ui/develop_settings_dialog.h"
@@ -30,6 +31,7 @@ using namespace UI::Build;
 constexpr Engine::Color TEXT_SHADOW = Engine::Color(0.18f, 0.16f, 0.31f, 0.55f);
 constexpr Engine::Color SOFT_NAVY = Engine::Color::Hex(0x6A6790);
 constexpr Engine::Color WARNING_RED = Engine::Color::Hex(0xD8413A);
+constexpr Engine::Color LINK_BLUE = Engine::Color::Hex(0x2F7BEA);
 // The steering hint's centre above the bottom of the screen, in canvas units: its lowest picture
 // stays above the hero and the first platform of every level start.
 constexpr float SOFT_TUTOR_Y = 460;
@@ -405,6 +407,14 @@ Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
     BindClick(CaptionedRoundButton(panel, "Privacy", RoundColor::Blue, "ui/icon_privacy", "ids_privacy_policy",
                   {0.5f, 1}, {PAUSE_ROW_SPACING, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnPolicyButtonClick);
+    // A link to the accessibility page, between the round buttons' captions and Resume.
+    Engine::RectTransform* link = Node(panel, "Accessibility", {0.5f, 0}, {0, 157}, {300, 40});
+    auto* linkHit = link->gameObject().AddComponent<Engine::Image>();
+    linkHit->color = Engine::Color::Clear();
+    auto* linkButton = link->gameObject().AddComponent<Engine::Button>();
+    linkButton->targetGraphic = linkHit;
+    Text(&link->gameObject(), "Caption", "ids_accessibility", {0.5f, 0.5f}, {}, {292, 36}, 24, LINK_BLUE, true);
+    BindClick(linkButton, view, &PauseDialog::OnAccessibilityButtonClick);
     Engine::Button* resume
         = TextButton(panel, "Back", ButtonStyle::Primary, "ids_resume", {0.5f, 0}, {0, 80}, {300, 100});
     BindClick(resume, view, &PauseDialog::OnBackButtonClick);
@@ -523,6 +533,53 @@ Engine::GameObject* BuildDevelopSettingsDialog(Engine::GameObject* parent)
     return node;
 }
 
+// ------------------------------------------------------------------------------------------
+// Accessibility
+
+// A row of the accessibility page: its label on the left, a value button on the right.
+Engine::Button* ValueRow(Engine::GameObject* rows, int index, const std::string& stringId, Engine::Label*& value)
+{
+    const float y = -46 - index * 72.0f;
+    Text(rows, stringId + "Label", stringId, {0, 1}, {150, y}, {250, 48}, 26, NAVY, true)->align
+        = Engine::TextAlign::Left;
+    Engine::Button* button = TextButton(rows, stringId + "Button", ButtonStyle::Secondary, "", {1, 1}, {-80, y}, {130, 64});
+    value = button->gameObject().GetComponentInChildren<Engine::Label>();
+    value->fontSize = 26;
+    return button;
+}
+
+CustomToggle* SwitchRow(Engine::GameObject* rows, int index, const std::string& stringId)
+{
+    const float y = -46 - index * 72.0f;
+    Text(rows, stringId + "Label", stringId, {0, 1}, {150, y}, {250, 48}, 26, NAVY, true)->align
+        = Engine::TextAlign::Left;
+    return Switch(rows, stringId + "Switch", {1, 1}, {-80, y});
+}
+
+Engine::GameObject* BuildAccessibilityDialog(Engine::GameObject* parent)
+{
+    Engine::GameObject* node = nullptr;
+    auto* view = DialogRoot<AccessibilityDialog>(parent, "AccessibilityDialog", true, node);
+    Engine::GameObject* panel = PanelOf(node, {0, 10}, {480, 690});
+    Header(panel, "ids_accessibility", 420);
+    Engine::Image* rows = Picture(panel, "Options", "ui/panel_inset", {0.5f, 1}, {0, -292}, {420, 450});
+    rows->SetSliced("ui/panel_inset", 32);
+    rows->raycastTarget = false;
+    Engine::GameObject* r = &rows->gameObject();
+    view->reducedMotionToggle = SwitchRow(r, 0, "ids_reduced_motion");
+    Engine::Label* value = nullptr;
+    view->textScaleButton = ValueRow(r, 1, "ids_text_size", value);
+    view->textScaleValue = value;
+    view->sensitivityButton = ValueRow(r, 2, "ids_steer_sensitivity", value);
+    view->sensitivityValue = value;
+    view->halfScreenToggle = SwitchRow(r, 3, "ids_half_screen_steering");
+    view->ghostToggle = SwitchRow(r, 4, "ids_ghost");
+    view->padRumbleToggle = SwitchRow(r, 5, "ids_pad_rumble");
+    view->closeButton = TextButton(panel, "Close", ButtonStyle::Primary, "ids_close", {0.5f, 0}, {0, 80}, {300, 100});
+    node->AddComponent<ViewKeys>()->backButton = view->closeButton;
+    return node;
+}
+
 } // namespace
 
 void RegisterGameViewTemplates()
@@ -536,6 +593,7 @@ void RegisterGameViewTemplates()
     Engine::Templates::Register(CONFIRM_DIALOG_TEMPLATE, BuildConfirmDialog);
     Engine::Templates::Register(RATE_US_DIALOG_TEMPLATE, BuildRateUsDialog);
     Engine::Templates::Register(DEVELOP_SETTINGS_DIALOG_TEMPLATE, BuildDevelopSettingsDialog);
+    Engine::Templates::Register(ACCESSIBILITY_DIALOG_TEMPLATE, BuildAccessibilityDialog);
 }
 
 } // namespace UI

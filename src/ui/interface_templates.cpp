@@ -5,6 +5,7 @@
 #include "ui/progress_not_saved_notice.h"
 #include "ui/shroud.h"
 #include "ui/ui_locker.h"
+#include "ui/view_focus.h"
 #include "ui/views_container.h"
 #include "ui/wheel_loader.h"
 
@@ -41,6 +42,13 @@ Engine::GameObject* BuildViewsContainer(Engine::GameObject* parent)
     container->ScreensLayer = &Build::Stretched(root, "Screens")->gameObject();
     container->WidgetsLayer = &Build::Stretched(root, "Widgets")->gameObject();
     container->DialogsLayer = &Build::Stretched(root, "Dialogs")->gameObject();
+    // The focus ring of pad and keyboard players, over the dialogs.
+    Engine::RectTransform* focusLayer = Build::Stretched(root, "Focus");
+    Engine::Image* ring = Build::Picture(&focusLayer->gameObject(), "FocusRing", "ui/focus_ring", {0, 0}, {}, {96, 96});
+    ring->SetSliced("ui/focus_ring", 32);
+    ring->raycastTarget = false;
+    ring->gameObject().SetActive(false);
+    root->AddComponent<ViewFocus>()->ring = ring->GetComponent<Engine::RectTransform>();
     container->LoaderLayer = &Build::Stretched(root, "Loader")->gameObject();
     container->LockerLayer = &Build::Stretched(root, "Locker")->gameObject();
     container->Raycaster = raycaster;

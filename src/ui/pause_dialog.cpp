@@ -118,6 +118,12 @@ void PauseDialog::OnPolicyButtonClick()
 
 void PauseDialog::OnBackButtonClick() { CloseDialog(false); }
 
+void PauseDialog::OnAccessibilityButtonClick()
+{
+    Dispatch(Core::Notifications::NotificationType::ShowView,
+        Core::Notifications::ShowViewNotificationParams::Get(ViewName::AccessibilityDialog));
+}
+
 void PauseDialog::OnMediationDebuggerClick() { Sdk::Ads::HouseAdsSdk::Shared().ShowMediationDebugger(); }
 
 void PauseDialog::OnCheatCompleteLevelClick()

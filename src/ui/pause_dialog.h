@@ -1,8 +1,8 @@
 #pragma once
 // The pause dialog, opened from the game screen: the sound, music and vibration switches, a
 // restart behind a yes/no confirmation, the leaderboard, the privacy-policy page and back; each
-// use is reported as a "pause_button" event. Development builds add the mediation debugger and
-// an instant win of the level.
+// use is reported as a "pause_button" event. A link opens the accessibility page (its use is not
+// reported). Development builds add the mediation debugger and an instant win of the level.
 //
 // Its creation step does nothing: the handlers are bound by its template, and its buttons make
 // no click of their own.
@@ -46,6 +46,8 @@ public:
     void ConfirmRestartHandler(bool result);
     void OnLeaderboardButtonClick();
     void OnPolicyButtonClick();
+    // Opens the accessibility page over the dialog (not reported).
+    void OnAccessibilityButtonClick();
     void OnMediationDebuggerClick();
     void OnCheatCompleteLevelClick();
 

@@ -34,7 +34,7 @@ void VictoryDialog::OnAppInitialized()
     BaseViewController::OnAppInitialized();
     IgnoreTapsWhileClosing(*this);
     BindClick(nextButton.Get(), this, &VictoryDialog::OnNextButtonClick);
-    if (Engine::RectTransform* rays = _rays.Get())
+    if (Engine::RectTransform* rays = _rays.Get(); rays && !ReducedMotion())
         _tweens.push_back(Engine::Tweens::LocalRotate(rays->transform(), -360, 12, Engine::RotateMode::Beyond360)
                               .SetEase(Engine::Ease::Linear)
                               .SetLoops(-1, Engine::LoopType::Incremental));
@@ -102,6 +102,19 @@ void VictoryDialog::PlayFinishAnimation(const Engine::SpriteRenderer* sprite)
     }
     const Engine::Vector2 endPosition = target->anchoredPosition;
     const Engine::Vector2 endSize = target->sizeDelta;
+    if (ReducedMotion()) {
+        // Reduced motion: the picture fades in at its place on the card over the flight's time.
+        player->anchoredPosition = endPosition;
+        player->sizeDelta = endSize;
+        player->transform().SetLocalRotation(target->transform().localRotation());
+        if (auto* picture = player->GetComponent<Engine::Image>()) {
+            picture->color.a = 0;
+            _tweens.push_back(Engine::Tweens::To([picture] { return picture->color.a; },
+                [picture](float a) { picture->color.a = a; }, 1.0f, FLIGHT_SECONDS)
+                                  .SetTarget(player));
+        }
+        return;
+    }
     _tweens.push_back(Engine::Tweens::To([player] { return player->anchoredPosition; },
         [player](Engine::Vector2 p) { player->anchoredPosition = p; }, endPosition, FLIGHT_SECONDS)
                           .SetTarget(player));
@@ -137,11 +150,13 @@ void VictoryDialog::PlayStars()
         const bool won = static_cast<int>(i) < _stars;
         star->gameObject().SetActive(won);
         if (!won) continue;
+        // With reduced motion the stars grow in without overshooting.
+        const bool reduced = ReducedMotion();
         star->transform().SetLocalScale({0, 0});
         Engine::WeakRef<VictoryDialog> self(this);
         _tweens.push_back(Engine::Tweens::Scale(star->transform(), 1.0f, STAR_POP)
                               .SetDelay(STAR_INTERVAL * static_cast<float>(i))
-                              .SetEase(Engine::Ease::OutBack)
+                              .SetEase(reduced ? Engine::Ease::Linear : Engine::Ease::OutBack)
                               .OnStart([self, i] {
                                   if (self && self->_soundService)
                                       self->_soundService->PlaySoundPitchProgression("Star", static_cast<int>(i) * 2);

@@ -1,7 +1,8 @@
 #pragma once
 // The level-won dialog. It opens at once without a shroud: a copy of the hero flies from where
 // it finished in the level to its place on the card while the rest of the dialog fades in on
-// game time, then the won stars pop in one after the other. Its next button, used once, starts
+// game time, then the won stars pop in one after the other. With reduced motion the copy of the
+// hero fades in at its place instead of flying, and the rays behind it stand still. Its next button, used once, starts
 // the next level and, when the player data allows, asks for a rating.
 //
 // The fade steps on scaled game time, so the dialog must never pause the game.

@@ -1,5 +1,8 @@
 #include "persistence_fixture.h"
 
+#include "fakes/virtual_pad.h"
+
+#include "core/services/accessibility_options.h"
 #include "core/services/game_options_service.h"
 #include "core/services/preferences_service.h"
 #include "core/services/vibration_service.h"
@@ -21,7 +24,7 @@ protected:
         ServicesTest::SetUp();
         DesktopHaptics::Shared().Clear();
         DesktopHaptics::Shared().SetSupportsHaptics(true);
-        Add<PreferencesService>();
+        preferences = Add<PreferencesService>();
         options = Add<GameOptionsService>();
         vibration = Add<VibrationService>();
         Wire();
@@ -33,6 +36,7 @@ protected:
         DesktopHaptics::Shared().SetSupportsHaptics(true);
         ServicesTest::TearDown();
     }
+    PreferencesService* preferences = nullptr;
     GameOptionsService* options = nullptr;
     VibrationService* vibration = nullptr;
 };
@@ -68,6 +72,32 @@ TEST_F(Vibration, DevicesWithoutHapticsGetAPlainVibration)
     vibration->VibrateHeavy();
     EXPECT_EQ(haptics.Count(HapticPulseKind::Vibration), 2u);
     EXPECT_EQ(haptics.Count(HapticPulseKind::Light) + haptics.Count(HapticPulseKind::Heavy), 0u);
+}
+
+TEST_F(Vibration, APadRumblesWithThePulsesOnlyWhileItsOptionIsOn)
+{
+    PluggedPad rig(*world);
+    ASSERT_TRUE(rig.sdl.started) << SDL_GetError();
+    rig.pads.BeginFrame();
+    ASSERT_TRUE(rig.pads.Connected());
+    VirtualPad& pad = rig.pad;
+
+    vibration->VibrateHeavy();
+    EXPECT_TRUE(pad.rumbles.empty()) << "off by default";
+
+    preferences->SetBool(Data::AccessibilityKeys::PAD_RUMBLE, true);
+    vibration->VibrateLight();
+    vibration->VibrateHeavy();
+    ASSERT_EQ(pad.rumbles.size(), 2u);
+    EXPECT_LT(pad.rumbles[0].first, pad.rumbles[1].first) << "a light pulse rumbles softer than a heavy one";
+    EXPECT_EQ(DesktopHaptics::Shared().Count(HapticPulseKind::Rumble), 0u) << "the haptics stay as they are";
+
+    options->SetVibration(false);
+    vibration->VibrateMedium();
+    EXPECT_EQ(pad.rumbles.size(), 3u) << "the pad's rumble is an option of its own";
+    preferences->SetBool(Data::AccessibilityKeys::PAD_RUMBLE, false);
+    vibration->VibrateMedium();
+    EXPECT_EQ(pad.rumbles.size(), 3u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "startup/startup_templates.h"
 
 #include "engine/canvas_group.h"
+#include "engine/label.h"
 #include "engine/line_breaker.h"
 
 #include <algorithm>
@@ -206,6 +207,38 @@ TEST_P(LayoutScreenshots, EveryViewFitsTheColumnWithoutOverlapsOrBrokenWords)
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, LayoutScreenshots,
     ::testing::Combine(::testing::ValuesIn(SHAPES), ::testing::ValuesIn(LANGUAGES)), [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).code;
+    });
+
+// The same tour at the largest text size the accessibility page offers (150 %): every text
+// grows only as far as it fits, so the views still fit.
+class LargeTextLayout : public LayoutScreenshots {
+protected:
+    void SetUp() override
+    {
+        LayoutScreenshots::SetUp();
+        Engine::Label::SetTextScale(1.5f);
+    }
+    void TearDown() override
+    {
+        Engine::Label::SetTextScale(1);
+        LayoutScreenshots::TearDown();
+    }
+};
+
+TEST_P(LargeTextLayout, EveryViewStillFitsAtTheLargestTextSize)
+{
+    auto* privacy = Show<UI::BaseViewController>(ViewName::PrivacyDialog, {}, UI::ViewCreationOptions::NoShroud);
+    ASSERT_NE(privacy, nullptr);
+    Check(privacy->gameObject(), "privacy_150");
+    Close(ViewName::PrivacyDialog);
+    TourGameViews([this](Engine::GameObject& view, const std::string& name) { Check(view, name + "_150"); });
+}
+
+const Shape LARGE_TEXT_SHAPES[] = {SHAPES[0], SHAPES[1], SHAPES[3]};
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, LargeTextLayout,
+    ::testing::Combine(::testing::ValuesIn(LARGE_TEXT_SHAPES), ::testing::ValuesIn(LANGUAGES)), [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).code;
     });
 

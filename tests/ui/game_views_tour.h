@@ -107,6 +107,10 @@ protected:
         ASSERT_NE(confirm, nullptr);
         check(confirm->gameObject(), "confirm");
         Close(ViewName::ConfirmDialog);
+        auto* accessibility = Show<UI::BaseViewController>(ViewName::AccessibilityDialog);
+        ASSERT_NE(accessibility, nullptr);
+        check(accessibility->gameObject(), "accessibility");
+        Close(ViewName::AccessibilityDialog);
         Close(ViewName::PauseDialog);
 
         auto* rate = Show<UI::RateUsDialog>(ViewName::RateUsDialog);

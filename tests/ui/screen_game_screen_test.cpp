@@ -1,9 +1,12 @@
 // The game screen: the banner asked for at creation, the level label and star counter following
 // the level controller's notifications, the steering hint shown at every level load until the
 // first touch, its buttons opening their dialogs, the developer button of development builds,
-// and the pause dialog opened when the window loses focus during play.
+// and the pause dialog opened when the window loses focus during play, when a pad's Start is
+// pressed and when the pad in use is pulled out mid-run.
 
 #include "screen_fixture.h"
+
+#include "fakes/virtual_pad.h"
 
 #include "game/game_controller.h"
 #include "ui/game_screen.h"
@@ -129,6 +132,49 @@ TEST_F(GameScreenTest, LosingFocusDuringPlayOpensThePauseDialog)
     Step(4);
     screen->OnApplicationPause(true);
     EXPECT_EQ(Requested(ViewName::PauseDialog), 1u) << "not over an open dialog";
+}
+
+TEST_F(GameScreenTest, StartOrAPadPulledOutMidRunOpensThePauseDialog)
+{
+    VirtualPad::Subsystems sdl;
+    ASSERT_TRUE(sdl.started) << SDL_GetError();
+    Engine::Gamepads pads(*world, *input);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            VirtualPad::Pump(pads, *input);
+            Step();
+        }
+    };
+    auto pad = std::make_unique<VirtualPad>("Pad");
+    frames(4);
+    pad->Press(SDL_CONTROLLER_BUTTON_START, true);
+    frames(1);
+    EXPECT_EQ(Requested(ViewName::PauseDialog), 0u) << "not while no level is being played";
+    pad->Press(SDL_CONTROLLER_BUTTON_START, false);
+
+    GameController::CurrentGameState = GameState::Playing;
+    frames(2);
+    pad->Press(SDL_CONTROLLER_BUTTON_START, true);
+    frames(1);
+    EXPECT_EQ(Requested(ViewName::PauseDialog), 1u) << "Start pauses";
+    EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
+    pad->Press(SDL_CONTROLLER_BUTTON_START, false);
+    frames(2);
+    pad->Press(SDL_CONTROLLER_BUTTON_START, true);
+    frames(1);
+    EXPECT_EQ(Requested(ViewName::PauseDialog), 1u) << "not over an open dialog";
+    pad->Press(SDL_CONTROLLER_BUTTON_START, false);
+    dialogs->CloseDialogByName(ViewName::PauseDialog, true);
+    frames(6);
+    ASSERT_EQ(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr);
+
+    auto second = std::make_unique<VirtualPad>("Second");
+    frames(2);
+    EXPECT_EQ(Requested(ViewName::PauseDialog), 1u) << "a pad plugged in mid-run takes over without a pause";
+    EXPECT_EQ(pads.ActiveName(), "Second");
+    second.reset();
+    frames(1);
+    EXPECT_EQ(Requested(ViewName::PauseDialog), 2u) << "the pad in use pulled out mid-run";
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include "ui/victory_dialog.h"
 
+#include "core/services/i_preferences_service.h"
+
 #include "engine/camera.h"
 #include "engine/sprite_renderer.h"
 
@@ -25,6 +27,19 @@ protected:
     VictoryDialog* OpenVictory(int stars, int level, Engine::SpriteRenderer* sprite = nullptr)
     {
         return Open<VictoryDialog>(ViewName::VictoryDialog, VictoryDialogData {stars, level, sprite}, VICTORY_OPTIONS);
+    }
+    // A camera with a 16-unit view and the hero at (2, -4) under it.
+    Engine::SpriteRenderer* HeroInView(Engine::Camera*& camera)
+    {
+        Engine::GameObject* cameraObject = Engine::GameObject::Create("MainCamera");
+        camera = cameraObject->AddComponent<Engine::Camera>();
+        camera->orthographicSize = 8;
+        Engine::GameObject* hero = Engine::GameObject::Create("Hero");
+        hero->transform().SetLocalPosition({2, -4});
+        auto* sprite = hero->AddComponent<Engine::SpriteRenderer>();
+        sprite->sprite = Engine::Sprite("hero/body", 100);
+        Step();
+        return sprite;
     }
 };
 
@@ -129,14 +144,8 @@ TEST_F(VictoryDialogTest, AsksForARatingOnlyWhenThePlayerDataAllowsItAtTheTap)
 
 TEST_F(VictoryDialogTest, TheHerosCopyStartsOverTheHeroAndLandsOnItsTarget)
 {
-    Engine::GameObject* cameraObject = Engine::GameObject::Create("MainCamera");
-    auto* camera = cameraObject->AddComponent<Engine::Camera>();
-    camera->orthographicSize = 8;
-    Engine::GameObject* hero = Engine::GameObject::Create("Hero");
-    hero->transform().SetLocalPosition({2, -4});
-    auto* sprite = hero->AddComponent<Engine::SpriteRenderer>();
-    sprite->sprite = Engine::Sprite("hero/body", 100);
-    Step();
+    Engine::Camera* camera = nullptr;
+    Engine::SpriteRenderer* sprite = HeroInView(camera);
 
     VictoryDialog* view = OpenVictory(2, 0, sprite);
     ASSERT_NE(view, nullptr);
@@ -154,6 +163,37 @@ TEST_F(VictoryDialogTest, TheHerosCopyStartsOverTheHeroAndLandsOnItsTarget)
     EXPECT_NEAR(view->_player->anchoredPosition.x, view->_target->anchoredPosition.x, 0.01f);
     EXPECT_NEAR(view->_player->anchoredPosition.y, view->_target->anchoredPosition.y, 0.01f);
     EXPECT_NEAR(view->_player->sizeDelta.x, view->_target->sizeDelta.x, 0.01f);
+}
+
+TEST_F(VictoryDialogTest, WithReducedMotionTheHerosCopyFadesInAtItsPlace)
+{
+    Core::App::Get<Core::Services::IPreferencesService>()->SetBool("reduced_motion", true);
+    Engine::Camera* camera = nullptr;
+    Engine::SpriteRenderer* sprite = HeroInView(camera);
+
+    VictoryDialog* view = OpenVictory(2, 0, sprite);
+    ASSERT_NE(view, nullptr);
+    auto* picture = view->_player->GetComponent<Engine::Image>();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(view->_rays);
+    float rays = view->_rays->transform().localRotation();
+    float lastAlpha = -1;
+    for (int frame = 0; frame < 40; ++frame) {
+        Step();
+        EXPECT_NEAR(view->_player->anchoredPosition.x, view->_target->anchoredPosition.x, 0.01f) << "never flies";
+        EXPECT_NEAR(view->_player->anchoredPosition.y, view->_target->anchoredPosition.y, 0.01f);
+        EXPECT_GE(picture->color.a, lastAlpha) << "it fades in";
+        lastAlpha = picture->color.a;
+    }
+    EXPECT_NEAR(picture->color.a, 1, 1e-3f);
+    EXPECT_EQ(view->_rays->transform().localRotation(), rays) << "the rays stand still";
+    float largest = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        Step();
+        for (const auto& star : view->_wonStars)
+            if (star) largest = std::max(largest, star->transform().localScale().x);
+    }
+    EXPECT_NEAR(largest, 1, 1e-3f) << "the stars grow in without overshooting";
 }
 
 TEST_F(VictoryDialogTest, TheShroudTapDoesNothing)

@@ -3,7 +3,13 @@
 // alignment in the rectangle, wrapping at its width, and best fit, which shrinks the size from
 // `fontSize` down to `minFontSize` until the text fits the rectangle. Sizes are canvas units.
 //
-// The layout is kept until the text, the style or the rectangle's pixel size changes.
+// The layout is kept until the text, the style, the text scale or the rectangle's pixel size
+// changes.
+//
+// The text scale (SetTextScale, 1 by default, at most 2) enlarges every label for players who
+// want larger text: a label asks for `fontSize` times the scale and shrinks back as far as it
+// must to fit its rectangle, never below its own `fontSize` (or `minFontSize` with best fit), so
+// a text that fitted still fits.
 
 #include "engine/graphic.h"
 #include "engine/text_renderer.h"
@@ -30,6 +36,9 @@ public:
 
     const std::string& text() const { return _text; }
     void SetText(std::string text);
+
+    static void SetTextScale(float scale);
+    static float TextScale();
 
     // Lays the text out now for the node's current rectangle (needs a renderer for its fonts);
     // false without one.

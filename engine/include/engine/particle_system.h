@@ -75,8 +75,13 @@ public:
     // Stops emitting; live particles finish their lives. `clear` removes them too.
     void Stop(bool clear = false);
     void Clear();
-    // Emits `count` particles now, playing or not (up to maxParticles).
+    // Emits `count` particles now, playing or not (up to maxParticles), times the density.
     void Emit(int count);
+
+    // The share of particles every system emits (1 by default; reduced motion asks for a
+    // quarter): bursts and rates are scaled, a burst of at least one keeps at least one.
+    static void SetDensity(float density);
+    static float Density();
     // From Play until Stop; a system that does not loop stops playing once its cycle is over and
     // its last particle is gone.
     bool isPlaying() const { return _playing; }
@@ -98,6 +103,7 @@ private:
     float Random01();
     float Spread(float value, float spread) { return value + (Random01() * 2 - 1) * spread; }
     void EmitOne();
+    void EmitUnscaled(int count);
     void Seed();
 
     std::vector<Particle> _particles;

@@ -62,7 +62,21 @@ void ParticleSystem::Stop(bool clear)
 
 void ParticleSystem::Clear() { _particles.clear(); }
 
+namespace {
+float g_density = 1;
+} // namespace
+
+void ParticleSystem::SetDensity(float density) { g_density = std::isfinite(density) ? std::clamp(density, 0.0f, 1.0f) : 1.0f; }
+
+float ParticleSystem::Density() { return g_density; }
+
 void ParticleSystem::Emit(int count)
+{
+    if (count <= 0) return;
+    EmitUnscaled(std::max(1, static_cast<int>(std::lround(static_cast<float>(count) * g_density))));
+}
+
+void ParticleSystem::EmitUnscaled(int count)
 {
     for (int i = 0; i < count && static_cast<int>(_particles.size()) < maxParticles; ++i) EmitOne();
 }
@@ -110,10 +124,10 @@ void ParticleSystem::Simulate(float deltaTime)
         float from = _time, to = _time + step;
         for (const ParticleBurst& burst : bursts)
             if (burst.time >= from && burst.time < to) Emit(burst.count);
-        _toEmit += emissionRate * step;
+        _toEmit += emissionRate * g_density * step;
         int whole = static_cast<int>(_toEmit);
         if (whole > 0) {
-            Emit(whole);
+            EmitUnscaled(whole);
             _toEmit -= static_cast<float>(whole);
         }
         _time = to;

@@ -28,21 +28,32 @@ TextStyle Label::Style(int pixelSize) const
     return style;
 }
 
+namespace {
+float g_textScale = 1;
+} // namespace
+
+void Label::SetTextScale(float scale) { g_textScale = std::isfinite(scale) ? std::clamp(scale, 1.0f, 2.0f) : 1.0f; }
+
+float Label::TextScale() { return g_textScale; }
+
 bool Label::LayoutFor(TextRenderer& text, const Rect& target, float scaleFactor)
 {
     std::size_t key = std::hash<float> {}(fontSize) ^ (std::hash<float> {}(minFontSize) << 1)
         ^ (std::hash<float> {}(lineSpacing) << 2)
         ^ (static_cast<std::size_t>(bestFit) << 3 | static_cast<std::size_t>(weight) << 4
             | static_cast<std::size_t>(align) << 6 | static_cast<std::size_t>(verticalAlign) << 8
-            | static_cast<std::size_t>(wrap) << 10);
+            | static_cast<std::size_t>(wrap) << 10)
+        ^ (std::hash<float> {}(g_textScale) << 12);
     int width = static_cast<int>(std::lround(target.width));
     int height = static_cast<int>(std::lround(target.height));
     bool fresh = _laidText != _text || width != _laidWidth || height != _laidHeight || scaleFactor != _laidScale
         || key != _styleKey;
     if (fresh) {
-        int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scaleFactor)));
-        if (bestFit) {
-            int minPixels = std::max(1, static_cast<int>(std::lround(minFontSize * scaleFactor)));
+        int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * g_textScale * scaleFactor)));
+        if (bestFit || g_textScale > 1) {
+            // Enlarged text shrinks back to fit, never below the label's own size.
+            float floor = bestFit ? minFontSize : fontSize;
+            int minPixels = std::max(1, static_cast<int>(std::lround(floor * scaleFactor)));
             pixelSize = text.BestFitSize(_text, Style(pixelSize), {target.width, target.height}, minPixels);
         }
         _pixelSize = pixelSize;

@@ -1,5 +1,7 @@
 #include "core/services/game_options_service.h"
 
+#include "core/services/accessibility_options.h"
+
 #include "core/attributes/inject.h"
 #include "core/services/damaged_preference_copy.h"
 #include "core/services/i_preferences_service.h"
@@ -52,6 +54,8 @@ void GameOptionsService::Run()
 {
     Service::Run();
     ReloadSettings();
+    // The player's text size applies from the first view on.
+    if (_preferencesService) AccessibilityOptions::Read(*_preferencesService).Apply();
 }
 
 void GameOptionsService::ReloadSettings()

@@ -69,6 +69,38 @@ TEST_F(EffectsTest, BurstsAndRateEmitOnGameTime)
     }
 }
 
+TEST_F(EffectsTest, ADensityOfAQuarterCutsBurstsRatesAndEmitsToAQuarter)
+{
+    struct Case {
+        std::vector<Engine::ParticleBurst> bursts;
+        float rate;
+        int emit;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {{{0, 16}}, 0, 0, 4},
+        {{{0, 2}}, 0, 0, 1},  // a burst keeps at least one particle
+        {{}, 40, 0, 10},      // a second of 40 a second
+        {{}, 0, 12, 3},       // a direct emission
+    };
+    ParticleSystem::SetDensity(0.25f);
+    for (const Case& c : cases) {
+        ParticleSystem* p = AddParticles({0, 0});
+        p->bursts = c.bursts;
+        p->emissionRate = c.rate;
+        p->startLifetime = 5;
+        p->looping = false;
+        p->duration = 1.01f;
+        p->Play();
+        if (c.emit > 0) p->Emit(c.emit);
+        Step(1.0 / 30, 30);
+        EXPECT_EQ(p->particleCount(), c.expected);
+        GameObject::Destroy(&p->gameObject());
+        Step();
+    }
+    ParticleSystem::SetDensity(1);
+}
+
 TEST_F(EffectsTest, ParticlesDieAtTheEndOfTheirLifeAndAOneShotStops)
 {
     ParticleSystem* p = AddParticles({0, 0});

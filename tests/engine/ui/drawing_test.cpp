@@ -154,6 +154,42 @@ TEST_F(DrawingTest, LabelsDrawTheirTextInsideTheRectangleAndShrinkToFit)
     EXPECT_GT(label->TextBounds().width, 20);
 }
 
+TEST_F(DrawingTest, TheTextScaleEnlargesLabelsOnlyAsFarAsTheyStillFit)
+{
+    struct Case {
+        const char* text;
+        Vector2 box;
+        bool bestFit;
+        float scale;
+        int atLeast, atMost;  // pixel sizes
+    };
+    const Case cases[] = {
+        {"Play", {300, 80}, false, 1.0f, 30, 30},    // unscaled: as before
+        {"Play", {300, 80}, false, 1.5f, 45, 45},    // room to grow: the whole scale
+        {"Play", {300, 80}, true, 1.25f, 37, 38},
+        {"Play the level", {200, 40}, false, 1.5f, 30, 30},  // no room: its own size, never less
+        {"Play the level again", {180, 40}, true, 1.5f, 8, 29},  // best fit still shrinks
+    };
+    for (const Case& c : cases) {
+        auto* rect = Node(c.text, {0.5f, 0.5f}, {0, 0}, c.box);
+        auto* label = rect->gameObject().AddComponent<Engine::Label>();
+        label->SetText(c.text);
+        label->fontSize = 30;
+        label->minFontSize = 8;
+        label->bestFit = c.bestFit;
+        Engine::Label::SetTextScale(c.scale);
+        ASSERT_TRUE(label->Rebuild());
+        EXPECT_GE(label->laidOutPixelSize(), c.atLeast) << c.text << " at " << c.scale;
+        EXPECT_LE(label->laidOutPixelSize(), c.atMost) << c.text << " at " << c.scale;
+        if (label->laidOutPixelSize() > 30 || c.bestFit) {
+            EXPECT_LE(label->layout().height, c.box.y + 0.5f) << c.text;
+            EXPECT_LE(label->TextBounds().width, c.box.x + 0.5f) << c.text;
+        }
+        Engine::GameObject::Destroy(&rect->gameObject());
+    }
+    Engine::Label::SetTextScale(1);
+}
+
 TEST_F(DrawingTest, GridLayoutPlacesCellsRowByRowCentred)
 {
     auto* grid = Node("grid", {0.5f, 0.5f}, {0, 0}, {540, 600});

@@ -1,0 +1,222 @@
+// Game controllers through SDL's virtual joysticks, headless: the pads are attached, pressed and
+// pulled out in code, and their events go through SDL's own queue to the Gamepads and the Input.
+
+#include "fakes/virtual_pad.h"
+
+#include "engine/gamepad.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/touch.h"
+#include "engine/world.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using Engine::FocusMove;
+using Engine::GamepadButton;
+using Engine::Key;
+
+namespace {
+
+class GamepadTest : public ::testing::Test {
+protected:
+    static constexpr double DT = 1.0 / 30;
+
+    void SetUp() override
+    {
+        Engine::Log::SetEcho(false);
+        ASSERT_TRUE(sdl.started) << SDL_GetError();
+        clock = std::make_shared<Engine::ManualClock>();
+        Engine::Time::SetSource(clock);
+        Engine::Time::Reset();
+        world = std::make_unique<Engine::World>();
+        input = std::make_unique<Engine::Input>(*world, Engine::InputSettings{.screen = {540, 960, 1}, .screenSource = {}});
+        touch = std::make_unique<Engine::Touch>(*world, *input);
+        pads = std::make_unique<Engine::Gamepads>(*world, *input);
+        auto note = [this](const char* what) {
+            return [this, what](const Engine::Finger& f) {
+                journal.push_back(fmt::format("{} {} ({},{})", what, f.index, f.screenPosition.x, f.screenPosition.y));
+            };
+        };
+        subscriptions.push_back(touch->OnFingerUpdate(note("Update")));
+        subscriptions.push_back(touch->OnFingerTap(note("Tap")));
+    }
+    void TearDown() override
+    {
+        subscriptions.clear();
+        pads.reset();
+        touch.reset();
+        input.reset();
+        world.reset();
+        Engine::Time::SetSource(nullptr);
+        Engine::Log::SetEcho(true);
+    }
+
+    // Pumps SDL's events into the pads and the input, then runs one frame.
+    void Step()
+    {
+        VirtualPad::Pump(*pads, *input);
+        if (world->frameCount() > 0) clock->Advance(DT);
+        world->RunFrame(DT);
+    }
+
+    VirtualPad::Subsystems sdl;
+    std::shared_ptr<Engine::ManualClock> clock;
+    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<Engine::Input> input;
+    std::unique_ptr<Engine::Touch> touch;
+    std::unique_ptr<Engine::Gamepads> pads;
+    std::vector<Engine::InputSubscription> subscriptions;
+    std::vector<std::string> journal;
+};
+
+TEST_F(GamepadTest, TheStickSteersInProportionAndTheDpadAsTheArrows)
+{
+    VirtualPad pad("Pad");
+    Step();
+    ASSERT_TRUE(pads->Connected());
+    EXPECT_EQ(pads->ActiveName(), "Pad");
+
+    struct Case {
+        float stick;
+        bool left, right;
+        float steering;
+    };
+    const Case cases[] = {
+        {0, false, false, 0},
+        {0.15f, false, false, 0},       // inside the dead zone
+        {0.6f, false, false, 0.5f},     // (0.6 - 0.2) / 0.8
+        {1, false, false, 1},           // all the way: the arrow keys' speed
+        {-1, false, false, -1},
+        {-0.6f, false, false, -0.5f},
+        {0.6f, true, false, -1},        // the d-pad wins over the stick
+        {-0.6f, false, true, 1},
+        {0.6f, true, true, 0.5f},       // both ways at once cancel: the stick steers
+    };
+    for (const Case& c : cases) {
+        pad.Stick(c.stick);
+        pad.Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, c.left);
+        pad.Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, c.right);
+        Step();
+        EXPECT_NEAR(pads->Steering(), c.steering, 0.01f) << "stick " << c.stick << " left " << c.left << " right " << c.right;
+    }
+}
+
+TEST_F(GamepadTest, ATapsTheCentreBPressesBackAndStartReadsPressed)
+{
+    VirtualPad pad("Pad");
+    Step();
+
+    pad.Press(SDL_CONTROLLER_BUTTON_A, true);
+    Step();
+    EXPECT_TRUE(pads->ButtonPressed(GamepadButton::A));
+    EXPECT_EQ(journal, (std::vector<std::string>{"Update 9 (270,480)", "Tap 9 (270,480)"}));
+    journal.clear();
+    Step();
+    EXPECT_TRUE(journal.empty()) << "holding A taps once";
+    pad.Press(SDL_CONTROLLER_BUTTON_A, false);
+    Step();
+    EXPECT_TRUE(pads->ButtonReleased(GamepadButton::A));
+    EXPECT_TRUE(journal.empty());
+
+    pad.Press(SDL_CONTROLLER_BUTTON_B, true);
+    Step();
+    EXPECT_TRUE(input->KeyPressed(Key::Back));
+    EXPECT_TRUE(input->KeyPressed(Key::Escape)) << "B is the key Escape is";
+    Step();
+    EXPECT_TRUE(input->KeyHeld(Key::Back));
+    pad.Press(SDL_CONTROLLER_BUTTON_B, false);
+    Step();
+    EXPECT_TRUE(input->KeyReleased(Key::Back));
+    EXPECT_FALSE(input->KeyHeld(Key::Back));
+
+    pad.Press(SDL_CONTROLLER_BUTTON_START, true);
+    Step();
+    EXPECT_TRUE(pads->ButtonPressed(GamepadButton::Start));
+    Step();
+    EXPECT_FALSE(pads->ButtonPressed(GamepadButton::Start));
+    EXPECT_TRUE(pads->ButtonHeld(GamepadButton::Start));
+}
+
+TEST_F(GamepadTest, APadConnectedLastTakesOverAndOnePulledOutIsReported)
+{
+    VirtualPad first("First");
+    Step();
+    EXPECT_TRUE(pads->ConnectedThisFrame());
+    first.Press(SDL_CONTROLLER_BUTTON_B, true);
+    first.Stick(1);
+    Step();
+    ASSERT_TRUE(input->KeyHeld(Key::Back));
+
+    VirtualPad second("Second");
+    Step();
+    EXPECT_TRUE(pads->ConnectedThisFrame());
+    EXPECT_EQ(pads->ActiveName(), "Second");
+    EXPECT_FALSE(input->KeyHeld(Key::Back)) << "the replaced pad's buttons let go";
+    EXPECT_EQ(pads->Steering(), 0) << "the new pad's stick is centred";
+    first.Press(SDL_CONTROLLER_BUTTON_START, true);
+    Step();
+    EXPECT_FALSE(pads->ButtonPressed(GamepadButton::Start)) << "the first pad no longer speaks";
+    second.Press(SDL_CONTROLLER_BUTTON_START, true);
+    Step();
+    EXPECT_TRUE(pads->ButtonPressed(GamepadButton::Start));
+    EXPECT_FALSE(pads->LostThisFrame());
+
+    second.Detach();
+    Step();
+    EXPECT_TRUE(pads->LostThisFrame());
+    EXPECT_TRUE(pads->Connected());
+    EXPECT_EQ(pads->ActiveName(), "First");
+    Step();
+    EXPECT_FALSE(pads->LostThisFrame()) << "reported for one frame";
+
+    first.Detach();
+    Step();
+    EXPECT_TRUE(pads->LostThisFrame());
+    EXPECT_FALSE(pads->Connected());
+    EXPECT_EQ(pads->Steering(), 0);
+}
+
+TEST_F(GamepadTest, AFocusHandlerTakesTheDpadAndA)
+{
+    VirtualPad pad("Pad");
+    Step();
+    std::vector<FocusMove> moves;
+    pads->SetFocusHandler([&](FocusMove m) {
+        moves.push_back(m);
+        return true;
+    });
+    for (auto button : {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+             SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A}) {
+        pad.Press(button, true);
+        Step();
+        pad.Press(button, false);
+        Step();
+    }
+    EXPECT_EQ(moves, (std::vector<FocusMove>{FocusMove::Down, FocusMove::Up, FocusMove::Left, FocusMove::Right, FocusMove::Press}));
+    EXPECT_TRUE(journal.empty()) << "A pressed the focus, not the screen";
+
+    pads->SetFocusHandler([](FocusMove) { return false; });
+    pad.Press(SDL_CONTROLLER_BUTTON_A, true);
+    Step();
+    EXPECT_EQ(journal.size(), 2u) << "a handler that declines leaves A its tap";
+}
+
+TEST_F(GamepadTest, RumbleShakesTheActivePad)
+{
+    pads->Rumble(1, 0.1f);  // no pad: nothing happens
+    VirtualPad pad("Pad");
+    Step();
+    pads->Rumble(0.5f, 0.1f);
+    ASSERT_EQ(pad.rumbles.size(), 1u);
+    EXPECT_NEAR(pad.rumbles[0].first, 0x7FFF, 2);
+    EXPECT_EQ(pad.rumbles[0].first, pad.rumbles[0].second);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The hero played with a game controller (a virtual pad, headless): A starts the run as a tap
+// does, the d-pad steers at the arrow keys' speed and the stick in proportion up to it.
+
+#include "gameplay_test_world.h"
+
+#include "fakes/virtual_pad.h"
+
+#include "game/player.h"
+
+#include "engine/gamepad.h"
+#include "engine/input.h"
+#include "engine/touch.h"
+
+namespace {
+
+class HeroGamepadTest : public GameplayWorld {
+protected:
+    void SetUp() override
+    {
+        GameplayWorld::SetUp();
+        ASSERT_TRUE(sdl.started) << SDL_GetError();
+        input = std::make_unique<Engine::Input>(*world);
+        touch = std::make_unique<Engine::Touch>(*world, *input);
+        pads = std::make_unique<Engine::Gamepads>(*world, *input);
+        rig = GameplayRig::Build();
+        hero = rig.player;
+        hero->StartPlayer();
+        GameController::CurrentGameState = GameState::Playing;
+        pad = std::make_unique<VirtualPad>("Pad");
+        Frames(2);
+    }
+    void TearDown() override
+    {
+        pad.reset();
+        pads.reset();
+        touch.reset();
+        input.reset();
+        GameplayWorld::TearDown();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            VirtualPad::Pump(*pads, *input);
+            Step();
+        }
+    }
+    // How far the hero moves sideways in `frames` frames (from the middle of the course).
+    float Travel(int frames)
+    {
+        hero->transform().SetPosition({0, hero->transform().position().y});
+        float from = hero->transform().position().x;
+        Frames(frames);
+        return hero->transform().position().x - from;
+    }
+    void StartRun()
+    {
+        pad->Press(SDL_CONTROLLER_BUTTON_A, true);
+        Frames(1);
+        pad->Press(SDL_CONTROLLER_BUTTON_A, false);
+        ASSERT_TRUE(StepUntil([&] {
+            VirtualPad::Pump(*pads, *input);
+            return hero->State() == PlayerState::Rise;
+        }));
+    }
+
+    VirtualPad::Subsystems sdl;
+    std::unique_ptr<Engine::Input> input;
+    std::unique_ptr<Engine::Touch> touch;
+    std::unique_ptr<Engine::Gamepads> pads;
+    std::unique_ptr<VirtualPad> pad;
+    GameplayRig rig;
+    Player* hero = nullptr;
+};
+
+TEST_F(HeroGamepadTest, AStartsTheRunAsATapDoes)
+{
+    Frames(10);
+    EXPECT_EQ(hero->State(), PlayerState::Idle) << "nothing pressed: the hero waits";
+    pad->Press(SDL_CONTROLLER_BUTTON_A, true);
+    Frames(1);
+    EXPECT_NE(hero->State(), PlayerState::Idle);
+}
+
+TEST_F(HeroGamepadTest, TheDpadSteersAsTheArrowsAndTheStickInProportion)
+{
+    StartRun();
+    struct Case {
+        const char* what;
+        float stick;
+        bool left, right, keyRight;
+        float input;  // 1 is the arrow keys' full speed
+    };
+    const Case cases[] = {
+        {"nothing", 0, false, false, false, 0},
+        {"arrow key", 0, false, false, true, 1},
+        {"d-pad right", 0, false, true, false, 1},
+        {"d-pad left", 0, true, false, false, -1},
+        {"stick all the way", 1, false, false, false, 1},
+        {"stick 0.6 left", -0.6f, false, false, false, -0.5f},
+        {"stick in the dead zone", 0.1f, false, false, false, 0},
+        {"the key wins over the stick", -1, false, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        pad->Stick(c.stick);
+        pad->Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, c.left);
+        pad->Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, c.right);
+        input->InjectKey(Engine::Key::Right, c.keyRight);
+        Frames(1);
+        EXPECT_NEAR(Player::GetHorizontalInput(), c.input, 1e-3f) << c.what;
+    }
+    input->InjectKey(Engine::Key::Right, false);
+
+    // And the hero goes where the stick points.
+    pad->Stick(-1);
+    Frames(1);
+    hero->transform().SetPosition({0, hero->transform().position().y});
+    ASSERT_TRUE(StepUntil([&] {
+        VirtualPad::Pump(*pads, *input);
+        return hero->transform().position().x < -1;
+    }, 60));
+}
+
+}  // namespace
