@@ -1,7 +1,8 @@
 #pragma once
 // The leaderboard service of the game subsystem (see ISocialService). It signs in lazily: the
 // first ShowLeaderBoard starts sign-in, and a successful sign-in carries out what was asked
-// meanwhile (a waiting score first, then the leaderboard). It stays active for the run once
+// meanwhile (a waiting score first, then the leaderboard); each successful sign-in also posts
+// the climb's stored best height, so a score posted while signed out is never lost. It stays active for the run once
 // signed in; failed attempts keep the requests pending. Its lines start "Social Service: ".
 //
 // The leaderboard id is the application settings' androidLeaderBoardRatingName, read when the
