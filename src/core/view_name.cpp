@@ -5,8 +5,8 @@
 namespace UI {
 namespace {
 
-constexpr std::array<std::string_view, 9> NAMES = {"PrivacyDialog", "ConfirmDialog", "PauseDialog", "LoseDialog",
-    "NoInternet", "LevelsMenu", "VictoryDialog", "DevelopSettingsDialog", "RateUsDialog"};
+constexpr std::array<std::string_view, 10> NAMES = {"PrivacyDialog", "ConfirmDialog", "PauseDialog", "LoseDialog",
+    "NoInternet", "LevelsMenu", "VictoryDialog", "DevelopSettingsDialog", "RateUsDialog", "ClimbResult"};
 
 }  // namespace
 

@@ -17,6 +17,7 @@ enum class ViewName : std::int32_t {
     VictoryDialog = 6,
     DevelopSettingsDialog = 7,
     RateUsDialog = 8,
+    ClimbResult = 9,
 };
 
 std::string_view EnumName(ViewName name);

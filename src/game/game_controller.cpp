@@ -168,18 +168,20 @@ void GameController::LoadLevel(int level)
     CurrentGameState = GameState::Playing;
 }
 
-void GameController::ShowInterstitialBetweenLevels()
+void GameController::ShowInterstitialBetweenLevels() { ShowLevelInterstitial(_playerDataService, AdsService()); }
+
+void GameController::ShowLevelInterstitial(Core::Services::IPlayerDataService* playerData, Integration::Ads::IAdsService* ads)
 {
-    if (!_playerDataService) return;
+    if (!playerData) return;
     bool unlocked = false;
     try {
-        unlocked = _playerDataService->IsLevelComplete(INTERSTITIAL_FROM_LEVEL);
+        unlocked = playerData->IsLevelComplete(INTERSTITIAL_FROM_LEVEL);
     } catch (const std::out_of_range&) {
         unlocked = false;
     }
     if (!unlocked) return;
     // The request never holds the load up: the ad, when one shows, plays over the new level.
-    if (auto* ads = AdsService()) ads->ShowVideo(false, INTERSTITIAL_PLACEMENT, nullptr, false);
+    if (ads) ads->ShowVideo(false, INTERSTITIAL_PLACEMENT, nullptr, false);
 }
 
 void GameController::OnLoadLevel(NotificationType, const NotificationParamsPtr& params)

@@ -1,5 +1,7 @@
 #include "ui/game_view_templates.h"
 
+#include "ui/climb_result_dialog.h"
+#include "ui/climb_screen.h"
 #include "ui/confirm_dialog.h"
 #include "ui/custom_slider.h"
 #include "ui/develop_settings_dialog.h"
@@ -89,6 +91,7 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
 
     screen->pauseButton = RoundButton(hud, "Pause", RoundColor::Blue, "ui/icon_pause", {0, 1}, {62, -62}, 92);
     screen->levelsMenuButton = RoundButton(hud, "Levels", RoundColor::Green, "ui/icon_levels", {0, 1}, {162, -62}, 92);
+    screen->climbButton = RoundButton(hud, "Climb", RoundColor::Yellow, "ui/icon_climb", {0, 1}, {262, -62}, 92);
     screen->developSettingsButton
         = RoundButton(hud, "DevelopSettings", RoundColor::Yellow, "ui/icon_settings", {0, 1}, {54, -160}, 72);
 
@@ -332,6 +335,80 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
 }
 
 // ------------------------------------------------------------------------------------------
+// The climb
+
+// A pill with a caption over a figure ("Height 12 m"), the figure's text formatted by its owner.
+LocalizedItemFormatable* MetresPill(Engine::GameObject* parent, const std::string& name, const std::string& stringId,
+    Vector2 anchor, Vector2 position, Vector2 size, float fontSize)
+{
+    Engine::Image* pill = Pill(parent, name + "Pill", anchor, position, size);
+    Engine::Label* label
+        = Text(&pill->gameObject(), name, "", {0.5f, 0.5f}, {0, 1}, {size.x - 24, size.y - 14}, fontSize, WHITE, true);
+    label->shadowColor = TEXT_SHADOW;
+    label->minFontSize = 16;
+    auto* text = label->gameObject().AddComponent<LocalizedItemFormatable>();
+    text->StringId = stringId;
+    return text;
+}
+
+Engine::GameObject* BuildClimbScreen(Engine::GameObject* parent)
+{
+    Engine::RectTransform* root = Stretched(parent, "ClimbScreen");
+    Engine::GameObject* node = &root->gameObject();
+    Engine::RectTransform* safe = Stretched(node, "SafeArea");
+    safe->gameObject().AddComponent<PinToSafeArea>();
+    Engine::GameObject* hud = &safe->gameObject();
+    auto* screen = node->AddComponent<ClimbScreen>();
+    screen->heightText = MetresPill(hud, "Height", "ids_climb_height", {0.5f, 1}, {0, -50}, {300, 70}, 36);
+    screen->bestText = MetresPill(hud, "Best", "ids_climb_best", {0.5f, 1}, {0, -118}, {240, 54}, 26);
+    return node;
+}
+
+Engine::GameObject* BuildClimbResultDialog(Engine::GameObject* parent)
+{
+    Engine::GameObject* node = nullptr;
+    auto* view = DialogRoot<ClimbResultDialog>(parent, "ClimbResultDialog", true, node);
+    Engine::GameObject* panel = PanelOf(node, {0, -10}, {470, 700});
+    Header(panel, "ids_climb_over");
+
+    // The new best: a turning burst behind the trophy, and its caption.
+    Engine::RectTransform* badge = Node(panel, "NewBest", {0.5f, 1}, {0, -190}, {220, 220});
+    Engine::Image* burst = Picture(&badge->gameObject(), "Burst", "fx/new_best_burst", {0.5f, 0.5f}, {}, {240, 240});
+    burst->raycastTarget = false;
+    view->newBestBurst = &burst->gameObject();
+    Text(&badge->gameObject(), "Caption", "ids_climb_new_best", {0.5f, 0.5f}, {0, -4}, {300, 60}, 38, WARNING_RED, true)
+        ->shadowColor = TEXT_SHADOW;
+    view->newBest = &badge->gameObject();
+
+    auto metres = [&](const std::string& name, const std::string& stringId, float y, float size, Engine::Color color) {
+        Engine::Label* label = Text(panel, name, "", {0.5f, 1}, {0, y}, {400, 60}, size, color, true);
+        auto* text = label->gameObject().AddComponent<LocalizedItemFormatable>();
+        text->StringId = stringId;
+        return text;
+    };
+    view->heightText = metres("Height", "ids_climb_height", -320, 44, NAVY);
+    view->bestText = metres("Best", "ids_climb_best", -378, 32, SOFT_NAVY);
+
+    Engine::Label* notReady
+        = Text(panel, "VideoNotReady", "ids_video_not_ready", {0.5f, 0}, {0, 286}, {400, 40}, 22, WARNING_RED, true);
+    notReady->gameObject().SetActive(false);
+    view->videoNotReady = &notReady->gameObject();
+    Engine::Button* revive
+        = TextButton(panel, "Revive", ButtonStyle::Warning, "ids_climb_revive", {0.5f, 0}, {0, 222}, {320, 96});
+    if (Engine::Transform* caption = revive->transform().Find("Caption")) {
+        auto* rect = caption->gameObject().GetComponent<Engine::RectTransform>();
+        rect->anchoredPosition = {28, 4};
+        rect->sizeDelta = {200, 66};
+    }
+    Picture(&revive->gameObject(), "VideoIcon", "ui/icon_video", {0, 0.5f}, {56, 6}, {56, 56})->raycastTarget = false;
+    view->reviveButton = revive;
+    view->retryButton = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_climb_retry", {0.5f, 0}, {-110, 100}, {200, 96});
+    view->levelsButton
+        = TextButton(panel, "Levels", ButtonStyle::Secondary, "ids_levels", {0.5f, 0}, {110, 100}, {200, 96});
+    return node;
+}
+
+// ------------------------------------------------------------------------------------------
 // Pause and confirm
 
 CustomToggle* OptionRow(Engine::GameObject* rows, int index, const std::string& icon, const std::string& stringId)
@@ -491,6 +568,8 @@ void RegisterGameViewTemplates()
     Engine::Templates::Register(CONFIRM_DIALOG_TEMPLATE, BuildConfirmDialog);
     Engine::Templates::Register(RATE_US_DIALOG_TEMPLATE, BuildRateUsDialog);
     Engine::Templates::Register(DEVELOP_SETTINGS_DIALOG_TEMPLATE, BuildDevelopSettingsDialog);
+    Engine::Templates::Register(CLIMB_SCREEN_TEMPLATE, BuildClimbScreen);
+    Engine::Templates::Register(CLIMB_RESULT_DIALOG_TEMPLATE, BuildClimbResultDialog);
 }
 
 } // namespace UI

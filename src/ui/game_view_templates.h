@@ -19,6 +19,8 @@ inline constexpr const char* PAUSE_DIALOG_TEMPLATE = "PauseDialog";
 inline constexpr const char* CONFIRM_DIALOG_TEMPLATE = "ConfirmDialog";
 inline constexpr const char* RATE_US_DIALOG_TEMPLATE = "RateUsDialog";
 inline constexpr const char* DEVELOP_SETTINGS_DIALOG_TEMPLATE = "DevelopSettingsDialog";
+inline constexpr const char* CLIMB_SCREEN_TEMPLATE = "ClimbScreen";
+inline constexpr const char* CLIMB_RESULT_DIALOG_TEMPLATE = "ClimbResultDialog";
 
 // Tiles on one page of the levels menu (four columns, three rows).
 inline constexpr int LEVELS_PER_PAGE = 12;
