@@ -29,6 +29,7 @@
 #include "engine/sprite.h"
 #include "engine/sprite_renderer.h"
 #include "engine/time.h"
+#include "engine/world.h"
 
 #include <cmath>
 #include <exception>
@@ -247,11 +248,41 @@ void ClimbController::Retry()
     PlaceBestMarker();
 }
 
+namespace {
+
+// Outlives the climb's scene: starts the hero of the game scene loaded after it, which has no
+// loading logo to wait for.
+class LevelsStarter final : public Engine::Component {
+public:
+    void Update() override
+    {
+        if (++_frames > GIVE_UP_FRAMES) {
+            Engine::Log::Warning("[Climb] No game controller came after the climb; the levels wait for a tap");
+            Engine::GameObject::Destroy(&gameObject());
+            return;
+        }
+        if (ClimbController::Current()) return;  // the climb's scene is still there
+        GameController* game = Engine::World::Current().FindObjectOfType<GameController>();
+        if (!game) return;
+        game->StartRun();
+        Engine::GameObject::Destroy(&gameObject());
+    }
+
+private:
+    static constexpr int GIVE_UP_FRAMES = 600;
+    int _frames = 0;
+};
+
+}  // namespace
+
 void ClimbController::BackToLevels()
 {
     FinishRun();
     StoreBest();
     GameController::CurrentGameState = GameState::InMenu;
+    Engine::GameObject* starter = Engine::GameObject::Create("LevelsStarter");
+    starter->DontDestroyOnLoad();
+    starter->AddComponent<LevelsStarter>();
     Engine::SceneManager::LoadScene(Core::Services::Scenes::GAME);
 }
 

@@ -204,7 +204,9 @@ void GameController::OnLoadNextLevel(NotificationType, const NotificationParamsP
 
 // ---- Runs ----------------------------------------------------------------------------------
 
-void GameController::OnLoadingLogoFaded(NotificationType, const NotificationParamsPtr&)
+void GameController::OnLoadingLogoFaded(NotificationType, const NotificationParamsPtr&) { StartRun(); }
+
+void GameController::StartRun()
 {
     Dispatch(NotificationType::UiBlockingOperationEnd);
     if (Player* player = _player.Get()) player->StartPlayer();

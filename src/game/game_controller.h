@@ -64,6 +64,9 @@ public:
 
     void OnAppInitialized() override;
 
+    // Starts the hero on the loaded level, as the loading logo's fade does at start-up (a game
+    // scene entered again from the climb has no logo to wait for).
+    void StartRun();
     // Loads level index `level` (unwrapped) and starts playing it.
     void LoadLevel(int level);
     // GameSettings.BottomLine = CameraHeight − ViewportToUnits(BOTTOM_STRIP), 0.859375 × CameraHeight.
