@@ -7,6 +7,7 @@
 
 #include "booted_game.h"
 #include "bot_bench.h"
+#include "climb_bench.h"
 #include "level_bench.h"
 
 #include "game/camera_controller.h"
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -165,10 +167,15 @@ double BareFrameMicros(const Scene& layout, double stepsPerFrame)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     Engine::Log::SetEcho(false);
     Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
+    // "bench_skyhop_gameplay climb": the climb's benchmarks alone.
+    if (argc > 1 && std::string_view(argv[1]) == "climb") {
+        RunClimbBenchmarks();
+        return 0;
+    }
     Scene layout = MakeLayout();
     double stepsPerFrame = 0;
     double game = GameFrameMicros(layout, stepsPerFrame);
@@ -179,5 +186,6 @@ int main()
     std::printf("ratio gameplay / bare Box2D: %.2f (goal <= 1.5)\n", bare > 0 ? game / bare : 0.0);
     RunLevelBenchmarks();
     RunBotBenchmarks();
+    RunClimbBenchmarks();
     return 0;
 }

@@ -373,10 +373,10 @@ Engine::GameObject* BuildClimbResultDialog(Engine::GameObject* parent)
 
     // The new best: a turning burst behind the trophy, and its caption.
     Engine::RectTransform* badge = Node(panel, "NewBest", {0.5f, 1}, {0, -190}, {220, 220});
-    Engine::Image* burst = Picture(&badge->gameObject(), "Burst", "fx/new_best_burst", {0.5f, 0.5f}, {}, {240, 240});
+    Engine::Image* burst = Picture(&badge->gameObject(), "Burst", "fx/new_best_burst", {0.5f, 0.5f}, {0, 14}, {200, 200});
     burst->raycastTarget = false;
     view->newBestBurst = &burst->gameObject();
-    Text(&badge->gameObject(), "Caption", "ids_climb_new_best", {0.5f, 0.5f}, {0, -4}, {300, 60}, 38, WARNING_RED, true)
+    Text(&badge->gameObject(), "Caption", "ids_climb_new_best", {0.5f, 0.5f}, {0, -86}, {300, 50}, 34, WARNING_RED, true)
         ->shadowColor = TEXT_SHADOW;
     view->newBest = &badge->gameObject();
 

@@ -5,6 +5,8 @@
 #include "fakes/pixel_probe.h"
 #include "screen_fixture.h"
 
+#include "game/climb_controller.h"
+#include "ui/climb_result_dialog.h"
 #include "ui/confirm_dialog.h"
 #include "ui/game_screen.h"
 #include "ui/interface_builder.h"
@@ -157,6 +159,18 @@ TEST_P(GameViewScreenshots, TheGameScreenAndEveryDialogShowRealTextThatFits)
     auto* dev = Show<UI::BaseViewController>(ViewName::DevelopSettingsDialog);
     ASSERT_NE(dev, nullptr);
     Check(dev->gameObject(), "develop_settings");
+    Close(ViewName::DevelopSettingsDialog);
+
+    // The climb: its HUD (no climb running: 0 m) and its result dialog with a new best.
+    Engine::GameObject::Destroy(screenNode);
+    Engine::GameObject* climbNode
+        = Engine::Templates::Instantiate(UI::CLIMB_SCREEN_TEMPLATE, dialogs->GetScreensRootTransform());
+    StepSeconds(1);  // the last dialog's shroud gone
+    Check(*climbNode, "climb_screen");
+    auto* result = Show<UI::ClimbResultDialog>(ViewName::ClimbResult, ClimbResult {1234, 1234, true, true});
+    ASSERT_NE(result, nullptr);
+    Check(result->gameObject(), "climb_result");
+    Close(ViewName::ClimbResult);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GameViewScreenshots,
