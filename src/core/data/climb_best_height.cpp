@@ -13,7 +13,7 @@ namespace Data {
 
 std::int32_t ReadClimbBestHeight(Core::Services::IPreferencesService& preferences)
 {
-    static bool reportedDamage = false;
+    static std::string reportedDamage;
     if (!preferences.HasKey(PreferenceKeys::CLIMB_BEST_HEIGHT)) return 0;
     Core::Services::PreferenceValue value;
     try {
@@ -23,10 +23,16 @@ std::int32_t ReadClimbBestHeight(Core::Services::IPreferencesService& preference
     }
     const std::int32_t* number = std::get_if<std::int32_t>(&value);
     if (number && *number >= 0 && *number <= MAX_CLIMB_BEST_HEIGHT) return *number;
-    if (!reportedDamage)
-        Engine::Log::Error("[Climb] The stored best height is not a height from 0 to {} m; it counts as none",
-            MAX_CLIMB_BEST_HEIGHT);
-    reportedDamage = true;
+    std::string stored;
+    if (number) stored = std::to_string(*number);
+    else if (const float* real = std::get_if<float>(&value)) stored = "the number " + std::to_string(*real);
+    else stored = "a text";
+    // Once for each damaged value, however often it is read.
+    if (stored != reportedDamage)
+        Engine::Log::Error("[Climb] The stored best height ({}) is not a whole number of metres from 0 to {}; it "
+                           "counts as none",
+            stored, MAX_CLIMB_BEST_HEIGHT);
+    reportedDamage = stored;
     return 0;
 }
 

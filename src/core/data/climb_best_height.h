@@ -13,7 +13,7 @@ namespace Data {
 inline constexpr std::int32_t MAX_CLIMB_BEST_HEIGHT = 1'000'000;
 
 // The stored best, 0 when there is none. A stored value that is not an integer from 0 to
-// MAX_CLIMB_BEST_HEIGHT counts as none; the first such read of a run logs one error.
+// MAX_CLIMB_BEST_HEIGHT counts as none, with one error in the log for each such value.
 std::int32_t ReadClimbBestHeight(Core::Services::IPreferencesService& preferences);
 
 }  // namespace Data

@@ -69,7 +69,7 @@ void SocialService::ActivateSocialService()
     Engine::Log::Info("Social Service: Activating Social Service...");
     _active = true;
     // A score posted while signed out lived only in memory: the stored best goes up again.
-    auto* preferences = App::Get<IPreferencesService>();
+    IPreferencesService* preferences = _preferences ? _preferences : App::Get<IPreferencesService>();
     const std::int32_t stored = preferences ? Data::ReadClimbBestHeight(*preferences) : 0;
     if (stored > 0 && (!_needToPostScore || stored > _scoreToReport)) {
         _needToPostScore = true;

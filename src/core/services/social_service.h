@@ -22,6 +22,8 @@ class ApplicationSettings;
 
 namespace Core::Services {
 
+class IPreferencesService;
+
 class SocialService final : public Service, public ISocialService {
     CORE_INJECTION_ALIAS(ISocialService)
 
@@ -35,6 +37,8 @@ public:
 
     void Initialize(Notifications::INotificationDispatcher* dispatcher) override;
 
+    // Where the climb's stored best is read at sign-in; the application's store unless set (tests).
+    void SetPreferences(IPreferencesService* preferences) { _preferences = preferences; }
     // The platform client; the desktop's local game service unless set (tests, other platforms).
     void SetClient(Sdk::GameServices::IGameServicesClient& client) { _client = &client; }
     Sdk::GameServices::IGameServicesClient& client() const;
@@ -61,6 +65,7 @@ private:
     bool _needToShowLeaderboard = false;
     bool _needToPostScore = false;
     Settings::ApplicationSettings* _applicationSettings = nullptr;
+    IPreferencesService* _preferences = nullptr;
     Sdk::GameServices::IGameServicesClient* _client = nullptr;
 };
 
