@@ -2,7 +2,8 @@
 // scripted tap (touch-script JSON) on the control it aims at:
 //   privacy accepted → the game screen's climb button → a climb to 31 m → a death → the result
 //   dialog (height, best, new best) with the best stored → retry → a lower climb (12 m) → a
-//   death → the best kept → back to the levels → pause → leaderboard: the best, posted while
+//   death → the best kept → a rewarded revive onto the highest plain platform in view → a death
+//   (no second revive) → back to the levels → pause → leaderboard: the best, posted while
 //   signed out, is on the board at its rank among the rivals, the player's row marked;
 // and each finished climb is one endless_finish line in the analytics file with its fields.
 // The hero is lifted to its height and the deaths are its own PlayerDied announcement, sent as
@@ -17,7 +18,10 @@
 #include "game/death_cause.h"
 #include "game/game_controller.h"
 #include "game/level_controller.h"
+#include "game/level_generator.h"
+#include "game/level_object.h"
 #include "game/player.h"
+#include "sdk/ads/house_ads_sdk.h"
 #include "sdk/gameservices/local_game_services.h"
 #include "startup/privacy_dialog.h"
 #include "ui/climb_result_dialog.h"
@@ -26,6 +30,7 @@
 #include "ui/pause_dialog.h"
 
 #include "engine/button.h"
+#include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/harness_options.h"
@@ -202,6 +207,47 @@ private:
             EXPECT_FALSE(result->showsNewBest());
             EXPECT_FALSE(result->newBest->activeSelf());
             EXPECT_EQ(StoredBest(), firstHeight);
+
+            // One rewarded revive: the hero stands on the highest plain platform in view.
+            ClimbController* climb = ClimbController::Current();
+            Engine::GameObject* platform = climb->RevivePlatform();
+            EXPECT_NE(platform, nullptr);
+            if (platform) {
+                EXPECT_EQ(platform->GetComponent<LevelObject>()->Id(), LevelObjectId::Platform);
+                const float top = Engine::Camera::main()->ViewportToWorldPoint({1, 1}).y;
+                const float bottom = Engine::Camera::main()->ViewportToWorldPoint({0, 0}).y;
+                EXPECT_GT(platform->transform().position().y, bottom);
+                EXPECT_LT(platform->transform().position().y, top);
+                for (Engine::GameObject* other : climb->generator()->LevelObjects()) {
+                    const float y = other->transform().position().y;
+                    if (other->GetComponent<LevelObject>()->Id() == LevelObjectId::Platform && y < top - 0.5f)
+                        EXPECT_LE(y, platform->transform().position().y) << "the highest plain one in view";
+                }
+            }
+            co_await Tap_co(result->reviveButton.Get(), "revive");
+            auto& sdk = Sdk::Ads::HouseAdsSdk::Shared();
+            co_await WaitFor_co([&sdk] { return sdk.IsShowingFullscreenAd(); }, 3, "rewarded video");
+            co_await WaitFor_co([&sdk] { return sdk.IsRewardEarned(); }, 20, "the whole video");
+            sdk.CloseAd();
+            co_await WaitFor_co([climb] { return climb && !climb->RunOver(); }, 3, "play on");
+            EXPECT_TRUE(climb->RunRevived());
+            if (platform && !platform->IsDestroyed()) {
+                const Engine::Vector2 hero = climb->player()->transform().position();
+                EXPECT_NEAR(hero.x, platform->transform().position().x, 0.05f) << "placed on it";
+                EXPECT_NEAR(hero.y, platform->transform().position().y + climb->player()->tuning().reviveHeight, 1.0f);
+            }
+            co_await Wait_co(0.5);
+            secondHeight = climb->Height();
+            Core::App::Instance->Dispatch(NotificationType::PlayerDied, NotificationParams::Get(DeathCause::Fall));
+            co_await WaitFor_co([] { return Opened<UI::ClimbResultDialog>(ViewName::ClimbResult) != nullptr; }, 3, "result");
+            co_await Wait_co(0.6);
+            result = Opened<UI::ClimbResultDialog>(ViewName::ClimbResult);
+            EXPECT_NE(result, nullptr);
+            if (!result) co_return Finish();
+            EXPECT_FALSE(result->reviveButton->gameObject().activeSelf()) << "revived once already";
+            EXPECT_EQ(result->shownHeight(), secondHeight);
+            EXPECT_LT(secondHeight, firstHeight);
+            EXPECT_EQ(StoredBest(), firstHeight);
             co_await Tap_co(result->levelsButton.Get(), "back to the levels");
         }
 
@@ -295,8 +341,9 @@ TEST(ClimbFlow, AClimbByScriptedTapsStoresTheBestAndPostsItToTheBoard)
         EXPECT_TRUE(p["height"].is_number_integer()) << p;
         EXPECT_TRUE(p["duration"].is_number_integer()) << p;
         EXPECT_GE(p["duration"].get<int>(), 1) << p;
-        EXPECT_EQ(p["revived"], false) << p;
     }
+    EXPECT_EQ(finishes[0]["revived"], false);
+    EXPECT_EQ(finishes[1]["revived"], true);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
 }
