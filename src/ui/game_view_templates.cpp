@@ -271,6 +271,26 @@ Engine::GameObject* BuildVictoryDialog(Engine::GameObject* parent)
 // ------------------------------------------------------------------------------------------
 // Lose
 
+// The rewarded revive's button at `y` above the panel's bottom, with its video mark, and the
+// hidden "no video right now" line over it.
+Engine::Button* ReviveButton(Engine::GameObject* panel, const std::string& stringId, float y, Vector2 size,
+    Engine::WeakRef<Engine::GameObject>& videoNotReady)
+{
+    Engine::Label* notReady = Text(panel, "VideoNotReady", "ids_video_not_ready", {0.5f, 0}, {0, y + 72}, {400, 40}, 22,
+        WARNING_RED, true);
+    notReady->gameObject().SetActive(false);
+    videoNotReady = &notReady->gameObject();
+    Engine::Button* watch = TextButton(panel, "Revive", ButtonStyle::Warning, stringId, {0.5f, 0}, {0, y}, size);
+    // The caption leaves room for the video mark at the button's left.
+    if (Engine::Transform* caption = watch->transform().Find("Caption")) {
+        auto* rect = caption->gameObject().GetComponent<Engine::RectTransform>();
+        rect->anchoredPosition = {28, 4};
+        rect->sizeDelta = {200, 66};
+    }
+    Picture(&watch->gameObject(), "VideoIcon", "ui/icon_video", {0, 0.5f}, {56, 6}, {56, 56})->raycastTarget = false;
+    return watch;
+}
+
 Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
 {
     Engine::GameObject* node = nullptr;
@@ -302,20 +322,7 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
     view->_timerText = Text(&ring->gameObject(), "Seconds", "", {0.5f, 0.5f}, {0, 2}, {110, 84}, 70, NAVY, true);
 
     Text(revive, "Offer", "ids_revive_offer", {0.5f, 1}, {0, -372}, {400, 64}, 28);
-    Engine::Label* notReady
-        = Text(revive, "VideoNotReady", "ids_video_not_ready", {0.5f, 0}, {0, 232}, {400, 40}, 22, WARNING_RED, true);
-    notReady->gameObject().SetActive(false);
-    view->videoNotReady = &notReady->gameObject();
-    Engine::Button* watch
-        = TextButton(revive, "Revive", ButtonStyle::Warning, "ids_watch_video", {0.5f, 0}, {0, 160}, {320, 100});
-    // The caption leaves room for the video mark at the button's left.
-    if (Engine::Transform* caption = watch->transform().Find("Caption")) {
-        auto* rect = caption->gameObject().GetComponent<Engine::RectTransform>();
-        rect->anchoredPosition = {28, 4};
-        rect->sizeDelta = {200, 66};
-    }
-    Picture(&watch->gameObject(), "VideoIcon", "ui/icon_video", {0, 0.5f}, {56, 6}, {56, 56})->raycastTarget = false;
-    view->reviveButton = watch;
+    view->reviveButton = ReviveButton(revive, "ids_watch_video", 160, {320, 100}, view->videoNotReady);
     view->noThanksButton
         = TextButton(revive, "NoThanks", ButtonStyle::Secondary, "ids_no_thanks", {0.5f, 0}, {0, 62}, {260, 80});
 
@@ -389,19 +396,7 @@ Engine::GameObject* BuildClimbResultDialog(Engine::GameObject* parent)
     view->heightText = metres("Height", "ids_climb_height", -320, 44, NAVY);
     view->bestText = metres("Best", "ids_climb_best", -378, 32, SOFT_NAVY);
 
-    Engine::Label* notReady
-        = Text(panel, "VideoNotReady", "ids_video_not_ready", {0.5f, 0}, {0, 286}, {400, 40}, 22, WARNING_RED, true);
-    notReady->gameObject().SetActive(false);
-    view->videoNotReady = &notReady->gameObject();
-    Engine::Button* revive
-        = TextButton(panel, "Revive", ButtonStyle::Warning, "ids_climb_revive", {0.5f, 0}, {0, 222}, {320, 96});
-    if (Engine::Transform* caption = revive->transform().Find("Caption")) {
-        auto* rect = caption->gameObject().GetComponent<Engine::RectTransform>();
-        rect->anchoredPosition = {28, 4};
-        rect->sizeDelta = {200, 66};
-    }
-    Picture(&revive->gameObject(), "VideoIcon", "ui/icon_video", {0, 0.5f}, {56, 6}, {56, 56})->raycastTarget = false;
-    view->reviveButton = revive;
+    view->reviveButton = ReviveButton(panel, "ids_climb_revive", 222, {320, 96}, view->videoNotReady);
     view->retryButton = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_climb_retry", {0.5f, 0}, {-110, 100}, {200, 96});
     view->levelsButton
         = TextButton(panel, "Levels", ButtonStyle::Secondary, "ids_levels", {0.5f, 0}, {110, 100}, {200, 96});

@@ -10,6 +10,7 @@
 // its death animation would.
 
 #include "game_registry.h"
+#include "scripted_taps.h"
 
 #include "core/app.h"
 #include "core/notifications/notification_params.h"
@@ -84,7 +85,7 @@ int StoredBest() { return Engine::PreferenceStore::Shared().GetInt("climb_best_h
 // The two climbs' heights, kept past the driver (the world goes with the runtime).
 std::pair<int, int> g_heights;
 
-class ClimbDriver final : public Engine::Component {
+class ClimbDriver final : public ScriptedTapDriver {
 public:
     bool finished = false;
     int firstHeight = 0;
@@ -93,38 +94,6 @@ public:
     void Start() override { StartCoroutine(Play_co()); }
 
 private:
-    Engine::Routine Tap_co(const Engine::Component* control, const char* what)
-    {
-        EXPECT_NE(control, nullptr) << what;
-        if (!control) co_return;
-        const Engine::Vector2 at = control->GetComponent<Engine::RectTransform>()->ScreenRect().Center();
-        co_await TapAt_co(at.x, Engine::TouchScript::REFERENCE_HEIGHT - at.y, what);
-    }
-
-    Engine::Routine TapAt_co(float x, float y, const char* what)
-    {
-        const int frame = Engine::World::Current().frameCount() + 2;
-        const std::string json = fmt::format(R"([{{"frame":{},"tap":[{:.1f},{:.1f}]}}])", frame, x, y);
-        std::optional<Engine::TouchScript> script = Engine::TouchScript::Parse(json, what);
-        EXPECT_TRUE(script.has_value()) << json;
-        if (script) Engine::Touch::Current().InstallScript(std::move(*script));
-        for (int i = 0; i < 5; ++i) co_await Engine::NextFrame {};
-    }
-
-    Engine::Routine WaitFor_co(std::function<bool()> done, double seconds, const char* what, bool* ok = nullptr)
-    {
-        const int frames = static_cast<int>(seconds * 30);
-        for (int i = 0; i < frames && !done(); ++i) co_await Engine::NextFrame {};
-        const bool reached = done();
-        EXPECT_TRUE(reached) << "waited for " << what;
-        if (ok) *ok = reached;
-    }
-
-    Engine::Routine Wait_co(double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds * 30); ++i) co_await Engine::NextFrame {};
-    }
-
     // Lifts the hero to `height` and lets it die there; `reached` is the climb's height then.
     Engine::Routine ClimbAndDie_co(float height, int& reached)
     {
@@ -302,15 +271,7 @@ ClimbDriver* g_driver = nullptr;
 TEST(ClimbFlow, AClimbByScriptedTapsStoresTheBestAndPostsItToTheBoard)
 {
     const auto dataDir = std::filesystem::temp_directory_path() / ("skyhop_climb_flow_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
-    Engine::HarnessOptions options;
-    options.headless = true;
-    options.fixedDt = 1.0 / 30;
-    options.seed = 7;
-    options.hasSeed = true;
-    options.frames = 30 * 200;
-    options.dataDir = dataDir;
+    const Engine::HarnessOptions options = InProcessRun(dataDir, 200);
     Engine::Log::SetEcho(std::getenv("FLOWS_ECHO") != nullptr);
     {
         Engine::Runtime runtime(options);

@@ -13,6 +13,7 @@
 // The deaths are the hero's own PlayerDied announcement, sent as its death animation would.
 
 #include "game_registry.h"
+#include "scripted_taps.h"
 
 #include "core/app.h"
 #include "core/notifications/notification_params.h"
@@ -80,7 +81,7 @@ Engine::Button* ButtonNamed(Engine::GameObject& root, const std::string& name)
 }
 
 // Plays the scenario from its first frame, one routine over the whole run.
-class FlowDriver final : public Engine::Component {
+class FlowDriver final : public ScriptedTapDriver {
 public:
     bool finished = false;
     int levelLoads = 0;
@@ -88,36 +89,6 @@ public:
     void Start() override { StartCoroutine(Play_co()); }
 
 private:
-    // A tap at the centre of the control, as a touch script (reference pixels, y down).
-    Engine::Routine Tap_co(const Engine::Component* control, const char* what)
-    {
-        EXPECT_NE(control, nullptr) << what;
-        if (!control) co_return;
-        const Engine::Vector2 at = control->GetComponent<Engine::RectTransform>()->ScreenRect().Center();
-        const int frame = Engine::World::Current().frameCount() + 2;
-        const std::string json = fmt::format(
-            R"([{{"frame":{},"tap":[{:.1f},{:.1f}]}}])", frame, at.x, Engine::TouchScript::REFERENCE_HEIGHT - at.y);
-        std::optional<Engine::TouchScript> script = Engine::TouchScript::Parse(json, what);
-        EXPECT_TRUE(script.has_value()) << json;
-        if (script) Engine::Touch::Current().InstallScript(std::move(*script));
-        for (int i = 0; i < 5; ++i) co_await Engine::NextFrame {};
-    }
-
-    // Waits until `done`, at most `seconds` of frames; false when it never came.
-    Engine::Routine WaitFor_co(std::function<bool()> done, double seconds, const char* what, bool* ok = nullptr)
-    {
-        const int frames = static_cast<int>(seconds * 30);
-        for (int i = 0; i < frames && !done(); ++i) co_await Engine::NextFrame {};
-        const bool reached = done();
-        EXPECT_TRUE(reached) << "waited for " << what;
-        if (ok) *ok = reached;
-    }
-
-    Engine::Routine Wait_co(double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds * 30); ++i) co_await Engine::NextFrame {};
-    }
-
     static bool Playing() { return GameController::CurrentGameState == GameState::Playing; }
 
     Engine::Routine Win_co()
@@ -332,15 +303,7 @@ FlowDriver* g_driver = nullptr;
 TEST(DialogFlows, EveryPlayerFacingFlowByScriptedTaps)
 {
     const auto dataDir = std::filesystem::temp_directory_path() / ("skyhop_dialog_flows_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
-    Engine::HarnessOptions options;
-    options.headless = true;
-    options.fixedDt = 1.0 / 30;
-    options.seed = 7;
-    options.hasSeed = true;
-    options.frames = 30 * 300;
-    options.dataDir = dataDir;
+    const Engine::HarnessOptions options = InProcessRun(dataDir, 300);
     Engine::Log::SetEcho(std::getenv("FLOWS_ECHO") != nullptr);
     {
         Engine::Runtime runtime(options);
