@@ -6,17 +6,14 @@
 //   (no second revive) → back to the levels → pause → leaderboard: the best, posted while
 //   signed out, is on the board at its rank among the rivals, the player's row marked;
 // and each finished climb is one endless_finish line in the analytics file with its fields.
-// The hero is lifted to its height and the deaths are its own PlayerDied announcement, sent as
-// its death animation would.
+// The hero is lifted to its height and then dropped below the view, where it falls off by itself.
 
 #include "game_registry.h"
 #include "scripted_taps.h"
 
 #include "core/app.h"
-#include "core/notifications/notification_params.h"
 #include "core/services/dialogs_service.h"
 #include "game/climb_controller.h"
-#include "game/death_cause.h"
 #include "game/game_controller.h"
 #include "game/level_controller.h"
 #include "game/level_generator.h"
@@ -56,8 +53,6 @@
 
 namespace {
 
-using Core::Notifications::NotificationParams;
-using Core::Notifications::NotificationType;
 using UI::ViewName;
 
 template <class View> View* Opened(ViewName name)
@@ -94,7 +89,8 @@ public:
     void Start() override { StartCoroutine(Play_co()); }
 
 private:
-    // Lifts the hero to `height` and lets it die there; `reached` is the climb's height then.
+    // Lifts the hero to `height`, then drops it far below the view: it falls off and dies by
+    // itself. `reached` is the climb's height then.
     Engine::Routine ClimbAndDie_co(float height, int& reached)
     {
         ClimbController* climb = ClimbController::Current();
@@ -105,9 +101,18 @@ private:
         climb->player()->transform().SetPosition({0, height});
         co_await Engine::NextFrame {};
         reached = climb->Height();
-        Core::App::Instance->Dispatch(NotificationType::PlayerDied, NotificationParams::Get(DeathCause::Fall));
-        co_await WaitFor_co([] { return Opened<UI::ClimbResultDialog>(ViewName::ClimbResult) != nullptr; }, 3, "result");
+        co_await Fall_co();
+        co_await WaitFor_co([] { return Opened<UI::ClimbResultDialog>(ViewName::ClimbResult) != nullptr; }, 4, "result");
         co_await Wait_co(0.6);
+    }
+
+    // The hero put well below its best height, under the view: its fall begins.
+    Engine::Routine Fall_co()
+    {
+        Player* hero = ClimbController::Current() ? ClimbController::Current()->player() : nullptr;
+        if (!hero) co_return;
+        hero->transform().SetPosition({hero->transform().position().x, hero->MaxHeight() - 15});
+        co_await Engine::NextFrame {};
     }
 
     Engine::Routine Play_co()
@@ -207,8 +212,8 @@ private:
             }
             co_await Wait_co(0.5);
             secondHeight = climb->Height();
-            Core::App::Instance->Dispatch(NotificationType::PlayerDied, NotificationParams::Get(DeathCause::Fall));
-            co_await WaitFor_co([] { return Opened<UI::ClimbResultDialog>(ViewName::ClimbResult) != nullptr; }, 3, "result");
+            co_await Fall_co();
+            co_await WaitFor_co([] { return Opened<UI::ClimbResultDialog>(ViewName::ClimbResult) != nullptr; }, 4, "result");
             co_await Wait_co(0.6);
             result = Opened<UI::ClimbResultDialog>(ViewName::ClimbResult);
             EXPECT_NE(result, nullptr);
@@ -291,10 +296,14 @@ TEST(ClimbFlow, AClimbByScriptedTapsStoresTheBestAndPostsItToTheBoard)
     std::ifstream analytics(dataDir / "analytics" / "appmetrica.jsonl");
     ASSERT_TRUE(analytics.good());
     std::vector<nlohmann::json> finishes;
+    int levelFinishes = 0;
     for (std::string line; std::getline(analytics, line);) {
         nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-        if (event.is_object() && event.value("event", "") == "endless_finish") finishes.push_back(event["parameters"]);
+        if (!event.is_object()) continue;
+        if (event.value("event", "") == "endless_finish") finishes.push_back(event["parameters"]);
+        if (event.value("event", "") == "level_finish") ++levelFinishes;
     }
+    EXPECT_EQ(levelFinishes, 0) << "no level was won or lost: the climbs' deaths are no level's";
     ASSERT_EQ(finishes.size(), 2u);
     EXPECT_EQ(finishes[0]["height"], g_heights.first);
     EXPECT_EQ(finishes[1]["height"], g_heights.second);
