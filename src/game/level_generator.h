@@ -17,6 +17,10 @@
 // first-out queue, so the bottom rows leave first: at each new best row, objects from the head of
 // the queue whose position is below the camera's bottom edge are destroyed.
 //
+// The four chances above are the default; SetChances gives them by height (the climb's rising
+// difficulty), and SetReach keeps a plain platform of every row within the hero's sideways reach
+// of one in the row below (row 0: the start at x = 0).
+//
 // Random numbers come from the engine's generator unless SetSeed (a generator of its own) or
 // SetRandomSource (tests: scripted draws) says otherwise. Draws in [0, 1].
 
