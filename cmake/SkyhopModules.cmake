@@ -15,6 +15,19 @@ if(SKYHOP_SANITIZE)
   target_link_options(skyhop_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# skyhop_gcc12_string_false_positives(FILE ...): at -O2 GCC 12 reports false overflows,
+# out-of-bounds reads and overlapping copies inside libstdc++'s std::string where our code
+# concatenates or replaces strings (GCC bugs 105329 and 109299: the optimiser loses track of the
+# string's local buffer). Those three warnings are off in these translation units only, so that a
+# Release build prints none and every other file keeps them.
+function(skyhop_gcc12_string_false_positives)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+      AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS
+      -Wno-stringop-overflow -Wno-array-bounds -Wno-restrict)
+  endif()
+endfunction()
+
 # skyhop_module(NAME DIR [DEPS ...]): a static library from every .cpp under DIR.
 # Modules that have no sources yet become interface libraries, so the tree always configures.
 function(skyhop_module name dir)

@@ -8,6 +8,7 @@
 #include "game/endless_course.h"
 #include "game/gameplay_fixture.h"
 #include "game/gameplay_templates.h"
+#include "game/player.h"
 #include "integration/subsystem/integration_subsystem.h"
 #include "tools/runtime/autoplay.h"
 #include "tools/runtime/harness_summary.h"
@@ -15,10 +16,13 @@
 #include "startup/loading_logo.h"
 #include "startup/startup_scenes.h"
 #include "startup/startup_templates.h"
+#include "startup/window_mode.h"
 #include "ui/game_screen_host.h"
 #include "ui/game_view_templates.h"
 #include "ui/interface_templates.h"
+#include "sdk/network/development_network.h"
 
+#include "engine/data_folder.h"
 #include "engine/device_info.h"
 #include "engine/exit_codes.h"
 #include "engine/gallery_scene.h"
@@ -29,6 +33,9 @@
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
 #include "engine/url_opener.h"
+#include "engine/world.h"
+
+#include <cmath>
 
 #include <fstream>
 
@@ -90,10 +97,14 @@ int RegisterGame(Engine::Runtime& runtime)
     Engine::UrlOpener::SetHeadless(options.headless);
     if (!options.lang.empty()) Engine::DeviceInfo::SetLanguageOverride(options.lang);
     ApplyHarnessLevel(options);  // --level N: recorded as the level last played, before start-up
+    Sdk::Network::InstallDevelopmentNetwork(Engine::DataFolder::Path());  // sdk/network.json, when present
 
     // Engine facilities the game draws and reads input through (App.Initialize starts the tweens).
     Engine::Renderer::Install(runtime);
+    // A normal launch shows the splash picture at once, while the framework starts.
+    if (options.scene.empty()) Startup::ShowLaunchPicture();
     Engine::Input::Install(runtime);
+    Startup::WindowMode::Restore(runtime);
 
     // The two entries that run before the first scene: the application and the publisher's
     // self-starting integration layer.
@@ -115,6 +126,11 @@ int RegisterGame(Engine::Runtime& runtime)
 
     InstallHarnessSummary(runtime);
     if (options.autoplay) InstallAutoplayBot(runtime);
+    // The closing JSON line reports the hero's best height (0 without a hero in play).
+    runtime.AddShutdownHook([&runtime] {
+        const Player* hero = Engine::World::HasCurrent() ? Engine::World::Current().FindObjectOfType<Player>() : nullptr;
+        runtime.Summary()["height"] = hero ? std::round(static_cast<double>(hero->MaxHeight()) * 100) / 100 : 0.0;
+    });
 
     if (!options.scene.empty()) {
         int index = Engine::SceneManager::IndexOf(options.scene);

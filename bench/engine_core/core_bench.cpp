@@ -1,11 +1,14 @@
 // What a frame of the object model costs: ticking many components through the world against a
 // bare loop of virtual calls over the same components, and resuming routines.
 
+#include "goals.h"
+
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/world.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <memory>
 #include <vector>
@@ -101,7 +104,7 @@ BENCHMARK(BM_RoutineResume1k)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// Runs the benchmarks, then prints the ratio the object model is held to (goal ≤ 1.5).
+// Runs the benchmarks, then holds the object model to its goal (world tick ≤ 1.5 × a bare loop).
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -117,7 +120,11 @@ int main(int argc, char** argv)
         }
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_bareNs > 0) std::printf("ratio world tick / bare virtual loop: %.2f (goal <= 1.5)\n", g_engineNs / g_bareNs);
+    if (g_bareNs > 0)
+        Goals::AtMost("world tick / bare virtual loop", g_engineNs / g_bareNs, 1.5, "x",
+                      fmt::format("world tick {:.0f} ns, bare loop {:.0f} ns", g_engineNs, g_bareNs));
+    else
+        Goals::Unmeasured("world tick / bare virtual loop", "the bare loop did not run");
     benchmark::Shutdown();
-    return 0;
+    return Goals::ExitCode();
 }

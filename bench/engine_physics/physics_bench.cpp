@@ -4,6 +4,7 @@
 // stepped once. The wrapper's extra work (transform sync both ways, contact bookkeeping and
 // delivery, the kinematic trigger pass, the frame around it) should stay within 1.5 times that.
 
+#include "goals.h"
 #include "engine/box_collider2d.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -189,5 +190,7 @@ int main(int argc, char** argv)
     if (g_bareNanos > 0 && g_engineNanos > 0)
         std::printf("physics frame through the engine / bare Box2D step: %.2f (goal <= 1.5; %.1f us vs %.1f us)\n",
                     g_engineNanos / g_bareNanos, g_engineNanos / 1000, g_bareNanos / 1000);
-    return 0;
+    if (g_bareNanos > 0 && g_engineNanos > 0)
+        Goals::AtMost("physics frame through the engine / bare Box2D step", g_engineNanos / g_bareNanos, 1.5, "x");
+    return Goals::ExitCode();
 }

@@ -3,6 +3,7 @@
 // of the same folder. The store's extra work (kind column, locking, error handling) should stay
 // within 1.3 times that floor.
 
+#include "goals.h"
 #include "engine/log.h"
 #include "engine/preference_store.h"
 
@@ -130,7 +131,9 @@ int main(int argc, char** argv)
     if (g_bareNanos > 0.0 && g_storeNanos > 0.0)
         std::printf("PreferenceStore.SetInt / bare SQLite insert-or-replace: %.0f ns / %.0f ns = ratio %.2f (goal <= 1.30)\n",
                     g_storeNanos, g_bareNanos, g_storeNanos / g_bareNanos);
+    if (g_bareNanos > 0.0 && g_storeNanos > 0.0)
+        Goals::AtMost("PreferenceStore.SetInt / bare SQLite", g_storeNanos / g_bareNanos, 1.3, "x");
     std::error_code ec;
     std::filesystem::remove_all(BenchFolder(), ec);
-    return 0;
+    return Goals::ExitCode();
 }

@@ -9,6 +9,7 @@
 // Sprites are tinted opaque white, as the game draws most of them: a tint with alpha below 1
 // sends SDL's software blitter down its modulating path, about four times slower for both sides.
 
+#include "goals.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -204,6 +205,7 @@ int main(int argc, char** argv)
         std::printf("Engine frame (500 sprites + 2 particle systems) / bare SDL draw of 500 textures: %.2f ms / %.2f ms = ratio %.2f "
                     "(goal <= 1.20)\n",
                     g_engineNanos / 1e6, g_bareNanos / 1e6, g_engineNanos / g_bareNanos);
+        Goals::AtMost("engine frame / bare SDL draw", g_engineNanos / g_bareNanos, 1.2, "x");
     }
     if (g_bareNanos > 0 && g_spritesOnlyNanos > 0)
         std::printf("Engine frame (500 sprites, no particles) / bare SDL draw: %.2f ms / %.2f ms = ratio %.2f\n", g_spritesOnlyNanos / 1e6,
@@ -214,5 +216,5 @@ int main(int argc, char** argv)
         std::printf("Engine frame at 540 x 960, software renderer: median %.2f ms, p99 %.2f ms over %zu frames\n",
                     g_frameMillis[g_frameMillis.size() / 2], g_frameMillis[index], g_frameMillis.size());
     }
-    return 0;
+    return Goals::ExitCode();
 }

@@ -5,6 +5,7 @@
 // target and copies the same textures and text runs to the same rectangles. The goal is to stay
 // within 1.5 times that floor.
 
+#include "goals.h"
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
 #include "engine/game_object.h"
@@ -202,5 +203,7 @@ int main(int argc, char** argv)
                     "%.3f ms = ratio %.2f "
                     "(goal <= 1.50)\n",
             g_interfaceNanos / 1e6, g_bareNanos / 1e6, g_interfaceNanos / g_bareNanos);
-    return 0;
+    if (g_bareNanos > 0 && g_interfaceNanos > 0)
+        Goals::AtMost("levels-menu page / bare draw", g_interfaceNanos / g_bareNanos, 1.5, "x");
+    return Goals::ExitCode();
 }

@@ -2,6 +2,7 @@
 // snapshot the hub takes) against 100 calls through std::function, and injecting 200
 // components as a scene load creates them.
 
+#include "goals.h"
 #include "core/app.h"
 #include "core/di_behaviour.h"
 #include "core/notifications/notification_dispatcher.h"
@@ -137,6 +138,8 @@ int main(int argc, char** argv)
     if (g_functionNs > 0)
         std::printf("ratio dispatch to 100 handlers / 100 std::function calls: %.2f (goal <= 3)\n", g_dispatchNs / g_functionNs);
     if (g_injectMs > 0) std::printf("injecting %d components at scene load: %.3f ms (goal <= 2 ms)\n", COMPONENTS, g_injectMs);
+    if (g_functionNs > 0) Goals::AtMost("dispatch / std::function calls", g_dispatchNs / g_functionNs, 3, "x");
+    if (g_injectMs > 0) Goals::AtMost("injecting components at scene load", g_injectMs, 2, "ms");
     benchmark::Shutdown();
-    return 0;
+    return Goals::ExitCode();
 }

@@ -5,10 +5,15 @@
 // moved the same way and stepped as many times per frame, measured in the same run. Printed as
 // a ratio (goal: at most 1.5); a benchmark never fails.
 
+#include "goals.h"
 #include "booted_game.h"
 #include "bot_bench.h"
 #include "climb_bench.h"
+#include "drawn_frame_bench.h"
 #include "level_bench.h"
+#include "level_frames_bench.h"
+
+#include "goals.h"
 
 #include "game/camera_controller.h"
 #include "game/game_controller.h"
@@ -38,6 +43,8 @@
 #include <cstdio>
 #include <string_view>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -169,12 +176,23 @@ double BareFrameMicros(const Scene& layout, double stepsPerFrame)
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "--replay-anchor") {
+        std::vector<std::pair<int, int>> sizes;
+        for (std::string list = argv[2]; !list.empty();) {
+            std::size_t comma = list.find(',');
+            std::string item = list.substr(0, comma);
+            int w = 0, h = 0;
+            if (std::sscanf(item.c_str(), "%dx%d", &w, &h) == 2) sizes.emplace_back(w, h);
+            list = comma == std::string::npos ? "" : list.substr(comma + 1);
+        }
+        return ReplayAnchor(sizes);
+    }
     Engine::Log::SetEcho(false);
     Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
     // "bench_skyhop_gameplay climb": the climb's benchmarks alone.
     if (argc > 1 && std::string_view(argv[1]) == "climb") {
         RunClimbBenchmarks();
-        return 0;
+        return Goals::ExitCode();
     }
     Scene layout = MakeLayout();
     double stepsPerFrame = 0;
@@ -184,8 +202,11 @@ int main(int argc, char** argv)
         PICKUPS * 3, game);
     std::printf("bare Box2D, same bodies, %.2f steps per frame: %.1f us\n", stepsPerFrame, bare);
     std::printf("ratio gameplay / bare Box2D: %.2f (goal <= 1.5)\n", bare > 0 ? game / bare : 0.0);
+    if (bare > 0) Goals::AtMost("gameplay frame / bare Box2D", game / bare, 1.5, "x");
     RunLevelBenchmarks();
+    std::vector<std::pair<int, int>> frameTextures = RunDrawnFrameBenchmarks();
+    RunLevelFramesBenchmarks(argv[0], frameTextures);
     RunBotBenchmarks();
     RunClimbBenchmarks();
-    return 0;
+    return Goals::ExitCode();
 }

@@ -1,6 +1,9 @@
+#include "goals.h"
 #include "level_bench.h"
 
 #include "booted_game.h"
+
+#include "goals.h"
 
 #include "game/gameplay_rig.h"
 #include "game/level_controller.h"
@@ -14,10 +17,13 @@
 #include "engine/time.h"
 #include "engine/world.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -75,6 +81,7 @@ void BuildLongestLevel()
     }
     std::printf("level build (%s, %zu objects, finish at %.1f): %.2f ms mean, %.2f ms worst (goal <= 5 ms)\n",
         longest.Name.c_str(), longest.LevelObjects.size(), longestHeight, total / BUILDS, worst);
+    Goals::AtMost("level build, mean", total / BUILDS, 5, "ms");
     game.Close();
 }
 
@@ -82,6 +89,7 @@ struct BotRun {
     double seconds = 0;
     nlohmann::json summary;
     std::string timing;  // the referee's play-timing line, from the run's log
+    double peakMegabytes = -1;  // peak resident memory, from the run's --stats line
 };
 
 // The referee's "[Autoplay] Play timing: …" line without its prefix, or empty.
@@ -96,6 +104,18 @@ std::string PlayTimingLine(const std::filesystem::path& log)
     return {};
 }
 
+// The peak resident memory the run's --stats line reports, or -1.
+double PeakMegabytes(const std::filesystem::path& log)
+{
+    std::ifstream in(log);
+    const std::string marker = "[Runtime] Peak memory: ";
+    for (std::string line; std::getline(in, line);) {
+        std::size_t at = line.find(marker);
+        if (at != std::string::npos) return std::atof(line.c_str() + at + marker.size());
+    }
+    return -1;
+}
+
 BotRun PlayWithTheBot(int level, int attempt)
 {
     BotRun result;
@@ -104,7 +124,7 @@ BotRun PlayWithTheBot(int level, int attempt)
     std::filesystem::create_directories(dir);
     std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '") +
         SKYHOP_BINARY_DIR + "/src/skyhop' --headless --autoplay --seed 1 --level " + std::to_string(level) +
-        " --data-dir '" + dir.string() + "' 2>'" + (dir / "log.txt").string() + "'";
+        " --stats --data-dir '" + dir.string() + "' 2>'" + (dir / "log.txt").string() + "'";
     auto start = Clock::now();
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
@@ -118,6 +138,7 @@ BotRun PlayWithTheBot(int level, int attempt)
     std::size_t cut = out.find_last_of('\n');
     result.summary = nlohmann::json::parse(cut == std::string::npos ? out : out.substr(cut + 1), nullptr, false);
     result.timing = PlayTimingLine(dir / "log.txt");
+    result.peakMegabytes = PeakMegabytes(dir / "log.txt");
     std::filesystem::remove_all(dir);
     return result;
 }
@@ -132,6 +153,7 @@ void BotSpeed()
     for (const BotRun& r : runs) {
         if (r.summary.is_discarded() || !r.summary.is_object()) {
             std::printf("bot run of level %d: no summary line\n", level + 1);
+            Goals::Unmeasured("bot runs with a summary line", "no bot run printed its summary line");
             return;
         }
         sameHash = sameHash && r.summary["hash"] == runs.front().summary["hash"];
@@ -142,9 +164,16 @@ void BotSpeed()
     const double best = fastest->seconds;
     const int frames = runs.front().summary["frames"].get<int>();
     const double played = frames * FRAME;
-    std::printf("bot plays level %d headless: %s after %d frames (%.1f s of play) in %.2f s from launch: %.0fx real time (goal >= 300x)\n",
-        level + 1, runs.front().summary["outcome"].get<std::string>().c_str(), frames, played, best,
-        best > 0 ? played / best : 0.0);
+    std::printf("bot plays level %d headless: %s after %d frames (%.1f s of play) in %.2f s from launch\n", level + 1,
+        runs.front().summary["outcome"].get<std::string>().c_str(), frames, played, best);
+    Goals::AtLeast("bot headless from launch / real time", best > 0 ? played / best : 0.0, 300, "x",
+        fmt::format("level {}: {:.1f} s of play in {:.2f} s, start-up included", level + 1, played, best));
+    double peak = 0;
+    for (const BotRun& r : runs) peak = std::max(peak, r.peakMegabytes);
+    if (peak > 0)
+        Goals::AtMost("peak RSS headless", peak, 40, "MB", fmt::format("the bot playing level {}", level + 1));
+    else
+        Goals::Unmeasured("peak RSS headless", "no peak memory line in the log");
     // The whole process above includes start-up and the launch dialogs; the referee's own
     // timing covers the level alone, from the logo's fade to the end of the run.
     std::printf("in the level: %s\n", fastest->timing.empty() ? "no timing line in the log" : fastest->timing.c_str());

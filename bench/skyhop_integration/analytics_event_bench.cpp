@@ -2,6 +2,7 @@
 // stand-in (log line, destination selection, parameter map, timestamped JSON line), against
 // formatting the same JSON line alone.
 
+#include "goals.h"
 #include "engine/data_folder.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -97,7 +98,9 @@ int main(int argc, char** argv)
         std::printf("AnalyticsService.LevelUp to a buffered line / the same JSON line alone: %.0f ns / %.0f ns = ratio "
                     "%.2f (goal <= 2)\n",
                     g_serviceNanos, g_formatNanos, g_serviceNanos / g_formatNanos);
+    if (g_formatNanos > 0.0 && g_serviceNanos > 0.0)
+        Goals::AtMost("AnalyticsService.LevelUp / the JSON line alone", g_serviceNanos / g_formatNanos, 2, "x");
     std::error_code ec;
     std::filesystem::remove_all(BenchFolder(), ec);
-    return 0;
+    return Goals::ExitCode();
 }

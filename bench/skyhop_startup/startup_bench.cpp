@@ -1,12 +1,15 @@
-// Process start to the first presented frame, and process start to the game scene interactive
-// (the loading logo faded, on a data folder with the privacy consent on record), each beside a
-// bare SDL2 program that opens a window and presents one frame, all measured in this run with the
-// software renderer. The game runs windowed on SDL's dummy driver, paced in real time, so the
+// Process start to the first presented frame (the splash picture), and process start to the game
+// scene interactive (the loading logo faded, on a data folder with the privacy consent on record),
+// each beside a bare SDL2 program that opens a window and presents one frame, all measured in this
+// run with the software renderer. The game runs windowed on SDL's dummy driver, paced in real time, so the
 // second figure holds the authored splash, pauses, bar and fade; what is over them is ours.
 //
 // The bare program is this same executable started with --bare-frame.
 
+#include "goals.h"
+
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +26,10 @@
 
 namespace {
 
+// What each program logs once its first frame is on the screen.
+constexpr const char* BARE_PRESENTED = "bare frame presented\n";
+constexpr const char* FIRST_PRESENT_LINE = "[Render] First frame presented";
+
 int BareFrame()
 {
     SDL_Init(SDL_INIT_VIDEO);
@@ -31,34 +38,12 @@ int BareFrame()
     SDL_SetRenderDrawColor(renderer, 40, 44, 80, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    std::fputs(BARE_PRESENTED, stderr);
+    std::fflush(stderr);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 0;
-}
-
-double MedianMilliseconds(const std::vector<std::string>& argv, int runs)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        std::fflush(stdout);
-        auto start = std::chrono::steady_clock::now();
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char*> args;
-            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 // The line the game loader logs when the logo has faded and the game takes over.
@@ -163,11 +148,14 @@ int main(int argc, char** argv)
     std::string game = std::string(SKYHOP_BINARY_DIR) + "/src/skyhop";
     std::string data = "/tmp/skyhop_startup_bench";
     const int runs = 15;
-    double bare = MedianMilliseconds({argv[0], "--bare-frame"}, runs);
-    double first = MedianMilliseconds({game, "--frames", "1", "--data-dir", data}, runs);
-    std::printf("start-up to first presented frame: game %.1f ms, bare SDL2 %.1f ms (median of %d; goal <= 100 ms)\n",
-        first, bare, runs);
-    std::printf("ratio game / bare: %.2f\n", bare > 0 ? first / bare : 0.0);
+    const double bare = MedianMillisecondsToLines({argv[0], "--bare-frame"}, {BARE_PRESENTED}, runs)[0];
+    const double first = MedianMillisecondsToLines({game, "--frames", "30", "--data-dir", data}, {FIRST_PRESENT_LINE}, runs)[0];
+    if (bare <= 0 || first <= 0) {
+        Goals::Unmeasured("exec to first present / bare SDL2", "a program never presented");
+    } else {
+        Goals::AtMost("exec to first present (the splash) / bare SDL2", first / bare, 2.0, "x",
+            fmt::format("game {:.1f} ms, bare SDL2 first present {:.1f} ms, median of {}", first, bare, runs));
+    }
 
     std::string consented = data + "_consented";
     PrepareConsentedData(game, consented);
@@ -177,14 +165,12 @@ int main(int argc, char** argv)
     const double loader = times[0];
     const double interactive = times[1];
     if (interactive < 0) {
-        std::printf("start-up to the game scene interactive: the game never logged \"%s\"\n", INTERACTIVE_LINE);
-        return 0;
+        Goals::Unmeasured("interactive beyond the authored waits", fmt::format("the game never logged \"{}\"", INTERACTIVE_LINE));
+        return Goals::ExitCode();
     }
-    std::printf("start-up to the game scene interactive: game %.1f ms = authored %.0f ms + %.1f ms (median of %d; goal: "
-                "authored + <= 300 ms), bare SDL2 frame %.1f ms\n",
-        interactive, AUTHORED_MS, interactive - AUTHORED_MS, interactiveRuns, bare);
+    Goals::AtMost("interactive beyond the authored waits", interactive - AUTHORED_MS, 150, "ms",
+        fmt::format("interactive at {:.1f} ms, authored waits {:.0f} ms, median of {}", interactive, AUTHORED_MS, interactiveRuns));
     std::printf("  of which: process start to the game loader %.1f ms; the loader beyond its authored waits %.1f ms\n", loader,
         interactive - loader - AUTHORED_MS);
-    std::printf("ratio (game - authored) / bare: %.2f\n", bare > 0 ? (interactive - AUTHORED_MS) / bare : 0.0);
-    return 0;
+    return Goals::ExitCode();
 }

@@ -89,6 +89,7 @@ HouseAdsSdk::HouseAdsSdk(HouseAdsSettings settings, bool settingsFromFile)
 
 HouseAdsSdk::~HouseAdsSdk()
 {
+    if (_showing) Engine::Time::ReleaseGameTime();
     if (_overlayRenderer && Engine::Renderer::HasCurrent() && &Engine::Renderer::Current() == _overlayRenderer)
         _overlayRenderer->RemoveOverlay(_overlayId);
     if (Engine::World::HasCurrent())
@@ -266,11 +267,11 @@ void HouseAdsSdk::Show(AdKind kind, const std::string& adUnitId)
     ++unit.shows;
     Showing showing{kind, adUnitId};
     showing.countdown = KindSettings(kind).countdownSeconds;
-    if (Engine::Touch::HasCurrent()) {
-        showing.touchWasEnabled = Engine::Touch::Current().enabled();
-        Engine::Touch::Current().SetEnabled(false);
-    }
     _showing = showing;
+    // The game beneath stands still until the player has the screen back.
+    Engine::Time::HoldGameTime();
+    EnsureDriver();
+    EnsurePressLayer();
     EnsureOverlay();
     Engine::Log::Info("[HouseAds] Showing {} {}", AdKindName(kind), MaskSecret(adUnitId));
     Schedule(0, [this, rewarded, adUnitId] {
@@ -327,7 +328,7 @@ void HouseAdsSdk::CloseShowing()
     Showing showing = *_showing;
     _showing.reset();
     Unit(showing.kind, showing.adUnitId).state = AdUnitState::Idle;
-    if (Engine::Touch::HasCurrent() && showing.touchWasEnabled) Engine::Touch::Current().SetEnabled(true);
+    Engine::Time::ReleaseGameTime();
     bool rewarded = showing.kind == AdKind::Rewarded;
     Schedule(0, [this, rewarded, unit = showing.adUnitId] {
         if (rewarded) _events.rewardedHidden.Invoke(unit);
@@ -379,6 +380,7 @@ void HouseAdsSdk::ShowMediationDebugger()
     _debuggerShown = true;
     EnsureDriver();
     EnsureOverlay();
+    EnsurePressLayer();
     for (const std::string& line : MediationDebuggerLines()) Engine::Log::Info("[HouseAds] {}", line);
 }
 
@@ -447,22 +449,55 @@ void HouseAdsSdk::TargetSize(int& width, int& height) const
     }
 }
 
+void HouseAdsSdk::EnsurePressLayer()
+{
+    if (!Engine::Touch::HasCurrent()) return;
+    Engine::Touch& touch = Engine::Touch::Current();
+    if (touch.HasPressLayer(_pressLayer.id)) return;
+    _pressLayer = touch.AddPressLayer(Engine::Touch::OVERLAY_LAYER, [this](Engine::Vector2 p) { return TakesPress(p); });
+}
+
+Engine::Vector2 HouseAdsSdk::ToTarget(Engine::Vector2 screenPoint) const
+{
+    int width = 0, height = 0;
+    TargetSize(width, height);
+    Engine::ScreenSize screen = Engine::Input::HasCurrent() ? Engine::Input::Current().screen() : Engine::ScreenSize{};
+    float sx = screen.width > 0 ? static_cast<float>(width) / static_cast<float>(screen.width) : 1.0f;
+    float sy = screen.height > 0 ? static_cast<float>(height) / static_cast<float>(screen.height) : 1.0f;
+    return {screenPoint.x * sx, (static_cast<float>(screen.height) - screenPoint.y) * sy};
+}
+
+bool HouseAdsSdk::TakesPress(Engine::Vector2 screenPoint) const
+{
+    if (_showing || _debuggerShown) return true;
+    if (!IsBannerShown()) return false;
+    int width = 0, height = 0;
+    TargetSize(width, height);
+    return HouseAdLayout::For(AdKind::Banner, width, height).banner.Contains(ToTarget(screenPoint));
+}
+
 void HouseAdsSdk::HandleInput()
 {
     if (!Engine::Input::HasCurrent()) return;
     Engine::Input& input = Engine::Input::Current();
-    if (_showing && input.KeyPressed(Engine::Key::Escape)) CloseAd();
+    // The keys belong to a full-screen page while it is up: Escape closes where closing is allowed.
+    if (_showing || _debuggerShown) {
+        if (input.TakeKeyPress(Engine::Key::Escape)) {
+            if (_debuggerShown) _debuggerShown = false;
+            else CloseAd();
+        }
+        input.TakeKeyPress(Engine::Key::Return);
+    }
     if (!_showing && !_debuggerShown && !IsBannerShown()) return;
+    EnsurePressLayer();
+    if (!Engine::Touch::HasCurrent() || !Engine::Touch::Current().HasPressLayer(_pressLayer.id)) return;
 
     int width = 0, height = 0;
     TargetSize(width, height);
-    Engine::ScreenSize screen = input.screen();
-    float sx = screen.width > 0 ? static_cast<float>(width) / static_cast<float>(screen.width) : 1.0f;
-    float sy = screen.height > 0 ? static_cast<float>(height) / static_cast<float>(screen.height) : 1.0f;
-    for (const Engine::PointerEvent& e : input.PointerEventsThisFrame()) {
-        if (e.phase != Engine::PointerPhase::Up) continue;
-        // Screen points (y up) to target pixels (y down).
-        Engine::Vector2 p{e.position.x * sx, (static_cast<float>(screen.height) - e.position.y) * sy};
+    // Only the lifts of presses this overlay took, so only presses that began while it was up.
+    for (const Engine::Finger& f : Engine::Touch::Current().FingersOwnedBy(_pressLayer.id)) {
+        if (!f.up || f.cancelled) continue;
+        Engine::Vector2 p = ToTarget(f.screenPosition);
         if (_debuggerShown) {
             _debuggerShown = false;
             continue;
@@ -470,7 +505,7 @@ void HouseAdsSdk::HandleInput()
         if (_showing) {
             HouseAdLayout layout = HouseAdLayout::For(_showing->kind, width, height);
             if (layout.closeButton.Contains(p)) CloseAd();
-            else if (layout.card.Contains(p)) ClickAd();
+            else if (layout.card.Contains(p) && layout.card.Contains(ToTarget(f.startScreenPosition))) ClickAd();
             continue;
         }
         if (IsBannerShown() && HouseAdLayout::For(AdKind::Banner, width, height).banner.Contains(p)) {

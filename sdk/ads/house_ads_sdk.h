@@ -7,12 +7,14 @@
 //   the fill rate (or failing, or never answering, by the failure mode).
 // - Showing a full-screen ad puts a house-ad overlay on top of the game, drawn with the engine's
 //   renderer: the card (interstitial) or the video frame (rewarded), a countdown and a close
-//   button. While it is on screen the touch library is switched off, so the game sees no finger;
-//   the overlay reads the pointer reports itself (and Escape closes when closing is allowed).
+//   button. While it is on screen it takes every press (the touch library's overlay layer), so
+//   nothing beneath sees a finger that begins on it, and game time is held; it answers only
+//   presses that began after it opened (and Escape closes when closing is allowed).
 //   An interstitial can be closed once its countdown has ended; a rewarded ad can be closed at
 //   any time, but pays its reward only when the countdown has ended.
 // - The banner is drawn at the bottom centre while shown and loaded.
 // - The mediation debugger is a page listing the ad units and their states; a tap closes it.
+//   The banner takes the presses on it.
 // Every event is delivered on a frame after the call that caused it. All times are real
 // (unscaled) seconds: ads keep running while the game's time scale is 0.
 //
@@ -20,6 +22,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/touch.h"
 #include "sdk/ads/house_ads_settings.h"
 #include "sdk/ads/mediation_sdk.h"
 
@@ -138,7 +141,6 @@ private:
         float elapsed = 0;
         float countdown = 0;
         bool rewardEarned = false;
-        bool touchWasEnabled = true;
     };
 
     void Schedule(float delaySeconds, std::function<void()> action);
@@ -148,6 +150,11 @@ private:
     void Show(AdKind kind, const std::string& adUnitId);
     void CloseShowing();
     void HandleInput();
+    void EnsurePressLayer();
+    // Whether the overlay takes a press at this screen point (y up).
+    bool TakesPress(Engine::Vector2 screenPoint) const;
+    // Screen points (y up) to render-target pixels (y down).
+    Engine::Vector2 ToTarget(Engine::Vector2 screenPoint) const;
     const HouseAdKindSettings& KindSettings(AdKind kind) const;
     AdUnitStatus& Unit(AdKind kind, const std::string& adUnitId);
     void TargetSize(int& width, int& height) const;
@@ -174,6 +181,7 @@ private:
     Engine::WeakRef<HouseAdsDriver> _driver;
     Engine::Renderer* _overlayRenderer = nullptr;
     int _overlayId = -1;
+    Engine::Touch::PressLayer _pressLayer;
 };
 
 }  // namespace Sdk::Ads

@@ -119,22 +119,17 @@ LeaderboardOverlay::~LeaderboardOverlay()
 void LeaderboardOverlay::Show(LeaderboardView view)
 {
     _view = std::move(view);
-    if (!_shown && Engine::Touch::HasCurrent()) {
-        _touchWasEnabled = Engine::Touch::Current().enabled();
-        Engine::Touch::Current().SetEnabled(false);
-    }
     _shown = true;
-    // The tap that asked for the board is still in this frame's reports; it must not close it.
-    _shownFrame = Engine::Time::frameCount();
+    if (Engine::Touch::HasCurrent() && !Engine::Touch::Current().HasPressLayer(_pressLayer.id))
+        _pressLayer = Engine::Touch::Current().AddPressLayer(
+            Engine::Touch::OVERLAY_LAYER, [this](Engine::Vector2) { return _shown; });
     EnsureDriver();
     EnsureOverlay();
 }
 
 void LeaderboardOverlay::Hide()
 {
-    if (!_shown) return;
     _shown = false;
-    if (Engine::Touch::HasCurrent() && _touchWasEnabled) Engine::Touch::Current().SetEnabled(true);
 }
 
 std::vector<LeaderboardEntry> LeaderboardOverlay::RowsShown() const
@@ -173,13 +168,15 @@ void LeaderboardOverlay::Tick()
 {
     if (!_shown || !Engine::Input::HasCurrent()) return;
     Engine::Input& input = Engine::Input::Current();
-    if (input.KeyPressed(Engine::Key::Escape)) {
+    input.TakeKeyPress(Engine::Key::Return);
+    if (input.TakeKeyPress(Engine::Key::Escape)) {
         Hide();
         return;
     }
-    if (Engine::Time::frameCount() == _shownFrame) return;
-    for (const Engine::PointerEvent& e : input.PointerEventsThisFrame())
-        if (e.phase == Engine::PointerPhase::Up) {
+    if (!Engine::Touch::HasCurrent()) return;
+    // Only presses it took, so never the tap that asked for the board.
+    for (const Engine::Finger& f : Engine::Touch::Current().FingersOwnedBy(_pressLayer.id))
+        if (f.up && !f.cancelled) {
             Hide();
             return;
         }

@@ -3,12 +3,13 @@
 // renderer in the game's art, listing the best scores with the signed-in player's row marked
 // (and the player's own rank in the last row when they are not among the best).
 //
-// While it is shown the touch library is switched off, so the game sees no finger; the overlay
-// reads the pointer reports itself. A tap anywhere (from the frame after it opened) or Escape
-// closes it.
+// While it is shown it takes every press (the touch library's overlay layer), so nothing beneath
+// sees a finger that begins on it. A tap anywhere that began after it opened, or Escape, closes
+// it.
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/touch.h"
 #include "sdk/gameservices/leaderboard_store.h"
 
 #include <optional>
@@ -76,8 +77,7 @@ private:
 
     LeaderboardView _view;
     bool _shown = false;
-    int _shownFrame = -1;
-    bool _touchWasEnabled = true;
+    Engine::Touch::PressLayer _pressLayer;
     Engine::WeakRef<LeaderboardOverlayDriver> _driver;
     Engine::Renderer* _overlayRenderer = nullptr;
     int _overlayId = -1;

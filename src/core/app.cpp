@@ -124,6 +124,16 @@ void App::GenerateInjectionsMap()
 Engine::Routine App::InitializeSystem()
 {
     std::vector<Subsystems::ISubsystem*> subsystems(_subsystems.begin(), _subsystems.end());
+    // The barriers wait whole frames and nothing moves on screen meanwhile: those frames run
+    // back to back instead of a thirtieth of a second apart, until the loader takes over.
+    struct Unpaced {
+        Unpaced() { Set(false); }
+        ~Unpaced() { Set(true); }
+        static void Set(bool paced)
+        {
+            if (Engine::Runtime::HasCurrent()) Engine::Runtime::Current().SetFramePacing(paced);
+        }
+    } unpaced;
 
     // 1. Every subsystem has had its first frame.
     co_await VerifySubsystemStatus(SubsystemStatus::NotReady, subsystems);

@@ -10,12 +10,15 @@
 #include "devtools/report_secrets.h"
 #include "devtools/sdk_state.h"
 
+#include "engine/frame_stats.h"
 #include "engine/render_context.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/time.h"
+#include "engine/touch.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -33,6 +36,9 @@ DebugPanelView* g_liveView = nullptr;
 ImGuiContext* g_liveContext = nullptr;
 bool g_livePlatformBackend = false;
 Engine::Runtime* g_listeningRuntime = nullptr;
+
+// Where the panel's window first opens, in parts of the target's width and height.
+constexpr float PANEL_LEFT = 0.03f, PANEL_TOP = 0.03f, PANEL_WIDTH = 0.94f, PANEL_HEIGHT = 0.55f;
 
 // How many frames the slow-to-gather pages keep what they read.
 constexpr int REFRESH_FRAMES = 15;
@@ -73,6 +79,29 @@ struct DebugPanelView::Impl {
     Engine::Renderer* overlayRenderer = nullptr;
     int overlayId = -1;
     int framesDrawn = 0;
+    Engine::Touch::PressLayer pressLayer;
+    // The windows drawn in the last frame, in target pixels (y down), and ImGui's wish for the mouse.
+    std::vector<ImVec4> windows;
+    bool wantsMouse = false;
+    int targetHeight = 0;
+
+    void NoteWindow()
+    {
+        const ImVec2 pos = ImGui::GetWindowPos();
+        const ImVec2 size = ImGui::GetWindowSize();
+        windows.push_back({pos.x, pos.y, pos.x + size.x, pos.y + size.y});
+    }
+    // Without the platform backend (headless), the mouse is the first press the panel owns.
+    void FeedOwnedPress(ImGuiIO& io)
+    {
+        if (!Engine::Touch::HasCurrent()) return;
+        std::vector<Engine::Finger> owned = Engine::Touch::Current().FingersOwnedBy(pressLayer.id);
+        io.MouseDown[0] = false;
+        if (owned.empty()) return;
+        const Engine::Finger& f = owned.front();
+        io.MousePos = ImVec2(f.screenPosition.x, static_cast<float>(targetHeight) - f.screenPosition.y);
+        io.MouseDown[0] = !f.up;
+    }
 
     int stateFrame = -REFRESH_FRAMES;
     SdkState sdkState;
@@ -103,6 +132,7 @@ struct DebugPanelView::Impl {
     void DrawSdkPage();
     void DrawConsolePage();
     void DrawSystemPage();
+    void DrawFramesPage();
     void DrawBugReportWindow(const Engine::RenderContext& target);
 };
 
@@ -154,8 +184,30 @@ DebugPanelView::~DebugPanelView()
     ImGui::DestroyContext(_impl->context);
 }
 
+bool DebugPanelView::TakesPress(float x, float y) const
+{
+    const Impl& impl = *_impl;
+    auto panel = [&impl]() -> const DebugPanel& { return *impl.panel; };
+    if (panel().canvasesHidden() || (!panel().IsVisible() && !BugReporter::IsOpened())) return false;
+    if (impl.wantsMouse) return true;
+    std::vector<ImVec4> windows = impl.windows;
+    float height = static_cast<float>(impl.targetHeight);
+    if (windows.empty() && panel().IsVisible() && Engine::Renderer::HasCurrent()) {
+        // Not drawn yet (a headless run draws only the frames it keeps): where it first opens.
+        const auto w = static_cast<float>(Engine::Renderer::Current().width());
+        height = static_cast<float>(Engine::Renderer::Current().height());
+        windows.push_back({w * PANEL_LEFT, height * PANEL_TOP, w * (PANEL_LEFT + PANEL_WIDTH), height * (PANEL_TOP + PANEL_HEIGHT)});
+    }
+    const float down = height - y;
+    return std::any_of(windows.begin(), windows.end(),
+        [&](const ImVec4& w) { return x >= w.x && x < w.z && down >= w.y && down < w.w; });
+}
+
 void DebugPanelView::EnsureOverlay()
 {
+    if (Engine::Touch::HasCurrent() && !Engine::Touch::Current().HasPressLayer(_impl->pressLayer.id))
+        _impl->pressLayer = Engine::Touch::Current().AddPressLayer(
+            Engine::Touch::PANEL_LAYER, [this](Engine::Vector2 p) { return TakesPress(p.x, p.y); });
     if (!Engine::Renderer::HasCurrent()) return;
     Engine::Renderer& renderer = Engine::Renderer::Current();
     if (_impl->overlayRenderer == &renderer) return;
@@ -169,8 +221,11 @@ void DebugPanelView::Draw(Engine::RenderContext& target)
 {
     Impl& impl = *_impl;
     DebugPanel& panel = *impl.panel;
-    if (panel.canvasesHidden()) return;
-    if (!panel.IsVisible() && !BugReporter::IsOpened()) return;
+    if (panel.canvasesHidden() || (!panel.IsVisible() && !BugReporter::IsOpened())) {
+        impl.windows.clear();
+        impl.wantsMouse = false;
+        return;
+    }
     if (!target.sdl()) return;
 
     ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -191,10 +246,14 @@ void DebugPanelView::Draw(Engine::RenderContext& target)
     } else {
         io.DisplaySize = ImVec2(static_cast<float>(target.targetWidth()), static_cast<float>(target.targetHeight()));
         io.DeltaTime = std::max(Engine::Time::unscaledDeltaTime(), 1.0f / 1000);
+        impl.FeedOwnedPress(io);
     }
+    impl.targetHeight = target.targetHeight();
+    impl.windows.clear();
     ImGui::NewFrame();
     if (panel.IsVisible()) impl.DrawPanelWindow(target);
     if (BugReporter::IsOpened()) impl.DrawBugReportWindow(target);
+    impl.wantsMouse = io.WantCaptureMouse && ImGui::IsAnyItemActive();
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     ++impl.framesDrawn;
@@ -205,10 +264,12 @@ void DebugPanelView::Impl::DrawPanelWindow(const Engine::RenderContext& target)
 {
     const float width = static_cast<float>(target.targetWidth());
     const float height = static_cast<float>(target.targetHeight());
-    ImGui::SetNextWindowPos(ImVec2(width * 0.03f, height * 0.03f), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(width * 0.94f, height * 0.55f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(width * PANEL_LEFT, height * PANEL_TOP), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(width * PANEL_WIDTH, height * PANEL_HEIGHT), ImGuiCond_FirstUseEver);
     bool open = true;
-    if (ImGui::Begin("Debug panel (F1)", &open)) {
+    const bool expanded = ImGui::Begin("Debug panel (F1)", &open);
+    NoteWindow();
+    if (expanded) {
         if (ImGui::BeginTabBar("pages")) {
             if (ImGui::BeginTabItem("Game")) {
                 DrawGamePage();
@@ -224,6 +285,10 @@ void DebugPanelView::Impl::DrawPanelWindow(const Engine::RenderContext& target)
             }
             if (ImGui::BeginTabItem("System")) {
                 DrawSystemPage();
+                ImGui::EndTabItem();
+            }
+            if (ImGui::BeginTabItem("Frames")) {
+                DrawFramesPage();
                 ImGui::EndTabItem();
             }
             ImGui::EndTabBar();
@@ -304,6 +369,22 @@ void DebugPanelView::Impl::DrawSystemPage()
     for (const auto& [category, values] : system.items()) JsonTree(category.c_str(), values);
 }
 
+void DebugPanelView::Impl::DrawFramesPage()
+{
+    // The drawn frames' times since launch, and the last few seconds of them against the budget.
+    constexpr float BUDGET_MS = 1000.0f / 30;
+    Engine::FrameStats::Summary drawn = Engine::FrameStats::Drawn();
+    ImGui::Text("Drawn frames since launch: %zu", drawn.frames);
+    ImGui::Text("p50 %.2f ms   p99 %.2f ms   max %.2f ms   (budget %.1f ms)", drawn.p50, drawn.p99, drawn.max, BUDGET_MS);
+    std::vector<float> recent = Engine::FrameStats::Recent();
+    float top = BUDGET_MS * 1.5f;
+    for (float ms : recent) top = std::max(top, ms);
+    std::string overlay = recent.empty() ? std::string("no frames drawn") : fmt::format("last {:.2f} ms", recent.back());
+    ImGui::PlotLines("##frames", recent.data(), static_cast<int>(recent.size()), 0, overlay.c_str(), 0.0f, top,
+        ImVec2(ImGui::GetContentRegionAvail().x, 120));
+    ImGui::TextDisabled("the last %zu drawn frames, 0 to %.0f ms", recent.size(), top);
+}
+
 void DebugPanelView::Impl::DrawBugReportWindow(const Engine::RenderContext& target)
 {
     BugReporter* form = BugReporter::Instance();
@@ -313,7 +394,9 @@ void DebugPanelView::Impl::DrawBugReportWindow(const Engine::RenderContext& targ
     ImGui::SetNextWindowPos(ImVec2(width * 0.05f, height * 0.62f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(width * 0.9f, height * 0.32f), ImGuiCond_FirstUseEver);
     bool open = true;
-    if (ImGui::Begin("Bug report", &open)) {
+    const bool expanded = ImGui::Begin("Bug report", &open);
+    NoteWindow();
+    if (expanded) {
         if (form->DescriptionField.visible) {
             ImGui::TextUnformatted("What went wrong?");
             std::string text = form->DescriptionField.text;
@@ -373,6 +456,7 @@ DebugPanelView::DebugPanelView(DebugPanel&) : _impl(std::make_unique<Impl>())
 }
 DebugPanelView::~DebugPanelView() = default;
 void DebugPanelView::EnsureOverlay() {}
+bool DebugPanelView::TakesPress(float, float) const { return false; }
 void DebugPanelView::Draw(Engine::RenderContext&) {}
 int DebugPanelView::framesDrawn() const { return 0; }
 

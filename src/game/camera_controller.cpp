@@ -7,6 +7,7 @@
 #include "engine/tweens.h"
 
 #include <algorithm>
+#include <cmath>
 
 using Core::Notifications::NotificationHandler;
 using Core::Notifications::NotificationType;
@@ -33,10 +34,26 @@ void CameraController::AdjustCamera()
     Engine::Camera* camera = _camera.Get();
     float aspect = camera ? camera->aspect() : 540.0f / 960.0f;
     _cameraHeight = ASPECT_SCALER / aspect;
+    _fittedAspect = aspect;
     if (camera) camera->orthographicSize = _cameraHeight;
     _minY = _cameraHeight + _bottomAnchor;
     Engine::Vector2 p = transform().position();
     transform().SetPosition({p.x, _minY});
+}
+
+bool CameraController::RefitToAspect()
+{
+    Engine::Camera* camera = _camera.Get();
+    if (!camera || _fittedAspect <= 0) return false;
+    const float aspect = camera->aspect();
+    if (aspect <= 0 || std::fabs(aspect - _fittedAspect) < 1e-4f) return false;
+    _fittedAspect = aspect;
+    _cameraHeight = ASPECT_SCALER / aspect;
+    camera->orthographicSize = _cameraHeight;
+    _minY = _cameraHeight + _bottomAnchor;
+    Engine::Vector2 p = transform().position();
+    if (p.y < _minY) transform().SetPosition({p.x, _minY});
+    return true;
 }
 
 void CameraController::FollowPlayer()

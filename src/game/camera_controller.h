@@ -26,6 +26,9 @@ public:
 
     // Fits the view to the screen's shape and places it at the start of a level.
     void AdjustCamera();
+    // After a window resize changed the screen's shape: fits the view again, keeping its width
+    // and its place in the level (never below the start). True when it changed anything.
+    bool RefitToAspect();
     // Starts following; stops and forgets a running move without completing it.
     void FollowPlayer();
     void PlayFallAnimation();
@@ -50,4 +53,5 @@ private:
     Engine::Sequence _fallSequence;
     float _minY = 0;
     float _cameraHeight = ASPECT_SCALER / (540.0f / 960.0f);
+    float _fittedAspect = 0; // the shape AdjustCamera fitted; 0 before it
 };

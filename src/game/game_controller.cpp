@@ -30,9 +30,13 @@ using Core::Notifications::NotificationParams;
 using Core::Notifications::NotificationParamsPtr;
 using Core::Notifications::NotificationType;
 using Core::Notifications::ShowViewNotificationParams;
+using Core::Notifications::UiBlockingNotificationParams;
 namespace Integration = Orbel::Client::Integration::Runtime;
 
 namespace {
+
+// What the interface block while an ad comes up waits for.
+const std::string AD_WAIT = "Waiting for the ad";
 
 Integration::Subsystem::IntegrationSubsystem* TheIntegration()
 {
@@ -82,6 +86,11 @@ float GameController::ComputeBottomLine(const CameraController& camera)
 void GameController::UpdateBottomLine()
 {
     if (_gameSettings && _camera) _gameSettings->BottomLine = ComputeBottomLine(*_camera);
+}
+
+void GameController::Update()
+{
+    if (CameraController* camera = _camera.Get(); camera && camera->RefitToAspect()) UpdateBottomLine();
 }
 
 // ---- Set-up --------------------------------------------------------------------------------
@@ -147,14 +156,15 @@ void GameController::AddAdCallbacks()
 void GameController::BlockUIWhilePlayingAd()
 {
     _uiBlockedByAd = true;
-    Dispatch(NotificationType::UiBlockingOperationStart);
+    // A wait on the ad network: the loading wheel shows if the ad is slow to come up.
+    Dispatch(NotificationType::UiBlockingOperationStart, std::make_shared<UiBlockingNotificationParams>(AD_WAIT));
 }
 
 void GameController::UnlockUIAfterPlayingAd()
 {
     if (!_uiBlockedByAd) return;
     _uiBlockedByAd = false;
-    Dispatch(NotificationType::UiBlockingOperationEnd);
+    Dispatch(NotificationType::UiBlockingOperationEnd, std::make_shared<UiBlockingNotificationParams>(AD_WAIT));
 }
 
 // ---- Levels --------------------------------------------------------------------------------

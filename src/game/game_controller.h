@@ -63,6 +63,9 @@ public:
     void SetShowsLoseDialog(bool shows) { _showsLoseDialog = shows; }
 
     void OnAppInitialized() override;
+    // A window resized to another shape: the camera fits it again (the course keeps its width)
+    // and the bottom line follows the new view's height.
+    void Update() override;
 
     // Starts the hero on the loaded level, as the loading logo's fade does at start-up (a game
     // scene entered again from the climb has no logo to wait for).

@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/physics2d.h"
 #include "engine/random.h"
+#include "engine/renderer.h"
 #include "engine/templates.h"
 #include "engine/transform.h"
 #include "engine/world.h"
@@ -138,6 +139,9 @@ void LevelController::LoadLevel(int levelIndex)
     if (_playerData) _playerData->SetLastLevel(levelIndex);
     if (Engine::GameObject* ground = _ground.Get()) ground->SetActive(true);
     if (CameraController* camera = _camera.Get()) camera->FollowPlayer();
+    // The level's art rasterised now, under the loading logo or the dialog that asked for the
+    // level, so its first frames draw without a hitch.
+    if (Engine::Renderer::HasCurrent()) Engine::Renderer::Current().PrepareSceneThisFrame();
     if (_playerData) _playerData->SetLevelsCount(Utility::Convert::SaturatingIncrement(_playerData->LevelsCount()));
     Dispatch(NotificationType::LevelLoaded, NotificationParams::Get(levelIndex));
     ExecuteOnStarted([this] { SendEventLevelStart(); });

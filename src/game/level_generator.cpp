@@ -214,7 +214,9 @@ void KeepWithinReach(std::vector<PlannedCell>& row, bool odd, float cellWidth, i
     }
     if (freeCell < 0) return;
     auto at = std::find_if(row.begin(), row.end(), [freeCell](const PlannedCell& p) { return p.cell > freeCell; });
-    row.insert(at, PlannedCell{freeCell});
+    PlannedCell added;
+    added.cell = freeCell;
+    row.insert(at, added);
 }
 
 }  // namespace
@@ -238,7 +240,8 @@ void LevelGenerator::GenerateLevel(int levels)
         bool trampolinePlaced = false;
         bool enemyPlaced = false;
         for (std::size_t k = 0; k < cells.size(); ++k) {
-            PlannedCell planned{cells[k]};
+            PlannedCell planned;
+            planned.cell = cells[k];
             const float p = Draw();
             if (k + 1 == cells.size() && !plainPlaced) {
                 planned.kind = LevelObjectId::Platform;

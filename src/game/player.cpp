@@ -148,8 +148,9 @@ void Player::MoveHorizontally(float h)
     transform().SetPosition({x, p.y});
 }
 
-void Player::OnFingerDown(const Engine::Finger&)
+void Player::OnFingerDown(const Engine::Finger& finger)
 {
+    if (!finger.reachesWorld()) return;
     _speedMultiplier = 0;
     _fingerDownPlayerPosition = transform().position().x;
 }
@@ -167,6 +168,8 @@ float Player::DragTarget(const Engine::Finger& finger) const
 
 void Player::OnFingerHeld(const Engine::Finger& finger)
 {
+    // A press that the interface or an overlay took is no touch of the game.
+    if (!finger.reachesWorld()) return;
     if (!_movedOnLevel) {
         Dispatch(NotificationType::CompleteSoftTutor);
         _movedOnLevel = true;

@@ -17,6 +17,22 @@ void PlayerFaceController::SetReferences(
     _levelController = levelController;
     _faceRenderer = faceRenderer;
     _nextFace = nextFace;
+    ShareFaces();
+}
+
+void PlayerFaceController::SetFaces(std::vector<Face> faces)
+{
+    _faces = std::move(faces);
+    ShareFaces();
+}
+
+void PlayerFaceController::ShareFaces()
+{
+    // Both renderers show every face in turn: their pictures are rasterised with the level.
+    std::vector<Engine::Sprite> pictures;
+    for (const Face& face : _faces) pictures.push_back(face.Sprite);
+    for (Engine::SpriteRenderer* renderer : {_faceRenderer.Get(), _nextFace.Get()})
+        if (renderer) renderer->alternates = pictures;
 }
 
 void PlayerFaceController::SetLevelController(LevelController* levelController) { _levelController = levelController; }

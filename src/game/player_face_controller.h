@@ -30,7 +30,7 @@ public:
     void SetReferences(LevelController* levelController, Engine::SpriteRenderer* faceRenderer,
         Engine::SpriteRenderer* nextFace);
     void SetLevelController(LevelController* levelController);
-    void SetFaces(std::vector<Face> faces) { _faces = std::move(faces); }
+    void SetFaces(std::vector<Face> faces);
     void SetTransition(bool smooth, float transitionTime, Engine::Ease ease);
 
     void SetFace(PlayerFace faceId);
@@ -56,6 +56,7 @@ private:
     const Face* Find(PlayerFace faceId) const;
 
     Engine::WeakRef<LevelController> _levelController;
+    void ShareFaces();
     Engine::WeakRef<Engine::SpriteRenderer> _faceRenderer;
     Engine::WeakRef<Engine::SpriteRenderer> _nextFace;
     bool _smoothTransition = true;

@@ -6,6 +6,8 @@ void SpriteFlipbook::Setup(Engine::SpriteRenderer* target, std::vector<Engine::S
 {
     _target = target;
     _frames = std::move(frames);
+    // Every frame is rasterised when the target is prepared, not as the book first turns to it.
+    if (target) target->alternates = _frames;
     _frameTime = frameTime > 0 ? frameTime : 0.08f;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/game_object.h"
 #include "engine/image.h"
 #include "engine/rect_transform.h"
+#include "engine/renderer.h"
 #include "engine/templates.h"
 
 #include <exception>
@@ -46,13 +47,14 @@ void BuildStartupScene()
     if (!Engine::Templates::Has(UI::VIEWS_CONTAINER_TEMPLATE)) UI::RegisterInterfaceTemplates();
     if (!Engine::Templates::Has(Startup::GAME_LOADER_TEMPLATE)) Startup::RegisterStartupTemplates();
 
-    // The sky's colour from the very first frame, so the window never opens black while the
-    // framework starts. Only a colour: rasterising the splash picture here would hold the first
-    // frame back; the loader's splash comes over it, and it goes with the scene.
+    // The splash picture from the very first frame, so the window never opens black while the
+    // framework starts: the texture the window's launch picture was presented with, which it
+    // replaces; the loader's splash comes over it, and it goes with the scene.
     Engine::GameObject* backdrop = Engine::GameObject::Create("StartupBackdrop");
     backdrop->AddComponent<Engine::RectTransform>()->Stretch();
     backdrop->AddComponent<Engine::Canvas>()->sortingOrder = Startup::STARTUP_BACKDROP_ORDER;
-    backdrop->AddComponent<Engine::Image>()->color = Startup::SKY_COLOR;
+    Startup::AddSkyBackdrop(backdrop);
+    if (Engine::Renderer::HasCurrent()) Engine::Renderer::Current().EndLaunchPicture();
 
     BuildSettingsObject(SettingsAssets(true));
 }

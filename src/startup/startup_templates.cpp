@@ -11,6 +11,7 @@
 
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
+#include "engine/renderer.h"
 #include "engine/templates.h"
 
 namespace Startup {
@@ -38,17 +39,10 @@ Engine::GameObject* CanvasRoot(const std::string& name, Engine::GameObject* pare
 {
     Engine::GameObject* root = Engine::GameObject::Create(name, parent);
     root->AddComponent<Engine::RectTransform>()->Stretch();
-    root->AddComponent<Engine::Canvas>()->sortingOrder = order;
+    auto* canvas = root->AddComponent<Engine::Canvas>();
+    canvas->sortingOrder = order;
+    canvas->screenMatchMode = Engine::ScreenMatchMode::Expand;
     return root;
-}
-
-// The sky and its hills covering the screen; the logo and the bar are placed on the picture.
-Engine::GameObject* Backdrop(Engine::GameObject* root)
-{
-    Stretched(root, "Sky")->gameObject().AddComponent<Engine::Image>()->color = SKY_COLOR;
-    Engine::Image* art = Picture(root, "Background", "startup/splash_background", {0.5f, 0}, {}, ART_SIZE);
-    art->gameObject().AddComponent<SkyBackdrop>()->aspect = ART_SIZE.x / ART_SIZE.y;
-    return &art->gameObject();
 }
 
 // A point of the art (canvas units from its bottom centre at the reference size) as an anchor.
@@ -74,7 +68,7 @@ Engine::GameObject* BuildGameLoader(Engine::GameObject* parent)
 Engine::GameObject* BuildSplashScreen(Engine::GameObject* parent)
 {
     Engine::GameObject* root = CanvasRoot("SplashScreen", parent, SPLASH_SCREEN_ORDER);
-    Logo(Backdrop(root));
+    Logo(AddSkyBackdrop(root));
     return root;
 }
 
@@ -83,7 +77,7 @@ Engine::GameObject* BuildLoadingLogo(Engine::GameObject* parent)
     Engine::GameObject* root = CanvasRoot("LoadingLogo", parent, LOADING_LOGO_ORDER);
     auto* group = root->AddComponent<Engine::CanvasGroup>();
     // The logo covers the interface root below it: taps on it reach nothing behind.
-    Engine::GameObject* backdrop = Backdrop(root);
+    Engine::GameObject* backdrop = AddSkyBackdrop(root);
     Logo(backdrop);
 
     Engine::Image* frame = Picture(backdrop, "BarFrame", "startup/loading_frame", OnArt(BAR_POSITION), {}, BAR_SIZE);
@@ -112,12 +106,13 @@ Engine::GameObject* BuildLoadingLogo(Engine::GameObject* parent)
 // A text link: a caption in the link colour over a transparent hit area.
 Engine::Button* Link(Engine::GameObject* parent, const std::string& name, const std::string& stringId, Vector2 position)
 {
-    Engine::RectTransform* rect = Node(parent, name, {0.5f, 1}, position, {204, 56});
+    Engine::RectTransform* rect = Node(parent, name, {0.5f, 1}, position, {224, 64});
     auto* hit = rect->gameObject().AddComponent<Engine::Image>();
     hit->color = Engine::Color::Clear();
     auto* button = rect->gameObject().AddComponent<Engine::Button>();
     button->targetGraphic = hit;
-    Text(&rect->gameObject(), "Caption", stringId, {0.5f, 0.5f}, {}, {196, 48}, 24, LINK, true);
+    // Two lines when the language needs them, so a long name stays readable in a small window.
+    Text(&rect->gameObject(), "Caption", stringId, {0.5f, 0.5f}, {}, {216, 60}, 24, LINK, true)->lineSpacing = 0.9f;
     return button;
 }
 
@@ -138,13 +133,15 @@ Engine::GameObject* BuildPrivacyDialog(Engine::GameObject* parent)
 {
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<UI::PrivacyDialog>(parent, "PrivacyDialog", node);
+    // Shown without a shroud, it still takes every press, inside its panel or not: it needs an answer.
+    node->AddComponent<Engine::Image>()->color = Engine::Color::Clear();
     Engine::GameObject* panel = &Panel(node, "Panel", {0, -20}, {480, 700})->gameObject();
     Header(panel, "ids_privacy_title");
     Picture(panel, "Illustration", "startup/privacy_illustration", {0.5f, 1}, {0, -165}, {192, 160})->raycastTarget = false;
     Engine::Label* message = Text(panel, "Message", "ids_privacy_message", {0.5f, 1}, {0, -365}, {420, 220}, 27);
     message->lineSpacing = 1.05f;
-    view->termsButton = Link(panel, "Terms", "ids_terms_of_use", {-106, -515});
-    view->privacyButton = Link(panel, "Privacy", "ids_privacy_policy", {106, -515});
+    view->termsButton = Link(panel, "Terms", "ids_terms_of_use", {-114, -515});
+    view->privacyButton = Link(panel, "Privacy", "ids_privacy_policy", {114, -515});
     view->acceptButton = TextButton(panel, "Accept", ButtonStyle::Primary, "ids_accept", {0.5f, 0}, {0, 78}, {300, 96});
     return node;
 }
@@ -167,6 +164,19 @@ void LayOutNoInternetDialog(Engine::GameObject& node, UI::NoInternetDialog& view
     Text(panel, "Message", "ids_no_internet_message", {0.5f, 1}, {0, -375}, {400, 120}, 28);
     view.closeButton = TextButton(panel, "Close", ButtonStyle::Secondary, "ids_close", {0.5f, 0}, {-108, 78}, {200, 88});
     view.retryButton = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_retry", {0.5f, 0}, {108, 78}, {200, 88});
+}
+
+Engine::GameObject* AddSkyBackdrop(Engine::GameObject* root)
+{
+    Stretched(root, "Sky")->gameObject().AddComponent<Engine::Image>()->color = SKY_COLOR;
+    Engine::Image* art = Picture(root, "Background", SPLASH_PICTURE, {0.5f, 0}, {}, ART_SIZE);
+    art->gameObject().AddComponent<SkyBackdrop>()->aspect = ART_SIZE.x / ART_SIZE.y;
+    return &art->gameObject();
+}
+
+void ShowLaunchPicture()
+{
+    if (Engine::Renderer::HasCurrent()) Engine::Renderer::Current().ShowLaunchPicture(SPLASH_PICTURE, SKY_COLOR);
 }
 
 void RegisterStartupTemplates()

@@ -30,9 +30,19 @@ inline constexpr Engine::Color SKY_COLOR = Engine::Color::Hex(0x55B8FF);
 
 // Canvas orders: the splash under the loading logo, both above the interface root's usual
 // order and below the order it takes while the privacy dialog is open.
-inline constexpr int STARTUP_BACKDROP_ORDER = 3;  // the sky colour of scene 0, below both
+inline constexpr int STARTUP_BACKDROP_ORDER = 3;  // the splash picture of scene 0, below both
 inline constexpr int SPLASH_SCREEN_ORDER = 4;
 inline constexpr int LOADING_LOGO_ORDER = 5;
+
+// The splash picture, and the sky colour around it on a screen taller than the picture.
+inline constexpr const char* SPLASH_PICTURE = "startup/splash_background";
+
+// The sky colour and the splash picture covering `root` (a stretched node); returns the
+// picture's node, on which the logo and the bar are placed.
+Engine::GameObject* AddSkyBackdrop(Engine::GameObject* root);
+// The splash picture as the window's launch picture, presented at once: the first thing the
+// window shows. The start-up scene's backdrop takes over with the same texture.
+void ShowLaunchPicture();
 
 // The no-internet dialog's panel, texts and buttons on `node`, wired to `view` (which sits on
 // `node` with its group): the template's layout around any NoInternetDialog.

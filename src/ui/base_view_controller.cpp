@@ -5,8 +5,10 @@
 #include "core/services/i_sound_service.h"
 
 #include "engine/button.h"
+#include "engine/canvas.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/renderer.h"
 #include "engine/time.h"
 #include "engine/toggle.h"
 #include "engine/type_name.h"
@@ -126,9 +128,20 @@ Engine::Routine BaseViewController::InitializeDialog()
     while (self && !self->started()) co_await Engine::NextFrame {};
 }
 
+void BaseViewController::PreparePictures()
+{
+    // The view's pictures rasterised once at the size they end at; the animation scales them.
+    if (!Engine::Renderer::HasCurrent() || !Engine::Renderer::Current().drawsFrames()) return;
+    Engine::Vector2 scale = transform().localScale();
+    SetScale(1);
+    Engine::Renderer::Current().Prepare([this](Engine::RenderContext& context) { Engine::Canvas::Prepare(context, gameObject()); });
+    transform().SetLocalScale(scale);
+}
+
 Engine::Routine BaseViewController::ShowCurve()
 {
     Engine::WeakRef<BaseViewController> self = this;
+    PreparePictures();
     float t = 0;
     for (;;) {
         float p = inCurve.Evaluate(inDuration > 0 ? t / inDuration : 1.0f);
@@ -148,6 +161,7 @@ Engine::Routine BaseViewController::Open(bool instant)
     Engine::WeakRef<BaseViewController> self = this;
     if (ViewType == UI::ViewType::Screen) instant = true;
     if (!instant && dialogAnimation && showClip) {
+        PreparePictures();
         dialogAnimation->Play(showClip->name);
         co_await Engine::WaitForSecondsRealtime {showClip->length};
         if (!self) co_return;
@@ -215,6 +229,7 @@ Engine::Routine BaseViewController::display_co()
 {
     Engine::WeakRef<BaseViewController> self = this;
     if (dialogAnimation && showClip) {
+        PreparePictures();
         dialogAnimation->Play(showClip->name);
         co_await Engine::WaitForSecondsRealtime {showClip->length};
     } else {

@@ -46,6 +46,9 @@ public:
     DialogEventHandler onClosed;
     DialogEventHandler onClosingBegin;
 
+    // The mouse wheel over the view, in steps (positive away from the user).
+    void OnWheel(float /*steps*/) override {}
+
     // IDialogController.
     void AddOnClosed(const DialogEventHandler::Handler& handler) override { onClosed.Add(handler); }
     void RemoveOnClosed(const DialogEventHandler::Handler& handler) override { onClosed.Remove(handler); }
@@ -87,6 +90,7 @@ public:
     void EndBlockingOperation(const std::string* description = nullptr);
     // Whether a close has started (at most one ever does).
     bool closeStarted() const { return _closeStarted; }
+    bool IsClosing() const override { return _closeStarted; }
 
     void OnAppInitialized() override;
     void OnDisable() override;
@@ -109,6 +113,8 @@ protected:
 private:
     Engine::Routine Close(bool instant);
     Engine::Routine ShowCurve();
+    // Rasterises the view's pictures at their final size before it scales in.
+    void PreparePictures();
     void SetOpacity(float alpha);
     void SetScale(float scale);
     void SetGroupLive(bool live);

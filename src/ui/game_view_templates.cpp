@@ -16,8 +16,10 @@
 #include "ui/rate_us_dialog.h"
 #include "ui/victory_dialog.h"
 #include "ui/view_bindings.h"
+#include "ui/view_keys.h"
 
 #include "engine/canvas_group.h"
+#include "engine/device_info.h"
 #include "engine/grid_layout.h"
 #include "engine/templates.h"
 
@@ -30,6 +32,12 @@ using namespace UI::Build;
 constexpr Engine::Color TEXT_SHADOW = Engine::Color(0.18f, 0.16f, 0.31f, 0.55f);
 constexpr Engine::Color SOFT_NAVY = Engine::Color::Hex(0x6A6790);
 constexpr Engine::Color WARNING_RED = Engine::Color::Hex(0xD8413A);
+// The steering hint's centre above the bottom of the screen, in canvas units: its lowest picture
+// stays above the hero and the first platform of every level start.
+constexpr float SOFT_TUTOR_Y = 460;
+// Between the centres of the pause dialog's round buttons: each caption gets a box of its own
+// inside the card.
+constexpr float PAUSE_ROW_SPACING = 150;
 
 // The dialog's root: a full-screen node with its group (taking no taps until it has opened)
 // and its view component.
@@ -57,14 +65,17 @@ Engine::GameObject* PanelOf(Engine::GameObject* node, Vector2 position, Vector2 
 }
 
 // A round icon button with a caption under it.
+// `spacing`: the distance between the centres of the row's buttons, so each caption has a box of
+// its own that never reaches its neighbour's.
 Engine::Button* CaptionedRoundButton(Engine::GameObject* parent, const std::string& name, RoundColor color,
-    const std::string& icon, const std::string& stringId, Vector2 anchor, Vector2 position, float size)
+    const std::string& icon, const std::string& stringId, Vector2 anchor, Vector2 position, float size, float spacing)
 {
     Engine::Button* button = RoundButton(parent, name, color, icon, anchor, position, size);
     // One size for every caption of a row, wrapping onto a second line rather than shrinking.
+    constexpr float CAPTION_GAP = 8;
     Engine::Label* caption = Text(parent, name + "Caption", stringId, anchor,
-        {position.x, position.y - size * 0.5f - 30}, {size + 52, 54}, 21, NAVY, true);
-    caption->minFontSize = 15;
+        {position.x, position.y - size * 0.5f - 30}, {spacing - CAPTION_GAP, 54}, 21, NAVY, true);
+    caption->minFontSize = 13;
     caption->lineSpacing = 0.9f;
     return button;
 }
@@ -80,6 +91,12 @@ Engine::Image* Pill(Engine::GameObject* parent, const std::string& name, Vector2
     return pill;
 }
 
+// The steering hint's text: a finger's drag on a touch screen, else the mouse and the arrows.
+const char* SteerHintId()
+{
+    return Engine::DeviceInfo::HasTouchScreen() ? "ids_steer_hint_touch" : "ids_steer_hint_keys";
+}
+
 Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
 {
     Engine::RectTransform* root = Stretched(parent, "GameScreen");
@@ -90,6 +107,7 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
     auto* screen = node->AddComponent<GameScreen>();
 
     screen->pauseButton = RoundButton(hud, "Pause", RoundColor::Blue, "ui/icon_pause", {0, 1}, {62, -62}, 92);
+    node->AddComponent<ViewKeys>()->backButton = screen->pauseButton;
     screen->levelsMenuButton = RoundButton(hud, "Levels", RoundColor::Green, "ui/icon_levels", {0, 1}, {162, -62}, 92);
     screen->climbButton = RoundButton(hud, "Climb", RoundColor::Yellow, "ui/icon_climb", {0, 1}, {262, -62}, 92);
     screen->developSettingsButton
@@ -128,15 +146,18 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
     screen->_progressBarMin = 32;
     screen->_progressBarMax = 300;
 
-    // The steering hint near the bottom, above the banner's strip.
-    Engine::RectTransform* tutor = Node(hud, "SoftTutor", {0.5f, 0}, {0, 250}, {400, 220});
+    // The steering hint in the lower middle of the screen, clear above the hero and the first
+    // platform at every level start; it says how this machine steers.
+    Engine::RectTransform* tutor = Node(hud, "SoftTutor", {0.5f, 0}, {0, SOFT_TUTOR_Y}, {400, 220});
     Picture(&tutor->gameObject(), "Arrows", "ui/tutorial_arrows", {0.5f, 0.5f}, {0, 58}, {240, 64})->raycastTarget
         = false;
     Engine::Image* hand = Picture(&tutor->gameObject(), "Hand", "ui/tutorial_hand", {0.5f, 0.5f}, {0, -2}, {86, 100});
     hand->raycastTarget = false;
-    Engine::Image* hintPill = Pill(&tutor->gameObject(), "HintPill", {0.5f, 0.5f}, {0, -92}, {380, 60});
+    // Room for two lines: the keyboard's hint says more than the finger's.
+    Engine::Image* hintPill = Pill(&tutor->gameObject(), "HintPill", {0.5f, 0.5f}, {0, -100}, {400, 84});
     Engine::Label* hint = Text(
-        &hintPill->gameObject(), "Hint", "ids_steer_hint_touch", {0.5f, 0.5f}, {0, 1}, {350, 44}, 30, WHITE, true);
+        &hintPill->gameObject(), "Hint", SteerHintId(), {0.5f, 0.5f}, {0, 1}, {370, 70}, 28, WHITE, true);
+    hint->lineSpacing = 0.9f;
     hint->shadowColor = TEXT_SHADOW;
     screen->_softTutor = &tutor->gameObject();
     screen->_softTutorHand = hand->GetComponent<Engine::RectTransform>();
@@ -209,6 +230,7 @@ Engine::GameObject* BuildLevelsMenu(Engine::GameObject* parent)
     view->_prevButton = &prev->gameObject();
     view->nextButton = RoundButton(panel, "Next", RoundColor::Blue, "ui/icon_arrow_right", {1, 0}, {-78, 72}, 88);
     view->backButton = TextButton(panel, "Back", ButtonStyle::Secondary, "ids_back", {0.5f, 0}, {0, 72}, {200, 88});
+    node->AddComponent<ViewKeys>()->backButton = view->backButton;
     return node;
 }
 
@@ -259,6 +281,7 @@ Engine::GameObject* BuildVictoryDialog(Engine::GameObject* parent)
     counter->shadowColor = TEXT_SHADOW;
     view->_starCounter = counter;
     view->nextButton = TextButton(panel, "Next", ButtonStyle::Primary, "ids_next", {0.5f, 0}, {0, 80}, {270, 96});
+    node->AddComponent<ViewKeys>()->enterButton = view->nextButton;
 
     // The hero flies from where it finished to its spot above the card, outside the fading group.
     view->_target = Node(node, "HeroTarget", {0.5f, 0.5f}, {0, 290}, {170, 170});
@@ -281,11 +304,12 @@ Engine::Button* ReviveButton(Engine::GameObject* panel, const std::string& strin
     notReady->gameObject().SetActive(false);
     videoNotReady = &notReady->gameObject();
     Engine::Button* watch = TextButton(panel, "Revive", ButtonStyle::Warning, stringId, {0.5f, 0}, {0, y}, size);
-    // The caption leaves room for the video mark at the button's left.
+    // The caption leaves room for the video mark at the button's left, and is wide enough for
+    // the longer languages on one line ("Смотреть видео").
     if (Engine::Transform* caption = watch->transform().Find("Caption")) {
         auto* rect = caption->gameObject().GetComponent<Engine::RectTransform>();
-        rect->anchoredPosition = {28, 4};
-        rect->sizeDelta = {200, 66};
+        rect->anchoredPosition = {38, 4};
+        rect->sizeDelta = {236, 66};
     }
     Picture(&watch->gameObject(), "VideoIcon", "ui/icon_video", {0, 0.5f}, {56, 6}, {56, 56})->raycastTarget = false;
     return watch;
@@ -294,7 +318,8 @@ Engine::Button* ReviveButton(Engine::GameObject* panel, const std::string& strin
 Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
 {
     Engine::GameObject* node = nullptr;
-    auto* view = DialogRoot<LoseDialog>(parent, "LoseDialog", true, node);
+    // Not pausing: the internet monitor and the ads' load retries go on while the revive is offered.
+    auto* view = DialogRoot<LoseDialog>(parent, "LoseDialog", false, node);
     view->_timeToDecide = REVIVE_SECONDS;
     Engine::GameObject* panel = PanelOf(node, {0, -10}, {470, 660});
 
@@ -322,7 +347,7 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
     view->_timerText = Text(&ring->gameObject(), "Seconds", "", {0.5f, 0.5f}, {0, 2}, {110, 84}, 70, NAVY, true);
 
     Text(revive, "Offer", "ids_revive_offer", {0.5f, 1}, {0, -372}, {400, 64}, 28);
-    view->reviveButton = ReviveButton(revive, "ids_watch_video", 160, {320, 100}, view->videoNotReady);
+    view->reviveButton = ReviveButton(revive, "ids_watch_video", 160, {340, 100}, view->videoNotReady);
     view->noThanksButton
         = TextButton(revive, "NoThanks", ButtonStyle::Secondary, "ids_no_thanks", {0.5f, 0}, {0, 62}, {260, 80});
 
@@ -335,6 +360,7 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
     Engine::Button* again
         = TextButton(restart, "Restart", ButtonStyle::Primary, "ids_restart", {0.5f, 0}, {0, 96}, {300, 100});
     view->restartButton = again;
+    node->AddComponent<ViewKeys>()->enterButton = again;  // pressed only while the restart panel shows
     restart->SetActive(false);
     view->_revivePanel = revive;
     view->_restartPanel = restart;
@@ -379,24 +405,25 @@ Engine::GameObject* BuildClimbResultDialog(Engine::GameObject* parent)
     Header(panel, "ids_climb_over");
 
     // The new best: a turning burst behind the trophy, and its caption.
-    Engine::RectTransform* badge = Node(panel, "NewBest", {0.5f, 1}, {0, -190}, {220, 220});
-    Engine::Image* burst = Picture(&badge->gameObject(), "Burst", "fx/new_best_burst", {0.5f, 0.5f}, {0, 14}, {200, 200});
+    Engine::RectTransform* badge = Node(panel, "NewBest", {0.5f, 1}, {0, -180}, {220, 200});
+    Engine::Image* burst = Picture(&badge->gameObject(), "Burst", "fx/new_best_burst", {0.5f, 0.5f}, {0, 14}, {180, 180});
     burst->raycastTarget = false;
     view->newBestBurst = &burst->gameObject();
-    Text(&badge->gameObject(), "Caption", "ids_climb_new_best", {0.5f, 0.5f}, {0, -86}, {300, 50}, 34, WARNING_RED, true)
+    Text(&badge->gameObject(), "Caption", "ids_climb_new_best", {0.5f, 0.5f}, {0, -78}, {300, 46}, 32, WARNING_RED, true)
         ->shadowColor = TEXT_SHADOW;
     view->newBest = &badge->gameObject();
 
-    auto metres = [&](const std::string& name, const std::string& stringId, float y, float size, Engine::Color color) {
-        Engine::Label* label = Text(panel, name, "", {0.5f, 1}, {0, y}, {400, 60}, size, color, true);
+    auto metres = [&](const std::string& name, const std::string& stringId, float y, float height, float size,
+                      Engine::Color color) {
+        Engine::Label* label = Text(panel, name, "", {0.5f, 1}, {0, y}, {400, height}, size, color, true);
         auto* text = label->gameObject().AddComponent<LocalizedItemFormatable>();
         text->StringId = stringId;
         return text;
     };
-    view->heightText = metres("Height", "ids_climb_height", -320, 44, NAVY);
-    view->bestText = metres("Best", "ids_climb_best", -378, 32, SOFT_NAVY);
+    view->heightText = metres("Height", "ids_climb_height", -316, 52, 42, NAVY);
+    view->bestText = metres("Best", "ids_climb_best", -368, 44, 30, SOFT_NAVY);
 
-    view->reviveButton = ReviveButton(panel, "ids_climb_revive", 222, {320, 96}, view->videoNotReady);
+    view->reviveButton = ReviveButton(panel, "ids_climb_revive", 222, {340, 96}, view->videoNotReady);
     view->retryButton = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_climb_retry", {0.5f, 0}, {-110, 100}, {200, 96});
     view->levelsButton
         = TextButton(panel, "Levels", ButtonStyle::Secondary, "ids_levels", {0.5f, 0}, {110, 100}, {200, 96});
@@ -406,13 +433,23 @@ Engine::GameObject* BuildClimbResultDialog(Engine::GameObject* parent)
 // ------------------------------------------------------------------------------------------
 // Pause and confirm
 
+// A row of the options: its icon (`icon` + "_on" / "_off", following the switch), its name and
+// its switch.
 CustomToggle* OptionRow(Engine::GameObject* rows, int index, const std::string& icon, const std::string& stringId)
 {
     const float y = -50 - index * 80.0f;
-    Picture(rows, stringId + "Icon", icon, {0, 1}, {52, y}, {56, 56})->raycastTarget = false;
+    Engine::Image* on = Picture(rows, stringId + "Icon", icon + "_on", {0, 1}, {52, y}, {56, 56});
+    Engine::Image* off = Picture(rows, stringId + "IconOff", icon + "_off", {0, 1}, {52, y}, {56, 56});
+    on->raycastTarget = off->raycastTarget = false;
     Text(rows, stringId + "Label", stringId, {0, 1}, {170, y}, {160, 48}, 30, NAVY, true)->align
         = Engine::TextAlign::Left;
-    return Switch(rows, stringId + "Switch", {1, 1}, {-80, y});
+    CustomToggle* toggle = Switch(rows, stringId + "Switch", {1, 1}, {-80, y});
+    if (auto* sprite = toggle->GetComponent<ToggleSprite>()) {
+        sprite->_onIcon = &on->gameObject();
+        sprite->_offIcon = &off->gameObject();
+        sprite->OnValueChanged(toggle->isOn());
+    }
+    return toggle;
 }
 
 Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
@@ -425,25 +462,28 @@ Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
     Engine::Image* rows = Picture(panel, "Options", "ui/panel_inset", {0.5f, 1}, {0, -210}, {420, 250});
     rows->SetSliced("ui/panel_inset", 32);
     rows->raycastTarget = false;
-    view->soundToggle = OptionRow(&rows->gameObject(), 0, "ui/icon_sound_on", "ids_sound");
-    view->musicToggle = OptionRow(&rows->gameObject(), 1, "ui/icon_music_on", "ids_music");
-    view->vibrationToggle = OptionRow(&rows->gameObject(), 2, "ui/icon_vibration_on", "ids_vibration");
+    view->soundToggle = OptionRow(&rows->gameObject(), 0, "ui/icon_sound", "ids_sound");
+    view->musicToggle = OptionRow(&rows->gameObject(), 1, "ui/icon_music", "ids_music");
+    view->vibrationToggle = OptionRow(&rows->gameObject(), 2, "ui/icon_vibration", "ids_vibration");
     BindToggle(view->soundToggle.Get(), view, &PauseDialog::OnSoundToggleChanged);
     BindToggle(view->musicToggle.Get(), view, &PauseDialog::OnMusicToggleChanged);
     BindToggle(view->vibrationToggle.Get(), view, &PauseDialog::OnVibrationToggleChanged);
 
     BindClick(CaptionedRoundButton(panel, "Restart", RoundColor::Red, "ui/icon_restart", "ids_restart_level", {0.5f, 1},
-                  {-140, -412}, 92),
+                  {-PAUSE_ROW_SPACING, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnRestartButtonClick);
     BindClick(CaptionedRoundButton(panel, "Leaderboard", RoundColor::Yellow, "ui/icon_leaderboard", "ids_leaderboard",
-                  {0.5f, 1}, {0, -412}, 92),
+                  {0.5f, 1}, {0, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnLeaderboardButtonClick);
     BindClick(CaptionedRoundButton(panel, "Privacy", RoundColor::Blue, "ui/icon_privacy", "ids_privacy_policy",
-                  {0.5f, 1}, {140, -412}, 92),
+                  {0.5f, 1}, {PAUSE_ROW_SPACING, -412}, 92, PAUSE_ROW_SPACING),
         view, &PauseDialog::OnPolicyButtonClick);
     Engine::Button* resume
         = TextButton(panel, "Back", ButtonStyle::Primary, "ids_resume", {0.5f, 0}, {0, 80}, {300, 100});
     BindClick(resume, view, &PauseDialog::OnBackButtonClick);
+    auto* keys = node->AddComponent<ViewKeys>();
+    keys->backButton = resume;
+    keys->enterButton = resume;
 
     // Development builds only: under the card.
     Engine::RectTransform* dev = Node(panel, "DeveloperButtons", {0.5f, 0}, {0, -64}, {480, 80});
@@ -467,6 +507,10 @@ Engine::GameObject* BuildConfirmDialog(Engine::GameObject* parent)
     Text(panel, "Message", "ids_confirm_restart_message", {0.5f, 1}, {0, -222}, {380, 96}, 29);
     view->noButton = TextButton(panel, "No", ButtonStyle::Secondary, "ids_no", {0.5f, 0}, {-104, 74}, {190, 88});
     view->yesButton = TextButton(panel, "Yes", ButtonStyle::Danger, "ids_yes", {0.5f, 0}, {104, 74}, {190, 88});
+    // Enter never answers yes.
+    auto* keys = node->AddComponent<ViewKeys>();
+    keys->backButton = view->noButton;
+    keys->enterButton = view->noButton;
     return node;
 }
 
@@ -496,6 +540,7 @@ Engine::GameObject* BuildRateUsDialog(Engine::GameObject* parent)
 
     view->exitButton
         = TextButton(panel, "NotNow", ButtonStyle::Secondary, "ids_not_now", {0.5f, 0}, {-108, 80}, {200, 90});
+    node->AddComponent<ViewKeys>()->backButton = view->exitButton;
     Engine::Button* rate = TextButton(panel, "Rate", ButtonStyle::Primary, "ids_rate", {0.5f, 0}, {108, 80}, {200, 90});
     view->buttonRate = &rate->gameObject();
     // The rate button's inactive look: the same face in grey, with nothing to press.
@@ -547,6 +592,7 @@ Engine::GameObject* BuildDevelopSettingsDialog(Engine::GameObject* parent)
         = Engine::TextAlign::Left;
     view->_inputType = Switch(panel, "InputType", {1, 1}, {-122, y});
     view->closeButton = TextButton(panel, "Close", ButtonStyle::Secondary, "ids_close", {0.5f, 0}, {0, 72}, {220, 88});
+    node->AddComponent<ViewKeys>()->backButton = view->closeButton;
     return node;
 }
 

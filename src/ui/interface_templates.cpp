@@ -24,7 +24,7 @@ void BuildProgressNotSavedNotice(Engine::GameObject* parent)
     pill->SetSliced("ui/hud_pill", 26);
     pill->color = Engine::Color(0.78f, 0.22f, 0.22f, 0.92f);
     pill->raycastTarget = false;
-    Engine::Label* text = Build::Text(&pill->gameObject(), "Text", "ids_progress_not_saved", {0.5f, 0.5f}, {0, 1},
+    Build::Text(&pill->gameObject(), "Text", "ids_progress_not_saved", {0.5f, 0.5f}, {0, 1},
         {350, 40}, 26, Build::WHITE, true);
     notice->_notice = &pill->gameObject();
     pill->gameObject().SetActive(false);
@@ -34,7 +34,8 @@ Engine::GameObject* BuildViewsContainer(Engine::GameObject* parent)
 {
     Engine::GameObject* root = Engine::GameObject::Create("ViewsContainer", parent);
     root->AddComponent<Engine::RectTransform>()->Stretch();
-    root->AddComponent<Engine::Canvas>();
+    // The interface fits the play column both ways, so every view is wholly on screen.
+    root->AddComponent<Engine::Canvas>()->screenMatchMode = Engine::ScreenMatchMode::Expand;
     auto* raycaster = root->AddComponent<Engine::UiHitTester>();
     auto* container = root->AddComponent<ViewsContainer>();
     container->ScreensLayer = &Build::Stretched(root, "Screens")->gameObject();
@@ -69,12 +70,9 @@ Engine::GameObject* BuildLocker(Engine::GameObject* parent)
 {
     Engine::RectTransform* rect = Build::Stretched(parent, "UILocker");
     Engine::GameObject* node = &rect->gameObject();
-    // Catches every tap while blocking operations run.
-    node->AddComponent<Engine::Image>()->color = Engine::Color(0.08f, 0.07f, 0.16f, 0.35f);
-    Engine::Image* spinner = Build::Picture(node, "Spinner", "ui/spinner", {0.5f, 0.5f}, {}, {96, 96});
-    spinner->raycastTarget = false;
-    auto* wheel = node->AddComponent<LoadingWheel>();
-    wheel->_wheel = &spinner->gameObject();
+    // Catches every tap while blocking operations run, and draws nothing: the game's own short
+    // animations (a fall, a finish) run under it and must not read as loading.
+    node->AddComponent<Engine::Image>()->color = Engine::Color::Clear();
     node->AddComponent<UILocker>();
     return node;
 }

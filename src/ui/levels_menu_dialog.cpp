@@ -36,13 +36,14 @@ void LevelsMenuDialog::OnAppInitialized()
         BindClick(prev->GetComponent<Engine::Button>(), this, &LevelsMenuDialog::PrevPage);
     BindClick(backButton.Get(), this, &LevelsMenuDialog::OnBackButtonClick);
     if (Engine::Touch::HasCurrent()) {
+        // Swipes of presses the interface owns: not one that began on an overlay or the debug panel.
         Engine::WeakRef<LevelsMenuDialog> self(this);
         _swipeUp = Engine::Touch::Current().OnFingerSwipe(Engine::SwipeDirection::Up, [self](const Engine::Finger& f) {
-            if (self) self->OnSwipeUp(f);
+            if (self && f.owner == Engine::Finger::INTERFACE) self->OnSwipeUp(f);
         });
         _swipeDown
             = Engine::Touch::Current().OnFingerSwipe(Engine::SwipeDirection::Down, [self](const Engine::Finger& f) {
-                  if (self) self->OnSwipeDown(f);
+                  if (self && f.owner == Engine::Finger::INTERFACE) self->OnSwipeDown(f);
               });
     }
 }
@@ -116,6 +117,12 @@ void LevelsMenuDialog::OnSwipeDown(const Engine::Finger&)
 {
     if (closeStarted()) return;
     PrevPage();
+}
+
+void LevelsMenuDialog::OnWheel(float steps)
+{
+    if (steps < 0) OnSwipeUp(Engine::Finger {});
+    if (steps > 0) OnSwipeDown(Engine::Finger {});
 }
 
 void LevelsMenuDialog::OnOpenLevelFromMenu(NotificationType, const NotificationParamsPtr& params)

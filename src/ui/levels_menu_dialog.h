@@ -40,6 +40,8 @@ public:
     void OnBackButtonClick();
     void OnSwipeUp(const Engine::Finger& finger);
     void OnSwipeDown(const Engine::Finger& finger);
+    // The wheel turns the pages as the swipes do: towards the user, the next page.
+    void OnWheel(float steps) override;
     void OnOpenLevelFromMenu(
         Core::Notifications::NotificationType type, const Core::Notifications::NotificationParamsPtr& params);
 

@@ -10,6 +10,7 @@
 
 #include "engine/log.h"
 #include "engine/time.h"
+#include "engine/world.h"
 
 #include <cmath>
 #include <string>
@@ -17,6 +18,25 @@
 namespace UI {
 
 using Core::Notifications::NotificationType;
+
+namespace {
+
+// One listener per ads service for the whole run: it tells the open lose dialog, if any, that the
+// rewarded video it asked for did not display.
+void ListenForDisplayFailures(Orbel::Client::Integration::Runtime::Ads::IAdsService& ads)
+{
+    static Orbel::Client::Integration::Runtime::Ads::IAdsService* listening = nullptr;
+    if (listening == &ads) return;
+    listening = &ads;
+    ads.SetOnVideoAdsDisplayFailed(
+        ads.OnVideoAdsDisplayFailed() + [](const std::string& adType, const std::string& placement, int) {
+            if (adType != "rewarded" || placement != LoseDialog::REVIVE_PLACEMENT || !Engine::World::HasCurrent()) return;
+            if (LoseDialog* dialog = Engine::World::Current().FindObjectOfType<LoseDialog>())
+                dialog->OnVideoDisplayFailed();
+        });
+}
+
+} // namespace
 
 void LoseDialog::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const
 {
@@ -103,6 +123,7 @@ void LoseDialog::OnReviveButtonClick()
         if (Engine::GameObject* note = videoNotReady.Get()) note->SetActive(true);
         return;
     }
+    ListenForDisplayFailures(*ads);
     Engine::WeakRef<LoseDialog> self(this);
     const bool showing = ads->ShowVideo(
         true, REVIVE_PLACEMENT,
@@ -111,6 +132,12 @@ void LoseDialog::OnReviveButtonClick()
         },
         false);
     if (Engine::GameObject* note = videoNotReady.Get()) note->SetActive(!showing);
+}
+
+void LoseDialog::OnVideoDisplayFailed()
+{
+    if (_answered) return;
+    if (Engine::GameObject* note = videoNotReady.Get()) note->SetActive(true);
 }
 
 void LoseDialog::OnRewardReceived()

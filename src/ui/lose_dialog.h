@@ -6,7 +6,8 @@
 //
 // The reward callback handed to the ads service holds the dialog weakly: a reward that arrives
 // after the countdown still revives while the dialog is open, and one that arrives after the
-// dialog has gone does nothing.
+// dialog has gone does nothing. A video that cannot be shown, whether refused at the request or
+// failing to display a moment later, says so under the revive button at once.
 
 #include "ui/base_view_controller.h"
 
@@ -46,6 +47,8 @@ public:
     void OnReviveButtonClick();
     void OnRewardReceived();
     void OnNoButtonClick();
+    // The revive video failed to display after it was asked for.
+    void OnVideoDisplayFailed();
     void OnShroudClicked() override { }
 
     bool timerRunning() const { return _timerRunning; }

@@ -33,7 +33,7 @@ void PauseDialog::DeclareInjections(Core::Attributes::InjectionDeclaration& inje
 void PauseDialog::OnAppInitialized()
 {
     // Not the base step: no clip set-up and no automatic click on the dialog's controls.
-    DIBehaviour::OnAppInitialized();
+    DIBehaviour::OnAppInitialized();  // NOLINT(bugprone-parent-virtual-call): skips the base view's set-up on purpose
     IgnoreTapsWhileClosing(*this);
     const bool production = _applicationSettings && _applicationSettings->production;
     if (Engine::GameObject* row = developerButtons.Get()) row->SetActive(!production);

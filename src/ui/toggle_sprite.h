@@ -1,5 +1,6 @@
 #pragma once
-// The on and off pictures of a toggle: exactly one of the two nodes is shown.
+// The on and off pictures of a toggle: exactly one of the two nodes is shown, and of the two
+// icons beside it (a row's "sound on" / "sound off" picture), when it has them.
 
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -10,6 +11,8 @@ class ToggleSprite final : public Engine::Component {
 public:
     Engine::WeakRef<Engine::GameObject> _off;
     Engine::WeakRef<Engine::GameObject> _on;
+    Engine::WeakRef<Engine::GameObject> _offIcon;
+    Engine::WeakRef<Engine::GameObject> _onIcon;
 
     void OnValueChanged(bool state);
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The input locker shown while blocking operations run: a full-screen node that catches every
-// tap, with a spinner. Destroyed once by the dialogs service when the count returns to zero.
+// The input locker shown while blocking operations run: an invisible full-screen node that
+// catches every tap. Destroyed once by the dialogs service when the count returns to zero.
 
 #include "core/views/i_ui_locker.h"
 

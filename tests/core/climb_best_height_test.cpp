@@ -61,7 +61,9 @@ TEST_F(ClimbBestHeight, ADamagedStoredBestReadsAsNoneWithOneErrorForIt)
         EXPECT_EQ(Data::ReadClimbBestHeight(*prefs), c.read);
         EXPECT_EQ(Data::ReadClimbBestHeight(*prefs), c.read) << "the same read again";
         EXPECT_EQ(log.Count(Engine::LogLevel::Error), c.damaged ? 1u : 0u) << "one error for a damaged value";
-        if (c.damaged) EXPECT_TRUE(log.Contains("[Climb] The stored best height"));
+        if (c.damaged) {
+            EXPECT_TRUE(log.Contains("[Climb] The stored best height"));
+        }
     }
 }
 

@@ -189,4 +189,57 @@ TEST_F(Locale, EveryTextIdIsInAllTenResourcesWithAText)
     EXPECT_EQ(service->CurrentLanguage(), "English");
 }
 
+TEST_F(Locale, EachLanguageKeepsOneFormOfAddress)
+{
+    // The game speaks to the player informally wherever the language has the choice: no text
+    // may use the formal pronouns (a title in one form and its dialog's body in the other).
+    struct Formal {
+        const char* language;
+        std::vector<std::string> words; // lower case, matched as whole words
+    };
+    const std::vector<Formal> cases = {
+        {"Russian", {"вы", "вас", "вам", "ваш", "ваша", "ваше", "ваши", "вашу", "вашего", "вашей", "соглашаетесь"}},
+        {"German", {"sie", "ihnen", "ihr", "ihre", "ihrem", "ihren"}},
+        {"French", {"vous", "votre", "vos"}},
+        {"Spanish", {"usted", "ustedes"}},
+        {"Turkish", {"siz", "sizin", "size"}},
+    };
+    auto words = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::string word;
+        auto flush = [&] {
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+        };
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            bool letter = std::isalpha(c) || c >= 0x80;
+            if (!letter) {
+                flush();
+                continue;
+            }
+            // Lower case: ASCII, and Cyrillic capitals А..Я (two bytes, D0 90..D0 AF).
+            if (c == 0xD0 && i + 1 < text.size()) {
+                unsigned char d = static_cast<unsigned char>(text[i + 1]);
+                if (d >= 0x90 && d <= 0x9F) { word += '\xD0'; word += static_cast<char>(d + 0x20); ++i; continue; }
+                if (d >= 0xA0 && d <= 0xAF) { word += '\xD1'; word += static_cast<char>(d - 0x20); ++i; continue; }
+            }
+            word += static_cast<char>(std::tolower(c));
+        }
+        flush();
+        return out;
+    };
+    for (const Formal& c : cases) {
+        SCOPED_TRACE(c.language);
+        auto* service = Engine::GameObject::Create("Fresh")->AddComponent<LocaleService>();
+        service->Initialize(&hub);
+        service->SetAvailableLanguages(LocaleService::OfferedLanguages());
+        service->SetLanguage(c.language);
+        for (const std::string& id : IdsOf("EN"))
+            for (const std::string& word : words(service->GetString(id)))
+                EXPECT_EQ(std::find(c.words.begin(), c.words.end(), word), c.words.end())
+                    << id << ": " << service->GetString(id);
+    }
+}
+
 } // namespace

@@ -52,7 +52,7 @@ protected:
         device = std::make_unique<Engine::AudioDevice>(
             Engine::AudioDeviceOptions{.mode = Engine::AudioDeviceMode::Loopback, .frequency = 48000, .channels = 1});
         for (std::string_view id : EFFECTS) soundSettings.AudioClips.push_back("audio/" + std::string(id) + ".wav");
-        soundSettings.AudioClips.push_back("audio/Music.wav");
+        soundSettings.AudioClips.push_back("audio/Music.ogg");
     }
     void TearDown() override
     {

@@ -63,6 +63,7 @@ protected:
         settings.headless = true;
         settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
         settings.fontsFolder = "/usr/share/fonts/truetype/noto";
+        settings.drawEveryFrame = drawEveryFrame;
         renderer = std::make_unique<Engine::Renderer>(*world, settings);
         input = std::make_unique<Engine::Input>(*world);
         touch = std::make_unique<Engine::Touch>(*world, *input);
@@ -116,6 +117,8 @@ protected:
         return frame;
     }
 
+    // Set before BuildWorld: the renderer draws every frame of the loop, as a window does.
+    bool drawEveryFrame = false;
     std::unique_ptr<Engine::LogCapture> log;
     std::shared_ptr<Engine::ManualClock> clock;
     std::filesystem::path dataDir;

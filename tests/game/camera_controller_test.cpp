@@ -40,6 +40,26 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CameraAspect,
         AspectCase{"ThreeByFour", 3, 4}, AspectCase{"Half", 1, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GameplayWorld, AResizedWindowKeepsTheViewsWidthAndTheBottomLineFollows)
+{
+    GameplayRig rig = GameplayRig::Build();
+    rig.camera->Camera()->SetAspect(9.0f / 16);
+    rig.camera->AdjustCamera();
+    rig.game->UpdateBottomLine();
+    rig.camera->transform().SetPosition({0, 40});
+    // The window turns into a 3:4 column, then a tall phone's.
+    for (float aspect : {3.0f / 4, 9.0f / 20}) {
+        SCOPED_TRACE(aspect);
+        rig.camera->Camera()->SetAspect(aspect);
+        Step();
+        const float half = CameraController::ASPECT_SCALER / aspect;
+        EXPECT_NEAR(2 * rig.camera->Camera()->orthographicSize * aspect, 10.162109375f, 1e-4f) << "the same width";
+        EXPECT_NEAR(Settings()->BottomLine, 0.859375f * half, 1e-4f);
+        EXPECT_NEAR(rig.camera->MinY(), half - 2.1f, 1e-4f);
+        EXPECT_NEAR(rig.camera->transform().position().y, 40, 1e-4f) << "the view stays where the level is";
+    }
+}
+
 TEST_F(GameplayWorld, CameraFollowsTheBestHeightOnly)
 {
     GameplayRig rig = GameplayRig::Build();

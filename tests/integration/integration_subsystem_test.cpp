@@ -167,7 +167,10 @@ TEST_F(IntegrationSubsystemTest, ScenarioEventsOfASessionEndUpInTheJsonLinesFile
     analytics.LevelStart(R::Analytics::LevelInfo{4, 30}, AnalyticType::AppMetrica);
     int rewards = 0;
     ASSERT_TRUE(ads->ShowVideo(true, "revive", [&] { ++rewards; }, false));
-    RunUntil(15.5);
+    // The video holds game time: 2.6 s of frames pass under it.
+    const double shownAt = Engine::Time::timeAsDouble();
+    for (int i = 0; i < 26; ++i) Step(0.1);
+    EXPECT_NEAR(Engine::Time::timeAsDouble(), shownAt, 0.11);
     EXPECT_EQ(rewards, 1);
     ASSERT_TRUE(houseAds.CloseAd());
     RunUntil(17.5);

@@ -8,8 +8,7 @@
 // and each finished climb is one endless_finish line in the analytics file with its fields.
 // The hero is lifted to its height and then dropped below the view, where it falls off by itself.
 
-#include "game_registry.h"
-#include "scripted_taps.h"
+#include "flow_driver.h"
 
 #include "core/app.h"
 #include "core/services/dialogs_service.h"
@@ -54,19 +53,7 @@
 namespace {
 
 using UI::ViewName;
-
-template <class View> View* Opened(ViewName name)
-{
-    auto* dialogs = Core::App::Get<Core::Services::DialogsService>();
-    return dialogs ? dynamic_cast<View*>(dialogs->GetOpenedDialogByName(name)) : nullptr;
-}
-
-Engine::Button* ButtonNamed(Engine::GameObject& root, const std::string& name)
-{
-    for (Engine::Button* b : root.GetComponentsInChildren<Engine::Button>())
-        if (b->gameObject().name() == name) return b;
-    return nullptr;
-}
+using namespace Flow;
 
 std::string LabelText(Engine::GameObject& root, const std::string& name)
 {
@@ -80,15 +67,19 @@ int StoredBest() { return Engine::PreferenceStore::Shared().GetInt("climb_best_h
 // The two climbs' heights, kept past the driver (the world goes with the runtime).
 std::pair<int, int> g_heights;
 
-class ClimbDriver final : public ScriptedTapDriver {
+class ClimbDriver final : public Flow::ScriptedFlow {
 public:
-    bool finished = false;
     int firstHeight = 0;
     int secondHeight = 0;
 
-    void Start() override { StartCoroutine(Play_co()); }
-
 private:
+    // A tap at a point of the screen (reference pixels, y down).
+    Engine::Routine TapAt_co(float x, float y, const char* what)
+    {
+        Script(fmt::format(R"({{"frame":{},"tap":[{:.1f},{:.1f}]}})", 2, x, y), what);
+        for (int i = 0; i < 5; ++i) co_await Engine::NextFrame {};
+    }
+
     // Lifts the hero to `height`, then drops it far below the view: it falls off and dies by
     // itself. `reached` is the climb's height then.
     Engine::Routine ClimbAndDie_co(float height, int& reached)
@@ -115,7 +106,7 @@ private:
         co_await Engine::NextFrame {};
     }
 
-    Engine::Routine Play_co()
+    Engine::Routine Play_co() override
     {
         Engine::WeakRef<ClimbDriver> self(this);
         co_await WaitFor_co([] { return Opened<UI::PrivacyDialog>(ViewName::PrivacyDialog) != nullptr; }, 30, "privacy");
@@ -133,7 +124,7 @@ private:
         co_await Wait_co(1);
 
         // The game screen's climb button opens the climb with its HUD.
-        auto* screen = Engine::World::Current().FindObjectOfType<UI::GameScreen>();
+        screen = Engine::World::Current().FindObjectOfType<UI::GameScreen>();
         co_await Tap_co(screen->climbButton.Get(), "climb");
         co_await WaitFor_co([] { return ClimbController::Current() && ClimbController::Current()->player(); }, 5,
             "the climb", &started);
@@ -194,8 +185,9 @@ private:
                 EXPECT_LT(platform->transform().position().y, top);
                 for (Engine::GameObject* other : climb->generator()->LevelObjects()) {
                     const float y = other->transform().position().y;
-                    if (other->GetComponent<LevelObject>()->Id() == LevelObjectId::Platform && y < top - 0.5f)
+                    if (other->GetComponent<LevelObject>()->Id() == LevelObjectId::Platform && y < top - 0.5f) {
                         EXPECT_LE(y, platform->transform().position().y) << "the highest plain one in view";
+                    }
                 }
             }
             co_await Tap_co(result->reviveButton.Get(), "revive");
@@ -265,57 +257,38 @@ private:
 
     void Finish()
     {
-        finished = true;
         g_heights = {firstHeight, secondHeight};
-        Engine::Runtime::Current().Quit(0);
+        ScriptedFlow::Finish();
     }
 };
 
-ClimbDriver* g_driver = nullptr;
-
 TEST(ClimbFlow, AClimbByScriptedTapsStoresTheBestAndPostsItToTheBoard)
 {
-    const auto dataDir = std::filesystem::temp_directory_path() / ("skyhop_climb_flow_" + std::to_string(::getpid()));
-    const Engine::HarnessOptions options = InProcessRun(dataDir, 200);
-    Engine::Log::SetEcho(std::getenv("FLOWS_ECHO") != nullptr);
-    {
-        Engine::Runtime runtime(options);
-        const int first = RegisterGame(runtime);
-        Engine::Runtime::AddBeforeFirstSceneEntry([] {
-            Engine::GameObject* host = Engine::GameObject::Create("ClimbDriver");
-            host->DontDestroyOnLoad();
-            g_driver = host->AddComponent<ClimbDriver>();
-        });
-        runtime.Run(first);
-        ASSERT_NE(g_driver, nullptr);
-        EXPECT_TRUE(g_driver->finished) << "the flow ran to its end within the frame cap";
+    Flow::RunFlow<ClimbDriver>("climb_flow", 7, 200, nullptr, [](const std::filesystem::path& dataDir) {
         EXPECT_GT(g_heights.first, g_heights.second);
-    }
-
-    // Each finished climb: one endless_finish with its three fields, and no level event of its own.
-    std::ifstream analytics(dataDir / "analytics" / "appmetrica.jsonl");
-    ASSERT_TRUE(analytics.good());
-    std::vector<nlohmann::json> finishes;
-    int levelFinishes = 0;
-    for (std::string line; std::getline(analytics, line);) {
-        nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-        if (!event.is_object()) continue;
-        if (event.value("event", "") == "endless_finish") finishes.push_back(event["parameters"]);
-        if (event.value("event", "") == "level_finish") ++levelFinishes;
-    }
-    EXPECT_EQ(levelFinishes, 0) << "no level was won or lost: the climbs' deaths are no level's";
-    ASSERT_EQ(finishes.size(), 2u);
-    EXPECT_EQ(finishes[0]["height"], g_heights.first);
-    EXPECT_EQ(finishes[1]["height"], g_heights.second);
-    for (const nlohmann::json& p : finishes) {
-        EXPECT_TRUE(p["height"].is_number_integer()) << p;
-        EXPECT_TRUE(p["duration"].is_number_integer()) << p;
-        EXPECT_GE(p["duration"].get<int>(), 1) << p;
-    }
-    EXPECT_EQ(finishes[0]["revived"], false);
-    EXPECT_EQ(finishes[1]["revived"], true);
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
+        // Each finished climb: one endless_finish with its three fields, and no level event of its own.
+        std::ifstream analytics(dataDir / "analytics" / "appmetrica.jsonl");
+        ASSERT_TRUE(analytics.good());
+        std::vector<nlohmann::json> finishes;
+        int levelFinishes = 0;
+        for (std::string line; std::getline(analytics, line);) {
+            nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+            if (!event.is_object()) continue;
+            if (event.value("event", "") == "endless_finish") finishes.push_back(event["parameters"]);
+            if (event.value("event", "") == "level_finish") ++levelFinishes;
+        }
+        EXPECT_EQ(levelFinishes, 0) << "no level was won or lost: the climbs' deaths are no level's";
+        ASSERT_EQ(finishes.size(), 2u);
+        EXPECT_EQ(finishes[0]["height"], g_heights.first);
+        EXPECT_EQ(finishes[1]["height"], g_heights.second);
+        for (const nlohmann::json& p : finishes) {
+            EXPECT_TRUE(p["height"].is_number_integer()) << p;
+            EXPECT_TRUE(p["duration"].is_number_integer()) << p;
+            EXPECT_GE(p["duration"].get<int>(), 1) << p;
+        }
+        EXPECT_EQ(finishes[0]["revived"], false);
+        EXPECT_EQ(finishes[1]["revived"], true);
+    });
 }
 
 }  // namespace

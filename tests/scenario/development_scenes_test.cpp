@@ -39,7 +39,9 @@ TEST(DevelopmentScenes, PlayWithTheGamesSoundsAndDialogs)
         const std::string log = ReadLog(dir);
         EXPECT_EQ(log.find("No sound clip named"), std::string::npos) << log.substr(0, 4000);
         EXPECT_EQ(log.find("does not have prefab linked"), std::string::npos) << log.substr(0, 4000);
-        if (c.reached) EXPECT_NE(log.find(c.reached), std::string::npos) << log.substr(0, 4000);
+        if (c.reached) {
+            EXPECT_NE(log.find(c.reached), std::string::npos) << log.substr(0, 4000);
+        }
         std::filesystem::remove_all(dir);
     }
 }

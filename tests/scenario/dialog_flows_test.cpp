@@ -12,22 +12,13 @@
 //   win after enough play → next → rate-us → top rating → store page (recorded by the opener).
 // The deaths are the hero's own PlayerDied announcement, sent as its death animation would.
 
-#include "game_registry.h"
-#include "scripted_taps.h"
+#include "flow_driver.h"
 
-#include "core/app.h"
 #include "core/notifications/notification_params.h"
-#include "core/services/dialogs_service.h"
 #include "core/services/i_game_options_service.h"
-#include "core/services/i_player_data_service.h"
 #include "game/death_cause.h"
-#include "game/game_controller.h"
-#include "game/level_controller.h"
 #include "sdk/ads/house_ads_sdk.h"
-#include "startup/privacy_dialog.h"
 #include "ui/confirm_dialog.h"
-#include "ui/game_screen.h"
-#include "ui/game_view_templates.h"
 #include "ui/levels_menu_dialog.h"
 #include "ui/levels_menu_item.h"
 #include "ui/lose_dialog.h"
@@ -35,28 +26,10 @@
 #include "ui/rate_us_dialog.h"
 #include "ui/victory_dialog.h"
 
-#include "engine/button.h"
-#include "engine/component.h"
 #include "engine/device_info.h"
-#include "engine/game_object.h"
-#include "engine/harness_options.h"
-#include "engine/log.h"
 #include "engine/preference_store.h"
-#include "engine/rect_transform.h"
-#include "engine/runtime.h"
-#include "engine/templates.h"
 #include "engine/time.h"
-#include "engine/touch.h"
-#include "engine/touch_script.h"
 #include "engine/url_opener.h"
-#include "engine/world.h"
-
-#include <fmt/format.h>
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <functional>
-#include <string>
 
 namespace {
 
@@ -64,65 +37,21 @@ using Core::Notifications::NotificationParams;
 using Core::Notifications::NotificationType;
 using UI::ViewName;
 
-Core::Services::DialogsService* Dialogs() { return Core::App::Get<Core::Services::DialogsService>(); }
-Core::Services::IPlayerDataService* PlayerData() { return Core::App::Get<Core::Services::IPlayerDataService>(); }
-
-template <class View> View* Opened(ViewName name)
-{
-    auto* dialogs = Dialogs();
-    return dialogs ? dynamic_cast<View*>(dialogs->GetOpenedDialogByName(name)) : nullptr;
-}
-
-Engine::Button* ButtonNamed(Engine::GameObject& root, const std::string& name)
-{
-    for (Engine::Button* b : root.GetComponentsInChildren<Engine::Button>())
-        if (b->gameObject().name() == name) return b;
-    return nullptr;
-}
+using namespace Flow;
 
 // Plays the scenario from its first frame, one routine over the whole run.
-class FlowDriver final : public ScriptedTapDriver {
+class FlowDriver final : public ScriptedFlow {
 public:
-    bool finished = false;
     int levelLoads = 0;
 
-    void Start() override { StartCoroutine(Play_co()); }
-
 private:
-    static bool Playing() { return GameController::CurrentGameState == GameState::Playing; }
-
-    Engine::Routine Win_co()
-    {
-        co_await Tap_co(screen->pauseButton.Get(), "pause");
-        auto* pause = Opened<UI::PauseDialog>(ViewName::PauseDialog);
-        EXPECT_NE(pause, nullptr);
-        if (!pause) co_return;
-        co_await Wait_co(0.5);
-        co_await Tap_co(ButtonNamed(pause->gameObject(), "CompleteLevel"), "complete level");
-        co_await WaitFor_co([] { return Opened<UI::VictoryDialog>(ViewName::VictoryDialog) != nullptr; }, 8, "victory");
-        co_await Wait_co(1.5);
-    }
-
-    Engine::Routine Play_co()
+    Engine::Routine Play_co() override
     {
         Engine::WeakRef<FlowDriver> self(this);
-        // Start-up: accept the privacy dialog, then the game scene plays.
-        co_await WaitFor_co(
-            [] { return Opened<UI::PrivacyDialog>(ViewName::PrivacyDialog) != nullptr; }, 30, "privacy");
-        co_await Wait_co(1);
-        if (auto* privacy = Opened<UI::PrivacyDialog>(ViewName::PrivacyDialog))
-            co_await Tap_co(privacy->acceptButton.Get(), "accept");
+        // Start-up: accept the privacy dialog, then the game scene plays with its screen.
         bool started = false;
-        co_await WaitFor_co([] { return Playing() && Engine::World::Current().FindObjectOfType<LevelController>(); },
-            40, "play", &started);
+        co_await StartGame_co(&started);
         if (!started) co_return Finish();
-
-        // The game screen, made as the game scene is to make it.
-        Engine::GameObject* node
-            = Engine::Templates::Instantiate(UI::GAME_SCREEN_TEMPLATE, Dialogs()->GetScreensRootTransform());
-        screen = node->GetComponent<UI::GameScreen>();
-        level = Engine::World::Current().FindObjectOfType<LevelController>();
-        screen->SetLevelController(level);
         Core::App::Instance->Subscribe(NotificationType::LevelLoaded,
             Core::Notifications::NotificationHandler::Function(
                 [this](NotificationType, const Core::Notifications::NotificationParamsPtr&) { ++levelLoads; }));
@@ -288,38 +217,8 @@ private:
         if (self) Finish();
     }
 
-    void Finish()
-    {
-        finished = true;
-        Engine::Runtime::Current().Quit(0);
-    }
-
-    UI::GameScreen* screen = nullptr;
-    LevelController* level = nullptr;
 };
 
-FlowDriver* g_driver = nullptr;
-
-TEST(DialogFlows, EveryPlayerFacingFlowByScriptedTaps)
-{
-    const auto dataDir = std::filesystem::temp_directory_path() / ("skyhop_dialog_flows_" + std::to_string(::getpid()));
-    const Engine::HarnessOptions options = InProcessRun(dataDir, 300);
-    Engine::Log::SetEcho(std::getenv("FLOWS_ECHO") != nullptr);
-    {
-        Engine::Runtime runtime(options);
-        const int first = RegisterGame(runtime);
-        UI::RegisterGameViewTemplates();
-        Engine::Runtime::AddBeforeFirstSceneEntry([] {
-            Engine::GameObject* host = Engine::GameObject::Create("FlowDriver");
-            host->DontDestroyOnLoad();
-            g_driver = host->AddComponent<FlowDriver>();
-        });
-        runtime.Run(first);
-        ASSERT_NE(g_driver, nullptr);
-        EXPECT_TRUE(g_driver->finished) << "the flows ran to their end within the frame cap";
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-}
+TEST(DialogFlows, EveryPlayerFacingFlowByScriptedTaps) { RunFlow<FlowDriver>("dialog_flows", 7, 300); }
 
 } // namespace

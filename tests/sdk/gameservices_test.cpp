@@ -4,6 +4,7 @@
 #include "gameservices_fixture.h"
 
 #include "engine/input.h"
+#include "engine/touch.h"
 #include "sdk/gameservices/local_game_services.h"
 
 #include <sqlite3.h>
@@ -289,6 +290,7 @@ TEST_F(GameServicesTest, TheScreenListsTheBestAndThePlayersOwnRank)
 TEST_F(GameServicesTest, TheScreenNeedsASignedInPlayerAndClosesOnATap)
 {
     Engine::Input input(*world);
+    Engine::Touch touch(*world, input);
     LocalGameServices services;
     services.Activate();
     services.ShowLeaderboardUI("all_time");

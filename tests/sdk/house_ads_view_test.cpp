@@ -94,7 +94,15 @@ TEST_F(HouseAdsViewTest, TheInterstitialCoversTheGameTakesTheInputAndClosesByIts
     sdk->LoadInterstitial("unit-i");
     Step(0.1, 3);
     sdk->ShowInterstitial("unit-i");
-    EXPECT_FALSE(touch->enabled());  // the game sees no finger while the ad is up
+    EXPECT_TRUE(Engine::Time::gameTimeHeld()) << "the game stands still under the ad";
+    // A press anywhere belongs to the ad, not to the game beneath.
+    input->QueuePointerEvent({Engine::PointerSource::Injected, 0, Engine::PointerPhase::Down, {4, 480}});
+    Step(0.02);
+    ASSERT_EQ(touch->Fingers().size(), 1u);
+    EXPECT_FALSE(touch->Fingers()[0].reachesWorld());
+    input->QueuePointerEvent({Engine::PointerSource::Injected, 0, Engine::PointerPhase::Up, {4, 480}});
+    Step(0.02);
+    EXPECT_TRUE(sdk->IsShowingFullscreenAd()) << "a tap on the shade does nothing";
     Uint32 shaded = Pixel(4, 480);
     EXPECT_NE(shaded, before);
     EXPECT_LT((shaded >> 16) & 0xff, 0x30u);  // the dark shade over the game
@@ -110,7 +118,7 @@ TEST_F(HouseAdsViewTest, TheInterstitialCoversTheGameTakesTheInputAndClosesByIts
     Pixel(4, 480);  // draws the close button
     Tap(layout.closeButton.Center());
     EXPECT_FALSE(sdk->IsShowingFullscreenAd());
-    EXPECT_TRUE(touch->enabled());
+    EXPECT_FALSE(Engine::Time::gameTimeHeld());
     Step();
     EXPECT_EQ(hidden, 1);
 }

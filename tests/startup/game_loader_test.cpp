@@ -13,6 +13,7 @@
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
 #include "engine/label.h"
+#include "engine/ui_hit_tester.h"
 
 namespace {
 
@@ -291,6 +292,21 @@ TEST_F(GameLoaderTest, AcceptButtonSitsWhereTheScenarioScriptTapsIt)
     // origin: (270, 178) in screen points.
     Engine::Rect accept = Privacy()->acceptButton->GetComponent<Engine::RectTransform>()->ScreenRect();
     EXPECT_TRUE(accept.Contains({270, 178})) << accept.x << "," << accept.y << " " << accept.width << "x" << accept.height;
+}
+
+TEST_F(GameLoaderTest, APressOutsideThePrivacyPanelIsTheDialogs)
+{
+    Boot();
+    ASSERT_NE(WaitForPrivacyDialog(), nullptr);
+    // Shown without a shroud, the dialog still takes every press: it needs an answer.
+    for (Engine::Vector2 p : {Engine::Vector2 {10, 10}, Engine::Vector2 {530, 950}}) {
+        Engine::Graphic* hit = Engine::UiHitTester::Raycast(p);
+        ASSERT_NE(hit, nullptr);
+        bool inDialog = false;
+        for (Engine::GameObject* o = &hit->gameObject(); o && !inDialog; o = o->parentObject())
+            inDialog = o == &Privacy()->gameObject();
+        EXPECT_TRUE(inDialog) << hit->gameObject().name();
+    }
 }
 
 TEST_F(GameLoaderTest, GameSceneThatFailsToBuildKeepsTheLogoUpWithTheReason)

@@ -120,6 +120,18 @@ TEST_F(LevelsMenuTest, PagesTurnWithSwipesAndButtonsAndNeverEnd)
     Swipe({270, 400}, {270, 200});
     EXPECT_EQ(view->currentPage(), 2);
     EXPECT_TRUE(sent.empty());
+
+    // A swipe that began on an overlay above the interface is the overlay's; the wheel turns too.
+    {
+        Engine::Touch::PressLayer overlay
+            = touch->AddPressLayer(Engine::Touch::OVERLAY_LAYER, [](Engine::Vector2) { return true; });
+        Swipe({270, 200}, {270, 400});
+        EXPECT_EQ(view->currentPage(), 2);
+    }
+    view->OnWheel(-1);
+    EXPECT_EQ(view->currentPage(), 3);
+    view->OnWheel(2);
+    EXPECT_EQ(view->currentPage(), 2);
 }
 
 TEST_F(LevelsMenuTest, ALockedTileDoesNothingAndAnUnlockedOneLoadsItsLevelOnce)

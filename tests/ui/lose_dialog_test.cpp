@@ -57,8 +57,11 @@ TEST_P(LoseCountdown, RunsOnRealTimeWhileTheGameIsPaused)
     const CountdownCase c = GetParam();
     LoseDialog* view = OpenLose(false);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->DispatchPause());
-    EXPECT_EQ(Engine::Time::timeScale(), 0.0f) << "game time stands still under the dialog";
+    // The offer does not hold game time (the monitor's pings and the ads' retries go on), but the
+    // countdown keeps real time even when something else does.
+    ASSERT_FALSE(view->DispatchPause());
+    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+    Engine::Time::SetTimeScale(0);
     const float gameTime = Engine::Time::time();
     // Whole frames of 1/30 s, and one more for the routine to see the last one.
     Step(static_cast<int>(std::lround(c.seconds * 30)) + 1);

@@ -8,6 +8,8 @@
 #include "ui/confirm_dialog.h"
 #include "ui/pause_dialog.h"
 
+#include "engine/image.h"
+
 #include "core/settings/application_settings.h"
 
 namespace {
@@ -101,6 +103,43 @@ TEST_F(PauseDialogTest, EachSwitchReportsItsUseAndStoresTheOption)
         EXPECT_EQ(analytics.custom[0].type, ScreenTests::AnalyticType::AppMetrica);
         EXPECT_FALSE(analytics.custom[0].instant);
     }
+}
+
+TEST_F(PauseDialogTest, EachRowsIconShowsItsSwitchsState)
+{
+    // The picture shown beside a switch, among the row's icons.
+    auto shownIcon = [](PauseDialog& view, const std::string& stringId) {
+        std::string shown;
+        for (Engine::Image* image : view.gameObject().GetComponentsInChildren<Engine::Image>(true))
+            if (image->gameObject().name().rfind(stringId + "Icon", 0) == 0 && image->gameObject().activeInHierarchy())
+                shown += (shown.empty() ? "" : ",") + image->picture;
+        return shown;
+    };
+    options->SetSound(false);
+    options->SetMusic(true);
+    options->SetVibration(false);
+    PauseDialog* view = OpenPause();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(shownIcon(*view, "ids_sound"), "ui/icon_sound_off");
+    EXPECT_EQ(shownIcon(*view, "ids_music"), "ui/icon_music_on");
+    EXPECT_EQ(shownIcon(*view, "ids_vibration"), "ui/icon_vibration_off");
+    Tap(*view->soundToggle.Get());
+    Tap(*view->musicToggle.Get());
+    EXPECT_EQ(shownIcon(*view, "ids_sound"), "ui/icon_sound_on");
+    EXPECT_EQ(shownIcon(*view, "ids_music"), "ui/icon_music_off");
+}
+
+TEST_F(PauseDialogTest, TheButtonRowsCaptionsHaveBoxesOfTheirOwn)
+{
+    PauseDialog* view = OpenPause();
+    ASSERT_NE(view, nullptr);
+    std::vector<Engine::Rect> boxes;
+    for (const char* name : {"RestartCaption", "LeaderboardCaption", "PrivacyCaption"})
+        for (Engine::RectTransform* rect : view->gameObject().GetComponentsInChildren<Engine::RectTransform>(true))
+            if (rect->gameObject().name() == name) boxes.push_back(rect->CanvasRect());
+    ASSERT_EQ(boxes.size(), 3u);
+    for (std::size_t i = 1; i < boxes.size(); ++i)
+        EXPECT_LT(boxes[i - 1].x + boxes[i - 1].width, boxes[i].x) << "caption " << i - 1 << " reaches caption " << i;
 }
 
 TEST_F(PauseDialogTest, TheSoundOptionSurvivesARestartOfTheOptionsService)

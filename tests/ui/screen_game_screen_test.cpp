@@ -7,7 +7,10 @@
 
 #include "game/game_controller.h"
 #include "ui/game_screen.h"
+#include "ui/localized_item.h"
 #include "ui/pause_dialog.h"
+
+#include "engine/device_info.h"
 
 namespace {
 
@@ -51,6 +54,31 @@ TEST_F(GameScreenTest, StartsOnTheLastLevelWithTheBannerAndTheHint)
     EXPECT_EQ(screen->_riceStarCounter->text(), "0/3");
     EXPECT_TRUE(screen->_softTutor->activeSelf());
     EXPECT_EQ(screen->_progressBar->sizeDelta.x, screen->_progressBarMin) << "no level controller: the bar stays empty";
+}
+
+TEST_F(GameScreenTest, TheHintSaysHowThisMachineSteersAndStandsAboveTheHero)
+{
+    auto hintOf = [](Engine::GameObject& node) {
+        for (UI::LocalizedItem* item : node.GetComponentsInChildren<UI::LocalizedItem>(true))
+            if (item->gameObject().name() == "Hint") return item->StringId;
+        return std::string();
+    };
+    // This machine (headless) has no touch screen: the mouse and the arrows.
+    EXPECT_EQ(hintOf(screen->gameObject()), "ids_steer_hint_keys");
+    EXPECT_NE(screen->_softTutor->GetComponentsInChildren<Engine::Label>()[0]->text().find("arrow"), std::string::npos);
+    for (bool touchScreen : {true, false}) {
+        Engine::DeviceInfo::SetTouchScreenOverride(touchScreen);
+        Engine::GameObject* node
+            = Engine::Templates::Instantiate(UI::GAME_SCREEN_TEMPLATE, dialogs->GetScreensRootTransform());
+        EXPECT_EQ(hintOf(*node), touchScreen ? "ids_steer_hint_touch" : "ids_steer_hint_keys");
+        Engine::GameObject::Destroy(node);
+    }
+    Engine::DeviceInfo::SetTouchScreenOverride(std::nullopt);
+    Step();
+    // Every picture of the hint stays above the lowest 300 canvas units, where the hero stands and
+    // the first platform waits at every level start.
+    for (Engine::RectTransform* rect : screen->_softTutor->GetComponentsInChildren<Engine::RectTransform>())
+        EXPECT_GE(rect->CanvasRect().y, 300) << rect->gameObject().name();
 }
 
 TEST_F(GameScreenTest, FollowsLevelLoadsStarsAndTheFirstTouch)

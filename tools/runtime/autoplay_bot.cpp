@@ -44,11 +44,14 @@ constexpr float SIM_STEP = 1.0f / 30;
 constexpr float PHYSICS_STEP = 0.02f;
 // Room kept around an enemy's box while another way is open.
 constexpr float ENEMY_MARGIN = 0.18f;
+// A hopper's flight sweeps fast across the field: the room kept around it is this many times
+// wider.
+constexpr float HOPPER_ROOM = 2.5f;
 // How long after a take-off the hero is taken to rise straight up before steering helps; the
 // next jump's own plan judges the rest.
 constexpr float TAKE_OFF_LOOK = 0.7f;
 // In a later jump's take-off the hero may steer clear of an enemy above, after this long.
-constexpr float ESCAPE_AFTER = 0.05f;
+constexpr float ESCAPE_AFTER = 0.1f;
 constexpr float SIM_HORIZON = 2.4f;
 // How the pictures read: a platform's surface is 0.2 above its centre and it is 1.9 wide
 // underfoot; an enemy is 0.8 tall and 0.9 wide about its middle.
@@ -71,7 +74,16 @@ constexpr float ENEMY_TOP = 0.4f;
 constexpr float PICKUP_REACH = 0.75f;
 // Landings judged by the jump after them as well.
 constexpr int SECOND_LOOKS = 6;
+// The spacing of the steering targets a second look tries across the playfield.
+constexpr float SECOND_LOOK_STEP = 0.6f;
 constexpr int REPLAN_FRAMES = 1;
+// A climb that gains no more than CLIMB_STEP for STALL_SECONDS of play has stalled: the surfaces
+// it then stands on lose STALE_PENALTY (less than any death costs), a booster is worth
+// STALL_BOOSTER pickups.
+constexpr float CLIMB_STEP = 0.5f;
+constexpr float STALL_SECONDS = 20;
+constexpr float STALE_PENALTY = 400;
+constexpr int STALL_BOOSTER = 40;
 
 std::uint64_t Key(const Engine::GameObject& o)
 {
@@ -202,6 +214,8 @@ void AutoplayBot::Frame()
 
 void AutoplayBot::ForgetCourse()
 {
+    _bestHeight.reset();
+    _stale.clear();
     _spent.clear();
     _hoppers.clear();
     _lastPositions.clear();
@@ -614,7 +628,7 @@ float AutoplayBot::Lookahead(const Seen& surface) const
 // be folded into the simulation's loops.
 inline bool AutoplayBot::Catches(const Mover& enemy, float x, float y, float t) const
 {
-    const float margin = _catchMargin;
+    const float margin = enemy.seen->hopper ? _catchMargin * HOPPER_ROOM : _catchMargin;
     if (y >= enemy.high + ENEMY_TOP + margin || y + _feel.heroHeight <= enemy.low + ENEMY_BOTTOM - margin)
         return false;
     return CatchesNear(enemy, x, y, t);
@@ -624,7 +638,7 @@ bool AutoplayBot::CatchesNear(const Mover& enemy, float x, float y, float t) con
 {
     // Only a rising hero is caught: on the way down it is solid, so an enemy either carries it
     // (a stomp) or pushes it aside.
-    const float margin = _catchMargin;
+    const float margin = enemy.seen->hopper ? _catchMargin * HOPPER_ROOM : _catchMargin;
     auto overlaps = [&](Engine::Vector2 e) {
         return std::fabs(e.x - x) < ENEMY_HALF_WIDTH + _feel.heroHalfWidth + margin &&
             y < e.y + ENEMY_TOP + margin && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - margin;
@@ -647,7 +661,7 @@ void AutoplayBot::GatherNear(float ceiling) const
     for (const Mover& m : _scene.landings)
         if ((m.seen->kind == Kind::Enemy ? m.low + ENEMY_TOP : m.top) <= ceiling + 0.01f) _near.landings.push_back(&m);
     for (const Mover& m : _scene.enemies)
-        if (m.low + ENEMY_BOTTOM - ENEMY_MARGIN < head) _near.enemies.push_back(&m);
+        if (m.low + ENEMY_BOTTOM - ENEMY_MARGIN * HOPPER_ROOM < head) _near.enemies.push_back(&m);
     for (std::size_t i = 0; i < _scene.pickups.size(); ++i)
         if (_scene.pickups[i]->position.y - 0.4f < head) _near.pickups.push_back(i);
 }
@@ -692,6 +706,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
     const float drop = BOTTOM_LINE_SHARE * _view.halfHeight;
     float deathLine = std::max(_deathLine, start.deathLine);
     int pickups = 0;
+    const bool stalled = Stalled();
     std::uint64_t picked = 0;  // by index into the scene's pickups
     float score = 0;
     int frame = static_cast<int>(std::lround(t / SIM_STEP));
@@ -756,7 +771,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
                 if (std::fabs(s.position.x - x) < PICKUP_REACH && y < s.position.y + 0.4f
                     && y + _feel.heroHeight > s.position.y - 0.4f) {
                     picked |= 1ull << i;
-                    pickups += s.kind == Kind::Star ? 3 : 1;
+                    pickups += s.kind == Kind::Star ? 3 : stalled ? STALL_BOOSTER : 1;
                 }
             }
             if (solid) {
@@ -805,6 +820,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target) const
                     if (landing->kind == Kind::Broken) score -= 1;
                     // Keep to the plan already under way unless another is clearly better.
                     if (landing->id == _plannedSurface) score += 4;
+                    if (_stale.contains(landing->id)) score -= STALE_PENALTY;
                     plan.score = score;
                     return plan;
                 }
@@ -918,13 +934,14 @@ AutoplayBot::Plan AutoplayBot::ChoosePlan() const
 {
     SortScene();
     Plan best = BestPlan();
-    if (best.outcome == Outcome::Dies) {
-        // Every way looks deadly with room to spare around the enemies: a player then threads
-        // the gap, trusting what the boxes really are.
-        _catchMargin = 0;
+    // Every way looks deadly with room to spare around the enemies: a player then threads the
+    // gap, with less room, then trusting what the boxes really are.
+    for (float share : {0.5f, 0.0f}) {
+        if (best.outcome != Outcome::Dies) break;
+        _catchMargin = ENEMY_MARGIN * share;
         best = BestPlan();
-        _catchMargin = ENEMY_MARGIN;
     }
+    _catchMargin = ENEMY_MARGIN;
     return best;
 }
 
@@ -957,6 +974,8 @@ AutoplayBot::Plan AutoplayBot::BestPlan() const
             if (rise < 0.3f || rise > 2 * _feel.jumpHeight * _feel.trampolineFactor) continue;
             nextTargets.push_back(s.position.x);
         }
+        // And steering anywhere across the playfield: the way on may be to pass a walker by.
+        for (float x = -_feel.reach; x <= _feel.reach + 0.01f; x += SECOND_LOOK_STEP) nextTargets.push_back(x);
         float follow = -1e30f;
         Outcome followOutcome = Outcome::Dies;
         for (float target : nextTargets) {
@@ -992,6 +1011,7 @@ void AutoplayBot::Steer()
                 _spent.insert(s.id);
         }
     }
+    TrackClimb();
     // A plan holds for a few frames, as a player's decisions do; take-offs and landings are
     // looked at afresh.
     const bool turning = _hero.standing || (_hero.vy > 4 && _previousVy <= 1);
@@ -1020,6 +1040,27 @@ void AutoplayBot::Steer()
     float d = best.target - _hero.position.x;
     Hold(std::fabs(d) > DEAD_ZONE ? (d > 0 ? 1 : -1) : 0);
 }
+
+void AutoplayBot::TrackClimb()
+{
+    // A climb that has stopped (no new best height for a while) is going round in circles: the
+    // surfaces it keeps landing on are then worth less than any other way, and a booster more.
+    if (!_bestHeight || _hero.position.y > *_bestHeight + CLIMB_STEP) {
+        _bestHeight = _hero.position.y;
+        _bestAt = _clock;
+        _stale.clear();
+        return;
+    }
+    if (_clock - _bestAt < STALL_SECONDS) return;
+    if (_trace && _stale.empty()) Engine::Log::Info("[Autoplay] f{} the climb has stalled; trying another way", _frame);
+    if (_hero.standing)
+        for (const Seen& s : _seen)
+            if (IsSurface(s.kind) && std::fabs(SurfaceTop(s) - _hero.position.y) < 0.3f
+                && std::fabs(s.position.x - _hero.position.x) < SurfaceHalfWidth(s) + _feel.heroHalfWidth)
+                _stale.insert(s.id);
+}
+
+bool AutoplayBot::Stalled() const { return _bestHeight && _clock - _bestAt >= STALL_SECONDS; }
 
 void AutoplayBot::Hold(int direction)
 {

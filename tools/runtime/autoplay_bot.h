@@ -154,6 +154,8 @@ private:
     void TrackHoppers(float dt);
     float NextHopX(const HopperTrack& track, int direction) const;
     void Hold(int direction);
+    void TrackClimb();
+    bool Stalled() const;
     static float SurfaceTop(const Seen& s);
     static float SurfaceHalfWidth(const Seen& s);
     static bool IsSurface(Kind kind);
@@ -225,5 +227,10 @@ private:
     int _nextStartTap = 0;
     bool _firstJumpPending = false; // touched to start, the hero not yet off the ground
     std::optional<Plan> _plan;
+    // The best height of the climb and when it was reached; the surfaces stood on since it
+    // stalled.
+    std::optional<float> _bestHeight;
+    float _bestAt = 0;
+    std::set<std::uint64_t> _stale;
     int _planFrame = 0;
 };

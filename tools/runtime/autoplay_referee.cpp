@@ -9,6 +9,7 @@
 #include "ui/climb_result_dialog.h"
 
 #include "engine/exit_codes.h"
+#include "engine/frame_stats.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/transform.h"
@@ -98,9 +99,10 @@ void AutoplayReferee::End(const std::string& outcome, int exitCode)
             const double playSeconds = played / 30.0;
             Engine::Log::Info("[Autoplay] Play timing: {} frames ({:.1f} s of play) in {:.3f} s: {:.0f}x real time, "
                               "{:.0f}x without the bot's {:.3f} s of thinking; busiest frame ({} level objects) "
-                              "{:.3f} ms, slowest {:.3f} ms",
+                              "{:.3f} ms, slowest {:.3f} ms; frame time since launch: {}; in the level: {}",
                 played, playSeconds, wall, playSeconds / std::max(1e-9, wall), playSeconds / game, thinking,
-                _timing.busiestObjects, _timing.busiestMs, _timing.slowestMs);
+                _timing.busiestObjects, _timing.busiestMs, _timing.slowestMs, Engine::FrameStats::DrawnLine(),
+                Engine::FrameStats::Line(Engine::FrameStats::DrawnInSection()));
         }
     } else {
         Engine::Log::Info("[Autoplay] The run ended: {} after {} frames", outcome, _frames);
@@ -115,6 +117,7 @@ void AutoplayReferee::OnLogoFaded(NotificationType, const NotificationParamsPtr&
     _timing.start = _timing.lastFrame = Clock::now();
     _timing.thinkingAtStart = _timing.lastThinking = _thinking ? _thinking() : 0;
     _timing.startFrame = _frames;
+    Engine::FrameStats::MarkSection();
 }
 
 int AutoplayReferee::LevelObjects()

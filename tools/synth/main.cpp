@@ -1,4 +1,5 @@
-// skyhop_synth: renders every sound of the game into <output folder>/<Id>.wav.
+// skyhop_synth: renders every sound of the game into <output folder>/<Id>.wav, and the music
+// loop into <output folder>/Music.ogg (Ogg Vorbis: a tenth of the size, decoded as it plays).
 //
 // Effects are mono 16-bit at 44.1 kHz, peaking at -1.4 dBFS (sustained ones a little lower); the music loop sits well below them
 // in loudness so effects read clearly over it. The output is the same, byte for byte, on every
@@ -28,6 +29,11 @@ constexpr double MUSIC_PEAK_LIMIT = 0.7;
 
 double Decibels(double linear) { return linear > 0 ? 20.0 * std::log10(linear) : -120.0; }
 
+// The music goes out compressed: Ogg Vorbis at this quality (0..1) is transparent for it.
+constexpr double MUSIC_QUALITY = 0.4;
+// libvorbis takes its input in blocks; one call with a minute of samples overruns it.
+constexpr sf_count_t WRITE_BLOCK = 4096;
+
 bool Write(const std::filesystem::path& file, const Signal& signal)
 {
     // Write beside the target and rename, so an interrupted run never leaves a half file that
@@ -36,17 +42,28 @@ bool Write(const std::filesystem::path& file, const Signal& signal)
     SF_INFO info{};
     info.samplerate = RATE;
     info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    const bool vorbis = file.extension() == ".ogg";
+    info.format = vorbis ? SF_FORMAT_OGG | SF_FORMAT_VORBIS : SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* sound = sf_open(partial.string().c_str(), SFM_WRITE, &info);
     if (!sound) {
         std::fprintf(stderr, "skyhop_synth: cannot write %s: %s\n", partial.string().c_str(), sf_strerror(nullptr));
         return false;
     }
+    if (vorbis) {
+        double quality = MUSIC_QUALITY;
+        sf_command(sound, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
+    }
     std::vector<short> pcm(signal.size());
     for (std::size_t i = 0; i < signal.size(); ++i) {
         pcm[i] = static_cast<short>(std::lround(std::clamp(signal[i], -1.0f, 1.0f) * 32767.0f));
     }
-    const sf_count_t written = sf_writef_short(sound, pcm.data(), static_cast<sf_count_t>(pcm.size()));
+    sf_count_t written = 0;
+    for (sf_count_t at = 0; at < static_cast<sf_count_t>(pcm.size()); at += WRITE_BLOCK) {
+        const sf_count_t block = std::min<sf_count_t>(WRITE_BLOCK, static_cast<sf_count_t>(pcm.size()) - at);
+        const sf_count_t done = sf_writef_short(sound, pcm.data() + at, block);
+        written += done;
+        if (done != block) break;
+    }
     sf_close(sound);
     std::error_code error;
     if (written != static_cast<sf_count_t>(pcm.size())) {
@@ -91,6 +108,6 @@ int main(int argc, char** argv)
     const float rms = RmsOf(music);
     if (rms > 0.0f) Scale(music, MUSIC_RMS / rms);
     if (PeakOf(music) > MUSIC_PEAK_LIMIT) NormalizePeak(music, MUSIC_PEAK_LIMIT);
-    ok = Write(folder / "Music.wav", music) && ok;
+    ok = Write(folder / "Music.ogg", music) && ok;
     return ok ? 0 : 1;
 }

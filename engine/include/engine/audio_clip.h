@@ -5,6 +5,10 @@
 // Files are decoded with libsndfile (WAV, OGG/Vorbis, FLAC; mono or stereo). A missing or damaged
 // file gives a null clip and one warning naming the file. Make clips while the AudioDevice is
 // open: a clip made without one still knows its length but plays nothing.
+//
+// A sound longer than STREAM_SECONDS (the music) is not decoded up front: the clip keeps its
+// file, and each player of it decodes a slice at a time, straight to the mixer's 16-bit samples,
+// as it plays (see AudioSource and AudioStream).
 
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +30,31 @@ struct AudioData {
     float Seconds() const { return frequency > 0 ? static_cast<float>(Frames()) / static_cast<float>(frequency) : 0.0f; }
 };
 
+// One player's reading of a streamed clip's file: 16-bit interleaved samples from a frame on.
+class AudioStream {
+public:
+    ~AudioStream();
+    AudioStream(const AudioStream&) = delete;
+    AudioStream& operator=(const AudioStream&) = delete;
+    // Null (logged) when the file cannot be opened any more.
+    static std::unique_ptr<AudioStream> Open(const std::filesystem::path& file);
+    // Reads up to `frames` frames into `out`; wraps to the start at the end when `loop`. Returns
+    // the frames read (fewer at the end of a stream that does not loop, 0 after it).
+    std::size_t Read(std::int16_t* out, std::size_t frames, bool loop);
+    void Seek(std::size_t frame);
+    int Channels() const { return _channels; }
+
+private:
+    AudioStream() = default;
+    void* _file = nullptr;  // SNDFILE
+    int _channels = 0;
+};
+
 class AudioClip {
 public:
+    // Sounds longer than this are streamed.
+    static constexpr float STREAM_SECONDS = 10.0f;
+
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -47,8 +74,11 @@ public:
     int Channels() const { return _channels; }
 
     // The OpenAL buffer, or 0 when the clip cannot play (made with no device, or the device it was
-    // made on has been closed).
+    // made on has been closed) or is streamed.
     unsigned Buffer() const;
+    // A streamed clip: its file, read by each player as it plays.
+    bool Streamed() const { return !_streamFile.empty(); }
+    const std::filesystem::path& StreamFile() const { return _streamFile; }
 
 private:
     AudioClip() = default;
@@ -59,6 +89,7 @@ private:
     int _channels = 0;
     unsigned _buffer = 0;
     std::uint64_t _generation = 0;
+    std::filesystem::path _streamFile;
 };
 
 }  // namespace Engine

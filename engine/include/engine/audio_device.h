@@ -14,6 +14,8 @@
 //  - Loopback: for tests and benchmarks; the caller pulls the mix into memory with `Render`.
 //  - Off: OpenAL itself could not be started; every call quietly does nothing.
 
+#include "engine/world.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,6 +77,13 @@ public:
     // end; in every other mode it does nothing.
     void Update(float deltaSeconds);
 
+    // The whole device stops while the application is paused (the window lost focus) and
+    // resumes after: a playback device through OpenAL Soft's device pause, a Null device by not
+    // mixing. A device opened while a world exists follows that world's application pause by
+    // itself, checked at the start of every frame.
+    void SetPaused(bool paused);
+    bool Paused() const { return _paused; }
+
     // The open device, or null. There is at most one.
     static AudioDevice* Current();
     // Changes whenever an OpenAL context is created or destroyed; clips remember the one they
@@ -102,6 +111,9 @@ private:
     AudioSampleType _sampleType = AudioSampleType::Float32;
     double _pendingNullSeconds = 0;
     bool _warnedRender = false;
+    bool _paused = false;
+    World* _pauseWorld = nullptr;  // the world whose application pause the device follows
+    FrameHookId _pauseHook;
     std::vector<unsigned char> _scratch;
     std::vector<AudioSource*> _sources;
     std::unique_ptr<AudioListener> _listener;

@@ -13,6 +13,7 @@
 
 #include "engine/math.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -77,8 +78,16 @@ public:
     float DistanceGain() const;
     float EffectiveGain() const;
 
+    // A streamed clip: decodes what was played since the last call and queues it (the device's
+    // Update calls it each frame, so playback never waits on a whole decode).
+    void FeedStream();
+
 private:
     friend class AudioDevice;
+    struct Stream;
+    bool Streaming() const;
+    void StartStream(std::size_t frame);
+    void StopStream();
     void Detach();
     void ApplyGain();
     void ApplyPosition();
@@ -103,6 +112,7 @@ private:
     Vector2 _position{};
     float _pendingTime = 0.0f;
     bool _pausedByListener = false;
+    std::unique_ptr<Stream> _stream;
 };
 
 }  // namespace Engine

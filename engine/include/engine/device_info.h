@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,11 @@ public:
 
     // --- Platform and package --------------------------------------------------------------
     static RuntimePlatform Platform();
+    // Whether a touch screen is there to steer with (phones, touch laptops); false without a
+    // display (headless) or with mouse and keyboard only. SetTouchScreenOverride decides instead
+    // (tests); nullopt returns to asking the system.
+    static bool HasTouchScreen();
+    static void SetTouchScreenOverride(std::optional<bool> hasTouchScreen);
     static const char* PlatformName() { return Engine::PlatformName(Platform()); }
     // The application's package identifier, used for the app store page. Set by the game from
     // its settings; "com.skyhop.game" until then. Only letters, digits, '.' and '_' are

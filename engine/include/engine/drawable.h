@@ -34,6 +34,12 @@ public:
     // Simulation: the frame's game-time step in seconds (0 while time stands still).
     virtual void Advance(float /*deltaTime*/) {}
     virtual void Draw(RenderContext& context) = 0;
+    // Fetches (rasterises) what the next Draw will need, drawing nothing, so that the first
+    // frame that shows it costs no more than the others.
+    virtual void Prepare(RenderContext& /*context*/) {}
+    // True when the next Draw paints every pixel of the target opaquely: the renderer then skips
+    // everything drawn before it.
+    virtual bool CoversTarget(const RenderContext& /*context*/) const { return false; }
 
     void OnEnable() final;
     void OnDisable() final;

@@ -19,6 +19,10 @@ std::string_view SwipeDirectionName(SwipeDirection direction);
 struct Finger {
     // The mouse's left button acts as this finger on the desktop.
     static constexpr int MOUSE_INDEX = -1;
+    // Owners of a press (Touch's press layers): the game world, when nothing above took it, and
+    // the interface's hit tester. Other layers get ids from Touch::AddPressLayer.
+    static constexpr int WORLD = 0;
+    static constexpr int INTERFACE = 1;
 
     // Real fingers take the smallest index not in use (0 for the first finger); injected fingers
     // keep the index they were given; the mouse is MOUSE_INDEX.
@@ -34,12 +38,16 @@ struct Finger {
     bool up = false;    // lifted during this frame (it is still listed for this frame)
     bool held = false;  // on the screen at the end of this frame
     bool tap = false;   // this frame's lift counted as a tap
+    bool cancelled = false;  // this frame's lift was no player's (focus lost): it presses nothing
     bool startedOverGui = false;  // the interface's hit test claimed its touch-down point
+    int owner = WORLD;            // the press layer that took its touch-down, until it lifts
 
     SwipeDirection swipe = SwipeDirection::None;  // this frame's lift counted as a swipe that way
     Vector2 swipeScreenDelta;                     // at the lift: screenPosition − startScreenPosition
 
     bool isMouse() const { return index == MOUSE_INDEX; }
+    // Nothing above the game world took the press: it may steer the game.
+    bool reachesWorld() const { return owner == WORLD; }
 };
 
 }  // namespace Engine

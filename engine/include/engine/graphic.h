@@ -29,6 +29,8 @@ public:
     void SetColor(Color c) override { color = c; }
 
     virtual void DrawGraphic(RenderContext& context, const UiDrawArgs& args) = 0;
+    // Fetches what DrawGraphic with these arguments will need, drawing nothing.
+    virtual void PrepareGraphic(RenderContext& /*context*/, const UiDrawArgs& /*args*/) {}
 };
 
 } // namespace Engine

@@ -21,6 +21,7 @@ struct HarnessOptions {
     int screenshotEvery = 0;
     std::filesystem::path screenshotDir;
     bool autoplay = false;
+    bool stats = false;  // log the drawn frame times' percentiles at the end
     int level = -1;
     std::string lang;
     std::filesystem::path touchScript;

@@ -6,7 +6,8 @@
 // otherwise) or a horizontal or vertical bar. No picture: the rectangle filled with the colour.
 //
 // Pictures are named as the texture cache names them ("ui/panel"); the texture is rasterised at
-// the size it is drawn and kept by the image while it draws it.
+// the size it is drawn and kept by the image while it draws it. While that size moves (a view
+// scaling in) the texture in hand is drawn scaled; once it holds, it is rasterised exactly.
 
 #include "engine/graphic.h"
 
@@ -39,6 +40,7 @@ public:
     void SetSliced(std::string pictureName, float uniformBorder);
 
     void DrawGraphic(RenderContext& context, const UiDrawArgs& args) override;
+    void PrepareGraphic(RenderContext& context, const UiDrawArgs& args) override;
 
     // The texture and target rectangle (pixels, y down) of the last draw (tools, benchmarks).
     const std::shared_ptr<Texture>& texture() const { return _texture; }
@@ -48,7 +50,12 @@ private:
     void DrawSliced(RenderContext& context, const UiDrawArgs& args, Color tint);
     void DrawRadial(RenderContext& context, const UiDrawArgs& args, Color tint);
     void DrawBar(RenderContext& context, const UiDrawArgs& args, Color tint);
+    // The texture for a wanted size in pixels (see above).
+    void Fetch(RenderContext& context, Vector2 wanted);
+    Rect SimpleTarget(const Rect& r) const;
+    Vector2 SlicedSize(const UiDrawArgs& args) const;
     std::shared_ptr<Texture> _texture;
+    Vector2 _lastWanted;
     Rect _lastTarget;
 };
 

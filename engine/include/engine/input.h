@@ -38,11 +38,15 @@ class Runtime;
 
 enum class MouseButton { Left, Middle, Right };
 
-// The drawable's size in pixels and how many pixels make a window point.
+// The play column's size in pixels, how many pixels make a window point, and where the column
+// sits in the drawable (pixels from its left and top edges; the column is centred, so the
+// drawable is width + 2 × left by height + 2 × top).
 struct ScreenSize {
     int width = 540;
     int height = 960;
     float pixelDensity = 1;
+    float left = 0;
+    float top = 0;
 };
 
 struct InputSettings {
@@ -73,11 +77,17 @@ public:
     void HandleEvent(const SDL_Event& event);
     // Queues a key going down or up, exactly as if it came from the keyboard.
     void InjectKey(Key key, bool down);
+    // Queues wheel steps (positive away from the user), as if the mouse's wheel turned.
+    void InjectWheel(float steps);
     // Queues a raw pointer report for the touch library (real or injected fingers).
     void QueuePointerEvent(const PointerEvent& event);
 
     bool KeyHeld(Key key) const;
     bool KeyPressed(Key key) const;
+    // The frame's press of a key goes to one taker: true for the first caller in a frame in
+    // which the key went down, false for every later one. Overlays take their keys in Update,
+    // the game's views in LateUpdate, so what is on top answers first.
+    bool TakeKeyPress(Key key);
     bool KeyReleased(Key key) const;
     bool AnyKeyHeld() const;
     bool AnyKeyPressed() const;

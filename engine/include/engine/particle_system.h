@@ -90,8 +90,11 @@ public:
     void Awake() override;
     void Advance(float deltaTime) override { Simulate(deltaTime); }
     void Draw(RenderContext& context) override;
+    void Prepare(RenderContext& context) override;
 
 private:
+    // The texture particles are drawn with; false when there is none.
+    bool FetchTexture(RenderContext& context);
     float Random01();
     float Spread(float value, float spread) { return value + (Random01() * 2 - 1) * spread; }
     void EmitOne();

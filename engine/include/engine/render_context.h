@@ -47,6 +47,16 @@ public:
 
     std::size_t drawCalls() const { return _drawCalls; }
 
+    // Alphas this close to 1 are drawn as 1: nothing shows through them anyway, and an opaque
+    // draw is a plain copy that can hide what is behind it.
+    static constexpr float OPAQUE_ALPHA = 0.995f;
+    static Color Snapped(Color tint);
+    // Whether an axis-aligned rectangle of target pixels covers the whole target.
+    bool CoversTarget(const Rect& target) const
+    {
+        return target.x <= 0 && target.y <= 0 && target.x + target.width >= _targetWidth && target.y + target.height >= _targetHeight;
+    }
+
 private:
     SDL_Renderer* _renderer;
     TextureCache& _textures;

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -64,6 +65,11 @@ public:
     // final screenshot and then closes the renderer.
     static Renderer& Install(Runtime& runtime);
     static void Uninstall();
+    // The window's icon, rendered from the catalogued picture (Install sets it on the runtime's
+    // window). False, and no icon set, when the picture is missing or damaged.
+    static constexpr const char* WINDOW_ICON = "startup/app_icon";
+    static constexpr int WINDOW_ICON_PIXELS = 128;
+    static bool SetWindowIcon(SDL_Window* window);
     // The build's assets/fonts when it holds the Noto faces, else the system's Noto folder.
     static std::filesystem::path DefaultFontsFolder();
 
@@ -71,6 +77,22 @@ public:
     void Simulate(float deltaTime);
     // Draws the world and overlays now; presents to the window when `present`.
     void DrawFrame(bool present = true);
+    // Rasterises ahead what is about to be shown, drawing nothing: `prepare` gets a context of
+    // the frame as it would be drawn now (the main camera's projection). PrepareVisible does it
+    // for every visible drawable, PrepareScene for every enabled drawable of the world, shown or
+    // not yet (a hero started later, an effect), and PrepareSceneThisFrame asks for PrepareScene
+    // in this frame's render phase, after the late updates have placed and sized everything (a
+    // level just built), when frames are drawn.
+    void Prepare(const std::function<void(RenderContext&)>& prepare);
+    void PrepareVisible();
+    void PrepareScene();
+    void PrepareSceneThisFrame();
+    // A window's launch picture: rasterised at once at the size that covers the target (centred
+    // across, pinned to the bottom edge, `background` around it) and presented, then drawn under
+    // every frame until EndLaunchPicture, when the game's first screen shows the same picture
+    // (from the same cached texture). Nothing when frames are not drawn (a headless run).
+    void ShowLaunchPicture(std::string_view picture, Color background);
+    void EndLaunchPicture();
     // Draws a frame and writes it as PNG (parent folders made). False, logged, on failure.
     bool WriteScreenshot(const std::filesystem::path& file);
     // A copy of the last drawn frame (ARGB8888); the caller frees it. Null before any frame.
@@ -80,6 +102,11 @@ public:
     void RemoveOverlay(int id);
 
     bool headless() const;
+    // Whether frames are drawn as the loop runs (a window, or a headless run told to draw):
+    // only then is rasterising ahead worth its time.
+    bool drawsFrames() const;
+    // The whole target (window or offscreen surface) in pixels; the world and the interface draw
+    // into its play column (Screen::column()).
     int width() const;
     int height() const;
     // The SDL renderer, made on first use.
@@ -90,6 +117,8 @@ public:
     std::size_t PurgeUnused();
     int framesDrawn() const;
     std::size_t lastDrawCalls() const;
+    // How many visible drawables the last frame skipped as hidden under an opaque cover.
+    std::size_t lastHiddenDrawables() const;
 
 private:
     struct Impl;

@@ -54,9 +54,17 @@ public:
     int screenWidth() const;
     int screenHeight() const;
     float pixelDensity() const;  // drawable pixels per window point
+    // The window on the desktop's full screen (F11 and Alt+Enter switch it); false headless.
+    bool fullscreen() const;
+    void SetFullscreen(bool on);
+    // Told each time the window enters or leaves full screen (the game remembers the choice).
+    void OnFullscreenChanged(std::function<void(bool)> listener);
 
     void SetTargetFrameRate(int framesPerSecond);
     int targetFrameRate() const;
+    // Whether a windowed run waits out each frame to the target rate (the default). Start-up
+    // code that only waits frames for its barriers turns it off meanwhile.
+    void SetFramePacing(bool paced);
     void SetRunInBackground(bool run);
 
     // Every SDL event the pump sees, after the runtime's own handling (input module).

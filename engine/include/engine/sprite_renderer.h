@@ -3,8 +3,9 @@
 // included), mirrored by flipX / flipY, ordered by sortingLayer / sortingOrder (Drawable).
 //
 // The picture is rasterised for the size it takes on screen, so it stays sharp at any pixel
-// density: while its size changes (a squash, a pulse) it uses a few shared sizes from a ladder,
-// and once its size has held for a few frames, a texture of exactly its size, copied unscaled.
+// density: the first draw and a size that has held for a few frames get a texture of exactly
+// the size shown, copied unscaled; while its size changes (a squash, a pulse) it uses a few
+// shared sizes from a ladder. A tint that holds is baked into the texture.
 
 #include "engine/color_target.h"
 #include "engine/drawable.h"
@@ -13,6 +14,7 @@
 #include "engine/texture.h"
 
 #include <memory>
+#include <vector>
 
 namespace Engine {
 
@@ -26,6 +28,9 @@ public:
     Vector2 size{};      // world units before the transform's scale; zero: the sprite's own size
     bool flipX = false;
     bool flipY = false;
+    // Other pictures this renderer shows in turn (a face's moods, a flipbook's frames): Prepare
+    // rasterises them too, at the size they will be drawn, so a switch costs nothing.
+    std::vector<Sprite> alternates;
 
     // The size drawn before the transform's scale: `size`, else the sprite's.
     Vector2 WorldSize() const;
@@ -36,12 +41,24 @@ public:
 
     void Advance(float deltaTime) override;
     void Draw(RenderContext& context) override;
+    void Prepare(RenderContext& context) override;
+    bool CoversTarget(const RenderContext& context) const override;
 
 protected:
     void OnHidden() override;
 
 private:
+    // The texture for a drawn world size (scale applied); false when there is none.
+    bool FetchTexture(RenderContext& context, Vector2 drawn);
+    // What is left of the tint to apply when copying the texture.
+    Color DrawTint() const;
+
     std::shared_ptr<Texture> _texture;
+    std::vector<std::shared_ptr<Texture>> _alternateTextures;
+    Color _textureTint = Color::White();
+    Color _lastColor = Color::White();
+    bool _colorSeen = false;     // Advance has seen a colour
+    bool _colorChanged = false;  // the colour changed while shown
     int _textureWidth = 0;
     int _textureHeight = 0;
     Vector2 _lastWorldSize;

@@ -59,6 +59,7 @@ struct TextLayout {
     int height = 0;       // lines × line height
     int lineHeight = 0;
     int ascent = 0;       // baseline below the top of a line
+    bool brokeInsideWord = false;  // a word wider than the width had to be cut
 };
 
 class TextRenderer {
@@ -78,14 +79,14 @@ public:
     // spaces stay with the run they follow.
     static std::vector<TextRun> SplitRuns(std::string_view utf8);
 
-    // Lines broken at '\n' and, when maxWidth > 0, wrapped at spaces (Thai, which writes no
-    // spaces between words, between letter clusters) so no line is wider than maxWidth unless
-    // a single cluster is.
+    // Lines broken at '\n' and, when maxWidth > 0, wrapped where the line-breaking rules allow
+    // (LineBreaker: after spaces, between Thai words) so no line is wider than maxWidth; a word
+    // wider than maxWidth alone is cut between letters (brokeInsideWord says so).
     TextLayout Layout(std::string_view utf8, const TextStyle& style, float maxWidth = 0);
     // Width and height in pixels of the laid-out text.
     Vector2 Measure(std::string_view utf8, const TextStyle& style, float maxWidth = 0);
     // The largest size from style.pixelSize down to minPixelSize at which the text fits the box
-    // (wrapped when style.wrap); minPixelSize when nothing fits.
+    // (wrapped when style.wrap) without cutting a word; minPixelSize when nothing fits.
     int BestFitSize(std::string_view utf8, const TextStyle& style, Vector2 box, int minPixelSize = 8);
 
     // Draws the text aligned in `rect` (target pixels, y down). Overflow is drawn, not clipped.

@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -34,6 +36,18 @@ public:
     const std::string& picture() const { return _picture; }
     // True when the picture was missing or damaged and this is the magenta marker.
     bool isMarker() const { return _isMarker; }
+    // True when every pixel is fully opaque: drawn untinted, it hides whatever it covers and
+    // needs no blending.
+    bool opaque() const { return _opaque; }
+    void SetOpaque(bool opaque) { _opaque = opaque; }
+    // A mostly clear picture (stars on a night sky, clouds) as the runs of its tiles that hold
+    // any pixel, as x, y, width, height in texture pixels; empty when the picture is mostly
+    // covered (drawn whole). Copied unscaled, the runs alone give the same picture for less.
+    const std::vector<int>& inkRuns() const { return _inkRuns; }
+    static constexpr int INK_TILE = 32;
+    // When it was last fetched or drawn, in real seconds (the cache purges what is not drawn).
+    double lastUsed() const { return _lastUsed; }
+    void Touch(double now) const { _lastUsed = now; }
 
 private:
     SDL_Renderer* _renderer;
@@ -42,6 +56,9 @@ private:
     int _height;
     std::string _picture;
     bool _isMarker;
+    bool _opaque = false;
+    std::vector<int> _inkRuns;
+    mutable double _lastUsed = 0;
 };
 
 }  // namespace Engine

@@ -3,8 +3,11 @@
 // per size and shared by everything that draws it at that size.
 //
 // Holders keep the shared_ptr they were given for as long as they draw it; PurgeUnused releases
-// every texture nobody holds (the renderer registers it with Resources::UnloadUnusedAssets).
+// every texture nobody holds (the renderer registers it with Resources::UnloadUnusedAssets), and
+// PurgeStale those nobody holds that were not fetched or drawn lately (the renderer calls it as
+// it draws, so the cache holds what the screen shows).
 
+#include "engine/math.h"
 #include "engine/texture.h"
 
 #include <cstddef>
@@ -27,6 +30,9 @@ public:
     // The picture at exactly this size (see PictureLoader for names and the missing-picture
     // marker). Never null unless SDL cannot make textures at all.
     std::shared_ptr<Texture> Get(std::string_view picture, int pixelWidth, int pixelHeight);
+    // The same with a constant tint multiplied into the pixels at raster time, to be drawn
+    // untinted (white: the plain picture).
+    std::shared_ptr<Texture> Get(std::string_view picture, int pixelWidth, int pixelHeight, Color tint);
     // The picture at a size close above the one asked for, so that a size that changes a little
     // every frame (a squash, a pulse) reuses a few textures instead of rasterising each frame.
     // The picture is drawn scaled to the exact size.
@@ -36,6 +42,19 @@ public:
 
     // Releases the textures no one else holds; returns how many.
     std::size_t PurgeUnused();
+    // Releases the textures no one else holds that were not fetched or drawn in the last
+    // `maxAgeSeconds` before `now` (real seconds), unless their picture is held at another size;
+    // returns how many.
+    std::size_t PurgeStale(double now, double maxAgeSeconds = STALE_SECONDS);
+    static constexpr double STALE_SECONDS = 2.0;
+    // The real time fetched and drawn textures are stamped with (the renderer sets it each frame).
+    void SetNow(double now) { _now = now; }
+    double now() const { return _now; }
+    // How many pictures were rasterised so far, in all and of one picture (a first-use hitch
+    // shows here).
+    std::size_t rasterised() const { return _rasterised; }
+    int RasterisedOf(std::string_view picture) const;
+    const std::map<std::string, int, std::less<>>& rasterisedPictures() const { return _rasterisedOf; }
     void Clear();
     std::size_t size() const { return _textures.size(); }
     SDL_Renderer* renderer() const { return _renderer; }
@@ -48,6 +67,9 @@ private:
     SDL_Renderer* _renderer;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> _textures;
     std::shared_ptr<Texture> _disc;
+    double _now = 0;
+    std::size_t _rasterised = 0;
+    std::map<std::string, int, std::less<>> _rasterisedOf;
 };
 
 }  // namespace Engine

@@ -72,6 +72,12 @@ public:
     static float fixedDeltaTime();
     static float timeScale();
     static void SetTimeScale(float scale);
+    // Holds: while any is taken, game time stands still whatever the time scale (a full-screen
+    // overlay holds the game beneath it; no time-scale change lets time run under it). Counted:
+    // each HoldGameTime is ended by one ReleaseGameTime. Taken from the next frame on.
+    static void HoldGameTime();
+    static void ReleaseGameTime();
+    static bool gameTimeHeld();
     static int frameCount();
 
     static std::int64_t UtcNowMilliseconds();

@@ -20,6 +20,14 @@
 //     direction is the larger of the horizontal and vertical travel (vertical on a tie).
 // A cancelled finger (focus lost) lifts without a gesture.
 //
+// Who owns a press: at each touch-down the press layers are asked, topmost first, whether they
+// take the point; the first that does owns the finger (Finger::owner) until it lifts, wherever it
+// moves. Overlays of the SDK stand-ins sit at OVERLAY_LAYER, the debug panel at PANEL_LAYER, the
+// interface's hit tester (dialogs, shrouds, widgets, screen controls) at INTERFACE_LAYER; a press
+// none of them takes belongs to the game world (Finger::reachesWorld). Ownership is settled in
+// the Input hook, before anything of the frame runs, so a layer that starts taking presses
+// during a frame (an overlay that opens) owns only presses that begin after that frame.
+//
 // Positions are screen points: pixels, origin at the bottom-left corner, y up.
 //
 // One Touch at a time; it needs the Input it reads to outlive it. Input::Install makes the
@@ -53,6 +61,10 @@ public:
     static constexpr int HOOK_ORDER = Input::HOOK_ORDER + 10;
     // The scripted source feeds its reports before the Input applies the frame's queue.
     static constexpr int SCRIPT_HOOK_ORDER = Input::HOOK_ORDER - 10;
+    // Press layer orders, topmost highest.
+    static constexpr int INTERFACE_LAYER = 0;
+    static constexpr int PANEL_LAYER = 1000;
+    static constexpr int OVERLAY_LAYER = 2000;
 
     // The finger is valid for the duration of the call only.
     using FingerHandler = std::function<void(const Finger&)>;
@@ -94,8 +106,20 @@ public:
     void SetEnabled(bool enabled);
     bool enabled() const;
 
-    // The interface's pointer-hit test, asked at each touch-down (Finger::startedOverGui).
+    // The interface's pointer-hit test, the press layer at INTERFACE_LAYER (Finger::INTERFACE,
+    // Finger::startedOverGui).
     void SetGuiHitTest(std::function<bool(Vector2 screenPoint)> test);
+    // A press layer at `order`: `takes` is asked at each touch-down that no higher layer took.
+    // The layer lives as long as the returned subscription; its id is what Finger::owner reads.
+    struct PressLayer {
+        int id = Finger::WORLD;
+        InputSubscription subscription;
+    };
+    [[nodiscard]] PressLayer AddPressLayer(int order, std::function<bool(Vector2 screenPoint)> takes);
+    // Whether this library has the layer (an owner made on another library must add it anew).
+    bool HasPressLayer(int id) const;
+    // The fingers of this frame that one layer owns (see Fingers()).
+    std::vector<Finger> FingersOwnedBy(int owner) const;
 
     const TouchSettings& settings() const;
     void SetSettings(const TouchSettings& settings);

@@ -10,6 +10,7 @@
 //   {"frame":45, "move":[300,200]}                 it moves there ("frames": n spreads the move)
 //   {"frame":50, "up":true}                        it lifts where it is (or "up":[x,y])
 //   {"frame":60, "key":"Right", "hold":15}         a key held for 15 frames (default 1)
+//   {"frame":70, "wheel":-1}                       the mouse wheel turns (steps, + away from you)
 //   {"frame":80, "swipe":[[400,500],[100,500]], "frames":6}
 //                                                  down at the first point, moved evenly over 6
 //                                                  frames, lifted at the second point
@@ -61,7 +62,7 @@ public:
 
     // One entry of the file.
     struct Action {
-        enum class Kind { Tap, Down, Move, Up, Key, Swipe };
+        enum class Kind { Tap, Down, Move, Up, Key, Swipe, Wheel };
         Kind kind = Kind::Tap;
         int frame = -1;        // -1: timed by `seconds`
         double seconds = -1;
@@ -71,15 +72,17 @@ public:
         int frames = 0;        // 0: the action's default
         Key key = Key::Unknown;
         int hold = 1;
+        float wheel = 0;
     };
     // One injection an action expands into, due at an absolute frame.
     struct Step {
-        enum class Kind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp };
+        enum class Kind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, Wheel };
         Kind kind = Kind::FingerDown;
         int frame = 0;
         int finger = 0;
         Vector2 point;  // reference point
         Key key = Key::Unknown;
+        float wheel = 0;
     };
 
     // The actions as read, in file order.

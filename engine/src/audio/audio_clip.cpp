@@ -50,8 +50,67 @@ std::optional<AudioData> AudioClip::Decode(const std::filesystem::path& file, st
     return data;
 }
 
+AudioStream::~AudioStream()
+{
+    if (_file) sf_close(static_cast<SNDFILE*>(_file));
+}
+
+std::unique_ptr<AudioStream> AudioStream::Open(const std::filesystem::path& file)
+{
+    SF_INFO info{};
+    SNDFILE* sound = sf_open(file.string().c_str(), SFM_READ, &info);
+    if (!sound) {
+        Log::Warning("[Audio] Cannot stream sound \"{}\": {}", file.string(), sf_strerror(nullptr));
+        return nullptr;
+    }
+    std::unique_ptr<AudioStream> stream(new AudioStream());
+    stream->_file = sound;
+    stream->_channels = info.channels;
+    return stream;
+}
+
+std::size_t AudioStream::Read(std::int16_t* out, std::size_t frames, bool loop)
+{
+    auto* sound = static_cast<SNDFILE*>(_file);
+    std::size_t done = 0;
+    bool wrapped = false;
+    while (done < frames) {
+        sf_count_t read = sf_readf_short(sound, out + done * static_cast<std::size_t>(_channels), static_cast<sf_count_t>(frames - done));
+        if (read > 0) {
+            done += static_cast<std::size_t>(read);
+            wrapped = false;
+            continue;
+        }
+        // The end (twice in a row: an empty or unreadable file, which must not spin).
+        if (!loop || wrapped) break;
+        sf_seek(sound, 0, SEEK_SET);
+        wrapped = true;
+    }
+    return done;
+}
+
+void AudioStream::Seek(std::size_t frame) { sf_seek(static_cast<SNDFILE*>(_file), static_cast<sf_count_t>(frame), SEEK_SET); }
+
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file)
 {
+    {
+        // A long sound is streamed: only its header is read now.
+        SF_INFO info{};
+        SNDFILE* sound = sf_open(file.string().c_str(), SFM_READ, &info);
+        if (sound) {
+            sf_close(sound);
+            bool plausible = info.channels >= 1 && info.channels <= 2 && info.samplerate > 0 && info.frames > 0 && info.frames <= MAX_FRAMES;
+            if (plausible && static_cast<float>(info.frames) / static_cast<float>(info.samplerate) > STREAM_SECONDS) {
+                std::shared_ptr<AudioClip> clip(new AudioClip());
+                clip->_name = file.stem().string();
+                clip->_frames = static_cast<std::size_t>(info.frames);
+                clip->_frequency = info.samplerate;
+                clip->_channels = info.channels;
+                clip->_streamFile = file;
+                return clip;
+            }
+        }
+    }
     std::string error;
     std::optional<AudioData> data = Decode(file, &error);
     if (!data) {

@@ -93,10 +93,33 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options)
         break;
     }
     if (_context) _listener->Apply();
+    if (_context && World::HasCurrent()) {
+        _pauseWorld = &World::Current();
+        _pauseHook = _pauseWorld->AddHook(FramePhase::Input, [this] { SetPaused(_pauseWorld->applicationPaused()); });
+    }
+}
+
+void AudioDevice::SetPaused(bool paused)
+{
+    if (_paused == paused) return;
+    _paused = paused;
+    if (!_context) return;
+    if (_mode == AudioDeviceMode::Playback) {
+        ALCdevice* device = AsDevice(_device);
+        if (!alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+            Log::Warning("[Audio] The sound device cannot pause; it plays on while the game is paused");
+            return;
+        }
+        auto change = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
+            alcGetProcAddress(device, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+        if (change) change(device);
+    }
+    Log::Info("[Audio] Sound device {} with the application", paused ? "paused" : "resumed");
 }
 
 AudioDevice::~AudioDevice()
 {
+    if (_pauseWorld && World::HasCurrent() && &World::Current() == _pauseWorld) _pauseWorld->RemoveHook(_pauseHook);
     for (AudioSource* source : std::vector<AudioSource*>(_sources)) source->Detach();
     _sources.clear();
     if (_context) {
@@ -230,7 +253,8 @@ std::vector<std::int16_t> AudioDevice::RenderInt16(int frames)
 
 void AudioDevice::Update(float deltaSeconds)
 {
-    if (_mode != AudioDeviceMode::Null || !(deltaSeconds > 0)) return;
+    for (AudioSource* source : _sources) source->FeedStream();
+    if (_mode != AudioDeviceMode::Null || _paused || !(deltaSeconds > 0)) return;
     _pendingNullSeconds = std::min(_pendingNullSeconds + deltaSeconds, MAX_NULL_STEP_SECONDS);
     const int frames = static_cast<int>(_pendingNullSeconds * _frequency);
     if (frames <= 0) return;
@@ -238,6 +262,7 @@ void AudioDevice::Update(float deltaSeconds)
     const std::size_t bytes = static_cast<std::size_t>(frames) * static_cast<std::size_t>(_channels) * SampleBytes(_sampleType);
     if (_scratch.size() < bytes) _scratch.resize(bytes);
     RenderRaw(_scratch.data(), frames);
+    for (AudioSource* source : _sources) source->FeedStream();
 }
 
 void AudioDevice::Register(AudioSource* source) { _sources.push_back(source); }

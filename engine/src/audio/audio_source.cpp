@@ -11,13 +11,105 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <deque>
+#include <vector>
 
 namespace Engine {
 namespace {
 
 float Finite(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
+// A streamed clip plays from a queue of this many slices of this length: two seconds ahead,
+// refilled every frame, so a long frame or a big render of the mix never runs it dry.
+constexpr int STREAM_SLICES = 4;
+constexpr float SLICE_SECONDS = 0.5f;
+
 }  // namespace
+
+struct AudioSource::Stream {
+    std::unique_ptr<AudioStream> reader;
+    ALuint buffers[STREAM_SLICES] = {};
+    std::vector<ALuint> free;
+    std::deque<std::size_t> queued;  // frames of each queued slice, oldest first
+    std::size_t queueStart = 0;      // the clip frame the oldest queued slice starts at
+    std::size_t nextFrame = 0;       // the clip frame the next slice starts at
+    std::vector<std::int16_t> scratch;
+    bool ended = false;        // everything up to the end of a clip that does not loop is queued
+    bool wantPlaying = false;  // between Play and Stop (or the end)
+};
+
+bool AudioSource::Streaming() const { return _clip && _clip->Streamed(); }
+
+void AudioSource::StopStream()
+{
+    if (!_stream) return;
+    if (_source != 0) {
+        alSourceStop(_source);
+        alSourcei(_source, AL_BUFFER, 0);
+    }
+    _stream->free.assign(std::begin(_stream->buffers), std::end(_stream->buffers));
+    _stream->queued.clear();
+    _stream->wantPlaying = false;
+}
+
+void AudioSource::StartStream(std::size_t frame)
+{
+    if (_source == 0 || !_clip) return;
+    if (!_stream) {
+        _stream = std::make_unique<Stream>();
+        alGenBuffers(STREAM_SLICES, _stream->buffers);
+    }
+    StopStream();
+    Stream& s = *_stream;
+    if (!s.reader) s.reader = AudioStream::Open(_clip->StreamFile());
+    if (!s.reader) return;
+    s.reader->Seek(frame);
+    s.queueStart = s.nextFrame = frame;
+    s.ended = false;
+    s.wantPlaying = true;
+    FeedStream();
+}
+
+void AudioSource::FeedStream()
+{
+    if (!_stream || _source == 0 || !_clip || !_stream->reader) return;
+    Stream& s = *_stream;
+    const std::size_t frames = std::max<std::size_t>(1, _clip->Frames());
+    ALint processed = 0;
+    alGetSourcei(_source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && !s.queued.empty(); --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(_source, 1, &buffer);
+        s.queueStart = (s.queueStart + s.queued.front()) % frames;
+        s.queued.pop_front();
+        s.free.push_back(buffer);
+    }
+    if (!s.wantPlaying) return;
+    const std::size_t slice = static_cast<std::size_t>(SLICE_SECONDS * static_cast<float>(_clip->Frequency()));
+    const int channels = s.reader->Channels();
+    s.scratch.resize(slice * static_cast<std::size_t>(channels));
+    while (!s.ended && !s.free.empty()) {
+        std::size_t read = s.reader->Read(s.scratch.data(), slice, _loop);
+        if (read < slice && !_loop) s.ended = true;
+        if (read == 0) break;
+        ALuint buffer = s.free.back();
+        s.free.pop_back();
+        alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, s.scratch.data(),
+                     static_cast<ALsizei>(read * static_cast<std::size_t>(channels) * sizeof(std::int16_t)), _clip->Frequency());
+        alSourceQueueBuffers(_source, 1, &buffer);
+        s.queued.push_back(read);
+        s.nextFrame = (s.nextFrame + read) % frames;
+    }
+    ALint state = AL_STOPPED;
+    alGetSourcei(_source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED || state == AL_INITIAL) {
+        if (s.queued.empty())
+            s.wantPlaying = false;  // played to its end
+        else if (state == AL_STOPPED)
+            alSourcePlay(_source);  // ran dry (a long frame): carry on where it stopped
+    }
+}
 
 AudioSource::AudioSource(AudioDevice& device) : _device(&device)
 {
@@ -52,7 +144,9 @@ void AudioSource::Detach()
         alSourcei(_source, AL_BUFFER, 0);
         alDeleteSources(1, &_source);
         _source = 0;
+        if (_stream) alDeleteBuffers(STREAM_SLICES, _stream->buffers);
     }
+    _stream.reset();
     _attachedBuffer = 0;
     _pausedByListener = false;
     _device = nullptr;
@@ -62,7 +156,7 @@ void AudioSource::ApplyAll()
 {
     if (_source == 0) return;
     alSourcef(_source, AL_PITCH, _pitch);
-    alSourcei(_source, AL_LOOPING, _loop ? AL_TRUE : AL_FALSE);
+    alSourcei(_source, AL_LOOPING, _loop && !Streaming() ? AL_TRUE : AL_FALSE);
     ApplyGain();
     ApplyPosition();
 }
@@ -116,8 +210,10 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip)
 {
     if (clip == _clip) return;
     Stop();
+    if (_stream) _stream->reader.reset();
     _clip = std::move(clip);
     AttachClipBuffer();
+    if (_source != 0) alSourcei(_source, AL_LOOPING, _loop && !Streaming() ? AL_TRUE : AL_FALSE);
 }
 
 void AudioSource::SetVolume(float volume)
@@ -135,7 +231,7 @@ void AudioSource::SetPitch(float pitch)
 void AudioSource::SetLoop(bool loop)
 {
     _loop = loop;
-    if (_source != 0) alSourcei(_source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (_source != 0) alSourcei(_source, AL_LOOPING, loop && !Streaming() ? AL_TRUE : AL_FALSE);
 }
 
 void AudioSource::SetMute(bool mute)
@@ -188,6 +284,15 @@ void AudioSource::Play()
         return;
     }
     if (_source == 0) return;
+    if (Streaming()) {
+        const float time = _pendingTime;
+        _pendingTime = 0.0f;
+        _pausedByListener = false;
+        StartStream(static_cast<std::size_t>(time * static_cast<float>(_clip->Frequency())));
+        alSourcePlay(_source);
+        if (_device && _device->Listener().Paused()) PauseForListener();
+        return;
+    }
     if (!AttachClipBuffer()) {
         Log::Warning("[Audio] Sound \"{}\" cannot play: it was not made on the open audio device", _clip->Name());
         return;
@@ -204,6 +309,7 @@ void AudioSource::Stop()
 {
     _pendingTime = 0.0f;
     _pausedByListener = false;
+    StopStream();
     if (_source != 0) alSourceStop(_source);
 }
 
@@ -252,6 +358,8 @@ bool AudioSource::IsPlaying() const
     if (_pausedByListener) return true;
     ALint state = AL_STOPPED;
     alGetSourcei(_source, AL_SOURCE_STATE, &state);
+    // A stream that ran dry for a moment is still playing: the next feed carries on.
+    if (Streaming() && _stream && _stream->wantPlaying && state == AL_STOPPED) return true;
     return state == AL_PLAYING;
 }
 
@@ -269,6 +377,13 @@ float AudioSource::Time() const
     ALint state = AL_STOPPED;
     alGetSourcei(_source, AL_SOURCE_STATE, &state);
     if (state != AL_PLAYING && state != AL_PAUSED) return _pendingTime;
+    if (Streaming() && _stream && _clip->Frequency() > 0) {
+        ALint offset = 0;
+        alGetSourcei(_source, AL_SAMPLE_OFFSET, &offset);
+        const std::size_t frames = std::max<std::size_t>(1, _clip->Frames());
+        return static_cast<float>((_stream->queueStart + static_cast<std::size_t>(std::max(0, offset))) % frames) /
+               static_cast<float>(_clip->Frequency());
+    }
     ALfloat seconds = 0.0f;
     alGetSourcef(_source, AL_SEC_OFFSET, &seconds);
     return seconds;
@@ -281,8 +396,16 @@ void AudioSource::SetTime(float seconds)
     if (length > 0.0f && seconds >= length) seconds = 0.0f;
     ALint state = AL_STOPPED;
     if (_source != 0) alGetSourcei(_source, AL_SOURCE_STATE, &state);
-    if (state == AL_PLAYING || state == AL_PAUSED) alSourcef(_source, AL_SEC_OFFSET, seconds);
-    else _pendingTime = seconds;
+    if ((state == AL_PLAYING || state == AL_PAUSED) && Streaming()) {
+        // The queue starts again at the new time; a paused player stays paused there.
+        StartStream(static_cast<std::size_t>(seconds * static_cast<float>(_clip->Frequency())));
+        alSourcePlay(_source);
+        if (state == AL_PAUSED) alSourcePause(_source);
+    } else if (state == AL_PLAYING || state == AL_PAUSED) {
+        alSourcef(_source, AL_SEC_OFFSET, seconds);
+    } else {
+        _pendingTime = seconds;
+    }
 }
 
 }  // namespace Engine

@@ -35,6 +35,7 @@ std::string HarnessFlags::Usage()
            "  --screenshot FILE        write a PNG of the last frame\n"
            "  --screenshot-every N DIR write a PNG every N frames into DIR\n"
            "  --autoplay               a bot steers the hero\n"
+           "  --stats                  log p50/p99/max of drawn frame time at the end\n"
            "  --level N                start as if level N (0-based) were the last one played\n"
            "  --lang CODE              system language to report (for example fr, pt-BR, th)\n"
            "  --touch-script FILE      scripted taps and drags\n"
@@ -83,6 +84,8 @@ HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (a == "--notch") {
             o.simulateNotch = true;
         } else if (a == "--frames") {

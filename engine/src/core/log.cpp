@@ -92,7 +92,7 @@ void Log::RotateFiles(const std::filesystem::path& file, int keep)
     std::error_code ec;
     auto numbered = [&](int n) {
         std::filesystem::path p = file;
-        p += "." + std::to_string(n);
+        p += fmt::format(".{}", n);
         return p;
     };
     for (int n = keep - 1; n >= 1; --n) {

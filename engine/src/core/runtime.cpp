@@ -3,20 +3,24 @@
 
 #include "engine/data_folder.h"
 #include "engine/exit_codes.h"
+#include "engine/frame_stats.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/run_errors.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
+#include "engine/window_placement.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 
 namespace Engine {
@@ -49,6 +53,8 @@ struct Runtime::Impl {
     bool focusPaused = false;
     bool dataFolderBusy = false;
     double lastFrameStart = 0;
+    double created = SystemClock().MonotonicSeconds();  // the first frame's time runs from here
+    bool paced = true;
     std::vector<std::function<void(const SDL_Event&)>> listeners;
     std::vector<std::function<void()>> shutdownHooks;
     bool shutdownHooksRan = false;
@@ -61,6 +67,10 @@ struct Runtime::Impl {
         return 1.0 / targetFrameRate;
     }
     void Pump(Runtime& self);
+    void OpenWindow();
+    void HoldMinimumSize(int width, int height);
+    void SetFullscreen(bool on);
+    std::function<void(bool)> fullscreenChanged;
     void RunShutdownHooks()
     {
         if (shutdownHooksRan) return;
@@ -80,6 +90,50 @@ struct Runtime::Impl {
         world->SetApplicationPaused(paused);
     }
 };
+
+// The first window fits the display's usable area and opens wholly on it, title bar included; it
+// never gets smaller than the size every view stays usable at.
+void Runtime::Impl::OpenWindow()
+{
+    SDL_Rect usable {0, 0, options.width, options.height + WindowPlacement::TITLE_BAR};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    Rect place = WindowPlacement::FirstWindow({static_cast<float>(options.width), static_cast<float>(options.height)},
+        {static_cast<float>(usable.x), static_cast<float>(usable.y), static_cast<float>(usable.w), static_cast<float>(usable.h)});
+    window = SDL_CreateWindow("Skyhop", static_cast<int>(place.x), static_cast<int>(place.y), static_cast<int>(place.width),
+        static_cast<int>(place.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        Log::Error("[Runtime] Cannot open a window: {}", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowMinimumSize(window, WindowPlacement::MINIMUM_WIDTH, WindowPlacement::MINIMUM_HEIGHT);
+    // With the window manager's real title bar known, keep it on the display.
+    int top = 0;
+    if (SDL_GetWindowBordersSize(window, &top, nullptr, nullptr, nullptr) == 0 && top > 0
+        && place.y - static_cast<float>(top) < static_cast<float>(usable.y))
+        SDL_SetWindowPosition(window, static_cast<int>(place.x), usable.y + top);
+    SDL_ShowWindow(window);
+}
+
+// Window managers honour the minimum size; without one (or with one that ignores it) a smaller
+// size is put back at once.
+void Runtime::Impl::HoldMinimumSize(int width, int height)
+{
+    if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+    if (width >= WindowPlacement::MINIMUM_WIDTH && height >= WindowPlacement::MINIMUM_HEIGHT) return;
+    SDL_SetWindowSize(window, std::max(width, WindowPlacement::MINIMUM_WIDTH), std::max(height, WindowPlacement::MINIMUM_HEIGHT));
+}
+
+void Runtime::Impl::SetFullscreen(bool on)
+{
+    if (!window) return;
+    bool now = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (now == on) return;
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Error("[Runtime] Cannot {} full screen: {}", on ? "enter" : "leave", SDL_GetError());
+        return;
+    }
+    if (fullscreenChanged) fullscreenChanged(on);
+}
 
 Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
 {
@@ -134,12 +188,8 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
             Log::Error("[Runtime] No display to open the window on (SDL fell back to its \"{}\" driver)", driver);
             Quit(ExitCode::NoVideo);
         } else {
-            r.window = SDL_CreateWindow("Skyhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, r.options.width,
-                r.options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-            if (!r.window) {
-                Log::Error("[Runtime] Cannot open a window: {}", SDL_GetError());
-                Quit(ExitCode::NoVideo);
-            }
+            r.OpenWindow();
+            if (!r.window) Quit(ExitCode::NoVideo);
         }
     }
     r.world = std::make_unique<World>();
@@ -218,8 +268,18 @@ float Runtime::pixelDensity() const
     return w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
 }
 
+bool Runtime::fullscreen() const
+{
+    return _impl->window
+        && (SDL_GetWindowFlags(_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Runtime::SetFullscreen(bool on) { _impl->SetFullscreen(on); }
+void Runtime::OnFullscreenChanged(std::function<void(bool)> listener) { _impl->fullscreenChanged = std::move(listener); }
+
 void Runtime::SetTargetFrameRate(int framesPerSecond) { _impl->targetFrameRate = framesPerSecond > 0 ? framesPerSecond : 30; }
 int Runtime::targetFrameRate() const { return _impl->targetFrameRate; }
+void Runtime::SetFramePacing(bool paced) { _impl->paced = paced; }
 void Runtime::SetRunInBackground(bool run) { _impl->runInBackground = run; }
 
 void Runtime::AddEventListener(std::function<void(const SDL_Event&)> listener)
@@ -258,7 +318,15 @@ void Runtime::Impl::Pump(Runtime& self)
         case SDL_QUIT: self.Quit(0); break;
         case SDL_APP_WILLENTERBACKGROUND: SetFocusPaused(true); break;
         case SDL_APP_DIDENTERFOREGROUND: SetFocusPaused(false); break;
+        case SDL_KEYDOWN:
+            // F11 and Alt+Enter switch between the window and the desktop's full screen.
+            if (!e.key.repeat
+                && (e.key.keysym.sym == SDLK_F11
+                    || ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))))
+                SetFullscreen(!self.fullscreen());
+            break;
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) HoldMinimumSize(e.window.data1, e.window.data2);
             if (runInBackground) break;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 SetFocusPaused(true);
@@ -283,8 +351,10 @@ void Runtime::Step()
         delta = r.world->frameCount() == 0 ? 1.0 / r.targetFrameRate : std::min(now - r.lastFrameStart, MAX_FRAME_DELTA);
         r.lastFrameStart = now;
     }
+    double workStart = r.world->frameCount() == 0 ? r.created : SystemClock().MonotonicSeconds();
     r.Pump(*this);
     r.world->RunFrame(delta);
+    FrameStats::EndFrame(1000 * (SystemClock().MonotonicSeconds() - workStart));
     Log::FlushPending();
 }
 
@@ -307,7 +377,7 @@ int Runtime::Run(int firstScene)
         double frameStart = SystemClock().MonotonicSeconds();
         Step();
         if (r.options.frames >= 0 && r.world->frameCount() >= r.options.frames) break;
-        if (!r.manualClock) {
+        if (!r.manualClock && r.paced) {
             // Pace windowed runs to the target frame rate.
             double budget = 1.0 / r.targetFrameRate;
             double spent = SystemClock().MonotonicSeconds() - frameStart;
@@ -319,6 +389,12 @@ int Runtime::Run(int firstScene)
     if (harnessRun && r.exitCode == ExitCode::Ok && RunErrors::Count() > 0) {
         Log::Error("[Runtime] The run ended after {} error(s) (exit code {})", RunErrors::Count(), ExitCode::RunError);
         r.exitCode = ExitCode::RunError;
+    }
+    if (r.options.stats) {
+        Log::Info("[Runtime] Frame time over the run, start-up included: {}", FrameStats::DrawnLine());
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        Log::Info("[Runtime] Peak memory: {:.1f} MB resident", static_cast<double>(usage.ru_maxrss) / 1024.0);
     }
     Log::Flush();
     if (r.options.headless) {

@@ -14,6 +14,7 @@ struct TimeState {
     double deltaTime = 0;
     double unscaledDeltaTime = 0;
     float timeScale = 1;
+    int holds = 0;
     int frameCount = 0;
 };
 
@@ -91,6 +92,13 @@ double Time::realtimeSinceStartupAsDouble()
 float Time::fixedDeltaTime() { return 0.02f; }
 float Time::timeScale() { return State().timeScale; }
 void Time::SetTimeScale(float scale) { State().timeScale = scale < 0 ? 0 : scale; }
+void Time::HoldGameTime() { ++State().holds; }
+void Time::ReleaseGameTime()
+{
+    TimeState& s = State();
+    if (s.holds > 0) --s.holds;
+}
+bool Time::gameTimeHeld() { return State().holds > 0; }
 int Time::frameCount() { return State().frameCount; }
 
 std::int64_t Time::UtcNowMilliseconds() { return State().source->UtcMilliseconds(); }
@@ -119,7 +127,7 @@ void Time::BeginFrame(double frameDelta)
 {
     TimeState& s = State();
     s.unscaledDeltaTime = frameDelta;
-    s.deltaTime = frameDelta * s.timeScale;
+    s.deltaTime = s.holds > 0 ? 0 : frameDelta * s.timeScale;
     s.unscaledTime += frameDelta;
     s.time += s.deltaTime;
     ++s.frameCount;
@@ -130,6 +138,7 @@ void Time::Reset()
     TimeState& s = State();
     s.time = s.unscaledTime = s.deltaTime = s.unscaledDeltaTime = 0;
     s.timeScale = 1;
+    s.holds = 0;
     s.frameCount = 0;
     s.startMonotonic = s.source->MonotonicSeconds();
 }

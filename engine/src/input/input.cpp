@@ -4,6 +4,7 @@
 #include "engine/exit_codes.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "engine/play_column.h"
 #include "engine/touch.h"
 
 #include <SDL.h>
@@ -21,6 +22,14 @@ std::unique_ptr<Input> g_installedInput;
 std::uint64_t g_installGeneration = 0;
 
 constexpr int MOUSE_BUTTONS = 3;
+
+// The runtime's play column, in the drawable's pixels.
+ScreenSize ColumnOf(Runtime& runtime)
+{
+    Rect column = PlayColumn::Of(
+        {static_cast<float>(runtime.screenWidth()), static_cast<float>(runtime.screenHeight())});
+    return {static_cast<int>(column.width), static_cast<int>(column.height), runtime.pixelDensity(), column.x, column.y};
+}
 
 int ButtonSlot(MouseButton button) { return static_cast<int>(button); }
 
@@ -84,6 +93,7 @@ struct Input::Impl {
     bool mouseLeftQueued = false;        // the left button's state as far as the queue knows
 
     SwitchBank<KEY_COUNT> keys;
+    std::array<bool, KEY_COUNT> taken{};  // this frame's presses already taken
     SwitchBank<MOUSE_BUTTONS> buttons;
     Vector2 mousePosition;
     float wheel = 0;
@@ -139,10 +149,10 @@ Input& Input::Install(Runtime& runtime)
     Uninstall();
     Runtime* owner = &runtime;
     InputSettings settings;
-    settings.screen = {runtime.screenWidth(), runtime.screenHeight(), runtime.pixelDensity()};
+    settings.screen = ColumnOf(runtime);
     settings.screenSource = [owner, fallback = settings.screen] {
         if (!Runtime::HasCurrent() || &Runtime::Current() != owner) return fallback;
-        return ScreenSize{owner->screenWidth(), owner->screenHeight(), owner->pixelDensity()};
+        return ColumnOf(*owner);
     };
     g_installedInput = std::make_unique<Input>(runtime.world(), std::move(settings));
     TouchSettings touchSettings;
@@ -249,10 +259,25 @@ void Input::InjectKey(Key key, bool down)
 
 void Input::QueuePointerEvent(const PointerEvent& event) { _impl->pointerQueue.push_back(event); }
 
+void Input::InjectWheel(float steps)
+{
+    _impl->mouseQueue.push_back({.kind = MouseOp::Wheel, .position = {}, .slot = 0, .down = false, .wheel = steps});
+}
+
+bool Input::TakeKeyPress(Key key)
+{
+    if (!KeyPressed(key)) return false;
+    bool& taken = _impl->taken[static_cast<std::size_t>(key)];
+    if (taken) return false;
+    taken = true;
+    return true;
+}
+
 void Input::BeginFrame()
 {
     Impl& in = *_impl;
     in.keys.BeginFrame();
+    in.taken.fill(false);
     for (const KeyOp& op : in.keyQueue) {
         if (op.releaseAll)
             in.keys.ReleaseAll();
@@ -329,13 +354,15 @@ Vector2 Input::WindowToScreenPoint(float x, float y) const
 {
     ScreenSize s = _impl->Screen();
     float density = s.pixelDensity > 0 ? s.pixelDensity : 1.0f;
-    return {x * density, static_cast<float>(s.height) - y * density};
+    return {x * density - s.left, s.top + static_cast<float>(s.height) - y * density};
 }
 
 Vector2 Input::NormalizedToScreenPoint(float x, float y) const
 {
     ScreenSize s = _impl->Screen();
-    return {x * static_cast<float>(s.width), (1.0f - y) * static_cast<float>(s.height)};
+    float windowWidth = static_cast<float>(s.width) + 2 * s.left;
+    float windowHeight = static_cast<float>(s.height) + 2 * s.top;
+    return {x * windowWidth - s.left, (1.0f - y) * windowHeight - s.top};
 }
 
 }  // namespace Engine

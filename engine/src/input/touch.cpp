@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -22,10 +23,17 @@ struct Handler {
     bool alive = true;
 };
 
+struct Layer {
+    int id = 0;
+    int order = 0;
+    std::function<bool(Vector2)> takes;
+};
+
 // Handlers live here, shared with the subscriptions so that one may end after the library has.
 struct Registry {
     std::vector<std::shared_ptr<Handler>> lists[static_cast<int>(Channel::Count)];
     std::uint64_t nextId = 1;
+    std::vector<Layer> layers;  // highest order first; equal orders in the order added
 
     std::vector<std::shared_ptr<Handler>>& List(Channel c) { return lists[static_cast<int>(c)]; }
 };
@@ -69,6 +77,7 @@ struct Touch::Impl {
         }
     }
     void Apply(const PointerEvent& e, const Touch& touch);
+    int OwnerAt(Vector2 point) const;
     void Dispatch(Channel channel, const Finger& finger);
     InputSubscription Subscribe(Channel channel, FingerHandler handler, SwipeDirection only = SwipeDirection::None);
 };
@@ -92,7 +101,8 @@ void Touch::Impl::Apply(const PointerEvent& e, const Touch& touch)
                                                    : FreeIndex();
         f.screenPosition = f.startScreenPosition = f.lastScreenPosition = e.position;
         f.down = f.held = true;
-        f.startedOverGui = guiHitTest && guiHitTest(e.position);
+        f.owner = OwnerAt(e.position);
+        f.startedOverGui = f.owner == Finger::INTERFACE;
         fingers.push_back(f);
         sources.push_back(source);
         return;
@@ -106,10 +116,28 @@ void Touch::Impl::Apply(const PointerEvent& e, const Touch& touch)
     if (e.phase == PointerPhase::Move) return;
     f.up = true;
     f.held = false;
-    if (e.phase == PointerPhase::Cancel) return;
+    f.cancelled = e.phase == PointerPhase::Cancel;
+    if (f.cancelled) return;
     f.tap = touch.IsTap(f.maxTravel, f.age);
     f.swipeScreenDelta = f.screenPosition - f.startScreenPosition;
     f.swipe = touch.ClassifySwipe(f.swipeScreenDelta, f.age);
+}
+
+int Touch::Impl::OwnerAt(Vector2 point) const
+{
+    // A copy: a layer's test may add or end layers.
+    std::vector<Layer> layers = registry->layers;
+    bool interfaceAsked = false;
+    auto askInterface = [&] {
+        interfaceAsked = true;
+        return guiHitTest && guiHitTest(point);
+    };
+    for (const Layer& layer : layers) {
+        if (!interfaceAsked && layer.order < INTERFACE_LAYER && askInterface()) return Finger::INTERFACE;
+        if (layer.takes && layer.takes(point)) return layer.id;
+    }
+    if (!interfaceAsked && askInterface()) return Finger::INTERFACE;
+    return Finger::WORLD;
 }
 
 void Touch::Impl::Dispatch(Channel channel, const Finger& finger)
@@ -274,6 +302,36 @@ void Touch::SetEnabled(bool enabled)
 bool Touch::enabled() const { return _impl->enabled; }
 
 void Touch::SetGuiHitTest(std::function<bool(Vector2)> test) { _impl->guiHitTest = std::move(test); }
+
+Touch::PressLayer Touch::AddPressLayer(int order, std::function<bool(Vector2)> takes)
+{
+    // Ids are unique over the run, so a layer of an earlier touch library is never taken for one
+    // of this library's.
+    static int nextLayerId = Finger::INTERFACE + 1;
+    Registry& reg = *_impl->registry;
+    Layer layer{nextLayerId++, order, std::move(takes)};
+    auto at = std::find_if(reg.layers.begin(), reg.layers.end(), [&](const Layer& l) { return l.order < order; });
+    reg.layers.insert(at, layer);
+    std::weak_ptr<Registry> weak = _impl->registry;
+    return {layer.id, InputSubscription([weak, id = layer.id] {
+        if (auto r = weak.lock())
+            std::erase_if(r->layers, [&](const Layer& l) { return l.id == id; });
+    })};
+}
+
+bool Touch::HasPressLayer(int id) const
+{
+    const auto& layers = _impl->registry->layers;
+    return std::any_of(layers.begin(), layers.end(), [id](const Layer& l) { return l.id == id; });
+}
+
+std::vector<Finger> Touch::FingersOwnedBy(int owner) const
+{
+    std::vector<Finger> owned;
+    for (const Finger& f : _impl->fingers)
+        if (f.owner == owner) owned.push_back(f);
+    return owned;
+}
 
 const TouchSettings& Touch::settings() const { return _impl->settings; }
 void Touch::SetSettings(const TouchSettings& settings) { _impl->settings = settings; }

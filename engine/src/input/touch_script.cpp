@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -47,7 +48,7 @@ TouchScript::Action ReadAction(const Json& entry)
 {
     if (!entry.is_object()) throw Damage("it is not an object");
     static const std::initializer_list<std::string_view> FIELDS = {
-        "frame", "seconds", "tap", "down", "move", "up", "key", "swipe", "hold", "frames", "finger"};
+        "frame", "seconds", "tap", "down", "move", "up", "key", "swipe", "wheel", "hold", "frames", "finger"};
     for (const auto& [name, value] : entry.items())
         if (std::find(FIELDS.begin(), FIELDS.end(), name) == FIELDS.end())
             throw Damage(fmt::format("unknown field \"{}\"", name));
@@ -63,8 +64,9 @@ TouchScript::Action ReadAction(const Json& entry)
     }
 
     int kinds = 0;
-    for (std::string_view k : {"tap", "down", "move", "up", "key", "swipe"}) kinds += entry.contains(k) ? 1 : 0;
-    if (kinds != 1) throw Damage("it needs exactly one of \"tap\", \"down\", \"move\", \"up\", \"key\" and \"swipe\"");
+    for (std::string_view k : {"tap", "down", "move", "up", "key", "swipe", "wheel"}) kinds += entry.contains(k) ? 1 : 0;
+    if (kinds != 1)
+        throw Damage("it needs exactly one of \"tap\", \"down\", \"move\", \"up\", \"key\", \"swipe\" and \"wheel\"");
 
     if (entry.contains("tap")) {
         a.kind = Kind::Tap;
@@ -90,6 +92,11 @@ TouchScript::Action ReadAction(const Json& entry)
         if (!key.is_string()) throw Damage("\"key\" must be a key name");
         a.key = KeyFromName(key.get<std::string>());
         if (a.key == Key::Unknown) throw Damage(fmt::format("unknown key \"{}\"", key.get<std::string>()));
+    } else if (entry.contains("wheel")) {
+        a.kind = Kind::Wheel;
+        const Json& wheel = entry["wheel"];
+        if (!wheel.is_number() || std::fabs(wheel.get<double>()) > 1000) throw Damage("\"wheel\" must be a number of steps");
+        a.wheel = wheel.get<float>();
     } else {
         a.kind = Kind::Swipe;
         const Json& swipe = entry["swipe"];
@@ -98,7 +105,7 @@ TouchScript::Action ReadAction(const Json& entry)
         a.to = ReadPoint(swipe[1], "swipe");
     }
 
-    bool fingerKind = a.kind != Kind::Key;
+    bool fingerKind = a.kind != Kind::Key && a.kind != Kind::Wheel;
     if (entry.contains("hold")) {
         if (a.kind != Kind::Key) throw Damage("\"hold\" belongs to key actions");
         a.hold = ReadCount(entry["hold"], "hold", 1);
@@ -213,6 +220,9 @@ void TouchScript::Expand(const Action& a, int frame)
         add(S::KeyDown, frame);
         add(S::KeyUp, frame + a.hold);
         break;
+    case Kind::Wheel:
+        _steps.push_back({.kind = S::Wheel, .frame = frame, .finger = 0, .point = {}, .key = Key::Unknown, .wheel = a.wheel});
+        break;
     case Kind::Swipe: {
         int n = a.frames > 0 ? a.frames : DEFAULT_SWIPE_FRAMES;
         add(S::FingerDown, frame, a.from);
@@ -248,6 +258,7 @@ void TouchScript::Apply(int frame, double gameSeconds, Input& input, Touch& touc
         case Step::Kind::FingerUp: touch.InjectFingerUp(s.finger, p); break;
         case Step::Kind::KeyDown: input.InjectKey(s.key, true); break;
         case Step::Kind::KeyUp: input.InjectKey(s.key, false); break;
+        case Step::Kind::Wheel: input.InjectWheel(s.wheel); break;
         }
     }
     _steps.erase(_steps.begin(), _steps.begin() + static_cast<std::ptrdiff_t>(done));

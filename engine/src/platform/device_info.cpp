@@ -326,6 +326,19 @@ void DeviceInfo::SetLanguageOverride(std::string_view code)
 
 bool DeviceInfo::HasLanguageOverride() { return GetState().languageOverride.has_value(); }
 
+namespace {
+std::optional<bool> g_touchScreenOverride;
+} // namespace
+
+bool DeviceInfo::HasTouchScreen()
+{
+    if (g_touchScreenOverride) return *g_touchScreenOverride;
+    if (Platform() == RuntimePlatform::Android || Platform() == RuntimePlatform::IPhone) return true;
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumTouchDevices() > 0;
+}
+
+void DeviceInfo::SetTouchScreenOverride(std::optional<bool> hasTouchScreen) { g_touchScreenOverride = hasTouchScreen; }
+
 RuntimePlatform DeviceInfo::Platform()
 {
 #if defined(__ANDROID__)

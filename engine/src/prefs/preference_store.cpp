@@ -524,12 +524,12 @@ PreferenceStore::~PreferenceStore() = default;
 
 bool PreferenceStore::SetInt(std::string_view key, std::int32_t value)
 {
-    return _impl->Set(key, Row{.kind = Kind::Int, .integer = value});
+    return _impl->Set(key, Row{.kind = Kind::Int, .integer = value, .floatBits = 0, .text = {}});
 }
 
 bool PreferenceStore::SetFloat(std::string_view key, float value)
 {
-    return _impl->Set(key, Row{.kind = Kind::Float, .floatBits = std::bit_cast<std::uint32_t>(value)});
+    return _impl->Set(key, Row{.kind = Kind::Float, .integer = 0, .floatBits = std::bit_cast<std::uint32_t>(value), .text = {}});
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value)

@@ -129,6 +129,31 @@ void ParticleSystem::Simulate(float deltaTime)
     if (_playing && !_emitting && !looping && _particles.empty()) _playing = false;
 }
 
+bool ParticleSystem::FetchTexture(RenderContext& context)
+{
+    if (sprite.empty()) {
+        if (!_texture) _texture = context.textures().Disc();
+        return _texture != nullptr;
+    }
+    // One texture for the system's largest particle, rasterised once: the sizes of particles
+    // come and go with each one's birth and death.
+    float localScale = simulationSpace == SimulationSpace::Local ? std::fabs(transform().lossyScale().x) : 1.0f;
+    float largest = (startSize + std::fabs(startSizeSpread)) * std::max(sizeOverLifetimeStart, sizeOverLifetimeEnd) * localScale;
+    if (largest <= 0) return false;
+    float pixels = largest * context.camera().PixelsPerUnitY();
+    Vector2 pictureSize = sprite.PixelSize();
+    float longer = std::max(pictureSize.x, pictureSize.y);
+    if (longer <= 0) longer = 1;
+    int width = 1, height = 1;
+    TextureCache::NearSize(pixels * pictureSize.x / longer, pixels * pictureSize.y / longer, width, height);
+    if (!_texture || !_texture->sdl() || _texture->renderer() != context.sdl() || _texture->width() != width ||
+        _texture->height() != height || _texture->picture() != sprite.picture)
+        _texture = context.textures().Get(sprite.picture, width, height);
+    return _texture != nullptr;
+}
+
+void ParticleSystem::Prepare(RenderContext& context) { FetchTexture(context); }
+
 void ParticleSystem::Draw(RenderContext& context)
 {
     if (_particles.empty()) return;
@@ -138,24 +163,7 @@ void ParticleSystem::Draw(RenderContext& context)
     float localScale = local ? std::fabs(t.lossyScale().x) : 1.0f;
     float localRotation = local ? t.rotation() : 0.0f;
 
-    float largest = 0;
-    for (const Particle& p : _particles) largest = std::max(largest, p.size);
-    largest *= std::max(sizeOverLifetimeStart, sizeOverLifetimeEnd) * localScale;
-    if (largest <= 0) return;
-    if (sprite.empty()) {
-        _texture = context.textures().Disc();
-    } else {
-        float pixels = largest * camera.PixelsPerUnitY();
-        Vector2 pictureSize = sprite.PixelSize();
-        float longer = std::max(pictureSize.x, pictureSize.y);
-        if (longer <= 0) longer = 1;
-        int width = 1, height = 1;
-        TextureCache::NearSize(pixels * pictureSize.x / longer, pixels * pictureSize.y / longer, width, height);
-        if (!_texture || !_texture->sdl() || _texture->renderer() != context.sdl() || _texture->width() != width ||
-            _texture->height() != height || _texture->picture() != sprite.picture)
-            _texture = context.textures().Get(sprite.picture, width, height);
-    }
-    if (!_texture) return;
+    if (!FetchTexture(context)) return;
 
     float aspect = static_cast<float>(_texture->width()) / static_cast<float>(std::max(1, _texture->height()));
     std::vector<SDL_Vertex> vertices;

@@ -1,6 +1,8 @@
 #include "engine/render_context.h"
 
 #include "engine/log.h"
+#include "engine/draw_record.h"
+#include "engine/texture_cache.h"
 
 #include <SDL.h>
 
@@ -11,6 +13,8 @@ namespace Engine {
 namespace {
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(value) * 255)); }
+
+std::vector<RecordedDraw>* g_recording = nullptr;
 
 void Tint(SDL_Texture* texture, Color tint)
 {
@@ -45,6 +49,31 @@ bool SaneTarget(const char* what, float x, float y, float width, float height)
 }
 
 }  // namespace
+
+void RecordDraws(std::vector<RecordedDraw>* list) { g_recording = list; }
+
+void ReplayDraws(SDL_Renderer* renderer, const std::vector<RecordedDraw>& draws)
+{
+    for (const RecordedDraw& d : draws) {
+        switch (d.kind) {
+        case RecordedDraw::Kind::Copy:
+            SDL_SetTextureColorMod(d.texture, d.tint.r, d.tint.g, d.tint.b);
+            SDL_SetTextureAlphaMod(d.texture, d.tint.a);
+            SDL_SetTextureBlendMode(d.texture, d.blend);
+            SDL_RenderCopyExF(renderer, d.texture, nullptr, &d.target, d.angle, nullptr, d.flip);
+            break;
+        case RecordedDraw::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(renderer, d.blend);
+            SDL_SetRenderDrawColor(renderer, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
+            SDL_RenderFillRectF(renderer, &d.target);
+            break;
+        case RecordedDraw::Kind::Geometry:
+            SDL_RenderGeometry(renderer, d.texture, d.vertices.data(), static_cast<int>(d.vertices.size()), d.indices.data(),
+                               static_cast<int>(d.indices.size()));
+            break;
+        }
+    }
+}
 
 RenderContext::RenderContext(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text, const CameraProjection& camera,
                              int targetWidth, int targetHeight)
@@ -81,17 +110,50 @@ void RenderContext::DrawSprite(const Texture& texture, Vector2 center, Vector2 w
     DrawTexture(texture, target, tint, -rotationDegrees, flipX, flipY);
 }
 
+Color RenderContext::Snapped(Color tint)
+{
+    if (tint.a >= OPAQUE_ALPHA) tint.a = 1;
+    return tint;
+}
+
 void RenderContext::DrawTexture(const Texture& texture, const Rect& target, Color tint, float clockwiseDegrees, bool flipX, bool flipY)
 {
+    tint = Snapped(tint);
     if (tint.a <= 0 || target.width <= 0 || target.height <= 0) return;
     if (!SaneTarget("a texture", target.x, target.y, target.width, target.height)) return;
     Tint(texture.sdl(), tint);
+    // An opaque picture drawn at full alpha hides what is behind it: a plain copy, no blending
+    // (the texture's other users expect blending back afterwards).
+    bool copy = texture.opaque() && tint.a >= 1;
+    if (copy) SDL_SetTextureBlendMode(texture.sdl(), SDL_BLENDMODE_NONE);
+    texture.Touch(_textures.now());
     SDL_FRect rect{target.x, target.y, target.width, target.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    if (clockwiseDegrees == 0 && flip == 0)
+    const std::vector<int>& runs = texture.inkRuns();
+    bool unscaled = target.width == static_cast<float>(texture.width()) && target.height == static_cast<float>(texture.height());
+    if (clockwiseDegrees == 0 && flip == 0 && unscaled && !runs.empty()) {
+        // A mostly clear picture copied unscaled: only its tiles that hold something.
+        for (std::size_t i = 0; i + 3 < runs.size(); i += 4) {
+            SDL_Rect src{runs[i], runs[i + 1], runs[i + 2], runs[i + 3]};
+            SDL_FRect dst{target.x + static_cast<float>(src.x), target.y + static_cast<float>(src.y), static_cast<float>(src.w),
+                          static_cast<float>(src.h)};
+            SDL_RenderCopyF(_renderer, texture.sdl(), &src, &dst);
+        }
+    } else if (clockwiseDegrees == 0 && flip == 0)
         SDL_RenderCopyF(_renderer, texture.sdl(), nullptr, &rect);
     else
         SDL_RenderCopyExF(_renderer, texture.sdl(), nullptr, &rect, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (copy) SDL_SetTextureBlendMode(texture.sdl(), SDL_BLENDMODE_BLEND);
+    if (g_recording) {
+        RecordedDraw d;
+        d.texture = texture.sdl();
+        d.target = rect;
+        d.tint = {Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a)};
+        d.blend = copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        d.angle = clockwiseDegrees;
+        d.flip = static_cast<SDL_RendererFlip>(flip);
+        g_recording->push_back(std::move(d));
+    }
     ++_drawCalls;
 }
 
@@ -103,6 +165,14 @@ void RenderContext::FillRect(const Rect& target, Color color)
     SDL_SetRenderDrawColor(_renderer, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
     SDL_FRect rect{target.x, target.y, target.width, target.height};
     SDL_RenderFillRectF(_renderer, &rect);
+    if (g_recording) {
+        RecordedDraw d;
+        d.kind = RecordedDraw::Kind::Fill;
+        d.target = rect;
+        d.tint = {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+        d.blend = color.a < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        g_recording->push_back(std::move(d));
+    }
     ++_drawCalls;
 }
 
@@ -115,10 +185,20 @@ void RenderContext::DrawGeometry(const Texture* texture, const SDL_Vertex* verti
     if (texture) {
         sdlTexture = texture->sdl();
         Tint(sdlTexture, Color::White());
+        SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+        texture->Touch(_textures.now());
     } else {
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderGeometry(_renderer, sdlTexture, vertices, vertexCount, indices, indexCount);
+    if (g_recording) {
+        RecordedDraw d;
+        d.kind = RecordedDraw::Kind::Geometry;
+        d.texture = sdlTexture;
+        d.vertices.assign(vertices, vertices + vertexCount);
+        if (indices) d.indices.assign(indices, indices + indexCount);
+        g_recording->push_back(std::move(d));
+    }
     ++_drawCalls;
 }
 

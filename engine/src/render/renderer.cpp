@@ -4,10 +4,12 @@
 #include "engine/camera.h"
 #include "engine/drawable.h"
 #include "engine/exit_codes.h"
+#include "engine/frame_stats.h"
 #include "engine/log.h"
 #include "engine/picture_loader.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
+#include "engine/play_column.h"
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/world.h"
@@ -27,6 +29,9 @@ namespace {
 
 Renderer* g_current = nullptr;
 std::unique_ptr<Renderer> g_installed;
+
+// Beside the play column in a window wider than it.
+constexpr SDL_Color FRAME_COLOR {14, 16, 26, 255};
 
 constexpr const char* SYSTEM_NOTO = "/usr/share/fonts/truetype/noto";
 
@@ -53,6 +58,7 @@ struct Renderer::Impl {
     bool targetFailed = false;
     int width = 540;
     int height = 960;
+    SDL_Rect columnRect {0, 0, 540, 960};  // the play column inside the target
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<TextRenderer> text;
     std::multimap<int, std::pair<int, Overlay>> overlays;
@@ -60,6 +66,15 @@ struct Renderer::Impl {
     int framesDrawn = 0;
     std::size_t lastDrawCalls = 0;
     bool warnedNoCamera = false;
+    std::size_t lastHidden = 0;
+    bool prepareScene = false;
+    bool presented = false;
+    std::shared_ptr<Texture> launch;
+    Rect launchRect;
+    Color launchBackground = Color::Black();
+    double lastStalePurge = 0;
+
+    CameraProjection FrameProjection(bool warn);
 
     void MakeTarget()
     {
@@ -93,7 +108,10 @@ struct Renderer::Impl {
                 height = h;
             }
         }
-        Camera::SetTargetSize(width, height);
+        Rect column = PlayColumn::Of({static_cast<float>(width), static_cast<float>(height)});
+        columnRect = {static_cast<int>(column.x), static_cast<int>(column.y), static_cast<int>(column.width),
+            static_cast<int>(column.height)};
+        Camera::SetTargetSize(columnRect.w, columnRect.h);
     }
 
     void DestroyTarget()
@@ -135,6 +153,10 @@ Renderer::Renderer(World& world, RendererSettings settings) : _impl(std::make_un
     r.hook = world.AddHook(FramePhase::Render, [this] {
         Impl& s = *_impl;
         Simulate(Time::deltaTime());
+        if (s.prepareScene) {
+            s.prepareScene = false;
+            if (drawsFrames()) PrepareScene();
+        }
         int frame = s.world->frameCount() + 1;
         if (s.settings.screenshotEvery > 0 && frame % s.settings.screenshotEvery == 0) {
             if (!WriteScreenshot(s.settings.screenshotDir / fmt::format("frame_{}.png", frame))) s.screenshotFailed = true;
@@ -173,6 +195,15 @@ Renderer& Renderer::Install(Runtime& runtime)
     settings.screenshotEvery = options.screenshotEvery;
     settings.screenshotDir = options.screenshotDir;
     g_installed = std::make_unique<Renderer>(runtime.world(), settings);
+    if (runtime.window()) {
+        SetWindowIcon(runtime.window());
+        // A resized window is drawn again at once at its new size, so the frame the window
+        // system shows meanwhile is never a stretched or blank old one.
+        runtime.AddEventListener([](const SDL_Event& e) {
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && g_installed)
+                g_installed->DrawFrame();
+        });
+    }
     runtime.AddShutdownHook([&runtime] {
         if (!g_installed) return;
         const auto& file = g_installed->_impl->settings.screenshotFile;
@@ -187,6 +218,15 @@ Renderer& Renderer::Install(Runtime& runtime)
 }
 
 void Renderer::Uninstall() { g_installed.reset(); }
+
+bool Renderer::SetWindowIcon(SDL_Window* window)
+{
+    bool marker = false;
+    SDL_Surface* icon = PictureLoader::Rasterize(WINDOW_ICON, WINDOW_ICON_PIXELS, WINDOW_ICON_PIXELS, &marker);
+    if (window && !marker) SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+    return !marker;
+}
 
 std::filesystem::path Renderer::DefaultFontsFolder()
 {
@@ -203,47 +243,92 @@ void Renderer::Simulate(float deltaTime)
     for (Drawable* drawable : visible) drawable->Advance(deltaTime);
 }
 
+CameraProjection Renderer::Impl::FrameProjection(bool warn)
+{
+    // The play column is the target the world and the interface draw into.
+    CameraProjection projection;
+    projection.pixelRect = {0, 0, static_cast<float>(columnRect.w), static_cast<float>(columnRect.h)};
+    projection.aspect = static_cast<float>(columnRect.w) / static_cast<float>(columnRect.h);
+    projection.targetHeight = columnRect.h;
+    if (Camera* camera = Camera::main()) {
+        projection = camera->Projection();
+    } else if (warn && !Drawable::Visible().empty() && !warnedNoCamera) {
+        // (A frame before the first scene has nothing to draw and needs no camera.)
+        warnedNoCamera = true;
+        Log::Warning("[Render] No enabled camera; drawing through a default view at the origin");
+    }
+    return projection;
+}
+
 void Renderer::DrawFrame(bool present)
 {
     Impl& r = *_impl;
     r.MakeTarget();
     if (!r.sdl) return;
     r.UpdateSize();
+    double now = Time::realtimeSinceStartupAsDouble();
+    r.textures->SetNow(now);
 
+    // Everything draws into the play column: the world, then the interface. Beside it (a window
+    // wider than the column) stays the frame, cleared only when there is one.
+    SDL_RenderSetViewport(r.sdl, nullptr);
     SDL_RenderSetClipRect(r.sdl, nullptr);
-    SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
-    SDL_RenderClear(r.sdl);
+    const int columnWidth = r.columnRect.w, columnHeight = r.columnRect.h;
+    if (columnWidth < r.width || columnHeight < r.height) {
+        SDL_SetRenderDrawColor(r.sdl, FRAME_COLOR.r, FRAME_COLOR.g, FRAME_COLOR.b, 255);
+        SDL_RenderClear(r.sdl);
+    }
+    SDL_RenderSetViewport(r.sdl, &r.columnRect);
 
     Camera* camera = Camera::main();
-    CameraProjection projection;
-    projection.pixelRect = {0, 0, static_cast<float>(r.width), static_cast<float>(r.height)};
-    projection.aspect = static_cast<float>(r.width) / static_cast<float>(r.height);
-    projection.targetHeight = r.height;
+    CameraProjection projection = r.FrameProjection(true);
     std::vector<Drawable*> visible = Drawable::Visible();
-    if (camera) {
-        projection = camera->Projection();
-    } else if (!visible.empty() && !r.warnedNoCamera) {
-        // (A frame before the first scene has nothing to draw and needs no camera.)
-        r.warnedNoCamera = true;
-        Log::Warning("[Render] No enabled camera; drawing through a default view at the origin");
-    }
-    RenderContext context(r.sdl, *r.textures, *r.text, projection, r.width, r.height);
+    RenderContext context(r.sdl, *r.textures, *r.text, projection, columnWidth, columnHeight);
 
     Rect view = projection.pixelRect;
-    SDL_Rect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(r.height - view.y - view.height)),
+    SDL_Rect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(columnHeight - view.y - view.height)),
                   static_cast<int>(std::lround(view.width)), static_cast<int>(std::lround(view.height))};
-    bool fullView = clip.x <= 0 && clip.y <= 0 && clip.w >= r.width && clip.h >= r.height;
+    bool fullView = clip.x <= 0 && clip.y <= 0 && clip.w >= columnWidth && clip.h >= columnHeight;
+    std::stable_sort(visible.begin(), visible.end(), DrawsBefore);
+
+    // Only what is seen is drawn: everything under the last drawable that paints the whole
+    // column opaquely is hidden by it, and so is the clear.
+    std::size_t first = 0;
+    if (fullView)
+        for (std::size_t i = visible.size(); i-- > 0;)
+            if (visible[i]->CoversTarget(context)) {
+                first = i + 1;
+                break;
+            }
+    bool covered = first > 0;
+    if (covered) --first;
+
+    SDL_RenderSetClipRect(r.sdl, nullptr);
     Color background = camera ? camera->backgroundColor : Color::Black();
-    SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
     if (fullView) {
-        SDL_RenderClear(r.sdl);
+        if (!covered) {
+            // (A clear would ignore the viewport: the column is filled instead.)
+            SDL_Rect whole {0, 0, columnWidth, columnHeight};
+            SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+            SDL_RenderFillRect(r.sdl, &whole);
+        }
     } else {
+        // Inside the column, what the camera's viewport leaves out is black.
+        SDL_Rect whole {0, 0, columnWidth, columnHeight};
+        SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
+        SDL_RenderFillRect(r.sdl, &whole);
+        SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
         SDL_RenderFillRect(r.sdl, &clip);
         SDL_RenderSetClipRect(r.sdl, &clip);
     }
+    r.lastHidden = first;
+    if (r.launch && !covered) {
+        // The launch picture until the game's own first screen replaces it.
+        if (!r.launch->opaque() || !context.CoversTarget(r.launchRect)) context.FillRect(projection.pixelRect, r.launchBackground);
+        context.DrawTexture(*r.launch, r.launchRect);
+    }
 
-    std::stable_sort(visible.begin(), visible.end(), DrawsBefore);
-    for (Drawable* drawable : visible) drawable->Draw(context);
+    for (std::size_t i = first; i < visible.size(); ++i) visible[i]->Draw(context);
 
     SDL_RenderSetClipRect(r.sdl, nullptr);
     if (!r.overlays.empty()) {
@@ -251,14 +336,80 @@ void Renderer::DrawFrame(bool present)
         auto overlays = r.overlays;
         for (auto& [order, entry] : overlays) entry.second(context);
     }
+    SDL_RenderSetClipRect(r.sdl, nullptr);
+    SDL_RenderSetViewport(r.sdl, nullptr);
     r.text->EndFrame();
     r.lastDrawCalls = context.drawCalls();
     ++r.framesDrawn;
-    if (r.surface)
+    FrameStats::MarkDrawn();
+    // Memory follows the screen: what was not drawn for a while goes.
+    if (now - r.lastStalePurge >= 0.5) {
+        r.lastStalePurge = now;
+        r.textures->PurgeStale(now);
+    }
+    if (r.surface) {
         SDL_RenderFlush(r.sdl);
-    else if (present)
+    } else if (present) {
         SDL_RenderPresent(r.sdl);
+        if (!r.presented) Log::Info("[Render] First frame presented");
+        r.presented = true;
+    }
 }
+
+void Renderer::Prepare(const std::function<void(RenderContext&)>& prepare)
+{
+    Impl& r = *_impl;
+    r.MakeTarget();
+    if (!r.sdl) return;
+    r.UpdateSize();
+    r.textures->SetNow(Time::realtimeSinceStartupAsDouble());
+    CameraProjection projection = r.FrameProjection(false);
+    RenderContext context(r.sdl, *r.textures, *r.text, projection, r.columnRect.w, r.columnRect.h);
+    prepare(context);
+}
+
+void Renderer::PrepareVisible()
+{
+    Prepare([](RenderContext& context) {
+        std::vector<Drawable*> visible = Drawable::Visible();
+        for (Drawable* drawable : visible) drawable->Prepare(context);
+    });
+}
+
+void Renderer::PrepareScene()
+{
+    if (!World::HasCurrent()) return;
+    Prepare([](RenderContext& context) {
+        for (Drawable* drawable : World::Current().FindObjectsOfType<Drawable>(true))
+            if (drawable->enabled()) drawable->Prepare(context);
+    });
+}
+
+void Renderer::ShowLaunchPicture(std::string_view picture, Color background)
+{
+    Impl& r = *_impl;
+    if (!drawsFrames()) return;
+    r.MakeTarget();
+    if (!r.sdl) return;
+    r.UpdateSize();
+    // Covering the play column without stretching, centred across and pinned to its bottom edge.
+    const int columnWidth = r.columnRect.w, columnHeight = r.columnRect.h;
+    Vector2 own = PictureLoader::IntrinsicSize(picture);
+    float aspect = own.x > 0 && own.y > 0 ? own.x / own.y : static_cast<float>(columnWidth) / static_cast<float>(columnHeight);
+    float height = std::max(static_cast<float>(columnHeight), columnWidth / aspect);
+    float width = height * aspect;
+    int pixelWidth = static_cast<int>(std::lround(width)), pixelHeight = static_cast<int>(std::lround(height));
+    r.textures->SetNow(Time::realtimeSinceStartupAsDouble());
+    r.launch = r.textures->Get(picture, pixelWidth, pixelHeight);
+    r.launchRect = {std::round((columnWidth - pixelWidth) / 2.0f), static_cast<float>(columnHeight - pixelHeight),
+        static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)};
+    r.launchBackground = background;
+    DrawFrame(true);
+}
+
+void Renderer::EndLaunchPicture() { _impl->launch.reset(); }
+
+void Renderer::PrepareSceneThisFrame() { _impl->prepareScene = true; }
 
 SDL_Surface* Renderer::CaptureFrame()
 {
@@ -314,6 +465,12 @@ void Renderer::RemoveOverlay(int id)
 }
 
 bool Renderer::headless() const { return _impl->settings.headless; }
+
+bool Renderer::drawsFrames() const
+{
+    const RendererSettings& s = _impl->settings;
+    return !s.headless || s.drawEveryFrame || s.screenshotEvery > 0;
+}
 int Renderer::width() const { return _impl->width; }
 int Renderer::height() const { return _impl->height; }
 
@@ -341,5 +498,6 @@ std::size_t Renderer::PurgeUnused()
 
 int Renderer::framesDrawn() const { return _impl->framesDrawn; }
 std::size_t Renderer::lastDrawCalls() const { return _impl->lastDrawCalls; }
+std::size_t Renderer::lastHiddenDrawables() const { return _impl->lastHidden; }
 
 }  // namespace Engine

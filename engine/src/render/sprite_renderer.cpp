@@ -8,6 +8,16 @@
 #include <cmath>
 
 namespace Engine {
+namespace {
+
+// Whether `tint` can be drawn from a texture with `baked` multiplied in (no channel above it).
+bool Under(Color tint, Color baked)
+{
+    constexpr float SLACK = 1.0f / 512;
+    return tint.r <= baked.r + SLACK && tint.g <= baked.g + SLACK && tint.b <= baked.b + SLACK && tint.a <= baked.a + SLACK;
+}
+
+}  // namespace
 
 Vector2 SpriteRenderer::WorldSize() const { return size.x != 0 || size.y != 0 ? size : sprite.WorldSize(); }
 
@@ -29,6 +39,103 @@ void SpriteRenderer::Advance(float /*deltaTime*/)
         _lastWorldSize = drawn;
         _settledFrames = 0;
     }
+    if (_colorSeen && color != _lastColor) _colorChanged = true;
+    _colorSeen = true;
+    _lastColor = color;
+}
+
+bool SpriteRenderer::FetchTexture(RenderContext& context, Vector2 drawn)
+{
+    constexpr int SETTLED = 3;
+    const CameraProjection& camera = context.camera();
+    float pixelsX = std::fabs(drawn.x * camera.PixelsPerUnitX()), pixelsY = std::fabs(drawn.y * camera.PixelsPerUnitY());
+    int exactWidth = std::max(1, static_cast<int>(std::lround(pixelsX)));
+    int exactHeight = std::max(1, static_cast<int>(std::lround(pixelsY)));
+    bool live = _texture && _texture->sdl() && _texture->renderer() == context.sdl();
+    bool usable = live && _texture->picture() == sprite.picture;
+    // A picture switched while the size moves (a face changed mid-squash) takes the size in hand,
+    // where the prepared moods wait.
+    bool switched = live && !usable;
+    bool sizeHeld = _settledFrames >= SETTLED && camera.PixelsPerUnitY() == _lastPixelsPerUnit;
+    _lastPixelsPerUnit = camera.PixelsPerUnitY();
+    // A first draw, and a size that has held, get a texture of exactly the size shown; a size on
+    // the move, a few shared sizes of a ladder.
+    bool exact = !(usable || switched) || sizeHeld || (_textureWidth == exactWidth && _textureHeight == exactHeight);
+    int width = exactWidth, height = exactHeight;
+    if (!exact) {
+        // On the move, the texture in hand serves while it is not much smaller nor much larger
+        // than what is shown (a squash); past that, a rung of the ladder.
+        constexpr float STRETCH = 1.25f, SHRINK = 0.5f;
+        bool fits = _textureWidth * STRETCH >= pixelsX && _textureHeight * STRETCH >= pixelsY && _textureWidth * SHRINK <= pixelsX &&
+                    _textureHeight * SHRINK <= pixelsY;
+        if (fits) {
+            width = _textureWidth;
+            height = _textureHeight;
+        } else {
+            TextureCache::NearSize(pixelsX, pixelsY, width, height);
+        }
+    }
+    // A constant tint (one that never changed while shown) is multiplied into the picture once
+    // instead of into every frame's copy. When it changes, the baked texture still serves while
+    // the new tint is no stronger than the baked one in every channel (a fade out).
+    Color tint = RenderContext::Snapped(color);
+    bool constant = !_colorChanged && (!_colorSeen || color == _lastColor);
+    Color baked = exact && constant && tint.a > 0 ? tint : Color::White();
+    bool inHand = usable && width == _textureWidth && height == _textureHeight;
+    if (inHand && (!exact || !constant) && Under(tint, _textureTint)) baked = _textureTint;
+    if (!usable || width != _textureWidth || height != _textureHeight || baked != _textureTint) {
+        _texture = context.textures().Get(sprite.picture, width, height, baked);
+        _textureWidth = width;
+        _textureHeight = height;
+        _textureTint = baked;
+    }
+    return _texture != nullptr;
+}
+
+Color SpriteRenderer::DrawTint() const
+{
+    // The baked part of the tint is in the pixels already.
+    Color tint = RenderContext::Snapped(color);
+    auto rest = [](float wanted, float baked) { return baked > 0 ? Mathf::Clamp01(wanted / baked) : 0.0f; };
+    return RenderContext::Snapped(
+        {rest(tint.r, _textureTint.r), rest(tint.g, _textureTint.g), rest(tint.b, _textureTint.b), rest(tint.a, _textureTint.a)});
+}
+
+void SpriteRenderer::Prepare(RenderContext& context)
+{
+    // A layer still transparent is prepared too: it fades in later.
+    if (sprite.empty()) return;
+    Vector2 drawn = Vector2::Scale(WorldSize(), transform().lossyScale());
+    if (drawn.x == 0 || drawn.y == 0) return;
+    FetchTexture(context, drawn);
+    _alternateTextures.clear();
+    const CameraProjection& camera = context.camera();
+    for (const Sprite& alternate : alternates) {
+        if (alternate.empty()) continue;
+        // As it will be drawn: this renderer's size, else the picture's own, else the one it replaces.
+        Vector2 world = size.x != 0 || size.y != 0   ? size
+                        : alternate.size != Vector2{} ? alternate.size
+                        : sprite.size != Vector2{}    ? sprite.size
+                                                      : alternate.WorldSize();
+        Vector2 shown = Vector2::Scale(world, transform().lossyScale());
+        int width = std::max(1, static_cast<int>(std::lround(std::fabs(shown.x * camera.PixelsPerUnitX()))));
+        int height = std::max(1, static_cast<int>(std::lround(std::fabs(shown.y * camera.PixelsPerUnitY()))));
+        _alternateTextures.push_back(context.textures().Get(alternate.picture, width, height));
+    }
+}
+
+bool SpriteRenderer::CoversTarget(const RenderContext& context) const
+{
+    if (sprite.empty() || RenderContext::Snapped(color).a < 1 || !_texture || !_texture->opaque() || !_texture->sdl() ||
+        _texture->picture() != sprite.picture)
+        return false;
+    const Transform& t = transform();
+    if (std::fmod(std::fabs(t.rotation()), 360.0f) > 1e-3f) return false;
+    Vector2 drawn = Vector2::Scale(WorldSize(), t.lossyScale());
+    float width = std::fabs(drawn.x) * context.camera().PixelsPerUnitX();
+    float height = std::fabs(drawn.y) * context.camera().PixelsPerUnitY();
+    Vector2 at = context.WorldToTarget(t.position());
+    return context.CoversTarget({at.x - width / 2, at.y - height / 2, width, height});
 }
 
 void SpriteRenderer::Draw(RenderContext& context)
@@ -40,31 +147,14 @@ void SpriteRenderer::Draw(RenderContext& context)
     if (drawn.x == 0 || drawn.y == 0) return;
     float radius = 0.5f * std::sqrt(drawn.x * drawn.x + drawn.y * drawn.y);
     if (!context.IsVisible(center, radius)) return;
-
-    const CameraProjection& camera = context.camera();
-    constexpr int SETTLED = 3;
-    float pixelsX = std::fabs(drawn.x * camera.PixelsPerUnitX()), pixelsY = std::fabs(drawn.y * camera.PixelsPerUnitY());
-    bool settled = _settledFrames >= SETTLED && camera.PixelsPerUnitY() == _lastPixelsPerUnit;
-    _lastPixelsPerUnit = camera.PixelsPerUnitY();
-    int width = 1, height = 1;
-    if (settled) {
-        width = std::max(1, static_cast<int>(std::lround(pixelsX)));
-        height = std::max(1, static_cast<int>(std::lround(pixelsY)));
-    } else {
-        TextureCache::NearSize(pixelsX, pixelsY, width, height);
-    }
-    if (!_texture || !_texture->sdl() || _texture->renderer() != context.sdl() || width != _textureWidth || height != _textureHeight || _texture->picture() != sprite.picture) {
-        _texture = context.textures().Get(sprite.picture, width, height);
-        _textureWidth = width;
-        _textureHeight = height;
-    }
-    if (_texture) context.DrawSprite(*_texture, center, drawn, t.rotation(), color, flipX, flipY);
+    if (FetchTexture(context, drawn)) context.DrawSprite(*_texture, center, drawn, t.rotation(), DrawTint(), flipX, flipY);
 }
 
 void SpriteRenderer::OnHidden()
 {
     // A hidden sprite lets its texture be purged; it is fetched again when shown.
     _texture.reset();
+    _alternateTextures.clear();
 }
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #include "engine/text_renderer.h"
 
+#include "engine/line_breaker.h"
 #include "engine/log.h"
 
 #include <SDL.h>
@@ -47,9 +48,6 @@ bool IsCombining(char32_t c)
 
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x00A0; }
 
-// Thai vowels written before the consonant they follow in speech: no break after them.
-bool IsLeadingThaiVowel(char32_t c) { return c >= 0x0E40 && c <= 0x0E44; }
-
 std::string_view Slice(std::string_view text, const std::vector<CodePoint>& points, std::size_t from, std::size_t to)
 {
     if (from >= to) return {};
@@ -58,16 +56,15 @@ std::string_view Slice(std::string_view text, const std::vector<CodePoint>& poin
     return text.substr(begin, end - begin);
 }
 
-// Where a line may break inside a paragraph: the index of the first code point of each piece.
-std::vector<std::size_t> BreakPoints(const std::vector<CodePoint>& points)
+// Where a line may break inside a paragraph (the line-breaking rules, Thai words by dictionary):
+// the index of the first code point of each piece.
+std::vector<std::size_t> BreakPoints(std::string_view paragraph, const std::vector<CodePoint>& points)
 {
     std::vector<std::size_t> breaks;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        char32_t previous = points[i - 1].value, current = points[i].value;
-        bool afterSpace = IsSpace(previous) && !IsSpace(current);
-        bool thaiCluster = IsThai(previous) && IsThai(current) && !IsCombining(current) && !IsLeadingThaiVowel(previous) &&
-                           current != 0x0E30 && current != 0x0E32 && current != 0x0E33 && current != 0x0E45;
-        if (afterSpace || thaiCluster || previous == 0x200B) breaks.push_back(i);
+    std::size_t i = 0;
+    for (std::size_t offset : LineBreaker::Opportunities(paragraph)) {
+        while (i < points.size() && points[i].offset < offset) ++i;
+        if (i > 0 && i < points.size() && points[i].offset == offset) breaks.push_back(i);
     }
     return breaks;
 }
@@ -176,7 +173,7 @@ TextLayout TextRenderer::Layout(std::string_view utf8, const TextStyle& style, f
             addLine(paragraph);
         } else {
             auto points = Decode(paragraph);
-            auto breaks = BreakPoints(points);
+            auto breaks = BreakPoints(paragraph, points);
             breaks.push_back(points.size());
             std::size_t lineStart = 0, pieceStart = 0;
             for (std::size_t pieceEnd : breaks) {
@@ -199,6 +196,7 @@ TextLayout TextRenderer::Layout(std::string_view utf8, const TextStyle& style, f
                         cut = next = after;
                     }
                     if (cut >= pieceEnd) break;
+                    layout.brokeInsideWord = true;
                     addLine(Slice(paragraph, points, lineStart, cut));
                     lineStart = cut;
                 }
@@ -223,10 +221,12 @@ int TextRenderer::BestFitSize(std::string_view utf8, const TextStyle& style, Vec
 {
     minPixelSize = std::max(1, minPixelSize);
     TextStyle probe = style;
+    // Only sizes at which no word has to be cut: a word too wide for the box shrinks the text,
+    // down to the smallest size, before it is ever cut.
     auto fits = [&](int size) {
         probe.pixelSize = size;
-        Vector2 measured = Measure(utf8, probe, style.wrap ? box.x : 0);
-        return measured.x <= box.x && measured.y <= box.y;
+        TextLayout layout = Layout(utf8, probe, style.wrap ? box.x : 0);
+        return !layout.brokeInsideWord && layout.width <= box.x && layout.height <= box.y;
     };
     int high = std::max(minPixelSize, style.pixelSize);
     if (fits(high)) return high;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <set>
 
 namespace Engine {
@@ -13,6 +14,63 @@ std::set<Texture*>& Live()
 {
     static std::set<Texture*> live;
     return live;
+}
+
+// Whether every pixel of a 32-bit surface has full alpha (other formats: no alpha, opaque).
+bool IsOpaque(SDL_Surface* surface)
+{
+    const SDL_PixelFormat* format = surface->format;
+    if (!format->Amask) return true;
+    if (format->BytesPerPixel != 4) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+// The tiles of a 32-bit surface that hold any pixel with alpha, merged along each row of tiles
+// into runs (x, y, w, h); empty when they cover most of it, so that drawing the runs is worth it.
+std::vector<int> InkRuns(SDL_Surface* surface)
+{
+    constexpr int TILE = Texture::INK_TILE;
+    constexpr double WORTH = 0.6;  // of the area, at most
+    const SDL_PixelFormat* format = surface->format;
+    if (!format->Amask || format->BytesPerPixel != 4 || surface->w < 2 * TILE || surface->h < 2 * TILE) return {};
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return {};
+    const int columns = (surface->w + TILE - 1) / TILE, rows = (surface->h + TILE - 1) / TILE;
+    std::vector<char> inked(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        char* tiles = &inked[static_cast<std::size_t>(y / TILE) * static_cast<std::size_t>(columns)];
+        for (int x = 0; x < surface->w; ++x)
+            if (row[x] & format->Amask) tiles[x / TILE] = 1;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    std::vector<int> runs;
+    long long area = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns;) {
+            if (!inked[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)]) {
+                ++c;
+                continue;
+            }
+            int start = c;
+            while (c < columns && inked[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)]) ++c;
+            int x = start * TILE, y = r * TILE;
+            int w = std::min(c * TILE, surface->w) - x, h = std::min(y + TILE, surface->h) - y;
+            runs.insert(runs.end(), {x, y, w, h});
+            area += static_cast<long long>(w) * h;
+        }
+    if (static_cast<double>(area) > WORTH * surface->w * surface->h) return {};
+    return runs;
 }
 
 }  // namespace
@@ -41,13 +99,21 @@ void Texture::ReleaseAll(SDL_Renderer* renderer)
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Renderer* renderer, SDL_Surface* surface, std::string picture, bool isMarker)
 {
     if (!renderer || !surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    // An opaque picture goes up without an alpha channel: blended at a global alpha (a layer
+    // fading in) it takes SDL's fast surface-alpha blitter instead of the per-pixel one.
+    bool opaque = IsOpaque(surface);
+    SDL_Surface* solid = opaque && surface->format->Amask ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, solid ? solid : surface);
+    if (solid) SDL_FreeSurface(solid);
     if (!texture) {
         Log::Error("[Render] Cannot make a texture for \"{}\": {}", picture, SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return std::make_shared<Texture>(renderer, texture, surface->w, surface->h, std::move(picture), isMarker);
+    auto made = std::make_shared<Texture>(renderer, texture, surface->w, surface->h, std::move(picture), isMarker);
+    made->SetOpaque(opaque);
+    if (!made->opaque()) made->_inkRuns = InkRuns(surface);
+    return made;
 }
 
 }  // namespace Engine

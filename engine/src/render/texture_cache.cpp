@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Engine {
 
@@ -14,18 +15,63 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
 
 TextureCache::~TextureCache() = default;
 
+namespace {
+
+Uint8 Scaled(Uint32 channel, float factor) { return static_cast<Uint8>(std::lround(channel * Mathf::Clamp01(factor))); }
+
+// Multiplies a straight-alpha ARGB8888 surface by `tint`, channel by channel.
+void BakeTint(SDL_Surface* surface, Color tint)
+{
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            Uint32 p = row[x];
+            row[x] = (static_cast<Uint32>(Scaled(p >> 24, tint.a)) << 24) | (static_cast<Uint32>(Scaled((p >> 16) & 0xff, tint.r)) << 16) |
+                     (static_cast<Uint32>(Scaled((p >> 8) & 0xff, tint.g)) << 8) | Scaled(p & 0xff, tint.b);
+        }
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> TextureCache::Get(std::string_view picture, int pixelWidth, int pixelHeight)
+{
+    return Get(picture, pixelWidth, pixelHeight, Color::White());
+}
+
+std::shared_ptr<Texture> TextureCache::Get(std::string_view picture, int pixelWidth, int pixelHeight, Color tint)
 {
     pixelWidth = std::max(1, pixelWidth);
     pixelHeight = std::max(1, pixelHeight);
-    std::string key = fmt::format("{}@{}x{}", picture, pixelWidth, pixelHeight);
-    if (auto it = _textures.find(key); it != _textures.end()) return it->second;
+    bool tinted = tint != Color::White();
+    std::string key = tinted ? fmt::format("{}@{}x{}*{:.4f},{:.4f},{:.4f},{:.4f}", picture, pixelWidth, pixelHeight, tint.r, tint.g, tint.b, tint.a)
+                             : fmt::format("{}@{}x{}", picture, pixelWidth, pixelHeight);
+    if (auto it = _textures.find(key); it != _textures.end()) {
+        it->second->Touch(_now);
+        return it->second;
+    }
     bool isMarker = false;
     SDL_Surface* surface = PictureLoader::Rasterize(picture, pixelWidth, pixelHeight, &isMarker);
+    ++_rasterised;
+    if (auto it = _rasterisedOf.find(picture); it != _rasterisedOf.end())
+        ++it->second;
+    else
+        _rasterisedOf.emplace(std::string(picture), 1);
+    if (surface && tinted) BakeTint(surface, tint);
     auto texture = Texture::FromSurface(_renderer, surface, std::string(picture), isMarker);
     if (surface) SDL_FreeSurface(surface);
-    if (texture) _textures.emplace(std::move(key), texture);
+    if (texture) {
+        texture->Touch(_now);
+        _textures.emplace(std::move(key), texture);
+    }
     return texture;
+}
+
+int TextureCache::RasterisedOf(std::string_view picture) const
+{
+    auto it = _rasterisedOf.find(picture);
+    return it == _rasterisedOf.end() ? 0 : it->second;
 }
 
 void TextureCache::NearSize(float pixelWidth, float pixelHeight, int& width, int& height)
@@ -73,6 +119,28 @@ std::size_t TextureCache::PurgeUnused()
     std::size_t released = 0;
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second.use_count() == 1) {
+            it = _textures.erase(it);
+            ++released;
+        } else {
+            ++it;
+        }
+    }
+    return released;
+}
+
+std::size_t TextureCache::PurgeStale(double now, double maxAgeSeconds)
+{
+    // A picture someone still draws keeps its other sizes (a squash's, a pulse's): they come
+    // back with the next bounce.
+    std::vector<const std::string*> held;
+    for (const auto& [key, texture] : _textures)
+        if (texture.use_count() > 1) held.push_back(&texture->picture());
+    auto isHeld = [&](const std::string& picture) {
+        return std::any_of(held.begin(), held.end(), [&](const std::string* p) { return *p == picture; });
+    };
+    std::size_t released = 0;
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second.use_count() == 1 && now - it->second->lastUsed() > maxAgeSeconds && !isHeld(it->second->picture())) {
             it = _textures.erase(it);
             ++released;
         } else {

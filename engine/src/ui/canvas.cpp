@@ -36,6 +36,7 @@ struct DrawPass {
     RenderContext& context;
     float scale; // target pixels per canvas unit
     float targetHeight;
+    bool prepareOnly = false; // fetch what the graphics will draw, draw nothing (any opacity)
 
     Rect ToTarget(const Rect& r) const
     {
@@ -47,7 +48,7 @@ struct DrawPass {
         if (!object.activeInHierarchy()) return;
         if (auto* group = object.GetComponent<CanvasGroup>(); group && group->enabled())
             alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
-        if (alpha <= 0.001f) return;
+        if (alpha <= 0.001f && !prepareOnly) return;
 
         UiDrawArgs args;
         args.target = ToTarget(frame.rect);
@@ -56,12 +57,16 @@ struct DrawPass {
         args.clockwiseDegrees = -object.transform().localRotation();
         for (const auto& component : object.components()) {
             auto* graphic = dynamic_cast<Graphic*>(component.get());
-            if (graphic && graphic->enabled() && !graphic->IsDestroyed()) graphic->DrawGraphic(context, args);
+            if (!graphic || !graphic->enabled() || graphic->IsDestroyed()) continue;
+            if (prepareOnly)
+                graphic->PrepareGraphic(context, args);
+            else
+                graphic->DrawGraphic(context, args);
         }
 
         SDL_Rect savedClip {};
         bool hadClip = false, clipped = false;
-        if (auto* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
+        if (auto* mask = object.GetComponent<RectMask>(); mask && mask->enabled() && !prepareOnly) {
             hadClip = SDL_RenderIsClipEnabled(context.sdl());
             SDL_RenderGetClipRect(context.sdl(), &savedClip);
             SDL_Rect clip {static_cast<int>(std::floor(args.target.x)), static_cast<int>(std::floor(args.target.y)),
@@ -90,9 +95,16 @@ float Canvas::ScaleFactorFor(Vector2 reference, float match, Vector2 screen)
     return std::pow(2.0f, Mathf::LerpUnclamped(byWidth, byHeight, Mathf::Clamp01(match)));
 }
 
+float Canvas::ScaleFactorFor(Vector2 reference, ScreenMatchMode mode, float match, Vector2 screen)
+{
+    if (mode == ScreenMatchMode::MatchWidthOrHeight) return ScaleFactorFor(reference, match, screen);
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    return std::min(screen.x / reference.x, screen.y / reference.y);
+}
+
 float Canvas::scaleFactor() const
 {
-    return ScaleFactorFor(referenceResolution, matchWidthOrHeight,
+    return ScaleFactorFor(referenceResolution, screenMatchMode, matchWidthOrHeight,
         {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
 }
 
@@ -125,6 +137,19 @@ void Canvas::DrawAll(RenderContext& context)
         pass.Node(canvas->gameObject(), {{0, 0, size.x, size.y}, {1, 1}, size}, 1.0f);
     }
     if (Screen::simulatesNotch()) DrawNotch(context);
+}
+
+void Canvas::Prepare(RenderContext& context, GameObject& node)
+{
+    Canvas* root = nullptr;
+    for (GameObject* o = &node; o; o = o->parentObject())
+        if (auto* c = o->GetComponent<Canvas>()) root = c;
+    if (!root || !node.activeInHierarchy()) return;
+    // As DrawAll fits the canvas to the target.
+    float targetScale = root->scaleFactor() * static_cast<float>(context.targetWidth())
+        / static_cast<float>(std::max(1, Screen::width()));
+    DrawPass pass {context, targetScale, static_cast<float>(context.targetHeight()), true};
+    pass.Node(node, RectTransform::FrameOf(node), 1.0f);
 }
 
 void Canvas::DrawNotch(RenderContext& context)

@@ -56,32 +56,74 @@ void Image::DrawGraphic(RenderContext& context, const UiDrawArgs& args)
             DrawBar(context, args, tint);
         return;
     }
-    Rect target = r;
-    if (preserveAspect) {
-        Vector2 own = PictureLoader::IntrinsicSize(picture);
-        float k = std::min(r.width / std::max(1.0f, own.x), r.height / std::max(1.0f, own.y));
-        target = {r.x + (r.width - own.x * k) / 2, r.y + (r.height - own.y * k) / 2, own.x * k, own.y * k};
-    }
-    _texture = context.textures().GetNear(picture, target.width, target.height);
+    Rect target = SimpleTarget(r);
+    Fetch(context, {target.width, target.height});
     if (_texture) context.DrawTexture(*_texture, target, tint, args.clockwiseDegrees);
+}
+
+Rect Image::SimpleTarget(const Rect& r) const
+{
+    if (!preserveAspect) return r;
+    Vector2 own = PictureLoader::IntrinsicSize(picture);
+    float k = std::min(r.width / std::max(1.0f, own.x), r.height / std::max(1.0f, own.y));
+    return {r.x + (r.width - own.x * k) / 2, r.y + (r.height - own.y * k) / 2, own.x * k, own.y * k};
+}
+
+Vector2 Image::SlicedSize(const UiDrawArgs& args) const
+{
+    // The picture rasterised at its own size on this screen, so the corners stay crisp and keep
+    // their size whatever the rectangle's.
+    Vector2 own = PictureLoader::IntrinsicSize(picture);
+    float k = args.scaleFactor / std::max(0.01f, pixelsPerUnit);
+    return {std::max(1.0f, std::round(own.x * k)), std::max(1.0f, std::round(own.y * k))};
+}
+
+void Image::PrepareGraphic(RenderContext& context, const UiDrawArgs& args)
+{
+    const Rect& r = args.target;
+    if (picture.empty() || r.width <= 0.5f || r.height <= 0.5f) return;
+    if (type == ImageType::Sliced) {
+        Fetch(context, SlicedSize(args));
+    } else if (type == ImageType::Filled) {
+        Fetch(context, {r.width, r.height});
+    } else {
+        Rect target = SimpleTarget(r);
+        Fetch(context, {target.width, target.height});
+    }
+}
+
+void Image::Fetch(RenderContext& context, Vector2 wanted)
+{
+    // Growing this much past the texture while the size moves, it looks soft: a bigger rung.
+    constexpr float STRETCH = 1.25f;
+    int width = std::max(1, static_cast<int>(std::lround(wanted.x)));
+    int height = std::max(1, static_cast<int>(std::lround(wanted.y)));
+    bool moving = wanted != _lastWanted;
+    _lastWanted = wanted;
+    bool usable = _texture && _texture->sdl() && _texture->renderer() == context.sdl() && _texture->picture() == picture;
+    if (usable && _texture->width() == width && _texture->height() == height) return;
+    // While the size moves (a view scaling in), the texture in hand is drawn scaled; once the
+    // size holds, the picture is rasterised at exactly that size.
+    if (usable && moving && _texture->width() * STRETCH >= wanted.x && _texture->height() * STRETCH >= wanted.y) return;
+    _texture = usable && moving ? context.textures().GetNear(picture, wanted.x, wanted.y)
+                                : context.textures().Get(picture, width, height);
 }
 
 void Image::DrawSliced(RenderContext& context, const UiDrawArgs& args, Color tint)
 {
     const Rect& r = args.target;
-    // The picture rasterised at its own size on this screen, so the corners stay crisp and keep
-    // their size whatever the rectangle's.
     Vector2 own = PictureLoader::IntrinsicSize(picture);
-    float k = args.scaleFactor / std::max(0.01f, pixelsPerUnit);
-    int texW = std::max(1, static_cast<int>(std::lround(own.x * k)));
-    int texH = std::max(1, static_cast<int>(std::lround(own.y * k)));
-    _texture = context.textures().Get(picture, texW, texH);
+    Vector2 wanted = SlicedSize(args);
+    Fetch(context, wanted);
     if (!_texture || !_texture->sdl()) return;
+    int texW = _texture->width(), texH = _texture->height();
     float sx = texW / std::max(1.0f, own.x), sy = texH / std::max(1.0f, own.y);
-    // Border sizes in texture pixels, and on the target (shrunk when the rectangle is smaller).
+    // Border sizes in texture pixels, and on the target (a texture held while the size moves is
+    // drawn at the wanted size; borders shrunk when the rectangle is smaller).
     float l = border.left * sx, rgt = border.right * sx, b = border.bottom * sy, t = border.top * sy;
-    float shrinkX = std::min(1.0f, r.width / std::max(0.01f, l + rgt));
-    float shrinkY = std::min(1.0f, r.height / std::max(0.01f, t + b));
+    float fitX = wanted.x / texW, fitY = wanted.y / texH;
+    float shrinkX = std::min(1.0f, r.width / std::max(0.01f, (l + rgt) * fitX)) * fitX;
+    float shrinkY = std::min(1.0f, r.height / std::max(0.01f, (t + b) * fitY)) * fitY;
     float dl = l * shrinkX, dr = rgt * shrinkX, dt = t * shrinkY, db = b * shrinkY;
 
     float srcX[4] = {0, l, texW - rgt, static_cast<float>(texW)};
@@ -96,8 +138,14 @@ void Image::DrawSliced(RenderContext& context, const UiDrawArgs& args, Color tin
     };
     keepMiddle(srcX, static_cast<float>(texW));
     keepMiddle(srcY, static_cast<float>(texH));
-    const float dstX[4] = {r.x, r.x + dl, r.x + r.width - dr, r.x + r.width};
-    const float dstY[4] = {r.y, r.y + dt, r.y + r.height - db, r.y + r.height};
+    // Whole target pixels for every edge, so neighbouring pieces meet exactly: no gap for the
+    // background to show through, no pixel covered twice (a seam line either way).
+    float dstX[4] = {r.x, r.x + dl, r.x + r.width - dr, r.x + r.width};
+    float dstY[4] = {r.y, r.y + dt, r.y + r.height - db, r.y + r.height};
+    for (int i = 0; i < 4; ++i) {
+        dstX[i] = std::round(dstX[i]);
+        dstY[i] = std::round(dstY[i]);
+    }
     Tint(*_texture, tint);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
@@ -113,7 +161,7 @@ void Image::DrawSliced(RenderContext& context, const UiDrawArgs& args, Color tin
 void Image::DrawBar(RenderContext& context, const UiDrawArgs& args, Color tint)
 {
     const Rect& r = args.target;
-    _texture = context.textures().GetNear(picture, r.width, r.height);
+    Fetch(context, {r.width, r.height});
     if (!_texture || !_texture->sdl()) return;
     float amount = Mathf::Clamp01(fillAmount);
     SDL_Rect src {0, 0, _texture->width(), _texture->height()};
@@ -136,7 +184,7 @@ void Image::DrawBar(RenderContext& context, const UiDrawArgs& args, Color tint)
 void Image::DrawRadial(RenderContext& context, const UiDrawArgs& args, Color tint)
 {
     const Rect& r = args.target;
-    _texture = context.textures().GetNear(picture, r.width, r.height);
+    Fetch(context, {r.width, r.height});
     if (!_texture || !_texture->sdl()) return;
     float amount = Mathf::Clamp01(fillAmount);
     // The sweep starts at the top and runs clockwise (or counter-clockwise) over `amount` of a

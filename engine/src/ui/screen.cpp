@@ -1,5 +1,6 @@
 #include "engine/screen.h"
 
+#include "engine/play_column.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 
@@ -11,7 +12,7 @@ std::optional<bool> g_notchOverride;
 
 } // namespace
 
-int Screen::width()
+int Screen::windowWidth()
 {
     if (g_sizeOverride) return static_cast<int>(g_sizeOverride->x);
     if (Renderer::HasCurrent()) return Renderer::Current().width();
@@ -19,13 +20,23 @@ int Screen::width()
     return 540;
 }
 
-int Screen::height()
+int Screen::windowHeight()
 {
     if (g_sizeOverride) return static_cast<int>(g_sizeOverride->y);
     if (Renderer::HasCurrent()) return Renderer::Current().height();
     if (Runtime::HasCurrent()) return Runtime::Current().screenHeight();
     return 960;
 }
+
+Rect Screen::ColumnOf(Vector2 window) { return PlayColumn::Of(window); }
+
+Rect Screen::column()
+{
+    return ColumnOf({static_cast<float>(windowWidth()), static_cast<float>(windowHeight())});
+}
+
+int Screen::width() { return static_cast<int>(column().width); }
+int Screen::height() { return static_cast<int>(column().height); }
 
 bool Screen::simulatesNotch()
 {

@@ -80,6 +80,18 @@ Component* DragHandlerFrom(Component* start)
     return nullptr;
 }
 
+// A pointer whose lift never came (focus lost): its press and drag end, and nothing is clicked.
+void CancelPointer(int id)
+{
+    auto it = g_pointers.find(id);
+    if (it == g_pointers.end()) return;
+    PointerState state = it->second;
+    g_pointers.erase(it);
+    if (auto* pressed = AsHandler(state.pressed.Get())) pressed->OnPointerUp(state.pointer);
+    if (state.dragStarted)
+        if (auto* dragger = AsHandler(state.dragging.Get())) dragger->OnEndDrag(state.pointer);
+}
+
 } // namespace
 
 Graphic* UiHitTester::Raycast(Vector2 screenPoint)
@@ -178,11 +190,17 @@ void UiHitTester::ConnectTouch()
     Touch& touch = Touch::Current();
     auto token = std::make_shared<int>(0);
     g_touchToken = token;
-    g_down = touch.OnFingerDown([token](const Finger& f) { PointerDown(f.index, f.screenPosition); });
+    // Only presses the interface's layer took: not those of an overlay above it, nor the world's.
+    g_down = touch.OnFingerDown([token](const Finger& f) {
+        if (f.owner == Finger::INTERFACE) PointerDown(f.index, f.screenPosition);
+    });
     g_update = touch.OnFingerUpdate([token](const Finger& f) {
         if (!f.down && !f.up) PointerMove(f.index, f.screenPosition);
     });
-    g_up = touch.OnFingerUp([token](const Finger& f) { PointerUp(f.index, f.screenPosition); });
+    g_up = touch.OnFingerUp([token](const Finger& f) {
+        if (f.cancelled) CancelPointer(f.index);
+        else PointerUp(f.index, f.screenPosition);
+    });
     touch.SetGuiHitTest([](Vector2 p) { return IsPointerOverGui(p); });
 }
 

@@ -7,7 +7,10 @@
 #include "core/views/i_dialog_controller.h"
 #include "core/views/i_shroud.h"
 #include "core/views/i_ui_locker.h"
+#include "core/views/i_view_keys.h"
 
+#include "engine/input.h"
+#include "engine/rect_transform.h"
 #include "engine/templates.h"
 #include "engine/time.h"
 
@@ -150,6 +153,55 @@ UI::IDialogController* DialogsService::CreateDialog(
     return view;
 }
 
+void DialogsService::LateUpdate()
+{
+    RouteKeys();
+    UpdateWheelLoader();
+}
+
+void DialogsService::UpdateWheelLoader()
+{
+    const float now = Engine::Time::realtimeSinceStartup();
+    // A full-screen overlay (an ad) is what was waited for: the wait starts anew when it goes.
+    if (_outsideWaits > 0 && Engine::Time::gameTimeHeld()) _outsideWaitSince = now;
+    const bool wanted = _outsideWaits > 0 && now - _outsideWaitSince >= WHEEL_LOADER_DELAY;
+    if (!wanted) {
+        if (Engine::GameObject* wheel = _wheelLoader.Get()) Engine::GameObject::Destroy(wheel);
+        _wheelLoader.Reset();
+        return;
+    }
+    if (_wheelLoader) return;
+    if (!_loaderRoot) _loaderRoot = Engine::GameObject::Create("Default Loader Root");
+    if (_uiSystemSettings) _wheelLoader = Engine::Templates::Instantiate(_uiSystemSettings->wheelLoaderTemplate, _loaderRoot.Get());
+}
+
+void DialogsService::RouteKeys()
+{
+    if (!Engine::Input::HasCurrent()) return;
+    Engine::Input& input = Engine::Input::Current();
+    const float wheel = input.mouseWheel();
+    const bool back = input.KeyPressed(Engine::Key::Escape);
+    const bool enter = input.KeyPressed(Engine::Key::Return);
+    // Blocked input is blocked for the keys too.
+    if ((!back && !enter && wheel == 0) || _blockingOperationsCount > 0) return;
+    // The topmost open dialog answers; while it opens or closes, nothing does.
+    UI::IDialogController* dialog = nullptr;
+    for (auto it = _dialogStack.rbegin(); it != _dialogStack.rend() && !dialog; ++it)
+        if (it->alive() && it->view->ViewTypeValue() == static_cast<int>(UI::ViewType::Dialog)) dialog = it->view;
+    UI::IViewKeys* keys = nullptr;
+    if (dialog) {
+        if (dialog->IsClosing() || dialog->IsAnimating()) return;
+        if (wheel != 0) dialog->OnWheel(wheel);
+        keys = dialog->ViewObject().GetComponent<UI::IViewKeys>();
+    } else if (_screensRoot) {
+        // No dialog: the topmost screen that has keys.
+        for (UI::IViewKeys* screenKeys : _screensRoot->GetComponentsInChildren<UI::IViewKeys>())
+            if (dynamic_cast<Engine::Component*>(screenKeys)->gameObject().activeInHierarchy()) keys = screenKeys;
+    }
+    if (back && input.TakeKeyPress(Engine::Key::Escape) && keys) keys->PressBack();
+    if (enter && input.TakeKeyPress(Engine::Key::Return) && keys) keys->PressEnter();
+}
+
 void DialogsService::OnDialogClosingBegin(UI::IDialogController* view)
 {
     Log("Dialog {0} started to close", view->GetViewUID());
@@ -229,6 +281,8 @@ void DialogsService::UnsuppressUI()
 void DialogsService::IncreaseBlocking(const std::string* description)
 {
     ++_blockingOperationsCount;
+    if (description && !description->empty() && _outsideWaits++ == 0)
+        _outsideWaitSince = Engine::Time::realtimeSinceStartup();
     Log("Added operation. Description: {0}. Blocking operations count: {1}",
         description ? *description : std::string("UNKNOWN"), _blockingOperationsCount);
     if (_uiLocker) return;
@@ -242,6 +296,7 @@ void DialogsService::IncreaseBlocking(const std::string* description)
 void DialogsService::DecreaseBlocking(const std::string* description)
 {
     if (_blockingOperationsCount > 0) --_blockingOperationsCount;
+    if (description && !description->empty() && _outsideWaits > 0) --_outsideWaits;
     Log("Removed operation. Description: {0}. Blocking operations count: {1}",
         description ? *description : std::string("UNKNOWN"), _blockingOperationsCount);
     if (_blockingOperationsCount == 0 && _uiLocker) {
@@ -260,6 +315,13 @@ IDialogsService& DialogsService::SetRoot(Engine::WeakRef<Engine::GameObject>& sl
     }
     slot = root;
     return *this;
+}
+
+Engine::Vector2 DialogsService::DialogsRootSize() const
+{
+    if (Engine::GameObject* root = _dialogsRoot.Get())
+        if (auto* rect = root->GetComponent<Engine::RectTransform>()) return rect->size();
+    return _dialogsRootSize;
 }
 
 Engine::GameObject* DialogsService::GetDialogsRoot(int viewType) const

@@ -1,7 +1,13 @@
 #pragma once
 // The dialogs service of the display subsystem (see IDialogsService). Views requested with the
 // ShowView notification are subject to a cooldown of OPEN_DIALOG_COOLDOWN real seconds; views
-// created directly are not. Routines of the views' opening and of the shrouds run on this
+// created directly are not.
+//
+// Blocking operations show the locker, which takes every press and draws nothing. One that names
+// what it waits for (a description: an ad coming up, a sign-in) is a wait on something outside
+// the game: once such a wait has lasted WHEEL_LOADER_DELAY real seconds with nothing full-screen
+// over the game (game time not held), the loading wheel shows on the loader layer until the last
+// such wait ends. Routines of the views' opening and of the shrouds run on this
 // service's component, so they go on while a view's node is switched off.
 
 #include "core/attributes/injection_alias.h"
@@ -31,8 +37,10 @@ class DialogsService final : public Service, public IDialogsService {
 
 public:
     static constexpr float OPEN_DIALOG_COOLDOWN = 0.1f;
+    static constexpr float WHEEL_LOADER_DELAY = 0.5f;
 
-    Engine::Vector2 DialogsRootSize() const override { return _dialogsRootSize; }
+    // The dialogs root's size as laid out now (it follows the window), else the size set.
+    Engine::Vector2 DialogsRootSize() const override;
     void SetDialogsRootSize(Engine::Vector2 size) override { _dialogsRootSize = size; }
     bool IsDisplayingDialog() const override { return _isDisplayingDialog; }
     void SetIsDisplayingDialog(bool displaying) override;
@@ -71,9 +79,12 @@ public:
     bool PauseState() const { return _pauseState; }
     std::size_t OpenViewCount() const { return _dialogStack.size(); }
     UI::IUiLocker* Locker() const;
+    bool IsWheelLoaderShown() const { return static_cast<bool>(_wheelLoader); }
     UI::IShroud* ShroudOf(const UI::IDialogController* view) const;
 
     void Awake() override;
+    // The keys and the wheel go to the view on top (see RouteKeys).
+    void LateUpdate() override;
 
 protected:
     void DeclareInjections(Attributes::InjectionDeclaration& inject) const override;
@@ -91,11 +102,19 @@ private:
     void IncreaseBlocking(const std::string* description);
     void DecreaseBlocking(const std::string* description);
     void UnsuppressUI();
+    // Escape / Back, Enter and the wheel, taken after the overlays above the interface had their
+    // turn: the topmost open dialog answers (nothing while it opens or closes), with no dialog
+    // the topmost screen (the game screen's pause); nothing while input is blocked.
+    void RouteKeys();
+    void UpdateWheelLoader();
 
     std::map<std::string, OpenView> _dialogsById;
     std::vector<OpenView> _dialogStack;
     std::map<const UI::IDialogController*, Engine::WeakRef<Engine::Component>> _shroudsByDialog;
     std::uint32_t _blockingOperationsCount = 0;
+    std::uint32_t _outsideWaits = 0;  // blocking operations with a description
+    float _outsideWaitSince = 0;
+    Engine::WeakRef<Engine::GameObject> _wheelLoader;
     Engine::WeakRef<Engine::GameObject> _screensRoot, _widgetsRoot, _dialogsRoot, _loaderRoot, _lockerRoot;
     OpenView _lastDialog;
     Engine::WeakRef<Engine::Component> _uiLocker;

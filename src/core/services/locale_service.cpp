@@ -6,6 +6,7 @@
 #include "utility/json.h"
 
 #include "engine/device_info.h"
+#include "engine/line_breaker.h"
 #include "engine/resources.h"
 
 namespace Core::Services {
@@ -60,10 +61,12 @@ void LocaleService::SetLanguage(const std::string& lang, std::function<void()> c
     std::string code;
     for (const auto& [name, languageCode] : _availableLanguages)
         if (name == lang) code = languageCode;
-    if (code.empty())
+    if (code.empty()) {
         LogError("No text resource for the language {0}; the texts stay as they were", lang);
-    else
+    } else {
         LoadTexts(RESOURCE_PREFIX + code);
+        Engine::LineBreaker::SetLanguage(code); // lines break by the language's rules
+    }
 
     Log("Language changed: {0}", lang);
     Dispatch(Notifications::NotificationType::LanguageChanged);

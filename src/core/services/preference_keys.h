@@ -12,6 +12,7 @@ class PreferenceKeys {
 public:
     static constexpr std::string_view GAME_OPTIONS = "game_options";  // JSON of GameOptions
     static constexpr std::string_view LANGUAGE = "language";          // the chosen language
+    static constexpr std::string_view WINDOW_FULLSCREEN = "window_fullscreen"; // bool: desktop full screen
     static constexpr std::string_view LEVEL_GAME_BOARD_DATA = "level_game_board_data";
     static constexpr std::string_view PLAYER_LAST_LEVEL = "player_last_level";
     static constexpr std::string_view PLAYER_LAST_SCORE = "player_last_score";

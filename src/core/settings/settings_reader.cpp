@@ -175,6 +175,7 @@ std::unique_ptr<UiSystemSettingsAsset> ReadUiSystemAsset(const Json& j)
     UiSystemSettings& s = asset->data;
     Read(*data, "shroudTemplate", s.shroudTemplate);
     Read(*data, "uiLockerTemplate", s.uiLockerTemplate);
+    Read(*data, "wheelLoaderTemplate", s.wheelLoaderTemplate);
     std::vector<std::string> names;
     Read(*data, "names", names);
     for (const std::string& name : names) {

@@ -55,6 +55,11 @@ public:
     virtual void StartDisplay(bool instant) = 0;
     virtual void StartHide(bool instant) = 0;
 
+    // Whether its closing has begun (it answers no key from then on).
+    virtual bool IsClosing() const = 0;
+    // The mouse wheel turned over the view, in steps (positive: away from the player).
+    virtual void OnWheel(float /*steps*/) {}
+
     // The view's node (valid while the view lives) and its layer.
     virtual Engine::GameObject& ViewObject() const = 0;
     virtual int ViewTypeValue() const = 0;

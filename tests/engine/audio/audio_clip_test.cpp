@@ -26,7 +26,7 @@ protected:
 
     std::filesystem::path WriteWav(const std::string& name, const AudioData& data, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16)
     {
-        const std::filesystem::path file = _folder / name;
+        std::filesystem::path file = _folder / name;
         SF_INFO info{};
         info.samplerate = data.frequency;
         info.channels = data.channels;

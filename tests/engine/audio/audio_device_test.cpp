@@ -47,6 +47,38 @@ TEST(AudioDeviceTest, NullDeviceAdvancesSourcesAsTheGameRuns)
     EXPECT_FALSE(source.IsPlaying());
 }
 
+// Music goes quiet with the game: the device follows the world's application pause.
+TEST(AudioDeviceTest, TheDevicePausesWhileTheApplicationIsPaused)
+{
+    for (AudioDeviceMode mode : {AudioDeviceMode::Null, AudioDeviceMode::Auto}) {
+        SCOPED_TRACE(AudioDevice::ModeName(mode));
+        World world;
+        LogCapture log;
+        AudioDevice device{{.mode = mode}};
+        AudioSource source(device);
+        source.SetClip(AudioClip::FromData("Sine", Sine(440.0f, 0.5f)));
+        source.Play();
+        world.SetApplicationPaused(true);
+        world.RunFrame(1.0 / 30);
+        EXPECT_TRUE(device.Paused());
+        const float before = source.Time();
+        for (int frame = 0; frame < 5; ++frame) device.Update(1.0f / 30.0f);
+        if (device.Mode() == AudioDeviceMode::Null) {
+            EXPECT_FLOAT_EQ(source.Time(), before);
+        }
+        world.SetApplicationPaused(false);
+        world.RunFrame(1.0 / 30);
+        EXPECT_FALSE(device.Paused());
+        for (int frame = 0; frame < 5; ++frame) device.Update(1.0f / 30.0f);
+        if (device.Mode() == AudioDeviceMode::Null) {
+            EXPECT_GT(source.Time(), before);
+        }
+        EXPECT_EQ(log.Count("Sound device paused with the application"), 1u);
+        EXPECT_EQ(log.Count("Sound device resumed with the application"), 1u);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+    }
+}
+
 TEST(AudioDeviceTest, OnlyOneDeviceAtATime)
 {
     AudioDevice first{{.mode = AudioDeviceMode::Loopback}};

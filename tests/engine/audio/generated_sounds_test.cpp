@@ -23,13 +23,13 @@ class GeneratedSoundsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(SOUND_DIR / "Music.wav")) GTEST_SKIP() << "sounds not rendered in " << SOUND_DIR;
+        if (!std::filesystem::exists(SOUND_DIR / "Music.ogg")) GTEST_SKIP() << "sounds not rendered in " << SOUND_DIR;
     }
 
     static AudioData Decode(const std::string& id)
     {
         std::string error;
-        std::optional<AudioData> data = AudioClip::Decode(SOUND_DIR / (id + ".wav"), &error);
+        std::optional<AudioData> data = AudioClip::Decode(SOUND_DIR / (id + (id == "Music" ? ".ogg" : ".wav")), &error);
         EXPECT_TRUE(data.has_value()) << id << ": " << error;
         return data.value_or(AudioData{});
     }
@@ -89,7 +89,7 @@ TEST_F(GeneratedSoundsTest, EverySoundLoadsAsAClipNamedAfterItsId)
         EXPECT_EQ(clip->Name(), id);
         EXPECT_NE(clip->Buffer(), 0u);
     }
-    auto music = AudioClip::Load(SOUND_DIR / "Music.wav");
+    auto music = AudioClip::Load(SOUND_DIR / "Music.ogg");
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->Name(), "Music");
 }

@@ -45,6 +45,18 @@ TEST(HarnessFlags, ARefusalNamesTheCap)
     EXPECT_NE(Engine::HarnessFlags::Parse({"--size", "20000x20000"}).message.find("8192"), std::string::npos);
 }
 
+TEST(HarnessFlags, VersionAndHelpStopBeforeARunAndHelpListsTheExitCodes)
+{
+    Engine::HarnessParse version = Engine::HarnessFlags::Parse({"--headless", "--version"});
+    EXPECT_TRUE(version.version);
+    EXPECT_FALSE(version.options);
+    EXPECT_EQ(version.exitCode, 0);
+    Engine::HarnessParse help = Engine::HarnessFlags::Parse({"--help"});
+    EXPECT_FALSE(help.version);
+    for (const char* line : {"exit codes:", "  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  ", "  6  ", "  7  "})
+        EXPECT_NE(help.message.find(line), std::string::npos) << line;
+}
+
 TEST(HarnessFlags, ValuesLandInTheirFields)
 {
     auto p = Engine::HarnessFlags::Parse({"--headless", "--frames", "90", "--fixed-dt", "0.02", "--seed", "7",

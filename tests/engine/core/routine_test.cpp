@@ -70,6 +70,26 @@ INSTANTIATE_TEST_SUITE_P(Clocks, RoutineClockTest,
         ClockCase{"RealTimeRuns", true, 1, true}, ClockCase{"RealTimeIgnoresScale", true, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WorldTest, AHoldStopsGameTimeWhateverTheScale)
+{
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    w->StartCoroutine(w->GameTime_co(0.5f));
+    Engine::Time::HoldGameTime();
+    Engine::Time::HoldGameTime();
+    Engine::Time::SetTimeScale(1);  // a dialog closing puts the scale back: the holds stay
+    Step(0.1, 10);
+    EXPECT_EQ(w->progress, 0);
+    EXPECT_EQ(Engine::Time::deltaTime(), 0.0f);
+    Engine::Time::ReleaseGameTime();
+    Step(0.1, 10);
+    EXPECT_EQ(w->progress, 0) << "one hold is left";
+    Engine::Time::ReleaseGameTime();
+    Engine::Time::ReleaseGameTime();  // one too many does nothing
+    EXPECT_FALSE(Engine::Time::gameTimeHeld());
+    Step(0.1, 10);
+    EXPECT_EQ(w->progress, 1);
+}
+
 TEST_F(WorldTest, RoutineResumesOncePerFrame)
 {
     auto* w = GameObject::Create("w")->AddComponent<Waiter>();

@@ -59,6 +59,22 @@ TEST_F(InputTest, PressAndReleaseWithinOneFrameReadsBothEdgesButNotHeld)
     EXPECT_FALSE(input->KeyHeld(Key::Space));
 }
 
+TEST_F(InputTest, AKeyPressIsTakenOnceAFrame)
+{
+    EXPECT_FALSE(input->TakeKeyPress(Key::Escape)) << "nothing to take";
+    input->InjectKey(Key::Escape, true);
+    Step();
+    EXPECT_TRUE(input->TakeKeyPress(Key::Escape));
+    EXPECT_FALSE(input->TakeKeyPress(Key::Escape)) << "the overlay on top had it";
+    EXPECT_TRUE(input->KeyPressed(Key::Escape));
+    Step();
+    EXPECT_FALSE(input->TakeKeyPress(Key::Escape)) << "held is no new press";
+    input->InjectKey(Key::Escape, false);
+    input->InjectKey(Key::Escape, true);
+    Step();
+    EXPECT_TRUE(input->TakeKeyPress(Key::Escape));
+}
+
 TEST_F(InputTest, KeyboardEventsFromSdlIgnoreRepeatsAndUntrackedKeys)
 {
     input->HandleEvent(KeyEvent(SDL_SCANCODE_LEFT, true));

@@ -104,6 +104,17 @@ TEST_F(InputTest, WindowPointsBecomePixelsOnDenseScreens)
     EXPECT_EQ(touch->Fingers()[0].screenPosition, Vector2(200, 1520));
 }
 
+TEST_F(InputTest, PointsAreMeasuredFromThePlayColumn)
+{
+    // A 1920 × 1080 window shows an 810 × 1080 column 555 pixels from its left edge.
+    Make({810, 1080, 1, 555, 0});
+    input->HandleEvent(MouseButtonEvent(true, 555 + 100, 200));
+    Step();
+    ASSERT_EQ(touch->Fingers().size(), 1u);
+    EXPECT_EQ(touch->Fingers()[0].screenPosition, Vector2(100, 880));
+    EXPECT_EQ(input->NormalizedToScreenPoint(0.5f, 0.5f), Vector2(405, 540));
+}
+
 TEST_F(InputTest, TouchScreenFingersAreRealFingersWithTheirOwnIndices)
 {
     input->HandleEvent(FingerEvent(SDL_FINGERDOWN, 77, 0.25f, 0.75f));

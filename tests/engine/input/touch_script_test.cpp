@@ -145,6 +145,8 @@ TEST_F(TouchScriptTest, ADamagedScriptIsRefusedWithOneErrorNamingIt)
         {"hold on a tap", R"([{"frame":1, "tap":[1,2], "hold":3}])"},
         {"frames on a key", R"([{"frame":1, "key":"Left", "frames":3}])"},
         {"finger on a key", R"([{"frame":1, "key":"Left", "finger":1}])"},
+        {"wheel of text", R"([{"frame":1, "wheel":"up"}])"},
+        {"finger on a wheel", R"([{"frame":1, "wheel":1, "finger":1}])"},
         {"unknown field", R"([{"frame":1, "tap":[1,2], "presure":1}])"},
         {"a good entry then a bad one", R"([{"frame":1, "tap":[1,2]}, {"frame":2, "tap":[1]}])"},
         {"a frame beyond the cap", R"([{"frame":1000001, "tap":[1,2]}])"},
@@ -257,4 +259,17 @@ TEST_F(InstalledInputTest, ADamagedScriptFileLogsOneErrorAndTheRunGoesOn)
     EXPECT_TRUE(Engine::Touch::Current().Fingers().empty());
     Engine::Input::Uninstall();
     Engine::Log::SetEcho(true);
+}
+
+TEST_F(TouchScriptTest, AWheelActionTurnsTheWheelInItsFrame)
+{
+    auto script = TouchScript::Parse(R"([{"frame":2, "wheel":-1.5}])", "wheel");
+    ASSERT_TRUE(script.has_value());
+    touch->InstallScript(std::move(*script));
+    Step();
+    EXPECT_EQ(input->mouseWheel(), 0.0f);
+    Step();
+    EXPECT_EQ(input->mouseWheel(), -1.5f);
+    Step();
+    EXPECT_EQ(input->mouseWheel(), 0.0f);
 }

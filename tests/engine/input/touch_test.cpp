@@ -195,7 +195,7 @@ TEST_F(TouchTest, SubscriptionsEndWithTheirHandles)
         Step();
         EXPECT_EQ(downs, 1);
         Engine::InputSubscription moved = std::move(sub);
-        EXPECT_FALSE(sub.active());
+        EXPECT_FALSE(sub.active());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move): the moved-from state is tested
         EXPECT_TRUE(moved.active());
         touch->InjectFingerDown(1, {2, 2});
         Step();
@@ -277,4 +277,56 @@ TEST_F(TouchTest, GesturesUseUnscaledTimeSoTheyWorkWhilePaused)
     DragFinger({270, 300}, {0, 200}, 6);
     EXPECT_EQ(swipes, 1);
     Engine::Time::SetTimeScale(1);
+}
+
+TEST_F(TouchTest, APressBelongsToTheTopmostLayerThatTakesItUntilItLifts)
+{
+    bool overlayUp = false;
+    touch->SetGuiHitTest([](Vector2 p) { return p.y > 900; });  // a bar of controls at the top
+    Engine::Touch::PressLayer overlay
+        = touch->AddPressLayer(Engine::Touch::OVERLAY_LAYER, [&](Vector2) { return overlayUp; });
+    Engine::Touch::PressLayer panel
+        = touch->AddPressLayer(Engine::Touch::PANEL_LAYER, [](Vector2 p) { return p.x < 50; });
+    ASSERT_NE(overlay.id, panel.id);
+
+    struct Case {
+        const char* name;
+        Vector2 at;
+        bool overlayUp;
+        int owner;
+    };
+    const std::vector<Case> cases = {
+        {"world", {270, 300}, false, Finger::WORLD},
+        {"interface", {270, 950}, false, Finger::INTERFACE},
+        {"panel over the interface", {10, 950}, false, panel.id},
+        {"overlay over everything", {10, 950}, true, overlay.id},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        overlayUp = c.overlayUp;
+        touch->InjectFingerDown(0, c.at);
+        Step();
+        ASSERT_NE(touch->FindFinger(0), nullptr);
+        EXPECT_EQ(touch->FindFinger(0)->owner, c.owner);
+        EXPECT_EQ(touch->FindFinger(0)->reachesWorld(), c.owner == Finger::WORLD);
+        EXPECT_EQ(touch->FingersOwnedBy(c.owner).size(), 1u);
+        // The owner keeps it wherever it goes, and whatever opens meanwhile.
+        overlayUp = !overlayUp;
+        touch->InjectFingerMove(0, {270, 950});
+        Step();
+        EXPECT_EQ(touch->FindFinger(0)->owner, c.owner);
+        touch->InjectFingerUp(0, {10, 300});
+        Step();
+        EXPECT_EQ(touch->FindFinger(0)->owner, c.owner);
+        Step();
+    }
+
+    // A layer that ends takes nothing more.
+    overlayUp = true;
+    EXPECT_TRUE(touch->HasPressLayer(overlay.id));
+    overlay.subscription.Reset();
+    EXPECT_FALSE(touch->HasPressLayer(overlay.id));
+    touch->InjectFingerDown(0, {270, 300});
+    Step();
+    EXPECT_TRUE(touch->FindFinger(0)->reachesWorld());
 }

@@ -1,3 +1,4 @@
+#include "fakes/temp_folder.h"
 #include "engine/log.h"
 #include "engine/url_opener.h"
 
@@ -119,7 +120,7 @@ TEST_F(UrlOpenerTest, TheDesktopOpenerSaysWhenItCannotOpenAPage)
     const std::optional<std::string> driver = savedDriver ? std::optional<std::string>(savedDriver) : std::nullopt;
     ::unsetenv("SDL_VIDEODRIVER");
     UrlOpener::SetHeadless(false);
-    auto bin = std::filesystem::temp_directory_path() / "skyhop_fake_xdg_open";
+    const auto bin = SkyhopTest::UniqueTempPath("skyhop_fake_xdg_open");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(bin);
@@ -135,11 +136,13 @@ TEST_F(UrlOpenerTest, TheDesktopOpenerSaysWhenItCannotOpenAPage)
         ::setenv("PATH", path.c_str(), 1);
         if (c.script) {
             // The opener ran with the address; its end is reported by the time it is seen.
-            for (int i = 0; i < 500 && !std::filesystem::exists(bin / "asked"); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            std::ifstream in(bin / "asked");
+            // The file exists as soon as the shell opens it, before the line is in it.
             std::string asked;
-            std::getline(in, asked);
+            for (int i = 0; i < 1000 && asked.empty(); ++i) {
+                std::ifstream in(bin / "asked");
+                std::getline(in, asked);
+                if (asked.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             EXPECT_EQ(asked, "https://example.org/privacy");
             // The warning comes from the helper that waits for the opener: read it through the
             // log's guarded ring until it is there, then give a wrong second line time to show.
@@ -148,7 +151,7 @@ TEST_F(UrlOpenerTest, TheDesktopOpenerSaysWhenItCannotOpenAPage)
                     if (line.message.find("xdg-open ended") != std::string::npos) return true;
                 return false;
             };
-            for (int i = 0; i < 200 && c.warning && !warned(); ++i)
+            for (int i = 0; i < 1000 && c.warning && !warned(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }

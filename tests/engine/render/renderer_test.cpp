@@ -52,6 +52,44 @@ TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame)
     SDL_FreeSurface(loaded);
 }
 
+TEST_F(RendererTest, AWideTargetDrawsTheWorldInACentredPortraitColumn)
+{
+    Engine::RendererSettings settings;
+    settings.width = 1920;
+    settings.height = 1080;
+    MakeRenderer(settings);
+    auto* s = GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>();
+    s->sprite = Engine::Sprite("square");
+    s->color = Color(1, 0, 0);
+    std::vector<Engine::Vector2> overlaySizes;
+    renderer->AddOverlay([&](Engine::RenderContext& c) {
+        overlaySizes.push_back({float(c.targetWidth()), float(c.targetHeight())});
+        c.FillRect({0, 0, 10, 10}, Color(0, 0, 1)); // the column's top-left corner
+    });
+    ASSERT_NE(Draw(), nullptr);
+    EXPECT_EQ(frame->w, 1920);
+    // The camera sees the 810 × 1080 column, whose centre is the window's.
+    EXPECT_EQ(Engine::Camera::targetWidth(), 810);
+    EXPECT_EQ(Engine::Camera::targetHeight(), 1080);
+    EXPECT_NEAR(camera->aspect(), 0.75f, 1e-4f);
+    EXPECT_TRUE(Near(Pixel(960, 540), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(560, 1070), ToRgba(BACKGROUND))) << "inside the column";
+    EXPECT_FALSE(Near(Pixel(100, 540), ToRgba(BACKGROUND))) << "beside the column: the frame";
+    EXPECT_FALSE(Near(Pixel(1800, 540), ToRgba(BACKGROUND)));
+    ASSERT_EQ(overlaySizes.size(), 1u);
+    EXPECT_EQ(overlaySizes[0], Engine::Vector2(810, 1080));
+    EXPECT_TRUE(Near(Pixel(560, 5), {0, 0, 255, 255})) << "overlays draw in column pixels";
+    EXPECT_FALSE(Near(Pixel(5, 5), {0, 0, 255, 255}));
+}
+
+TEST_F(RendererTest, TheWindowIconIsRenderedFromTheCataloguedPicture)
+{
+    Engine::PictureLoader::SetArtRoot(SKYHOP_SOURCE_DIR "/assets/art");
+    EXPECT_TRUE(Engine::Renderer::SetWindowIcon(nullptr)) << "the game's icon picture renders";
+    Engine::PictureLoader::SetArtRoot(art); // the test pictures have none
+    EXPECT_FALSE(Engine::Renderer::SetWindowIcon(nullptr));
+}
+
 TEST_F(RendererTest, DrawEveryFrameDrawsEachFrameOfTheLoop)
 {
     Engine::RendererSettings settings;

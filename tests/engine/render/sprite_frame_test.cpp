@@ -237,7 +237,7 @@ TEST_F(SpriteFrame, SettledSpriteGetsATextureOfExactlyItsSize)
     SpriteRenderer* s = AddSprite("a", "square", {0.123f, 0});
     s->size = {1.234f, 0.5f};
     Draw();
-    EXPECT_NE(s->texture()->width(), 123);  // while new: a rung of the ladder
+    EXPECT_EQ(s->texture()->width(), 123);  // a first draw: its exact size at once
     Step(1.0 / 30, 4);
     Draw();
     EXPECT_EQ(s->texture()->width(), 123);

@@ -3,6 +3,7 @@
 
 #include "render_fixture.h"
 
+#include "engine/line_breaker.h"
 #include "engine/text_renderer.h"
 
 #include <SDL_ttf.h>
@@ -163,6 +164,71 @@ TEST_F(TextTest, WrapsToTheWidthAtSpacesAndBetweenThaiClusters)
         EXPECT_EQ(joined, expected) << "nothing lost";
     }
     EXPECT_EQ(text.Layout("one\ntwo\n\nfour", style).lines.size(), 4u);
+}
+
+// The lines of `text` at `width`, joined by '|'.
+std::string Lines(TextRenderer& renderer, const std::string& text, TextStyle style, float width)
+{
+    std::string joined;
+    for (const auto& line : renderer.Layout(text, style, width).lines) {
+        if (!joined.empty()) joined += '|';
+        for (const auto& run : line.runs) joined += run.text;
+    }
+    return joined;
+}
+
+TEST_F(TextTest, LinesBreakBetweenWordsByTheLanguagesRules)
+{
+    TextRenderer& text = renderer->text();
+    TextStyle style{.pixelSize = 28};
+    struct Case {
+        const char* language;
+        std::string text;
+        float width;
+        std::vector<std::string> words; // each must stay on one line
+    };
+    const std::vector<Case> cases = {
+        // Thai writes no spaces between words: the dictionary finds them.
+        {"TH", "ความเป็นส่วนตัวของคุณ กดยอมรับเพื่อเล่นต่อ", 150, {"ความ", "ยอมรับ", "เพื่อ"}},
+        {"TH", "ยอมรับ", 400, {"ยอมรับ"}},
+        {"FR", "Politique de confidentialité et conditions", 260, {"confidentialité", "conditions"}},
+        {"RU", "Политика конфиденциальности и условия", 400, {"конфиденциальности", "Политика"}},
+        {"EN", "Terms of Use and Privacy Policy", 180, {"Privacy", "Policy", "Terms"}},
+    };
+    for (const Case& c : cases) {
+        Engine::LineBreaker::SetLanguage(c.language);
+        const std::string lines = Lines(text, c.text, style, c.width);
+        for (const std::string& word : c.words) EXPECT_NE(lines.find(word), std::string::npos) << word << " in " << lines;
+    }
+    // One iterator per language, made once however many texts it breaks.
+    const std::size_t iterators = Engine::LineBreaker::iteratorCount();
+    for (int i = 0; i < 20; ++i) Lines(text, cases[0].text, style, 120);
+    EXPECT_EQ(Engine::LineBreaker::iteratorCount(), iterators);
+    Engine::LineBreaker::SetLanguage("");
+}
+
+TEST_F(TextTest, BestFitShrinksAWordThatCannotFitBeforeCuttingIt)
+{
+    TextRenderer& text = renderer->text();
+    Engine::LineBreaker::SetLanguage("FR");
+    TextStyle style{.pixelSize = 40};
+    const Vector2 box {220, 120};
+    // At 40 pixels the word is wider than the box, and cut it would still fit two lines.
+    EXPECT_TRUE(text.Layout("Confidentialité", style, box.x).brokeInsideWord);
+    int size = text.BestFitSize("Confidentialité", style, box, 12);
+    TextStyle fitted = style;
+    fitted.pixelSize = size;
+    Engine::TextLayout layout = text.Layout("Confidentialité", fitted, box.x);
+    EXPECT_FALSE(layout.brokeInsideWord) << size;
+    EXPECT_EQ(layout.lines.size(), 1u);
+    EXPECT_LE(layout.width, box.x);
+    // A word that cannot fit whole even at the smallest size is cut at that size.
+    fitted.pixelSize = text.BestFitSize("Confidentialitéconfidentialité", style, {60, 200}, 12);
+    EXPECT_EQ(fitted.pixelSize, 12);
+    layout = text.Layout("Confidentialitéconfidentialité", fitted, 60);
+    EXPECT_TRUE(layout.brokeInsideWord);
+    EXPECT_LE(layout.width, 60);
+    Engine::LineBreaker::SetLanguage("");
 }
 
 TEST_F(TextTest, BestFitShrinksUntilItFits)

@@ -57,6 +57,37 @@ TEST_F(DrawingTest, NineSlicingKeepsTheCornersWhateverTheSize)
     EXPECT_LT(edgeMiddle.r + edgeMiddle.g + edgeMiddle.b, 600);
 }
 
+TEST_F(DrawingTest, NineSlicesShowNoSeamsAtAnyScale)
+{
+    // Over black, a seam between two pieces shows as a darker line across the white card.
+    for (float scale : {1.0f, 0.913f, 0.8f, 1.137f, 0.6667f, 1.35f}) {
+        SCOPED_TRACE(scale);
+        auto* rect = Node("panel", {0.5f, 0.5f}, {0.37f, 0.61f}, {403.3f, 287.7f});
+        rect->transform().SetLocalScale({scale, scale});
+        auto* panel = rect->gameObject().AddComponent<Engine::Image>();
+        panel->SetSliced("ui/panel", 56);
+        Draw();
+        const Engine::Rect r = rect->ScreenRect();
+        // Inside the outline and the corners' curve, the card is white all the way across and down.
+        const int inset = static_cast<int>(std::ceil(30 * scale));
+        const int midY = static_cast<int>(960 - (r.y + r.height / 2));
+        const int midX = static_cast<int>(r.x + r.width / 2);
+        int darkColumns = 0, darkRows = 0;
+        for (int x = static_cast<int>(r.x) + inset; x < static_cast<int>(r.x + r.width) - inset; ++x) {
+            Rgba p = Pixel(x, midY);
+            if (p.r + p.g + p.b < 3 * 235) ++darkColumns;
+        }
+        for (int y = static_cast<int>(960 - r.y - r.height) + inset; y < static_cast<int>(960 - r.y) - inset; ++y) {
+            Rgba p = Pixel(midX, y);
+            if (p.r + p.g + p.b < 3 * 235) ++darkRows;
+        }
+        EXPECT_EQ(darkColumns, 0);
+        EXPECT_EQ(darkRows, 0);
+        Engine::GameObject::Destroy(&rect->gameObject());
+        Step();
+    }
+}
+
 TEST_F(DrawingTest, RadialFillSweepsClockwiseFromTheTop)
 {
     auto* rect = Node("ring", {0.5f, 0.5f}, {0, 0}, {200, 200});

@@ -127,6 +127,16 @@ TEST_F(HitTesterTest, AFingerTapClicksAButtonAndShowsThePressedLookMeanwhile)
     rect->gameObject().GetComponent<Engine::CanvasGroup>()->interactable = true;
     TouchTap({270, 480});
     EXPECT_EQ(clicks, 2);
+
+    // A press whose lift never comes (the focus is lost) ends without a click.
+    input->QueuePointerEvent({Engine::PointerSource::Injected, 3, Engine::PointerPhase::Down, {270, 480}});
+    Step();
+    EXPECT_TRUE(button->isPressed());
+    input->QueuePointerEvent({Engine::PointerSource::Injected, 3, Engine::PointerPhase::Cancel, {270, 480}});
+    Step();
+    EXPECT_TRUE(touch->FindFinger(3)->cancelled);
+    EXPECT_FALSE(button->isPressed());
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(HitTesterTest, TogglesFlipOnClickAndCanBeSetSilently)

@@ -105,3 +105,61 @@ TEST_F(RectTransformTest, SafeAreaIsTheWholeScreenUnlessTheNotchIsSimulated)
     Engine::Screen::SetSizeOverride(Vector2 {1080, 1920});
     ExpectRect(Engine::Screen::safeArea(), {0, 68, 1080, 1920 - 68 - 48}, "notch at twice the size");
 }
+
+TEST_F(RectTransformTest, PlayColumnIsPortraitInEveryWindowShape)
+{
+    struct ColumnCase {
+        Vector2 window;
+        Rect column;
+    };
+    const ColumnCase cases[] = {
+        {{540, 960}, {0, 0, 540, 960}},
+        {{360, 640}, {0, 0, 360, 640}},
+        {{768, 1024}, {0, 0, 768, 1024}}, // exactly 3:4: all column
+        {{1080, 2400}, {0, 0, 1080, 2400}}, // taller than 9:16: all column, more sky
+        {{1366, 768}, {395, 0, 576, 768}},
+        {{1920, 1080}, {555, 0, 810, 1080}},
+        {{1, 1}, {0, 0, 1, 1}},
+    };
+    for (const ColumnCase& c : cases) {
+        std::string what = std::to_string(int(c.window.x)) + "x" + std::to_string(int(c.window.y));
+        ExpectRect(Engine::Screen::ColumnOf(c.window), c.column, what.c_str());
+        Engine::Screen::SetSizeOverride(c.window);
+        EXPECT_EQ(Engine::Screen::width(), int(c.column.width)) << what;
+        EXPECT_EQ(Engine::Screen::height(), int(c.column.height)) << what;
+        EXPECT_EQ(Engine::Screen::windowWidth(), int(c.window.x)) << what;
+    }
+    // The notch insets the column, scaled by the column's width, not the window's.
+    Engine::Screen::SetSizeOverride(Vector2 {1920, 1080});
+    Engine::Screen::SetSimulatedNotch(true);
+    const float k = 810.0f / 540;
+    ExpectRect(Engine::Screen::safeArea(), {0, 34 * k, 810, 1080 - 58 * k}, "notch in the column");
+}
+
+TEST_F(RectTransformTest, ExpandingCanvasFitsTheReferenceBothWays)
+{
+    struct ScaleCase {
+        Vector2 screen;
+        float scale;
+    };
+    // The smaller of the width and height fits: the whole 540 × 960 reference is always inside.
+    const ScaleCase cases[] = {
+        {{540, 960}, 1},
+        {{360, 640}, 360.0f / 540},
+        {{768, 1024}, 1024.0f / 960},
+        {{1080, 2400}, 2},
+        {{576, 768}, 0.8f},
+        {{810, 1080}, 1.125f},
+    };
+    for (const ScaleCase& c : cases) {
+        float s = Engine::Canvas::ScaleFactorFor({540, 960}, Engine::ScreenMatchMode::Expand, 0, c.screen);
+        EXPECT_NEAR(s, c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_GE(c.screen.x / s, 540 - 1e-2f);
+        EXPECT_GE(c.screen.y / s, 960 - 1e-2f);
+    }
+    canvas->screenMatchMode = Engine::ScreenMatchMode::Expand;
+    Engine::Screen::SetSizeOverride(Vector2 {1920, 1080}); // a 810 × 1080 column
+    EXPECT_NEAR(canvas->scaleFactor(), 1.125f, 1e-4f);
+    EXPECT_NEAR(canvas->size().x, 720, 1e-2f);
+    EXPECT_NEAR(canvas->size().y, 960, 1e-2f);
+}

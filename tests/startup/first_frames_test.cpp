@@ -1,0 +1,104 @@
+// First frames cost no more than the others: drawing every frame as a window does, the level's
+// pictures are rasterised while it loads under the logo, so its first frames of play rasterise
+// nothing new, and the privacy dialog's pictures are rasterised once, at their final size,
+// however many frames its scale-in takes.
+
+#include "startup_fixture.h"
+
+#include "startup/privacy_dialog.h"
+#include "startup/startup_templates.h"
+
+#include "engine/image.h"
+#include "engine/texture_cache.h"
+
+#include <map>
+#include <optional>
+
+namespace {
+
+using namespace StartupTests;
+using Core::Notifications::NotificationType;
+
+class FirstFrames : public StartupFixture {
+protected:
+    FirstFrames() { drawEveryFrame = true; }
+
+    std::size_t Rasterised() { return renderer->textures().rasterised(); }
+};
+
+TEST_F(FirstFrames, TheFirstPresentShowsTheSplashPictureRasterisedOnceForTheWholeStart)
+{
+    Startup::ShowLaunchPicture();
+    EXPECT_EQ(renderer->framesDrawn(), 1) << "presented at once, before the application starts";
+    SDL_Surface* launch = renderer->CaptureFrame();
+    ASSERT_NE(launch, nullptr);
+    Boot();
+    ASSERT_TRUE(StepUntil([&] { return Engine::GameObject::Find("SplashScreen") != nullptr; }));
+    Step(3);
+    // The splash shows the very picture the window opened with.
+    ASSERT_NE(Draw(), nullptr);
+    int differing = 0;
+    for (int y = 0; y < 960; y += 8)
+        for (int x = 0; x < 540; x += 8) {
+            Uint32 a = static_cast<const Uint32*>(launch->pixels)[y * launch->pitch / 4 + x];
+            Uint32 b = static_cast<const Uint32*>(frame->pixels)[y * frame->pitch / 4 + x];
+            bool logo = y > 960 - 630 - 140 && y < 960 - 630 + 140;  // the splash adds its logo
+            if (!logo && a != b) ++differing;
+        }
+    SDL_FreeSurface(launch);
+    EXPECT_EQ(differing, 0);
+    Uint32 corner = static_cast<const Uint32*>(frame->pixels)[0];
+    EXPECT_NE(corner & 0xffffff, 0u) << "not black";
+    EXPECT_EQ(renderer->textures().RasterisedOf(Startup::SPLASH_PICTURE), 1);
+}
+
+TEST_F(FirstFrames, ALevelsFirstFramesRasteriseNothingAfterItsLoad)
+{
+    Engine::SceneManager::Register(Core::Services::Scenes::GAME, "Game", BuildGameScene);
+    RecordConsent();
+    Boot();
+    // What had been rasterised by the first frame drawn after the level's load (the load asks
+    // for its pictures in the next render phase; that frame is under the logo).
+    int framesSinceLoad = -1;
+    std::optional<std::map<std::string, int, std::less<>>> atLoad;
+    Core::App::Instance->Subscribe(NotificationType::LevelLoaded,
+        Core::Notifications::NotificationHandler::Function([&](auto, const auto&) { framesSinceLoad = 0; }));
+    ASSERT_TRUE(StepUntil([&] {
+        if (framesSinceLoad >= 0 && ++framesSinceLoad == 2) atLoad = renderer->textures().rasterisedPictures();
+        return fadedCount > 0;
+    }));
+    ASSERT_TRUE(atLoad.has_value());
+    // The logo's fade and the first second and a half of play.
+    Step(45);
+    for (const auto& [picture, count] : renderer->textures().rasterisedPictures()) {
+        auto before = atLoad->find(picture);
+        EXPECT_EQ(count, before == atLoad->end() ? 0 : before->second) << picture;
+    }
+}
+
+TEST_F(FirstFrames, ADialogsScaleInRasterisesEachPictureOnce)
+{
+    Boot();
+    auto shown = [&] {
+        auto* d = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
+        return d && d->viewGroup->alpha == 1 && d->gameObject().transform().localScale().x == 1;
+    };
+    int scaling = 0;
+    ASSERT_TRUE(StepUntil([&] {
+        auto* d = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
+        if (d && d->gameObject().transform().localScale().x < 1) ++scaling;
+        return shown();
+    }));
+    Step(5);
+    EXPECT_GT(scaling, 5) << "the dialog scaled in over several drawn frames";
+    auto* dialog = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
+    ASSERT_NE(dialog, nullptr);
+    std::map<std::string, int> images;
+    for (Engine::Image* image : dialog->gameObject().GetComponentsInChildren<Engine::Image>())
+        if (!image->picture.empty()) ++images[image->picture];
+    ASSERT_FALSE(images.empty());
+    for (const auto& [picture, count] : images)
+        EXPECT_EQ(renderer->textures().RasterisedOf(picture), 1) << picture << " (" << count << " images)";
+}
+
+}  // namespace
