@@ -1,8 +1,10 @@
 #include "game_registry.h"
 
 #include "core/app.h"
+#include "core/services/i_dialogs_service.h"
 #include "core/services/scenes.h"
 #include "devtools/debug_tools.h"
+#include "game/climb_controller.h"
 #include "game/endless_course.h"
 #include "game/gameplay_fixture.h"
 #include "game/gameplay_templates.h"
@@ -10,6 +12,8 @@
 #include "integration/subsystem/integration_subsystem.h"
 #include "tools/runtime/autoplay.h"
 #include "tools/runtime/harness_summary.h"
+#include "startup/game_loader.h"
+#include "startup/loading_logo.h"
 #include "startup/startup_scenes.h"
 #include "startup/startup_templates.h"
 #include "startup/window_mode.h"
@@ -45,6 +49,8 @@ constexpr int GAME_SCENE = Core::Services::Scenes::GAME;
 constexpr int GALLERY_SCENE = 100;
 constexpr int FIXTURE_SCENE = 101;
 constexpr int ENDLESS_SCENE = 102;
+// The climb, a mode of the game reached from the game screen (and with --scene climb).
+constexpr int CLIMB_SCENE = 103;
 
 // The game scene with its HUD, and the developer tools of development builds once injection
 // works there.
@@ -53,6 +59,29 @@ void BuildGameSceneWithTools()
     BuildGameScene();
     Engine::GameObject::Create("GameScreenHost")->AddComponent<UI::GameScreenHost>();
     if (!Engine::GameObject::Find("DebugPanel")) DebugTools::CreateObject();
+}
+
+// The climb's start: reached from the game the settings are there already; started straight
+// into it, it makes the development settings first.
+void BuildClimbSceneStart()
+{
+    if (!Engine::GameObject::Find("Settings")) BuildDevelopmentSettings();
+}
+
+// The climb's HUD, once injection works. Started straight into the climb, there is no
+// interface yet: it is built as the game loader builds it.
+void BuildClimbScreen()
+{
+    auto* dialogs = Core::App::Get<Core::Services::IDialogsService>();
+    if (dialogs && !dialogs->GetScreensRootTransform()) {
+        Engine::GameObject* container = Engine::GameObject::Create("GameContainer");
+        container->DontDestroyOnLoad();
+        InstallViewsContainer(UI::VIEWS_CONTAINER_TEMPLATE, container, dialogs);
+    }
+    Engine::GameObject* object = Engine::GameObject::Create("ClimbScreenHost");
+    object->SetActive(false);  // the host wakes with its template set
+    object->AddComponent<UI::GameScreenHost>()->templateName = UI::CLIMB_SCREEN_TEMPLATE;
+    object->SetActive(true);
 }
 
 }  // namespace
@@ -96,6 +125,7 @@ int RegisterGame(Engine::Runtime& runtime)
     // The development scenes play with the game's sounds and dialogs.
     RegisterGameplayFixtureScene(FIXTURE_SCENE, BuildDevelopmentSettings);
     RegisterEndlessScene(ENDLESS_SCENE, BuildDevelopmentSettings);
+    RegisterClimbScene(CLIMB_SCENE, BuildClimbSceneStart, BuildClimbScreen);
 
     InstallHarnessSummary(runtime);
     if (options.autoplay) InstallAutoplayBot(runtime);

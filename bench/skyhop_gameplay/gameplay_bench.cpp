@@ -8,6 +8,7 @@
 #include "goals.h"
 #include "booted_game.h"
 #include "bot_bench.h"
+#include "climb_bench.h"
 #include "drawn_frame_bench.h"
 #include "level_bench.h"
 #include "level_frames_bench.h"
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <utility>
@@ -187,6 +189,11 @@ int main(int argc, char** argv)
     }
     Engine::Log::SetEcho(false);
     Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
+    // "bench_skyhop_gameplay climb": the climb's benchmarks alone.
+    if (argc > 1 && std::string_view(argv[1]) == "climb") {
+        RunClimbBenchmarks();
+        return Goals::ExitCode();
+    }
     Scene layout = MakeLayout();
     double stepsPerFrame = 0;
     double game = GameFrameMicros(layout, stepsPerFrame);
@@ -200,5 +207,6 @@ int main(int argc, char** argv)
     std::vector<std::pair<int, int>> frameTextures = RunDrawnFrameBenchmarks();
     RunLevelFramesBenchmarks(argv[0], frameTextures);
     RunBotBenchmarks();
+    RunClimbBenchmarks();
     return Goals::ExitCode();
 }

@@ -62,6 +62,7 @@ void LocalGameServices::Authenticate(SignInInteractivity, SignInCallback callbac
         _signedIn = status == SignInStatus::Success;
         if (_signedIn)
             Engine::Log::Info("[GameServices] Signed in as the local player {}", _settings.player.displayName);
+        if (_signedIn) _rivalsSeeded.clear();
         else
             Engine::Log::Info("[GameServices] Sign-in failed: {} (development setting)", SignInStatusName(status));
     }
@@ -82,6 +83,7 @@ void LocalGameServices::ReportScore(std::int64_t score, const std::string& leade
     } else if (leaderboardId.empty()) {
         Engine::Log::Warning("[GameServices] Score report refused: no leaderboard id");
     } else {
+        SeedRivals(leaderboardId);
         SubmitResult result
             = store().Submit(leaderboardId, _settings.player, score, Engine::Time::UtcNowMilliseconds());
         success = result != SubmitResult::Failed;
@@ -91,12 +93,26 @@ void LocalGameServices::ReportScore(std::int64_t score, const std::string& leade
     if (callback) callback(success);
 }
 
+void LocalGameServices::SeedRivals(const std::string& leaderboardId)
+{
+    if (leaderboardId.empty() || _rivalsSeeded.count(leaderboardId)) return;
+    _rivalsSeeded.insert(leaderboardId);
+    for (std::size_t i = 0; i < _settings.rivals.size(); ++i) {
+        const LocalGameServicesSettings::Rival& rival = _settings.rivals[i];
+        const Player player{"rival-" + std::to_string(i + 1), rival.name};
+        if (player.id == _settings.player.id) continue;
+        // Long ago, so the local player's equal score is the later one.
+        store().Submit(leaderboardId, player, rival.score, 0);
+    }
+}
+
 void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId)
 {
     if (!_signedIn) {
         Engine::Log::Warning("[GameServices] Leaderboard screen refused: no player is signed in");
         return;
     }
+    SeedRivals(leaderboardId);
     LeaderboardView view;
     view.top = store().Top(leaderboardId, SHOWN_ENTRIES);
     view.player = store().EntryOf(leaderboardId, _settings.player.id);

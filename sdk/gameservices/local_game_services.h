@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 
 namespace Sdk::GameServices {
 
@@ -50,6 +51,9 @@ public:
     LeaderboardOverlay& overlay() { return _overlay; }
 
 private:
+    // Puts the settings' rivals on the board, once per sign-in.
+    void SeedRivals(const std::string& leaderboardId);
+
     LocalGameServicesSettings _settings;
     bool _settingsFromFile;
     std::filesystem::path _storeFile;
@@ -58,6 +62,7 @@ private:
     bool _activated = false;
     bool _signedIn = false;
     int _signInAttempts = 0;
+    std::set<std::string> _rivalsSeeded;
 };
 
 } // namespace Sdk::GameServices

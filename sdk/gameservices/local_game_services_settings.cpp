@@ -28,17 +28,27 @@ std::optional<SignInStatus> ParseSignInStatus(std::string_view name)
     return std::nullopt;
 }
 
+std::vector<LocalGameServicesSettings::Rival> LocalGameServicesSettings::DefaultRivals()
+{
+    return {{"Mika", 1250}, {"Juno", 980}, {"Pip", 760}, {"Sora", 610}, {"Kenji", 480}, {"Lumi", 390},
+        {"Otto", 300}, {"Rin", 220}, {"Bea", 150}, {"Taro", 90}, {"Nell", 45}, {"Yuki", 12}};
+}
+
 LocalGameServicesSettings LocalGameServicesSettings::Load(const std::filesystem::path& file)
 {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return {};
+    if (!std::filesystem::exists(file, ec)) {
+        LocalGameServicesSettings settings;
+        settings.rivals = DefaultRivals();
+        return settings;
+    }
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         Engine::Log::Error("[GameServices] {} is not a JSON object; using the default local player", file.string());
-        return {};
+        return FromJson(nlohmann::json::object(), file.string());
     }
     return FromJson(json, file.string());
 }
@@ -46,6 +56,7 @@ LocalGameServicesSettings LocalGameServicesSettings::Load(const std::filesystem:
 LocalGameServicesSettings LocalGameServicesSettings::FromJson(const nlohmann::json& json, std::string_view source)
 {
     LocalGameServicesSettings settings;
+    settings.rivals = DefaultRivals();
     auto text = [&](const char* key, std::string& field) {
         auto it = json.find(key);
         if (it == json.end()) return true;
@@ -64,6 +75,24 @@ LocalGameServicesSettings LocalGameServicesSettings::FromJson(const nlohmann::js
                 parsed.signInResult = *status;
             else
                 ok = false;
+        }
+    }
+    if (ok) {
+        auto it = json.find("rivals");
+        if (it != json.end()) {
+            ok = it->is_array();
+            std::vector<Rival> rivals;
+            for (const nlohmann::json& rival : ok ? *it : nlohmann::json::array()) {
+                auto name = rival.is_object() ? rival.find("name") : rival.end();
+                auto score = rival.is_object() ? rival.find("score") : rival.end();
+                if (!rival.is_object() || name == rival.end() || !name->is_string() || name->get<std::string>().empty()
+                    || score == rival.end() || !score->is_number_integer() || score->get<std::int64_t>() < 0) {
+                    ok = false;
+                    break;
+                }
+                rivals.push_back({name->get<std::string>(), score->get<std::int64_t>()});
+            }
+            if (ok) parsed.rivals = std::move(rivals);
         }
     }
     if (!ok) {

@@ -6,7 +6,8 @@ namespace UI {
 namespace {
 
 constexpr std::array<std::string_view, 10> NAMES = {"PrivacyDialog", "ConfirmDialog", "PauseDialog", "LoseDialog",
-    "NoInternet", "LevelsMenu", "VictoryDialog", "DevelopSettingsDialog", "RateUsDialog", "AccessibilityDialog"};
+    "NoInternet", "LevelsMenu", "VictoryDialog", "DevelopSettingsDialog", "RateUsDialog", "AccessibilityDialog",
+    "ClimbResult"};
 
 }  // namespace
 

@@ -18,6 +18,7 @@ enum class ViewName : std::int32_t {
     DevelopSettingsDialog = 7,
     RateUsDialog = 8,
     AccessibilityDialog = 9,
+    ClimbResult = 10,
 };
 
 std::string_view EnumName(ViewName name);

@@ -33,7 +33,7 @@ constexpr const char* DEFAULT_CATALOGUE = "templates/level_objects_database.json
 void EndlessCourse::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const
 {
     DIBehaviour::DeclareInjections(inject);
-    inject.Field(&EndlessCourse::_gameSettings);
+    inject.ProtectedField(&EndlessCourse::_gameSettings);  // the climb is built on this course
 }
 
 void EndlessCourse::OnAppInitialized()
@@ -136,6 +136,7 @@ void EndlessCourse::StartCourse()
     generator->SetReferences(_database, player, _levelController.Get());
     generator->SetCamera(camera->Camera());
     if (seed) generator->SetSeed(*seed + static_cast<std::uint64_t>(_restarts));
+    SetUpGenerator(*generator);
     object->SetActive(true);
     _generatorObject = object;
     _generator = generator;
@@ -151,6 +152,11 @@ void EndlessCourse::StartCourse()
 void EndlessCourse::OnPlayerDied(NotificationType, const NotificationParamsPtr&)
 {
     ++_deaths;
+    OnCourseLost();
+}
+
+void EndlessCourse::OnCourseLost()
+{
     if (_restarting) return;
     _restarting = true;
     StartCoroutine(Restart_co());

@@ -55,6 +55,12 @@ public:
 
 protected:
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override;
+    // What a death leads to: here a fresh course after RESTART_DELAY (a mode of its own ends its run).
+    virtual void OnCourseLost();
+    // Tunes the generator of each new course before it lays out its first rows.
+    virtual void SetUpGenerator(LevelGenerator&) { }
+
+    Core::Settings::GameSettings* gameSettings() const { return _gameSettings; }
 
 private:
     void EnsurePlayfieldSettings();

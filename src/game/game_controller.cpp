@@ -178,18 +178,20 @@ void GameController::LoadLevel(int level)
     CurrentGameState = GameState::Playing;
 }
 
-void GameController::ShowInterstitialBetweenLevels()
+void GameController::ShowInterstitialBetweenLevels() { ShowLevelInterstitial(_playerDataService, AdsService()); }
+
+void GameController::ShowLevelInterstitial(Core::Services::IPlayerDataService* playerData, Integration::Ads::IAdsService* ads)
 {
-    if (!_playerDataService) return;
+    if (!playerData) return;
     bool unlocked = false;
     try {
-        unlocked = _playerDataService->IsLevelComplete(INTERSTITIAL_FROM_LEVEL);
+        unlocked = playerData->IsLevelComplete(INTERSTITIAL_FROM_LEVEL);
     } catch (const std::out_of_range&) {
         unlocked = false;
     }
     if (!unlocked) return;
     // The request never holds the load up: the ad, when one shows, plays over the new level.
-    if (auto* ads = AdsService()) ads->ShowVideo(false, INTERSTITIAL_PLACEMENT, nullptr, false);
+    if (ads) ads->ShowVideo(false, INTERSTITIAL_PLACEMENT, nullptr, false);
 }
 
 void GameController::OnLoadLevel(NotificationType, const NotificationParamsPtr& params)
@@ -212,7 +214,9 @@ void GameController::OnLoadNextLevel(NotificationType, const NotificationParamsP
 
 // ---- Runs ----------------------------------------------------------------------------------
 
-void GameController::OnLoadingLogoFaded(NotificationType, const NotificationParamsPtr&)
+void GameController::OnLoadingLogoFaded(NotificationType, const NotificationParamsPtr&) { StartRun(); }
+
+void GameController::StartRun()
 {
     Dispatch(NotificationType::UiBlockingOperationEnd);
     if (Player* player = _player.Get()) player->StartPlayer();

@@ -67,11 +67,18 @@ public:
     // and the bottom line follows the new view's height.
     void Update() override;
 
+    // Starts the hero on the loaded level, as the loading logo's fade does at start-up (a game
+    // scene entered again from the climb has no logo to wait for).
+    void StartRun();
     // Loads level index `level` (unwrapped) and starts playing it.
     void LoadLevel(int level);
     // GameSettings.BottomLine = CameraHeight − ViewportToUnits(BOTTOM_STRIP), 0.859375 × CameraHeight.
     void UpdateBottomLine();
     static float ComputeBottomLine(const CameraController& camera);
+    // The interstitial a level load asks for once the fourth level has been won (the ads
+    // service's pacing decides whether one shows); the climb's retry follows the same rule.
+    static void ShowLevelInterstitial(Core::Services::IPlayerDataService* playerData,
+        Orbel::Client::Integration::Runtime::Ads::IAdsService* ads);
     // The advertisement callbacks, callable directly.
     void BlockUIWhilePlayingAd();
     void UnlockUIAfterPlayingAd();

@@ -12,7 +12,9 @@
 #include "engine/random.h"
 #include "engine/templates.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 void LevelGenerator::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const
@@ -47,6 +49,7 @@ void LevelGenerator::OnAppInitialized()
 {
     DIBehaviour::OnAppInitialized();
     _levelObjects.clear();
+    _plainBelow = {0.0f};
     if (!_camera) _camera = Engine::Camera::main();
     if (!_gameSettings || _gameSettings->platformsGap <= 0 || _gameSettings->levelWidth <= 0)
         Engine::Log::Error("[LevelGenerator] The game settings give no playfield width or row gap; no course is laid out");
@@ -112,14 +115,14 @@ void LevelGenerator::Generate(int reachedLevel)
     }
 }
 
-std::int32_t LevelGenerator::GetLevelMask(int width)
+std::int32_t LevelGenerator::GetLevelMask(int width, float occupancy)
 {
     if (width <= 0 || width > 31) return 0;
     std::int32_t mask = 0;
     // The first draw decides the highest cell; each later one is shifted in below it.
     for (int i = 0; i < width; ++i) {
         mask <<= 1;
-        if (Draw() <= OCCUPIED_CHANCE) mask |= 1;
+        if (Draw() <= occupancy) mask |= 1;
     }
     if (mask == 0) {
         int cell = static_cast<int>(Draw() * static_cast<float>(width));
@@ -154,6 +157,70 @@ Engine::GameObject* LevelGenerator::CreateObject(LevelObjectId id, Engine::Vecto
     return object;
 }
 
+namespace {
+
+// One object of a row as drawn: the cell's platform and the enemy drawn with it.
+struct PlannedCell {
+    int cell = 0;
+    LevelObjectId kind = LevelObjectId::Platform;
+    std::optional<LevelObjectId> enemy;
+    bool lowEnemy = false;
+};
+
+float CellX(int cell, bool odd, float cellWidth)
+{
+    float x = cellWidth * static_cast<float>(cell - 2);
+    if (odd) x += cellWidth * 0.5f;
+    return x;
+}
+
+float DistanceToNearest(float x, const std::vector<float>& xs)
+{
+    float best = INFINITY;
+    for (float other : xs) best = std::min(best, std::fabs(x - other));
+    return best;
+}
+
+// A row with no plain platform within `reach` of a plain platform below gets one: its nearest
+// occupied cell within reach turns plain, or else the free cell nearest to one below is added.
+void KeepWithinReach(std::vector<PlannedCell>& row, bool odd, float cellWidth, int width, float reach,
+    const std::vector<float>& below)
+{
+    if (!std::isfinite(reach) || below.empty()) return;
+    auto distance = [&](int cell) { return DistanceToNearest(CellX(cell, odd, cellWidth), below); };
+    for (const PlannedCell& planned : row)
+        if (planned.kind == LevelObjectId::Platform && distance(planned.cell) <= reach) return;
+    PlannedCell* nearest = nullptr;
+    float best = INFINITY;
+    for (PlannedCell& planned : row) {
+        const float d = distance(planned.cell);
+        if (d <= reach && d < best) {
+            best = d;
+            nearest = &planned;
+        }
+    }
+    if (nearest) {
+        nearest->kind = LevelObjectId::Platform;
+        return;
+    }
+    int freeCell = -1;
+    best = INFINITY;
+    for (int c = 0; c < width; ++c) {
+        const bool taken = std::any_of(row.begin(), row.end(), [c](const PlannedCell& p) { return p.cell == c; });
+        if (!taken && distance(c) < best) {
+            best = distance(c);
+            freeCell = c;
+        }
+    }
+    if (freeCell < 0) return;
+    auto at = std::find_if(row.begin(), row.end(), [freeCell](const PlannedCell& p) { return p.cell > freeCell; });
+    PlannedCell added;
+    added.cell = freeCell;
+    row.insert(at, added);
+}
+
+}  // namespace
+
 void LevelGenerator::GenerateLevel(int levels)
 {
     if (!_gameSettings || !_database || _gameSettings->platformsGap <= 0 || _gameSettings->levelWidth <= 0) return;
@@ -161,43 +228,49 @@ void LevelGenerator::GenerateLevel(int levels)
     for (int r = _generatedLevel + 1; r <= _generatedLevel + levels; ++r) {
         const bool odd = r % 2 != 0;
         const int width = odd ? WIDTH - 1 : WIDTH;
-        const std::int32_t mask = GetLevelMask(width);
+        const float y = _gameSettings->platformsGap * static_cast<float>(r);
+        const Chances chances = _chances ? _chances(y) : Chances{};
+        const std::int32_t mask = GetLevelMask(width, chances.occupancy);
         std::vector<int> cells;
         for (int c = 0; c < width; ++c)
             if (mask & (1 << c)) cells.push_back(c);
 
+        std::vector<PlannedCell> row;
         bool plainPlaced = false;
         bool trampolinePlaced = false;
         bool enemyPlaced = false;
-        const float y = _gameSettings->platformsGap * static_cast<float>(r);
         for (std::size_t k = 0; k < cells.size(); ++k) {
-            float x = cellWidth * static_cast<float>(cells[k] - 2);
-            if (odd) x += cellWidth * 0.5f;
-
+            PlannedCell planned;
+            planned.cell = cells[k];
             const float p = Draw();
-            LevelObjectId kind;
             if (k + 1 == cells.size() && !plainPlaced) {
-                kind = LevelObjectId::Platform;
-            } else if (p > TRAMPOLINE_DRAW && !trampolinePlaced) {
-                kind = LevelObjectId::PlatformTrampoline;
+                planned.kind = LevelObjectId::Platform;
+            } else if (p > chances.trampoline && !trampolinePlaced) {
+                planned.kind = LevelObjectId::PlatformTrampoline;
                 trampolinePlaced = true;
-            } else if (p > BROKEN_DRAW) {
-                kind = LevelObjectId::PlatformBroken;
+            } else if (p > chances.broken) {
+                planned.kind = LevelObjectId::PlatformBroken;
             } else {
-                kind = LevelObjectId::Platform;
+                planned.kind = LevelObjectId::Platform;
                 plainPlaced = true;
             }
-            CreateObject(kind, {x, y});
-
-            if (cells.size() >= 2 && !enemyPlaced) {
-                if (Draw() > ENEMY_DRAW) {
-                    const float enemyY = Draw() > 0.5f ? y - LOW_ENEMY_OFFSET : y;
-                    const LevelObjectId enemy = Draw() > 0.5f ? LevelObjectId::EnemyNinja1 : LevelObjectId::EnemyNinja2;
-                    CreateObject(enemy, {x, enemyY});
-                    enemyPlaced = true;
-                }
+            if (cells.size() >= 2 && !enemyPlaced && Draw() > chances.enemy) {
+                planned.lowEnemy = Draw() > 0.5f;
+                planned.enemy = Draw() > 0.5f ? LevelObjectId::EnemyNinja1 : LevelObjectId::EnemyNinja2;
+                enemyPlaced = true;
             }
+            row.push_back(planned);
         }
+        KeepWithinReach(row, odd, cellWidth, width, _reach, _plainBelow);
+
+        std::vector<float> plain;
+        for (const PlannedCell& planned : row) {
+            const float x = CellX(planned.cell, odd, cellWidth);
+            CreateObject(planned.kind, {x, y});
+            if (planned.kind == LevelObjectId::Platform) plain.push_back(x);
+            if (planned.enemy) CreateObject(*planned.enemy, {x, planned.lowEnemy ? y - LOW_ENEMY_OFFSET : y});
+        }
+        _plainBelow = std::move(plain);
     }
 }
 

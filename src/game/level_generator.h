@@ -17,6 +17,10 @@
 // first-out queue, so the bottom rows leave first: at each new best row, objects from the head of
 // the queue whose position is below the camera's bottom edge are destroyed.
 //
+// The four chances above are the default; SetChances gives them by height (the climb's rising
+// difficulty), and SetReach keeps a plain platform of every row within the hero's sideways reach
+// of one in the row below (row 0: the start at x = 0).
+//
 // Random numbers come from the engine's generator unless SetSeed (a generator of its own) or
 // SetRandomSource (tests: scripted draws) says otherwise. Draws in [0, 1].
 
@@ -28,6 +32,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -61,6 +66,18 @@ public:
     // A uniform draw in [0, 1].
     using UniformSource = std::function<float()>;
 
+    // The four chances a row is drawn with: a cell is occupied for a draw up to `occupancy`; an
+    // occupied cell holds a trampoline for a draw above `trampoline`, else a broken platform above
+    // `broken`; a row of two platforms or more gets an enemy for a draw above `enemy`.
+    struct Chances {
+        float occupancy = OCCUPIED_CHANCE;
+        float trampoline = TRAMPOLINE_DRAW;
+        float broken = BROKEN_DRAW;
+        float enemy = ENEMY_DRAW;
+    };
+    // The chances for the row at a height (world units). Unset: the constants above everywhere.
+    using ChancesSource = std::function<Chances(float height)>;
+
     // Scene references, set before the component wakes (on an inactive object) or right after
     // it was added. The level controller is optional: generated enemies join its list.
     void SetReferences(LevelObjectsDatabase* database, Player* player, LevelController* levelController = nullptr);
@@ -68,6 +85,12 @@ public:
     void SetRandomSource(UniformSource source) { _uniform = std::move(source); }
     // Draws from a generator of its own, seeded: the same seed gives the same course.
     void SetSeed(std::uint64_t seed);
+    void SetChances(ChancesSource chances) { _chances = std::move(chances); }
+    // The farthest sideways step (world units, centre to centre) from a plain platform to a plain
+    // platform of the row above that the hero is sure to make. A row with no plain platform that
+    // close to one of the row below has its nearest occupied cell made plain, or gets one more
+    // cell. Unset (infinite): every plain platform counts.
+    void SetReach(float reach) { _reach = reach; }
 
     void OnAppInitialized() override;
     void Update() override;
@@ -82,7 +105,7 @@ public:
     // Lays out rows _generatedLevel + 1 … _generatedLevel + levels (leaves _generatedLevel alone).
     void GenerateLevel(int levels);
     // Bit c set: cell c of a `width`-cell row holds a platform. Never 0.
-    std::int32_t GetLevelMask(int width);
+    std::int32_t GetLevelMask(int width, float occupancy = OCCUPIED_CHANCE);
     // Destroys queued objects, from the head, while they lie below the camera's bottom edge.
     void RemoveOldPlatforms();
     // Destroys every object of the course (a development scene's restart).
@@ -117,6 +140,10 @@ private:
     std::vector<Engine::WeakRef<MovingEnemy>> _unstarted;
     Engine::WeakRef<Engine::Camera> _camera;
     UniformSource _uniform;
+    ChancesSource _chances;
+    float _reach = INFINITY;
+    // The plain platforms' x of the highest row laid out (row 0: the hero's start, under it).
+    std::vector<float> _plainBelow{0.0f};
     std::shared_ptr<std::mt19937_64> _ownGenerator;
     bool _reportedMissingKind = false;
 };

@@ -89,25 +89,31 @@ Engine::Routine GameLoader::Loading_co()
     else ShowGDPR();
 }
 
-void GameLoader::BuildInterfaceRoot()
+UI::ViewsContainer* InstallViewsContainer(
+    const std::string& templateName, Engine::GameObject* parent, Core::Services::IDialogsService* dialogs)
 {
-    Engine::GameObject* root = Engine::Templates::Instantiate(viewsContainerTemplate, _gameContainer.Get());
+    Engine::GameObject* root = Engine::Templates::Instantiate(templateName, parent);
     UI::ViewsContainer* container = root ? root->GetComponent<UI::ViewsContainer>() : nullptr;
     if (!container) {
-        Engine::Log::Error("[GameLoader] The views container template \"{}\" has no ViewsContainer", viewsContainerTemplate);
-        return;
+        Engine::Log::Error("[GameLoader] The views container template \"{}\" has no ViewsContainer", templateName);
+        return nullptr;
     }
     root->SetName("ViewsContainer");
-    _viewsContainer = container;
-    SetViewsContainerOrder(VIEWS_CONTAINER_ORDER);
-    if (!_dialogsService) return;
-    if (auto* rect = root->GetComponent<Engine::RectTransform>()) _dialogsService->SetDialogsRootSize(rect->size());
-    _dialogsService->SetScreensRootTransform(container->ScreensLayer.Get())
+    if (Engine::Canvas* canvas = root->GetComponent<Engine::Canvas>()) canvas->sortingOrder = GameLoader::VIEWS_CONTAINER_ORDER;
+    if (!dialogs) return container;
+    if (auto* rect = root->GetComponent<Engine::RectTransform>()) dialogs->SetDialogsRootSize(rect->size());
+    dialogs->SetScreensRootTransform(container->ScreensLayer.Get())
         .SetWidgetsRootTransform(container->WidgetsLayer.Get())
         .SetDialogsRootTransform(container->DialogsLayer.Get())
         .SetLoaderRootTransform(container->LoaderLayer.Get())
         .SetLockerRootTransform(container->LockerLayer.Get());
-    _dialogsService->SetRaycaster(container->Raycaster.Get());
+    dialogs->SetRaycaster(container->Raycaster.Get());
+    return container;
+}
+
+void GameLoader::BuildInterfaceRoot()
+{
+    _viewsContainer = InstallViewsContainer(viewsContainerTemplate, _gameContainer.Get(), _dialogsService);
 }
 
 void GameLoader::ShowGDPR()

@@ -89,3 +89,8 @@ private:
     Engine::WeakRef<UI::ViewsContainer> _viewsContainer;
     bool _startedUp = false;
 };
+
+// Builds the interface's root from `templateName` under `parent` (layers for screens, widgets,
+// dialogs, the loader and the locker) and hands its layers to the dialogs service.
+UI::ViewsContainer* InstallViewsContainer(
+    const std::string& templateName, Engine::GameObject* parent, Core::Services::IDialogsService* dialogs);

@@ -1,5 +1,6 @@
 #include "ui/game_screen.h"
 
+#include "game/climb_controller.h"
 #include "game/game_controller.h"
 #include "game/level_controller.h"
 #include "integration/ads/i_ads_service.h"
@@ -16,6 +17,7 @@
 
 #include "engine/gamepad.h"
 #include "engine/log.h"
+#include "engine/scene_manager.h"
 #include "engine/tweens.h"
 
 #include <fmt/format.h>
@@ -62,6 +64,7 @@ void GameScreen::OnAppInitialized()
         });
     BindClick(pauseButton.Get(), this, &GameScreen::OnPauseButtonClick);
     BindClick(levelsMenuButton.Get(), this, &GameScreen::OnLevelsMenuButtonClick);
+    BindClick(climbButton.Get(), this, &GameScreen::OnClimbButtonClick);
     BindClick(developSettingsButton.Get(), this, &GameScreen::OnDevelopSettingsButtonClick);
     // The developer settings exist only in development builds.
     const bool production = _applicationSettings && _applicationSettings->production;
@@ -137,6 +140,17 @@ void GameScreen::ShowView(ViewName name)
 void GameScreen::OnPauseButtonClick() { ShowView(ViewName::PauseDialog); }
 
 void GameScreen::OnLevelsMenuButtonClick() { ShowView(ViewName::LevelsMenu); }
+
+void GameScreen::OnClimbButtonClick()
+{
+    const int scene = Engine::SceneManager::IndexOf(ClimbController::SCENE_NAME);
+    if (scene < 0) {
+        Engine::Log::Error("[GameScreen] The climb scene is not registered");
+        return;
+    }
+    GameController::CurrentGameState = GameState::InMenu;
+    Engine::SceneManager::LoadScene(scene);
+}
 
 void GameScreen::OnDevelopSettingsButtonClick() { ShowView(ViewName::DevelopSettingsDialog); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The heads-up display over the running level: the level label, the stars of this run, the
 // climb's progress bar, the steering hint shown after every level load until the first touch,
-// and the buttons for the pause dialog, the levels menu and (in development builds only) the
+// and the buttons for the pause dialog, the levels menu, the climb and (in development builds only) the
 // developer settings. It asks for the banner when it is created, and opens the pause dialog
 // when the window loses focus during play, so the game never runs on unwatched (and likewise
 // when a pad's Start is pressed or the pad in use is pulled out).
@@ -46,6 +46,8 @@ public:
     Engine::WeakRef<Engine::RectTransform> _softTutorHand;
     Engine::WeakRef<Engine::Button> pauseButton;
     Engine::WeakRef<Engine::Button> levelsMenuButton;
+    // Opens the climb.
+    Engine::WeakRef<Engine::Button> climbButton;
     Engine::WeakRef<Engine::Button> developSettingsButton;
 
     // Set by the scene.
@@ -54,6 +56,7 @@ public:
     void SetCurrentLevel(int levelIndex);
     void OnPauseButtonClick();
     void OnLevelsMenuButtonClick();
+    void OnClimbButtonClick();
     void OnDevelopSettingsButtonClick();
     void OnUpdateRiceStarCounter(
         Core::Notifications::NotificationType type, const Core::Notifications::NotificationParamsPtr& params);

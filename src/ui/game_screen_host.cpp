@@ -24,7 +24,7 @@ void GameScreenHost::OnAppInitialized()
         Engine::Log::Error("[GameScreenHost] No screens layer to put the game screen on");
         return;
     }
-    Engine::GameObject* screen = Engine::Templates::Instantiate(GAME_SCREEN_TEMPLATE, root);
+    Engine::GameObject* screen = Engine::Templates::Instantiate(templateName, root);
     if (!screen) return;
     _screen = screen;
     if (auto* view = screen->GetComponent<GameScreen>())

@@ -5,8 +5,11 @@
 
 #include "core/di_behaviour.h"
 #include "core/services/i_dialogs_service.h"
+#include "ui/game_view_templates.h"
 
 #include "engine/object.h"
+
+#include <string>
 
 namespace Engine {
 class GameObject;
@@ -16,6 +19,9 @@ namespace UI {
 
 class GameScreenHost final : public Core::DIBehaviour {
 public:
+    // The screen it puts up (the climb has its own).
+    std::string templateName = GAME_SCREEN_TEMPLATE;
+
     void OnAppInitialized() override;
     void OnDestroy() override;
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override;

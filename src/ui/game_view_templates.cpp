@@ -1,6 +1,8 @@
 #include "ui/game_view_templates.h"
 
 #include "ui/accessibility_dialog.h"
+#include "ui/climb_result_dialog.h"
+#include "ui/climb_screen.h"
 #include "ui/confirm_dialog.h"
 #include "ui/custom_slider.h"
 #include "ui/develop_settings_dialog.h"
@@ -109,6 +111,7 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
     screen->pauseButton = RoundButton(hud, "Pause", RoundColor::Blue, "ui/icon_pause", {0, 1}, {62, -62}, 92);
     node->AddComponent<ViewKeys>()->backButton = screen->pauseButton;
     screen->levelsMenuButton = RoundButton(hud, "Levels", RoundColor::Green, "ui/icon_levels", {0, 1}, {162, -62}, 92);
+    screen->climbButton = RoundButton(hud, "Climb", RoundColor::Yellow, "ui/icon_climb", {0, 1}, {262, -62}, 92);
     screen->developSettingsButton
         = RoundButton(hud, "DevelopSettings", RoundColor::Yellow, "ui/icon_settings", {0, 1}, {54, -160}, 72);
 
@@ -293,6 +296,27 @@ Engine::GameObject* BuildVictoryDialog(Engine::GameObject* parent)
 // ------------------------------------------------------------------------------------------
 // Lose
 
+// The rewarded revive's button at `y` above the panel's bottom, with its video mark, and the
+// hidden "no video right now" line over it.
+Engine::Button* ReviveButton(Engine::GameObject* panel, const std::string& stringId, float y, Vector2 size,
+    Engine::WeakRef<Engine::GameObject>& videoNotReady)
+{
+    Engine::Label* notReady = Text(panel, "VideoNotReady", "ids_video_not_ready", {0.5f, 0}, {0, y + 72}, {400, 40}, 22,
+        WARNING_RED, true);
+    notReady->gameObject().SetActive(false);
+    videoNotReady = &notReady->gameObject();
+    Engine::Button* watch = TextButton(panel, "Revive", ButtonStyle::Warning, stringId, {0.5f, 0}, {0, y}, size);
+    // The caption leaves room for the video mark at the button's left, and is wide enough for
+    // the longer languages on one line ("Смотреть видео").
+    if (Engine::Transform* caption = watch->transform().Find("Caption")) {
+        auto* rect = caption->gameObject().GetComponent<Engine::RectTransform>();
+        rect->anchoredPosition = {38, 4};
+        rect->sizeDelta = {236, 66};
+    }
+    Picture(&watch->gameObject(), "VideoIcon", "ui/icon_video", {0, 0.5f}, {56, 6}, {56, 56})->raycastTarget = false;
+    return watch;
+}
+
 Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
 {
     Engine::GameObject* node = nullptr;
@@ -325,21 +349,7 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
     view->_timerText = Text(&ring->gameObject(), "Seconds", "", {0.5f, 0.5f}, {0, 2}, {110, 84}, 70, NAVY, true);
 
     Text(revive, "Offer", "ids_revive_offer", {0.5f, 1}, {0, -372}, {400, 64}, 28);
-    Engine::Label* notReady
-        = Text(revive, "VideoNotReady", "ids_video_not_ready", {0.5f, 0}, {0, 232}, {400, 40}, 22, WARNING_RED, true);
-    notReady->gameObject().SetActive(false);
-    view->videoNotReady = &notReady->gameObject();
-    Engine::Button* watch
-        = TextButton(revive, "Revive", ButtonStyle::Warning, "ids_watch_video", {0.5f, 0}, {0, 160}, {340, 100});
-    // The caption leaves room for the video mark at the button's left, and is wide enough for
-    // the longer languages on one line ("Смотреть видео").
-    if (Engine::Transform* caption = watch->transform().Find("Caption")) {
-        auto* rect = caption->gameObject().GetComponent<Engine::RectTransform>();
-        rect->anchoredPosition = {38, 4};
-        rect->sizeDelta = {236, 66};
-    }
-    Picture(&watch->gameObject(), "VideoIcon", "ui/icon_video", {0, 0.5f}, {56, 6}, {56, 56})->raycastTarget = false;
-    view->reviveButton = watch;
+    view->reviveButton = ReviveButton(revive, "ids_watch_video", 160, {340, 100}, view->videoNotReady);
     view->noThanksButton
         = TextButton(revive, "NoThanks", ButtonStyle::Secondary, "ids_no_thanks", {0.5f, 0}, {0, 62}, {260, 80});
 
@@ -356,6 +366,69 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
     restart->SetActive(false);
     view->_revivePanel = revive;
     view->_restartPanel = restart;
+    return node;
+}
+
+// ------------------------------------------------------------------------------------------
+// The climb
+
+// A pill with a caption over a figure ("Height 12 m"), the figure's text formatted by its owner.
+LocalizedItemFormatable* MetresPill(Engine::GameObject* parent, const std::string& name, const std::string& stringId,
+    Vector2 anchor, Vector2 position, Vector2 size, float fontSize)
+{
+    Engine::Image* pill = Pill(parent, name + "Pill", anchor, position, size);
+    Engine::Label* label
+        = Text(&pill->gameObject(), name, "", {0.5f, 0.5f}, {0, 1}, {size.x - 24, size.y - 14}, fontSize, WHITE, true);
+    label->shadowColor = TEXT_SHADOW;
+    label->minFontSize = 16;
+    auto* text = label->gameObject().AddComponent<LocalizedItemFormatable>();
+    text->StringId = stringId;
+    return text;
+}
+
+Engine::GameObject* BuildClimbScreen(Engine::GameObject* parent)
+{
+    Engine::RectTransform* root = Stretched(parent, "ClimbScreen");
+    Engine::GameObject* node = &root->gameObject();
+    Engine::RectTransform* safe = Stretched(node, "SafeArea");
+    safe->gameObject().AddComponent<PinToSafeArea>();
+    Engine::GameObject* hud = &safe->gameObject();
+    auto* screen = node->AddComponent<ClimbScreen>();
+    screen->heightText = MetresPill(hud, "Height", "ids_climb_height", {0.5f, 1}, {0, -50}, {300, 70}, 36);
+    screen->bestText = MetresPill(hud, "Best", "ids_climb_best", {0.5f, 1}, {0, -118}, {240, 54}, 26);
+    return node;
+}
+
+Engine::GameObject* BuildClimbResultDialog(Engine::GameObject* parent)
+{
+    Engine::GameObject* node = nullptr;
+    auto* view = DialogRoot<ClimbResultDialog>(parent, "ClimbResultDialog", true, node);
+    Engine::GameObject* panel = PanelOf(node, {0, -10}, {470, 700});
+    Header(panel, "ids_climb_over");
+
+    // The new best: a turning burst behind the trophy, and its caption.
+    Engine::RectTransform* badge = Node(panel, "NewBest", {0.5f, 1}, {0, -180}, {220, 200});
+    Engine::Image* burst = Picture(&badge->gameObject(), "Burst", "fx/new_best_burst", {0.5f, 0.5f}, {0, 14}, {180, 180});
+    burst->raycastTarget = false;
+    view->newBestBurst = &burst->gameObject();
+    Text(&badge->gameObject(), "Caption", "ids_climb_new_best", {0.5f, 0.5f}, {0, -78}, {300, 46}, 32, WARNING_RED, true)
+        ->shadowColor = TEXT_SHADOW;
+    view->newBest = &badge->gameObject();
+
+    auto metres = [&](const std::string& name, const std::string& stringId, float y, float height, float size,
+                      Engine::Color color) {
+        Engine::Label* label = Text(panel, name, "", {0.5f, 1}, {0, y}, {400, height}, size, color, true);
+        auto* text = label->gameObject().AddComponent<LocalizedItemFormatable>();
+        text->StringId = stringId;
+        return text;
+    };
+    view->heightText = metres("Height", "ids_climb_height", -316, 52, 42, NAVY);
+    view->bestText = metres("Best", "ids_climb_best", -368, 44, 30, SOFT_NAVY);
+
+    view->reviveButton = ReviveButton(panel, "ids_climb_revive", 222, {340, 96}, view->videoNotReady);
+    view->retryButton = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_climb_retry", {0.5f, 0}, {-110, 100}, {200, 96});
+    view->levelsButton
+        = TextButton(panel, "Levels", ButtonStyle::Secondary, "ids_levels", {0.5f, 0}, {110, 100}, {200, 96});
     return node;
 }
 
@@ -594,6 +667,8 @@ void RegisterGameViewTemplates()
     Engine::Templates::Register(RATE_US_DIALOG_TEMPLATE, BuildRateUsDialog);
     Engine::Templates::Register(DEVELOP_SETTINGS_DIALOG_TEMPLATE, BuildDevelopSettingsDialog);
     Engine::Templates::Register(ACCESSIBILITY_DIALOG_TEMPLATE, BuildAccessibilityDialog);
+    Engine::Templates::Register(CLIMB_SCREEN_TEMPLATE, BuildClimbScreen);
+    Engine::Templates::Register(CLIMB_RESULT_DIALOG_TEMPLATE, BuildClimbResultDialog);
 }
 
 } // namespace UI

@@ -20,6 +20,8 @@ inline constexpr const char* CONFIRM_DIALOG_TEMPLATE = "ConfirmDialog";
 inline constexpr const char* RATE_US_DIALOG_TEMPLATE = "RateUsDialog";
 inline constexpr const char* DEVELOP_SETTINGS_DIALOG_TEMPLATE = "DevelopSettingsDialog";
 inline constexpr const char* ACCESSIBILITY_DIALOG_TEMPLATE = "AccessibilityDialog";
+inline constexpr const char* CLIMB_SCREEN_TEMPLATE = "ClimbScreen";
+inline constexpr const char* CLIMB_RESULT_DIALOG_TEMPLATE = "ClimbResultDialog";
 
 // Tiles on one page of the levels menu (four columns, three rows).
 inline constexpr int LEVELS_PER_PAGE = 12;

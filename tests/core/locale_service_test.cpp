@@ -168,7 +168,7 @@ TEST_F(Locale, RegisteredLabelsFollowEveryChangeUntilTheyAreGone)
 TEST_F(Locale, EveryTextIdIsInAllTenResourcesWithAText)
 {
     std::vector<std::string> english = IdsOf("EN");
-    ASSERT_EQ(english.size(), 101u);
+    ASSERT_EQ(english.size(), 107u);
     EXPECT_EQ(std::set<std::string>(english.begin(), english.end()).size(), english.size()) << "ids are unique";
     LocaleService* service = Started("en");
     for (const auto& [language, code] : LocaleService::OfferedLanguages()) {

@@ -7,6 +7,8 @@
 
 #include "screen_fixture.h"
 
+#include "game/climb_controller.h"
+#include "ui/climb_result_dialog.h"
 #include "ui/confirm_dialog.h"
 #include "ui/game_screen.h"
 #include "ui/interface_builder.h"
@@ -124,6 +126,18 @@ protected:
         auto* dev = Show<UI::BaseViewController>(ViewName::DevelopSettingsDialog);
         ASSERT_NE(dev, nullptr);
         check(dev->gameObject(), "develop_settings");
+        Close(ViewName::DevelopSettingsDialog);
+
+        // The climb: its HUD (no climb running: 0 m) and its result dialog with a new best.
+        Engine::GameObject::Destroy(screenNode);
+        Engine::GameObject* climbNode
+            = Engine::Templates::Instantiate(UI::CLIMB_SCREEN_TEMPLATE, dialogs->GetScreensRootTransform());
+        StepSeconds(1);  // the last dialog's shroud gone
+        check(*climbNode, "climb_screen");
+        auto* result = Show<UI::ClimbResultDialog>(ViewName::ClimbResult, ClimbResult {1234, 1234, true, true});
+        ASSERT_NE(result, nullptr);
+        check(result->gameObject(), "climb_result");
+        Close(ViewName::ClimbResult);
     }
 };
 

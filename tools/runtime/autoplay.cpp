@@ -4,6 +4,7 @@
 #include "autoplay_referee.h"
 
 #include "core/services/preference_keys.h"
+#include "game/climb_controller.h"
 #include "game/endless_course.h"
 
 #include "engine/harness_options.h"
@@ -25,7 +26,9 @@ void InstallAutoplayBot(Engine::Runtime& runtime)
     // Both live for the run and go before the runtime does.
     auto bot = std::make_shared<std::unique_ptr<AutoplayBot>>(std::make_unique<AutoplayBot>(runtime));
     AutoplayBot* player = bot->get();
-    const bool endless = runtime.options().scene == EndlessCourse::SCENE_NAME;
+    // The climb is refereed as the endless course is; its result dialog is answered with a retry.
+    const bool endless
+        = runtime.options().scene == EndlessCourse::SCENE_NAME || runtime.options().scene == ClimbController::SCENE_NAME;
     auto referee = std::make_shared<std::unique_ptr<AutoplayReferee>>(std::make_unique<AutoplayReferee>(
         runtime, AutoplayReferee::FRAME_LIMIT, [player] { return player->ThinkingSeconds(); }, endless));
     runtime.AddShutdownHook([bot, referee] {

@@ -1,9 +1,12 @@
 #include "autoplay_referee.h"
 
 #include "core/app.h"
+#include "core/services/i_dialogs_service.h"
+#include "game/climb_controller.h"
 #include "game/death_cause.h"
 #include "game/level_controller.h"
 #include "game/moving_enemy.h"
+#include "ui/climb_result_dialog.h"
 
 #include "engine/exit_codes.h"
 #include "engine/frame_stats.h"
@@ -64,7 +67,17 @@ void AutoplayReferee::Frame()
     }
     TimeFrame();
     if (_endless) WatchEndlessCourse();
+    if (_retryFrame > 0 && _frames >= _retryFrame) RetryClimb();
     if (!_ended && !_endless && _frames >= _frameLimit) End("timeout", Engine::ExitCode::Lost);
+}
+
+void AutoplayReferee::RetryClimb()
+{
+    _retryFrame = 0;
+    auto* dialogs = Core::App::Get<Core::Services::IDialogsService>();
+    auto* result = dialogs ? dynamic_cast<UI::ClimbResultDialog*>(dialogs->GetOpenedDialogByName(UI::ViewName::ClimbResult))
+                           : nullptr;
+    if (result) result->OnRetryButtonClick();
 }
 
 void AutoplayReferee::End(const std::string& outcome, int exitCode)
@@ -181,6 +194,7 @@ void AutoplayReferee::OnPlayerDied(NotificationType, const NotificationParamsPtr
     if (_endless) {
         Engine::Log::Info("[Autoplay] The hero died ({}) at height {:.2f}; the course starts again", cause,
             _runtime.Summary().value("height", 0.0));
+        if (ClimbController::Current()) _retryFrame = _frames + RETRY_DELAY_FRAMES;
         return;
     }
     Engine::Log::Info("[Autoplay] The hero died ({})", cause);

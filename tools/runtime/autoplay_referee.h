@@ -3,7 +3,8 @@
 // "outcome" "win", at PlayerDied "loss", with the level index and the stars taken, and the run
 // quits. A run that neither wins nor loses within its time limit ends with "timeout". On the
 // endless course (`endless`) there is no end to wait for: a fall starts a fresh course, and the
-// run goes on until the harness's --frames. Each minute of play there it logs how the course
+// run goes on until the harness's --frames (the climb too: its result dialog is answered with a
+// retry). Each minute of play there it logs how the course
 // goes: the best height, the process's resident memory, and how many of the moving enemies
 // about in that minute were seen moving ("[Autoplay] Endless minute N: …").
 //
@@ -52,6 +53,8 @@ private:
     void OnLogoFaded(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
     void TimeFrame();
     void WatchEndlessCourse();
+    // The climb's result dialog answered: a fresh run.
+    void RetryClimb();
     int LevelObjects();
 
     using Clock = std::chrono::steady_clock;
@@ -71,6 +74,9 @@ private:
     Timing _timing;
     int _frames = 0;
     bool _ended = false;
+    // The frame at which the climb's result dialog is answered (0: none open).
+    int _retryFrame = 0;
+    static constexpr int RETRY_DELAY_FRAMES = 30;
     Engine::FrameHookId _hook;
     std::vector<Core::Notifications::Subscription> _subscriptions;
     // The endless course's moving enemies: their x in the frame before a second's end, and those

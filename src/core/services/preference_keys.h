@@ -39,6 +39,7 @@ public:
     static constexpr std::string_view PLAYER_BOOSTER_USE_COUNT = "player_booster_use_count";
     static constexpr std::string_view CONGRATS_COUNT = "congrats_count";
     static constexpr std::string_view LEVEL_TIME = "level_time";
+    static constexpr std::string_view CLIMB_BEST_HEIGHT = "climb_best_height";  // whole metres
     static constexpr std::string_view TUTORIAL_STAGE = "tutorial_stage";
     static constexpr std::string_view LEVEL_SESSION_COUNT = "level_session_count";
     static constexpr std::string_view PLAYER_CHIPS_CREATED = "player_chips_created";

@@ -1,6 +1,9 @@
 #include "core/services/social_service.h"
 
+#include "core/app.h"
 #include "core/attributes/inject.h"
+#include "core/data/climb_best_height.h"
+#include "core/services/i_preferences_service.h"
 #include "core/settings/application_settings.h"
 
 #include "engine/log.h"
@@ -65,6 +68,13 @@ void SocialService::ActivateSocialService()
 {
     Engine::Log::Info("Social Service: Activating Social Service...");
     _active = true;
+    // A score posted while signed out lived only in memory: the stored best goes up again.
+    IPreferencesService* preferences = _preferences ? _preferences : App::Get<IPreferencesService>();
+    const std::int32_t stored = preferences ? Data::ReadClimbBestHeight(*preferences) : 0;
+    if (stored > 0 && (!_needToPostScore || stored > _scoreToReport)) {
+        _needToPostScore = true;
+        _scoreToReport = stored;
+    }
     if (_needToPostScore)
         PostScore(_scoreToReport);
     else if (_needToShowLeaderboard)

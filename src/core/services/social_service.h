@@ -1,7 +1,8 @@
 #pragma once
 // The leaderboard service of the game subsystem (see ISocialService). It signs in lazily: the
 // first ShowLeaderBoard starts sign-in, and a successful sign-in carries out what was asked
-// meanwhile (a waiting score first, then the leaderboard). It stays active for the run once
+// meanwhile (a waiting score first, then the leaderboard); each successful sign-in also posts
+// the climb's stored best height, so a score posted while signed out is never lost. It stays active for the run once
 // signed in; failed attempts keep the requests pending. Its lines start "Social Service: ".
 //
 // The leaderboard id is the application settings' androidLeaderBoardRatingName, read when the
@@ -21,6 +22,8 @@ class ApplicationSettings;
 
 namespace Core::Services {
 
+class IPreferencesService;
+
 class SocialService final : public Service, public ISocialService {
     CORE_INJECTION_ALIAS(ISocialService)
 
@@ -34,6 +37,8 @@ public:
 
     void Initialize(Notifications::INotificationDispatcher* dispatcher) override;
 
+    // Where the climb's stored best is read at sign-in; the application's store unless set (tests).
+    void SetPreferences(IPreferencesService* preferences) { _preferences = preferences; }
     // The platform client; the desktop's local game service unless set (tests, other platforms).
     void SetClient(Sdk::GameServices::IGameServicesClient& client) { _client = &client; }
     Sdk::GameServices::IGameServicesClient& client() const;
@@ -60,6 +65,7 @@ private:
     bool _needToShowLeaderboard = false;
     bool _needToPostScore = false;
     Settings::ApplicationSettings* _applicationSettings = nullptr;
+    IPreferencesService* _preferences = nullptr;
     Sdk::GameServices::IGameServicesClient* _client = nullptr;
 };
 

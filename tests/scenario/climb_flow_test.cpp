@@ -1,0 +1,294 @@
+// The climb played end to end, in process, on a fresh data folder, every player action a
+// scripted tap (touch-script JSON) on the control it aims at:
+//   privacy accepted → the game screen's climb button → a climb to 31 m → a death → the result
+//   dialog (height, best, new best) with the best stored → retry → a lower climb (12 m) → a
+//   death → the best kept → a rewarded revive onto the highest plain platform in view → a death
+//   (no second revive) → back to the levels → pause → leaderboard: the best, posted while
+//   signed out, is on the board at its rank among the rivals, the player's row marked;
+// and each finished climb is one endless_finish line in the analytics file with its fields.
+// The hero is lifted to its height and then dropped below the view, where it falls off by itself.
+
+#include "flow_driver.h"
+
+#include "core/app.h"
+#include "core/services/dialogs_service.h"
+#include "game/climb_controller.h"
+#include "game/game_controller.h"
+#include "game/level_controller.h"
+#include "game/level_generator.h"
+#include "game/level_object.h"
+#include "game/player.h"
+#include "sdk/ads/house_ads_sdk.h"
+#include "sdk/gameservices/local_game_services.h"
+#include "startup/privacy_dialog.h"
+#include "ui/climb_result_dialog.h"
+#include "ui/climb_screen.h"
+#include "ui/game_screen.h"
+#include "ui/pause_dialog.h"
+
+#include "engine/button.h"
+#include "engine/camera.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/harness_options.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/preference_store.h"
+#include "engine/rect_transform.h"
+#include "engine/runtime.h"
+#include "engine/touch.h"
+#include "engine/touch_script.h"
+#include "engine/world.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace {
+
+using UI::ViewName;
+using namespace Flow;
+
+std::string LabelText(Engine::GameObject& root, const std::string& name)
+{
+    for (Engine::Label* l : root.GetComponentsInChildren<Engine::Label>())
+        if (l->gameObject().name() == name) return l->text();
+    return {};
+}
+
+int StoredBest() { return Engine::PreferenceStore::Shared().GetInt("climb_best_height", -1); }
+
+// The two climbs' heights, kept past the driver (the world goes with the runtime).
+std::pair<int, int> g_heights;
+
+class ClimbDriver final : public Flow::ScriptedFlow {
+public:
+    int firstHeight = 0;
+    int secondHeight = 0;
+
+private:
+    // A tap at a point of the screen (reference pixels, y down).
+    Engine::Routine TapAt_co(float x, float y, const char* what)
+    {
+        Script(fmt::format(R"({{"frame":{},"tap":[{:.1f},{:.1f}]}})", 2, x, y), what);
+        for (int i = 0; i < 5; ++i) co_await Engine::NextFrame {};
+    }
+
+    // Lifts the hero to `height`, then drops it far below the view: it falls off and dies by
+    // itself. `reached` is the climb's height then.
+    Engine::Routine ClimbAndDie_co(float height, int& reached)
+    {
+        ClimbController* climb = ClimbController::Current();
+        EXPECT_NE(climb, nullptr);
+        if (!climb || !climb->player()) co_return;
+        co_await TapAt_co(270, 700, "start the hero");
+        co_await Wait_co(1);
+        climb->player()->transform().SetPosition({0, height});
+        co_await Engine::NextFrame {};
+        reached = climb->Height();
+        co_await Fall_co();
+        co_await WaitFor_co([] { return Opened<UI::ClimbResultDialog>(ViewName::ClimbResult) != nullptr; }, 4, "result");
+        co_await Wait_co(0.6);
+    }
+
+    // The hero put well below its best height, under the view: its fall begins.
+    Engine::Routine Fall_co()
+    {
+        Player* hero = ClimbController::Current() ? ClimbController::Current()->player() : nullptr;
+        if (!hero) co_return;
+        hero->transform().SetPosition({hero->transform().position().x, hero->MaxHeight() - 15});
+        co_await Engine::NextFrame {};
+    }
+
+    Engine::Routine Play_co() override
+    {
+        Engine::WeakRef<ClimbDriver> self(this);
+        co_await WaitFor_co([] { return Opened<UI::PrivacyDialog>(ViewName::PrivacyDialog) != nullptr; }, 30, "privacy");
+        co_await Wait_co(1);
+        if (auto* privacy = Opened<UI::PrivacyDialog>(ViewName::PrivacyDialog))
+            co_await Tap_co(privacy->acceptButton.Get(), "accept");
+        bool started = false;
+        co_await WaitFor_co(
+            [] {
+                return GameController::CurrentGameState == GameState::Playing
+                    && Engine::World::Current().FindObjectOfType<UI::GameScreen>();
+            },
+            40, "play", &started);
+        if (!started) co_return Finish();
+        co_await Wait_co(1);
+
+        // The game screen's climb button opens the climb with its HUD.
+        screen = Engine::World::Current().FindObjectOfType<UI::GameScreen>();
+        co_await Tap_co(screen->climbButton.Get(), "climb");
+        co_await WaitFor_co([] { return ClimbController::Current() && ClimbController::Current()->player(); }, 5,
+            "the climb", &started);
+        if (!started) co_return Finish();
+        co_await Wait_co(1);
+        EXPECT_EQ(Engine::World::Current().FindObjectOfType<LevelController>()->CurrentLevel(), 0)
+            << "no level is loaded in the climb";
+        EXPECT_NE(Engine::World::Current().FindObjectOfType<UI::ClimbScreen>(), nullptr);
+        EXPECT_EQ(StoredBest(), -1) << "a fresh folder has no best";
+
+        // A first climb: a new best, stored the moment the run ends.
+        {
+            SCOPED_TRACE("first climb");
+            co_await ClimbAndDie_co(31.6f, firstHeight);
+            EXPECT_GE(firstHeight, 31);
+            auto* result = Opened<UI::ClimbResultDialog>(ViewName::ClimbResult);
+            EXPECT_NE(result, nullptr);
+            if (!result) co_return Finish();
+            EXPECT_EQ(result->shownHeight(), firstHeight);
+            EXPECT_EQ(result->shownBest(), firstHeight);
+            EXPECT_TRUE(result->showsNewBest());
+            EXPECT_TRUE(result->newBest->activeSelf());
+            EXPECT_EQ(LabelText(result->gameObject(), "Height"), fmt::format("Height {} m", firstHeight));
+            EXPECT_EQ(LabelText(result->gameObject(), "Best"), fmt::format("Best {} m", firstHeight));
+            EXPECT_TRUE(result->reviveButton->gameObject().activeSelf()) << "one revive a run";
+            EXPECT_EQ(StoredBest(), firstHeight);
+            co_await Tap_co(result->retryButton.Get(), "retry");
+            co_await WaitFor_co([] { return ClimbController::Current() && !ClimbController::Current()->RunOver(); }, 3,
+                "a new run");
+            co_await Wait_co(0.5);
+            EXPECT_EQ(ClimbController::Current()->Height(), 0);
+        }
+
+        // A lower climb keeps the best.
+        {
+            SCOPED_TRACE("second climb");
+            co_await ClimbAndDie_co(12.3f, secondHeight);
+            EXPECT_GE(secondHeight, 12);
+            EXPECT_LT(secondHeight, firstHeight);
+            auto* result = Opened<UI::ClimbResultDialog>(ViewName::ClimbResult);
+            EXPECT_NE(result, nullptr);
+            if (!result) co_return Finish();
+            EXPECT_EQ(result->shownHeight(), secondHeight);
+            EXPECT_EQ(result->shownBest(), firstHeight);
+            EXPECT_FALSE(result->showsNewBest());
+            EXPECT_FALSE(result->newBest->activeSelf());
+            EXPECT_EQ(StoredBest(), firstHeight);
+
+            // One rewarded revive: the hero stands on the highest plain platform in view.
+            ClimbController* climb = ClimbController::Current();
+            Engine::GameObject* platform = climb->RevivePlatform();
+            EXPECT_NE(platform, nullptr);
+            if (platform) {
+                EXPECT_EQ(platform->GetComponent<LevelObject>()->Id(), LevelObjectId::Platform);
+                const float top = Engine::Camera::main()->ViewportToWorldPoint({1, 1}).y;
+                const float bottom = Engine::Camera::main()->ViewportToWorldPoint({0, 0}).y;
+                EXPECT_GT(platform->transform().position().y, bottom);
+                EXPECT_LT(platform->transform().position().y, top);
+                for (Engine::GameObject* other : climb->generator()->LevelObjects()) {
+                    const float y = other->transform().position().y;
+                    if (other->GetComponent<LevelObject>()->Id() == LevelObjectId::Platform && y < top - 0.5f) {
+                        EXPECT_LE(y, platform->transform().position().y) << "the highest plain one in view";
+                    }
+                }
+            }
+            co_await Tap_co(result->reviveButton.Get(), "revive");
+            auto& sdk = Sdk::Ads::HouseAdsSdk::Shared();
+            co_await WaitFor_co([&sdk] { return sdk.IsShowingFullscreenAd(); }, 3, "rewarded video");
+            co_await WaitFor_co([&sdk] { return sdk.IsRewardEarned(); }, 20, "the whole video");
+            sdk.CloseAd();
+            co_await WaitFor_co([climb] { return climb && !climb->RunOver(); }, 3, "play on");
+            EXPECT_TRUE(climb->RunRevived());
+            if (platform && !platform->IsDestroyed()) {
+                const Engine::Vector2 hero = climb->player()->transform().position();
+                EXPECT_NEAR(hero.x, platform->transform().position().x, 0.05f) << "placed on it";
+                EXPECT_NEAR(hero.y, platform->transform().position().y + climb->player()->tuning().reviveHeight, 1.0f);
+            }
+            co_await Wait_co(0.5);
+            secondHeight = climb->Height();
+            co_await Fall_co();
+            co_await WaitFor_co([] { return Opened<UI::ClimbResultDialog>(ViewName::ClimbResult) != nullptr; }, 4, "result");
+            co_await Wait_co(0.6);
+            result = Opened<UI::ClimbResultDialog>(ViewName::ClimbResult);
+            EXPECT_NE(result, nullptr);
+            if (!result) co_return Finish();
+            EXPECT_FALSE(result->reviveButton->gameObject().activeSelf()) << "revived once already";
+            EXPECT_EQ(result->shownHeight(), secondHeight);
+            EXPECT_LT(secondHeight, firstHeight);
+            EXPECT_EQ(StoredBest(), firstHeight);
+            co_await Tap_co(result->levelsButton.Get(), "back to the levels");
+        }
+
+        // Back in the levels: the leaderboard (sign-in starts here) shows the best among the rivals.
+        {
+            SCOPED_TRACE("leaderboard");
+            co_await WaitFor_co(
+                [] {
+                    return !ClimbController::Current() && GameController::CurrentGameState == GameState::Playing
+                        && Engine::World::Current().FindObjectOfType<UI::GameScreen>();
+                },
+                10, "the levels");
+            co_await Wait_co(1);
+            screen = Engine::World::Current().FindObjectOfType<UI::GameScreen>();
+            if (!screen) co_return Finish();
+            co_await Tap_co(screen->pauseButton.Get(), "pause");
+            auto* pause = Opened<UI::PauseDialog>(ViewName::PauseDialog);
+            EXPECT_NE(pause, nullptr);
+            if (!pause) co_return Finish();
+            co_await Wait_co(0.5);
+            co_await Tap_co(ButtonNamed(pause->gameObject(), "Leaderboard"), "leaderboard");
+            auto& services = Sdk::GameServices::LocalGameServices::Shared();
+            co_await WaitFor_co([&services] { return services.overlay().IsShown(); }, 3, "the leaderboard");
+            const std::vector<Sdk::GameServices::LeaderboardEntry> rows = services.overlay().RowsShown();
+            const auto rivals = Sdk::GameServices::LocalGameServicesSettings::DefaultRivals();
+            int above = 0;
+            for (const auto& rival : rivals) above += rival.score >= firstHeight ? 1 : 0;
+            bool listed = false;
+            for (const auto& row : rows) {
+                if (row.playerId != "local-player") continue;
+                listed = true;
+                EXPECT_EQ(row.score, firstHeight);
+                EXPECT_EQ(row.rank, above + 1);
+            }
+            EXPECT_TRUE(listed) << "the player's row among " << rows.size();
+            EXPECT_EQ(rows.size(), static_cast<std::size_t>(Sdk::GameServices::LeaderboardLayout::MAX_ROWS))
+                << "rivals to rank among";
+        }
+        if (self) Finish();
+    }
+
+    void Finish()
+    {
+        g_heights = {firstHeight, secondHeight};
+        ScriptedFlow::Finish();
+    }
+};
+
+TEST(ClimbFlow, AClimbByScriptedTapsStoresTheBestAndPostsItToTheBoard)
+{
+    Flow::RunFlow<ClimbDriver>("climb_flow", 7, 200, nullptr, [](const std::filesystem::path& dataDir) {
+        EXPECT_GT(g_heights.first, g_heights.second);
+        // Each finished climb: one endless_finish with its three fields, and no level event of its own.
+        std::ifstream analytics(dataDir / "analytics" / "appmetrica.jsonl");
+        ASSERT_TRUE(analytics.good());
+        std::vector<nlohmann::json> finishes;
+        int levelFinishes = 0;
+        for (std::string line; std::getline(analytics, line);) {
+            nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+            if (!event.is_object()) continue;
+            if (event.value("event", "") == "endless_finish") finishes.push_back(event["parameters"]);
+            if (event.value("event", "") == "level_finish") ++levelFinishes;
+        }
+        EXPECT_EQ(levelFinishes, 0) << "no level was won or lost: the climbs' deaths are no level's";
+        ASSERT_EQ(finishes.size(), 2u);
+        EXPECT_EQ(finishes[0]["height"], g_heights.first);
+        EXPECT_EQ(finishes[1]["height"], g_heights.second);
+        for (const nlohmann::json& p : finishes) {
+            EXPECT_TRUE(p["height"].is_number_integer()) << p;
+            EXPECT_TRUE(p["duration"].is_number_integer()) << p;
+            EXPECT_GE(p["duration"].get<int>(), 1) << p;
+        }
+        EXPECT_EQ(finishes[0]["revived"], false);
+        EXPECT_EQ(finishes[1]["revived"], true);
+    });
+}
+
+}  // namespace
