@@ -5,7 +5,7 @@
 namespace UI {
 namespace {
 
-constexpr std::array<std::string_view, 10> NAMES = {"PrivacyDialog", "ConfirmDialog", "PauseDialog", "LoseDialog",
+constexpr std::array<std::string_view, 11> NAMES = {"PrivacyDialog", "ConfirmDialog", "PauseDialog", "LoseDialog",
     "NoInternet", "LevelsMenu", "VictoryDialog", "DevelopSettingsDialog", "RateUsDialog", "AccessibilityDialog",
     "ClimbResult"};
 
