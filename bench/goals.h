@@ -19,11 +19,11 @@ inline int& MissedCount()
 }
 
 inline void Report(const char* what, double measured, const char* relation, double goal, const char* unit,
-                   const std::string& anchor, bool met)
+    const std::string& anchor, bool met)
 {
     if (!met) ++MissedCount();
-    std::printf("goal %-52s %10.2f / %s %.2f %-3s %-6s %s\n", what, measured, relation, goal, unit, met ? "ok" : "MISSED",
-                anchor.empty() ? "" : ("(" + anchor + ")").c_str());
+    std::printf("goal %-52s %10.2f / %s %.2f %-3s %-6s %s\n", what, measured, relation, goal, unit,
+        met ? "ok" : "MISSED", anchor.empty() ? "" : ("(" + anchor + ")").c_str());
     std::fflush(stdout);
 }
 

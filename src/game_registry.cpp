@@ -10,17 +10,17 @@
 #include "game/gameplay_templates.h"
 #include "game/player.h"
 #include "integration/subsystem/integration_subsystem.h"
-#include "tools/runtime/autoplay.h"
-#include "tools/runtime/harness_summary.h"
+#include "sdk/network/development_network.h"
 #include "startup/game_loader.h"
 #include "startup/loading_logo.h"
 #include "startup/startup_scenes.h"
 #include "startup/startup_templates.h"
 #include "startup/window_mode.h"
+#include "tools/runtime/autoplay.h"
+#include "tools/runtime/harness_summary.h"
 #include "ui/game_screen_host.h"
 #include "ui/game_view_templates.h"
 #include "ui/interface_templates.h"
-#include "sdk/network/development_network.h"
 
 #include "engine/data_folder.h"
 #include "engine/device_info.h"
@@ -90,8 +90,8 @@ int RegisterGame(Engine::Runtime& runtime)
 {
     const Engine::HarnessOptions& options = runtime.options();
     if (!std::ifstream(Engine::Resources::PathOf("settings/application_settings.json"))) {
-        Engine::Log::Error("[Game] The game's assets are missing or unreadable in {}",
-            Engine::Resources::AssetsRoot().string());
+        Engine::Log::Error(
+            "[Game] The game's assets are missing or unreadable in {}", Engine::Resources::AssetsRoot().string());
         runtime.Quit(Engine::ExitCode::AssetsMissing);
         return STARTUP_SCENE;
     }

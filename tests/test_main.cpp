@@ -18,8 +18,8 @@ int main(int argc, char** argv)
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     ::setenv("ALSOFT_DRIVERS", "null", 0);
 
-    std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("skyhop_test_data_" + std::to_string(::getpid()));
+    std::filesystem::path data
+        = std::filesystem::temp_directory_path() / ("skyhop_test_data_" + std::to_string(::getpid()));
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     Engine::DataFolder::SetPath(data / "skyhop");
 

@@ -15,15 +15,15 @@
 namespace HeroTuning {
 
 struct Tuning {
-    float gravity = 30; // downward acceleration: -gravity x gravityScale
+    float gravity = 30;  // downward acceleration: -gravity x gravityScale
     float jumpHeight = 4.2f;
-    float steeringSpeed = 9; // horizontalSpeed
+    float steeringSpeed = 9;  // horizontalSpeed
     float colliderWidth = 0.8f, colliderHeight = 1.0f;
-    float pictureSize = 1.2f; // the hero's picture, which the playfield's walls stop
-    float jetpackHeight = 14; // one flight's rise
-    float jetpackSpeed = 12; // the flight's upward speed
-    float trampolineFactor = 2; // the bouncing platform's jumpPowerMultiplier
-    float takeOffDelay = 0.075f; // the take-off squeeze: SqueezeTime + UnsqueezeTime
+    float pictureSize = 1.2f;     // the hero's picture, which the playfield's walls stop
+    float jetpackHeight = 14;     // one flight's rise
+    float jetpackSpeed = 12;      // the flight's upward speed
+    float trampolineFactor = 2;   // the bouncing platform's jumpPowerMultiplier
+    float takeOffDelay = 0.075f;  // the take-off squeeze: SqueezeTime + UnsqueezeTime
     float levelWidth = 8;
 
     // How far from the centre line the hero's centre can go: the walls stop its picture.

@@ -124,7 +124,8 @@ int main(int argc, char** argv)
             1000.0 * static_cast<double>(g_latencyFrames) / RATE, RATE);
     }
     if (g_coreFraction >= 0) {
-        std::printf("Mixing 32 players: %.4f of one core per second of audio (%.2f %%)\n", g_coreFraction, 100.0 * g_coreFraction);
+        std::printf("Mixing 32 players: %.4f of one core per second of audio (%.2f %%)\n", g_coreFraction,
+            100.0 * g_coreFraction);
     }
     return 0;
 }

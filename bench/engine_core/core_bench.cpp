@@ -55,8 +55,8 @@ void BM_WorldTick10k(benchmark::State& state)
     for (int i = 0; i < OBJECTS; ++i) Engine::GameObject::Create("spinner")->AddComponent<Spinner>();
     w.Frame();
     for (auto _ : state) w.Frame();
-    state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * OBJECTS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * OBJECTS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WorldTick10k)->Unit(benchmark::kMicrosecond);
 
@@ -66,13 +66,14 @@ void BM_BareVirtualLoop10k(benchmark::State& state)
 {
     QuietWorld w;
     std::vector<Engine::Component*> spinners;
-    for (int i = 0; i < OBJECTS; ++i) spinners.push_back(Engine::GameObject::Create("spinner")->AddComponent<Spinner>());
+    for (int i = 0; i < OBJECTS; ++i)
+        spinners.push_back(Engine::GameObject::Create("spinner")->AddComponent<Spinner>());
     for (auto _ : state) {
         for (Engine::Component* s : spinners) s->Update();
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * OBJECTS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * OBJECTS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BareVirtualLoop10k)->Unit(benchmark::kMicrosecond);
 
@@ -97,8 +98,8 @@ void BM_RoutineResume1k(benchmark::State& state)
     }
     w.Frame();
     for (auto _ : state) w.Frame();
-    state.counters["ns_per_resume"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutineResume1k)->Unit(benchmark::kMicrosecond);
 
@@ -122,7 +123,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (g_bareNs > 0)
         Goals::AtMost("world tick / bare virtual loop", g_engineNs / g_bareNs, 1.5, "x",
-                      fmt::format("world tick {:.0f} ns, bare loop {:.0f} ns", g_engineNs, g_bareNs));
+            fmt::format("world tick {:.0f} ns, bare loop {:.0f} ns", g_engineNs, g_bareNs));
     else
         Goals::Unmeasured("world tick / bare virtual loop", "the bare loop did not run");
     benchmark::Shutdown();

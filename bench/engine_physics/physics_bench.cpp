@@ -4,7 +4,6 @@
 // stepped once. The wrapper's extra work (transform sync both ways, contact bookkeeping and
 // delivery, the kinematic trigger pass, the frame around it) should stay within 1.5 times that.
 
-#include "goals.h"
 #include "engine/box_collider2d.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -12,6 +11,7 @@
 #include "engine/rigidbody2d.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "goals.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -45,8 +45,7 @@ struct Layout {
             seed = seed * 1103515245u + 12345u;
             return static_cast<float>((seed >> 16) & 0x7fff) / 32767.0f;
         };
-        for (int i = 0; i < PLATFORMS; ++i)
-            platforms.push_back({{-3 + 6 * next(), 1.2f * i}, {1.6f, 0.3f}, false});
+        for (int i = 0; i < PLATFORMS; ++i) platforms.push_back({{-3 + 6 * next(), 1.2f * i}, {1.6f, 0.3f}, false});
         for (int i = 0; i < ENEMIES; ++i) {
             const Placement& p = platforms[static_cast<std::size_t>(3 * i % PLATFORMS)];
             enemies.push_back({{p.position.x, p.position.y + 0.55f}, {0.8f, 0.8f}, false});
@@ -189,7 +188,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     if (g_bareNanos > 0 && g_engineNanos > 0)
         std::printf("physics frame through the engine / bare Box2D step: %.2f (goal <= 1.5; %.1f us vs %.1f us)\n",
-                    g_engineNanos / g_bareNanos, g_engineNanos / 1000, g_bareNanos / 1000);
+            g_engineNanos / g_bareNanos, g_engineNanos / 1000, g_bareNanos / 1000);
     if (g_bareNanos > 0 && g_engineNanos > 0)
         Goals::AtMost("physics frame through the engine / bare Box2D step", g_engineNanos / g_bareNanos, 1.5, "x");
     return Goals::ExitCode();

@@ -3,9 +3,9 @@
 // of the same folder. The store's extra work (kind column, locking, error handling) should stay
 // within 1.3 times that floor.
 
-#include "goals.h"
 #include "engine/log.h"
 #include "engine/preference_store.h"
+#include "goals.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -24,8 +24,8 @@ constexpr int KEY_COUNT = 16;
 std::filesystem::path BenchFolder()
 {
     static const std::filesystem::path folder = [] {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("skyhop_prefs_bench_" + std::to_string(::getpid()));
+        std::filesystem::path path
+            = std::filesystem::temp_directory_path() / ("skyhop_prefs_bench_" + std::to_string(::getpid()));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
         return path;
@@ -47,9 +47,9 @@ public:
     {
         sqlite3_open(file.c_str(), &_db);
         sqlite3_exec(_db,
-                     "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-                     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;",
-                     nullptr, nullptr, nullptr);
+            "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+            "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;",
+            nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", -1, &_insert, nullptr);
     }
     ~BareTable()
@@ -102,8 +102,7 @@ void BM_PreferenceStoreSetInt(benchmark::State& state)
     }
     double nanos = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     g_storeNanos = nanos / static_cast<double>(state.iterations());
-    if (g_bareNanos > 0.0)
-        state.counters["ratio_to_bare_sqlite"] = benchmark::Counter(g_storeNanos / g_bareNanos);
+    if (g_bareNanos > 0.0) state.counters["ratio_to_bare_sqlite"] = benchmark::Counter(g_storeNanos / g_bareNanos);
 }
 
 void BM_PreferenceStoreGetInt(benchmark::State& state)
@@ -129,8 +128,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_bareNanos > 0.0 && g_storeNanos > 0.0)
-        std::printf("PreferenceStore.SetInt / bare SQLite insert-or-replace: %.0f ns / %.0f ns = ratio %.2f (goal <= 1.30)\n",
-                    g_storeNanos, g_bareNanos, g_storeNanos / g_bareNanos);
+        std::printf(
+            "PreferenceStore.SetInt / bare SQLite insert-or-replace: %.0f ns / %.0f ns = ratio %.2f (goal <= 1.30)\n",
+            g_storeNanos, g_bareNanos, g_storeNanos / g_bareNanos);
     if (g_bareNanos > 0.0 && g_storeNanos > 0.0)
         Goals::AtMost("PreferenceStore.SetInt / bare SQLite", g_storeNanos / g_bareNanos, 1.3, "x");
     std::error_code ec;

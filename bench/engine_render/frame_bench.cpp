@@ -9,7 +9,6 @@
 // Sprites are tinted opaque white, as the game draws most of them: a tint with alpha below 1
 // sends SDL's software blitter down its modulating path, about four times slower for both sides.
 
-#include "goals.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -20,6 +19,7 @@
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "goals.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -62,11 +62,13 @@ struct Scene {
 
         std::vector<std::string> pictures;
         for (const std::string& name : Engine::PictureLoader::List())
-            if (name.rfind("level/", 0) == 0 || name.rfind("hero/", 0) == 0 || name.rfind("fx/", 0) == 0) pictures.push_back(name);
+            if (name.rfind("level/", 0) == 0 || name.rfind("hero/", 0) == 0 || name.rfind("fx/", 0) == 0)
+                pictures.push_back(name);
         if (pictures.empty()) pictures.push_back("missing/picture");
 
         std::mt19937 random(12345);
-        std::uniform_real_distribution<float> x(-5, 5), y(-camera->orthographicSize, camera->orthographicSize), size(0.5f, 1.1f);
+        std::uniform_real_distribution<float> x(-5, 5), y(-camera->orthographicSize, camera->orthographicSize),
+            size(0.5f, 1.1f);
         for (int i = 0; i < SPRITES; ++i) {
             Engine::GameObject* o = Engine::GameObject::Create("sprite");
             o->transform().SetPosition({x(random), y(random)});
@@ -167,7 +169,8 @@ void BM_EngineFrame500SpritesTwoParticleSystems(benchmark::State& state)
     for (auto _ : state) {
         auto frameStart = std::chrono::steady_clock::now();
         scene.Step();
-        g_frameMillis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+        g_frameMillis.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
     }
     double nanos = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     g_engineNanos = nanos / static_cast<double>(state.iterations());
@@ -202,19 +205,21 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_bareNanos > 0 && g_engineNanos > 0) {
-        std::printf("Engine frame (500 sprites + 2 particle systems) / bare SDL draw of 500 textures: %.2f ms / %.2f ms = ratio %.2f "
-                    "(goal <= 1.20)\n",
-                    g_engineNanos / 1e6, g_bareNanos / 1e6, g_engineNanos / g_bareNanos);
+        std::printf(
+            "Engine frame (500 sprites + 2 particle systems) / bare SDL draw of 500 textures: %.2f ms / %.2f ms = ratio %.2f "
+            "(goal <= 1.20)\n",
+            g_engineNanos / 1e6, g_bareNanos / 1e6, g_engineNanos / g_bareNanos);
         Goals::AtMost("engine frame / bare SDL draw", g_engineNanos / g_bareNanos, 1.2, "x");
     }
     if (g_bareNanos > 0 && g_spritesOnlyNanos > 0)
-        std::printf("Engine frame (500 sprites, no particles) / bare SDL draw: %.2f ms / %.2f ms = ratio %.2f\n", g_spritesOnlyNanos / 1e6,
-                    g_bareNanos / 1e6, g_spritesOnlyNanos / g_bareNanos);
+        std::printf("Engine frame (500 sprites, no particles) / bare SDL draw: %.2f ms / %.2f ms = ratio %.2f\n",
+            g_spritesOnlyNanos / 1e6, g_bareNanos / 1e6, g_spritesOnlyNanos / g_bareNanos);
     if (!g_frameMillis.empty()) {
         std::sort(g_frameMillis.begin(), g_frameMillis.end());
-        std::size_t index = std::min(g_frameMillis.size() - 1, static_cast<std::size_t>(std::ceil(g_frameMillis.size() * 0.99)) - 1);
+        std::size_t index
+            = std::min(g_frameMillis.size() - 1, static_cast<std::size_t>(std::ceil(g_frameMillis.size() * 0.99)) - 1);
         std::printf("Engine frame at 540 x 960, software renderer: median %.2f ms, p99 %.2f ms over %zu frames\n",
-                    g_frameMillis[g_frameMillis.size() / 2], g_frameMillis[index], g_frameMillis.size());
+            g_frameMillis[g_frameMillis.size() / 2], g_frameMillis[index], g_frameMillis.size());
     }
     return Goals::ExitCode();
 }

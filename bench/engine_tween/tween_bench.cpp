@@ -103,7 +103,7 @@ void BM_RunnerSequences1k(benchmark::State& state)
 }
 BENCHMARK(BM_RunnerSequences1k)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 // Runs the benchmarks, then prints what the runner costs over easing the values by hand.
 int main(int argc, char** argv)

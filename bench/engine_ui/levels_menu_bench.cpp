@@ -5,7 +5,6 @@
 // target and copies the same textures and text runs to the same rectangles. The goal is to stay
 // within 1.5 times that floor.
 
-#include "goals.h"
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
 #include "engine/game_object.h"
@@ -19,6 +18,7 @@
 #include "engine/time.h"
 #include "engine/ui_hit_tester.h"
 #include "engine/world.h"
+#include "goals.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -102,8 +102,7 @@ struct Scene {
         Engine::Image* ribbon = Picture(p, "ui/panel_header", {0.5f, 1}, {0, 8}, {400, 96});
         Text(&ribbon->gameObject(), "Levels", {0, 8}, {250, 56}, 36, Engine::Color::White());
 
-        auto* grid
-            = Node(p, "Grid", {0.5f, 0.5f}, {0, -10}, {480, 660})->gameObject().AddComponent<Engine::GridLayout>();
+        auto* grid = Node(p, "Grid", {0.5f, 0.5f}, {0, -10}, {480, 660})->gameObject().AddComponent<Engine::GridLayout>();
         grid->cellSize = {104, 117};
         grid->spacing = {14, 12};
         grid->columns = 4;
@@ -190,7 +189,7 @@ void BM_LevelsMenuFrame(benchmark::State& state)
 BENCHMARK(BM_BareTextureDraw)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelsMenuFrame)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -2,13 +2,13 @@
 // snapshot the hub takes) against 100 calls through std::function, and injecting 200
 // components as a scene load creates them.
 
-#include "goals.h"
 #include "core/app.h"
 #include "core/di_behaviour.h"
 #include "core/notifications/notification_dispatcher.h"
 #include "core/settings/application_settings.h"
 #include "core/settings/game_settings.h"
 #include "core/settings/sound_settings.h"
+#include "goals.h"
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -46,7 +46,8 @@ void BM_Dispatch100Handlers(benchmark::State& state)
 {
     NotificationDispatcher hub;
     std::vector<Counter> counters(HANDLERS);
-    for (Counter& c : counters) hub.Subscribe(NotificationType::LevelLoaded, NotificationHandler::Bind(&c, &Counter::Handle));
+    for (Counter& c : counters)
+        hub.Subscribe(NotificationType::LevelLoaded, NotificationHandler::Bind(&c, &Counter::Handle));
     for (auto _ : state) {
         hub.Dispatch(NotificationType::LevelLoaded);
         benchmark::ClobberMemory();
@@ -136,8 +137,10 @@ int main(int argc, char** argv)
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (g_functionNs > 0)
-        std::printf("ratio dispatch to 100 handlers / 100 std::function calls: %.2f (goal <= 3)\n", g_dispatchNs / g_functionNs);
-    if (g_injectMs > 0) std::printf("injecting %d components at scene load: %.3f ms (goal <= 2 ms)\n", COMPONENTS, g_injectMs);
+        std::printf("ratio dispatch to 100 handlers / 100 std::function calls: %.2f (goal <= 3)\n",
+            g_dispatchNs / g_functionNs);
+    if (g_injectMs > 0)
+        std::printf("injecting %d components at scene load: %.3f ms (goal <= 2 ms)\n", COMPONENTS, g_injectMs);
     if (g_functionNs > 0) Goals::AtMost("dispatch / std::function calls", g_dispatchNs / g_functionNs, 3, "x");
     if (g_injectMs > 0) Goals::AtMost("injecting components at scene load", g_injectMs, 2, "ms");
     benchmark::Shutdown();

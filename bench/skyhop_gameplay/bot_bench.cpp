@@ -30,8 +30,8 @@ Run Play(const std::string& flags, const std::string& name)
     auto dir = std::filesystem::temp_directory_path() / ("skyhop_bench_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '") +
-        SKYHOP_BINARY_DIR + "/src/skyhop' --headless " + flags + " --data-dir '" + dir.string() + "' 2>/dev/null";
+    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '")
+        + SKYHOP_BINARY_DIR + "/src/skyhop' --headless " + flags + " --data-dir '" + dir.string() + "' 2>/dev/null";
     std::string out;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -87,8 +87,8 @@ void LevelTable()
         std::printf("  level %2d: %2d/%d%s\n", level + 1, won, SEEDS, lost.c_str());
     }
     std::printf("bot wins in total: %d of %d (goal >= 297)\n", total, LEVELS * SEEDS);
-    std::ofstream(std::string(SKYHOP_BINARY_DIR) + "/bot_wins.json") << nlohmann::json{{"seeds", SEEDS}, {"wins", wins}}.dump()
-                                                                     << "\n";
+    std::ofstream(std::string(SKYHOP_BINARY_DIR) + "/bot_wins.json")
+        << nlohmann::json{{"seeds", SEEDS}, {"wins", wins}}.dump() << "\n";
 }
 
 void EndlessCourse()
@@ -106,9 +106,10 @@ void EndlessCourse()
         const std::size_t at = line.find("[Autoplay] Endless minute ");
         int minute = 0, m = 0, e = 0;
         double height = 0, resident = 0;
-        if (at == std::string::npos ||
-            std::sscanf(line.c_str() + at, "[Autoplay] Endless minute %d: height %lf, resident %lf MiB, %d of %d",
-                &minute, &height, &resident, &m, &e) != 5)
+        if (at == std::string::npos
+            || std::sscanf(line.c_str() + at, "[Autoplay] Endless minute %d: height %lf, resident %lf MiB, %d of %d",
+                   &minute, &height, &resident, &m, &e)
+                != 5)
             continue;
         if (minute == 1) first = resident;
         last = resident;

@@ -45,7 +45,8 @@ double BotHeight(int seed)
     std::filesystem::remove_all(dir);
     while (!out.empty() && out.back() == '\n') out.pop_back();
     const std::size_t cut = out.find_last_of('\n');
-    const nlohmann::json summary = nlohmann::json::parse(cut == std::string::npos ? out : out.substr(cut + 1), nullptr, false);
+    const nlohmann::json summary
+        = nlohmann::json::parse(cut == std::string::npos ? out : out.substr(cut + 1), nullptr, false);
     return summary.is_object() ? summary.value("height", -1.0) : -1.0;
 }
 
@@ -59,7 +60,8 @@ void BotMedian()
         for (std::size_t k = 0; k < batch.size(); ++k) heights[static_cast<std::size_t>(first) + k] = batch[k].get();
     }
     std::string each;
-    for (int i = 0; i < SEEDS; ++i) each += " " + std::to_string(static_cast<int>(heights[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < SEEDS; ++i)
+        each += " " + std::to_string(static_cast<int>(heights[static_cast<std::size_t>(i)]));
     std::vector<double> sorted = heights;
     std::sort(sorted.begin(), sorted.end());
     const double median = (sorted[SEEDS / 2 - 1] + sorted[SEEDS / 2]) / 2;

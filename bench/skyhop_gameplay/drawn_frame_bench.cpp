@@ -4,11 +4,11 @@
 
 #include "goals.h"
 
+#include "core/data/level_objects_database.h"
+#include "core/data/saved_level.h"
 #include "game/gameplay_rig.h"
 #include "game/level_controller.h"
-#include "core/data/level_objects_database.h"
 #include "game/player.h"
-#include "core/data/saved_level.h"
 
 #include "core/settings/game_settings.h"
 
@@ -37,12 +37,13 @@ struct Percentiles {
 Percentiles Of(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
-    auto at = [&](double f) { return times[std::min(times.size() - 1, static_cast<std::size_t>(f * static_cast<double>(times.size())))]; };
+    auto at = [&](double f) {
+        return times[std::min(times.size() - 1, static_cast<std::size_t>(f * static_cast<double>(times.size())))];
+    };
     return {at(0.5), at(0.99)};
 }
 
-template <class F>
-Percentiles Time(F draw)
+template <class F> Percentiles Time(F draw)
 {
     std::vector<double> times;
     for (int i = 0; i < SAMPLES; ++i) {
@@ -106,9 +107,10 @@ std::vector<std::pair<int, int>> RunDrawnFrameBenchmarks()
         Engine::ReplayDraws(sdl, draws);
         SDL_RenderFlush(sdl);
     });
-    std::string anchor = fmt::format("level {} ({} objects), {} draws; game p50 {:.3f} ms p99 {:.3f} ms, replay p50 {:.3f} ms "
-                                     "p99 {:.3f} ms",
-        number, densest->LevelObjects.size(), draws.size(), drawn.p50, drawn.p99, replay.p50, replay.p99);
+    std::string anchor
+        = fmt::format("level {} ({} objects), {} draws; game p50 {:.3f} ms p99 {:.3f} ms, replay p50 {:.3f} ms "
+                      "p99 {:.3f} ms",
+            number, densest->LevelObjects.size(), draws.size(), drawn.p50, drawn.p99, replay.p50, replay.p99);
     Goals::AtMost("drawn frame p50 / bare SDL2 replay", drawn.p50 / replay.p50, 1.1, "x", anchor);
     Goals::AtMost("drawn frame p99 / bare SDL2 replay", drawn.p99 / replay.p99, 1.3, "x", anchor);
 

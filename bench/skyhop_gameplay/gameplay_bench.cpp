@@ -5,11 +5,11 @@
 // moved the same way and stepped as many times per frame, measured in the same run. Printed as
 // a ratio (goal: at most 1.5); a benchmark never fails.
 
-#include "goals.h"
 #include "booted_game.h"
 #include "bot_bench.h"
 #include "climb_bench.h"
 #include "drawn_frame_bench.h"
+#include "goals.h"
 #include "level_bench.h"
 #include "level_frames_bench.h"
 
@@ -41,9 +41,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <string_view>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -85,8 +85,8 @@ double GameFrameMicros(const Scene& layout, double& stepsPerFrame)
     std::vector<ItemShuriken*> pickups;
     for (int i = 0; i < PICKUPS; ++i)
         pickups.push_back(rig.Place("BoosterShuriken", {4.5f, -50.0f - i})->GetComponent<ItemShuriken>());
-    Core::App::Instance->Dispatch(Core::Notifications::NotificationType::LevelLoaded,
-        Core::Notifications::NotificationParams::Get(0));
+    Core::App::Instance->Dispatch(
+        Core::Notifications::NotificationType::LevelLoaded, Core::Notifications::NotificationParams::Get(0));
     rig.camera->FollowPlayer();
     rig.player->StartPlayer();
     GameController::CurrentGameState = GameState::Playing;
@@ -102,8 +102,8 @@ double GameFrameMicros(const Scene& layout, double& stepsPerFrame)
         if (f % 30 == 0) {
             ItemShuriken* item = pickups[static_cast<std::size_t>(f / 30) % pickups.size()];
             Engine::GameObject::Destroy(&item->gameObject());
-            pickups[static_cast<std::size_t>(f / 30) % pickups.size()] =
-                rig.Place("BoosterShuriken", {4.5f, -50})->GetComponent<ItemShuriken>();
+            pickups[static_cast<std::size_t>(f / 30) % pickups.size()]
+                = rig.Place("BoosterShuriken", {4.5f, -50})->GetComponent<ItemShuriken>();
             pickups[static_cast<std::size_t>(f / 30) % pickups.size()]->Use(rig.player);
         }
         // Steer to and fro like a player.

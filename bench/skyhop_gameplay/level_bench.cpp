@@ -1,14 +1,14 @@
-#include "goals.h"
 #include "level_bench.h"
+#include "goals.h"
 
 #include "booted_game.h"
 
 #include "goals.h"
 
-#include "game/gameplay_rig.h"
-#include "game/level_controller.h"
 #include "core/data/level_objects_database.h"
 #include "core/data/saved_level.h"
+#include "game/gameplay_rig.h"
+#include "game/level_controller.h"
 
 #include "core/app.h"
 #include "core/settings/game_settings.h"
@@ -88,7 +88,7 @@ void BuildLongestLevel()
 struct BotRun {
     double seconds = 0;
     nlohmann::json summary;
-    std::string timing;  // the referee's play-timing line, from the run's log
+    std::string timing;         // the referee's play-timing line, from the run's log
     double peakMegabytes = -1;  // peak resident memory, from the run's --stats line
 };
 
@@ -122,9 +122,9 @@ BotRun PlayWithTheBot(int level, int attempt)
     auto dir = std::filesystem::temp_directory_path() / ("skyhop_bench_bot_" + std::to_string(attempt));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '") +
-        SKYHOP_BINARY_DIR + "/src/skyhop' --headless --autoplay --seed 1 --level " + std::to_string(level) +
-        " --stats --data-dir '" + dir.string() + "' 2>'" + (dir / "log.txt").string() + "'";
+    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '")
+        + SKYHOP_BINARY_DIR + "/src/skyhop' --headless --autoplay --seed 1 --level " + std::to_string(level)
+        + " --stats --data-dir '" + dir.string() + "' 2>'" + (dir / "log.txt").string() + "'";
     auto start = Clock::now();
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;

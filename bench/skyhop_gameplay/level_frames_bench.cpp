@@ -39,9 +39,9 @@ LevelRun PlayInAWindow(int level)
     auto dir = std::filesystem::temp_directory_path() / ("skyhop_bench_frames_" + std::to_string(level));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '") + SKYHOP_BINARY_DIR +
-        "/src/skyhop' --autoplay --seed 1 --fixed-dt 0.0333333 --stats --level " + std::to_string(level) + " --data-dir '" +
-        dir.string() + "' >/dev/null 2>'" + (dir / "log.txt").string() + "'";
+    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '")
+        + SKYHOP_BINARY_DIR + "/src/skyhop' --autoplay --seed 1 --fixed-dt 0.0333333 --stats --level "
+        + std::to_string(level) + " --data-dir '" + dir.string() + "' >/dev/null 2>'" + (dir / "log.txt").string() + "'";
     LevelRun run;
     if (std::system(command.c_str()) == -1) return run;
     std::string log = Slurp(dir / "log.txt");
@@ -61,8 +61,8 @@ double AnchorMegabytes(const char* self, const std::vector<std::pair<int, int>>&
 {
     std::string list;
     for (auto [w, h] : sizes) list += fmt::format("{}{}x{}", list.empty() ? "" : ",", w, h);
-    std::string command =
-        fmt::format("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '{}' --replay-anchor '{}'", self, list.empty() ? "1x1" : list);
+    std::string command = fmt::format(
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '{}' --replay-anchor '{}'", self, list.empty() ? "1x1" : list);
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[256] = {};
@@ -124,11 +124,11 @@ void RunLevelFramesBenchmarks(const char* self, const std::vector<std::pair<int,
         Goals::Unmeasured("worst drawn frame / median, every level", fmt::format("{} of {} levels timed", timed, levels));
     else
         Goals::AtMost("worst drawn frame / median, every level", worstRatio, 3.0, "x",
-                      fmt::format("{} levels windowed on the dummy driver; {}", levels, worst));
+            fmt::format("{} levels windowed on the dummy driver; {}", levels, worst));
     double anchor = AnchorMegabytes(self, frameTextures);
     if (peak <= 0 || anchor <= 0)
         Goals::Unmeasured("peak RSS windowed / bare SDL2 replay", "no memory figure");
     else
         Goals::AtMost("peak RSS windowed / bare SDL2 replay", peak / anchor, 1.5, "x",
-                      fmt::format("game {:.1f} MB, replay of a frame's {} textures {:.1f} MB", peak, frameTextures.size(), anchor));
+            fmt::format("game {:.1f} MB, replay of a frame's {} textures {:.1f} MB", peak, frameTextures.size(), anchor));
 }

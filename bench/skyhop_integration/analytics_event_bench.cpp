@@ -2,12 +2,12 @@
 // stand-in (log line, destination selection, parameter map, timestamped JSON line), against
 // formatting the same JSON line alone.
 
-#include "goals.h"
 #include "engine/data_folder.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "goals.h"
 #include "integration/analytics/analytics_service.h"
 #include "integration/analytics/app_metrica_ext.h"
 
@@ -30,8 +30,8 @@ double g_serviceNanos = 0.0;
 
 std::filesystem::path BenchFolder()
 {
-    static std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("skyhop_bench_integration_" + std::to_string(std::random_device{}()));
+    static std::filesystem::path folder = std::filesystem::temp_directory_path()
+        / ("skyhop_bench_integration_" + std::to_string(std::random_device{}()));
     return folder;
 }
 
@@ -76,7 +76,8 @@ void BM_AnalyticsServiceEventToBufferedLine(benchmark::State& state)
         }
         double nanos = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         g_serviceNanos = nanos / static_cast<double>(state.iterations());
-        if (g_formatNanos > 0.0) state.counters["ratio_to_json_alone"] = benchmark::Counter(g_serviceNanos / g_formatNanos);
+        if (g_formatNanos > 0.0)
+            state.counters["ratio_to_json_alone"] = benchmark::Counter(g_serviceNanos / g_formatNanos);
         sdk.DiscardBuffered();
     }
     R::Analytics::AppMetricaExt::Shutdown();
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
     if (g_formatNanos > 0.0 && g_serviceNanos > 0.0)
         std::printf("AnalyticsService.LevelUp to a buffered line / the same JSON line alone: %.0f ns / %.0f ns = ratio "
                     "%.2f (goal <= 2)\n",
-                    g_serviceNanos, g_formatNanos, g_serviceNanos / g_formatNanos);
+            g_serviceNanos, g_formatNanos, g_serviceNanos / g_formatNanos);
     if (g_formatNanos > 0.0 && g_serviceNanos > 0.0)
         Goals::AtMost("AnalyticsService.LevelUp / the JSON line alone", g_serviceNanos / g_formatNanos, 2, "x");
     std::error_code ec;

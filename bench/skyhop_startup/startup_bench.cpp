@@ -17,9 +17,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <fstream>
 #include <poll.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -99,8 +99,8 @@ std::vector<double> MillisecondsToLines(const std::vector<std::string>& argv, co
 }
 
 // The median of each marker's time over `runs` runs (runs missing a marker left out).
-std::vector<double> MedianMillisecondsToLines(const std::vector<std::string>& argv, const std::vector<std::string>& markers,
-                                              int runs)
+std::vector<double> MedianMillisecondsToLines(
+    const std::vector<std::string>& argv, const std::vector<std::string>& markers, int runs)
 {
     std::vector<std::vector<double>> times(markers.size());
     for (int i = 0; i < runs; ++i) {
@@ -128,7 +128,7 @@ void PrepareConsentedData(const std::string& game, const std::string& data)
         freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
         execl(game.c_str(), game.c_str(), "--headless", "--frames", "200", "--data-dir", data.c_str(), "--touch-script",
-              script.c_str(), static_cast<char*>(nullptr));
+            script.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -149,7 +149,8 @@ int main(int argc, char** argv)
     std::string data = "/tmp/skyhop_startup_bench";
     const int runs = 15;
     const double bare = MedianMillisecondsToLines({argv[0], "--bare-frame"}, {BARE_PRESENTED}, runs)[0];
-    const double first = MedianMillisecondsToLines({game, "--frames", "30", "--data-dir", data}, {FIRST_PRESENT_LINE}, runs)[0];
+    const double first
+        = MedianMillisecondsToLines({game, "--frames", "30", "--data-dir", data}, {FIRST_PRESENT_LINE}, runs)[0];
     if (bare <= 0 || first <= 0) {
         Goals::Unmeasured("exec to first present / bare SDL2", "a program never presented");
     } else {
@@ -165,12 +166,14 @@ int main(int argc, char** argv)
     const double loader = times[0];
     const double interactive = times[1];
     if (interactive < 0) {
-        Goals::Unmeasured("interactive beyond the authored waits", fmt::format("the game never logged \"{}\"", INTERACTIVE_LINE));
+        Goals::Unmeasured(
+            "interactive beyond the authored waits", fmt::format("the game never logged \"{}\"", INTERACTIVE_LINE));
         return Goals::ExitCode();
     }
     Goals::AtMost("interactive beyond the authored waits", interactive - AUTHORED_MS, 150, "ms",
-        fmt::format("interactive at {:.1f} ms, authored waits {:.0f} ms, median of {}", interactive, AUTHORED_MS, interactiveRuns));
-    std::printf("  of which: process start to the game loader %.1f ms; the loader beyond its authored waits %.1f ms\n", loader,
-        interactive - loader - AUTHORED_MS);
+        fmt::format("interactive at {:.1f} ms, authored waits {:.0f} ms, median of {}", interactive, AUTHORED_MS,
+            interactiveRuns));
+    std::printf("  of which: process start to the game loader %.1f ms; the loader beyond its authored waits %.1f ms\n",
+        loader, interactive - loader - AUTHORED_MS);
     return Goals::ExitCode();
 }

@@ -9,8 +9,7 @@
 
 namespace Sdk::Ads {
 
-template <class... Args>
-class AdEvent {
+template <class... Args> class AdEvent {
 public:
     using Handler = std::function<void(Args...)>;
 

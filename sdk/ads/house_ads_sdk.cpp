@@ -21,7 +21,10 @@ namespace Sdk::Ads {
 // Ticks the SDK once a frame from a hidden object that survives scene loads.
 class HouseAdsDriver final : public Engine::Component {
 public:
-    explicit HouseAdsDriver(HouseAdsSdk* sdk) : sdk(sdk) {}
+    explicit HouseAdsDriver(HouseAdsSdk* sdk)
+        : sdk(sdk)
+    {
+    }
     void Update() override
     {
         if (sdk) sdk->Tick();
@@ -39,9 +42,12 @@ constexpr int OVERLAY_ORDER = 100000;                // above every interface la
 const char* AdKindName(AdKind kind)
 {
     switch (kind) {
-    case AdKind::Interstitial: return "interstitial";
-    case AdKind::Rewarded: return "rewarded";
-    case AdKind::Banner: return "banner";
+    case AdKind::Interstitial:
+        return "interstitial";
+    case AdKind::Rewarded:
+        return "rewarded";
+    case AdKind::Banner:
+        return "banner";
     }
     return "?";
 }
@@ -49,11 +55,16 @@ const char* AdKindName(AdKind kind)
 const char* AdUnitStateName(AdUnitState state)
 {
     switch (state) {
-    case AdUnitState::Idle: return "idle";
-    case AdUnitState::Loading: return "loading";
-    case AdUnitState::Ready: return "ready";
-    case AdUnitState::Showing: return "showing";
-    case AdUnitState::Failed: return "failed";
+    case AdUnitState::Idle:
+        return "idle";
+    case AdUnitState::Loading:
+        return "loading";
+    case AdUnitState::Ready:
+        return "ready";
+    case AdUnitState::Showing:
+        return "showing";
+    case AdUnitState::Failed:
+        return "failed";
     }
     return "?";
 }
@@ -83,7 +94,9 @@ HouseAdLayout HouseAdLayout::For(AdKind fullscreenKind, int targetWidth, int tar
 }
 
 HouseAdsSdk::HouseAdsSdk(HouseAdsSettings settings, bool settingsFromFile)
-    : _settings(settings), _settingsFromFile(settingsFromFile), _random(settings.seed)
+    : _settings(settings)
+    , _settingsFromFile(settingsFromFile)
+    , _random(settings.seed)
 {
 }
 
@@ -124,7 +137,7 @@ void HouseAdsSdk::Schedule(float delaySeconds, std::function<void()> action)
 {
     EnsureDriver();
     _scheduled.push_back({Engine::Time::unscaledTime() + static_cast<double>(delaySeconds),
-                          Engine::Time::frameCount() + 1, std::move(action)});
+        Engine::Time::frameCount() + 1, std::move(action)});
 }
 
 void HouseAdsSdk::EnsureDriver()
@@ -153,10 +166,11 @@ void HouseAdsSdk::InitializeSdk()
     }
     if (_initializing) return;
     _initializing = true;
-    if (_settingsFromFile) SetSettings(HouseAdsSettings::Load(Engine::DataFolder::Path() / HouseAdsSettings::FILE_NAME));
+    if (_settingsFromFile)
+        SetSettings(HouseAdsSettings::Load(Engine::DataFolder::Path() / HouseAdsSettings::FILE_NAME));
     if (_sdkKey.empty()) Engine::Log::Warning("[HouseAds] Initialising without an SDK key");
-    Engine::Log::Info("[HouseAds] Initialising (consent: {}, {} s)", Engine::BoolText(_hasUserConsent),
-                      _settings.initDelaySeconds);
+    Engine::Log::Info(
+        "[HouseAds] Initialising (consent: {}, {} s)", Engine::BoolText(_hasUserConsent), _settings.initDelaySeconds);
     Schedule(_settings.initDelaySeconds, [this] {
         _initializing = false;
         _initialized = true;
@@ -168,9 +182,12 @@ void HouseAdsSdk::InitializeSdk()
 const HouseAdKindSettings& HouseAdsSdk::KindSettings(AdKind kind) const
 {
     switch (kind) {
-    case AdKind::Interstitial: return _settings.interstitial;
-    case AdKind::Rewarded: return _settings.rewarded;
-    case AdKind::Banner: return _settings.banner;
+    case AdKind::Interstitial:
+        return _settings.interstitial;
+    case AdKind::Rewarded:
+        return _settings.rewarded;
+    case AdKind::Banner:
+        return _settings.banner;
     }
     return _settings.interstitial;
 }
@@ -191,9 +208,12 @@ const AdUnitStatus* HouseAdsSdk::Status(const std::string& adUnitId) const
 void HouseAdsSdk::Load(AdKind kind, const std::string& adUnitId)
 {
     auto failEvent = [this, kind](const std::string& unit, int code) {
-        if (kind == AdKind::Interstitial) _events.interstitialLoadFailed.Invoke(unit, code);
-        else if (kind == AdKind::Rewarded) _events.rewardedLoadFailed.Invoke(unit, code);
-        else _events.bannerLoadFailed.Invoke(unit, code);
+        if (kind == AdKind::Interstitial)
+            _events.interstitialLoadFailed.Invoke(unit, code);
+        else if (kind == AdKind::Rewarded)
+            _events.rewardedLoadFailed.Invoke(unit, code);
+        else
+            _events.bannerLoadFailed.Invoke(unit, code);
     };
     AdUnitStatus& unit = Unit(kind, adUnitId);
     if (!_initialized) {
@@ -208,8 +228,8 @@ void HouseAdsSdk::Load(AdKind kind, const std::string& adUnitId)
     ++unit.loads;
     const HouseAdKindSettings& kindSettings = KindSettings(kind);
     if (kindSettings.failure == HouseAdFailure::NeverArrive) return;  // the answer never comes
-    bool filled = kindSettings.failure != HouseAdFailure::NoFill &&
-                  std::uniform_real_distribution<float>(0.0f, 1.0f)(_random) < kindSettings.fillRate;
+    bool filled = kindSettings.failure != HouseAdFailure::NoFill
+        && std::uniform_real_distribution<float>(0.0f, 1.0f)(_random) < kindSettings.fillRate;
     if (kindSettings.fillRate >= 1.0f && kindSettings.failure != HouseAdFailure::NoFill) filled = true;
     Schedule(kindSettings.latencySeconds, [this, kind, adUnitId, filled, failEvent] {
         AdUnitStatus& u = Unit(kind, adUnitId);
@@ -222,8 +242,10 @@ void HouseAdsSdk::Load(AdKind kind, const std::string& adUnitId)
         }
         u.state = AdUnitState::Ready;
         u.lastError = 0;
-        if (kind == AdKind::Interstitial) _events.interstitialLoaded.Invoke(adUnitId);
-        else if (kind == AdKind::Rewarded) _events.rewardedLoaded.Invoke(adUnitId);
+        if (kind == AdKind::Interstitial)
+            _events.interstitialLoaded.Invoke(adUnitId);
+        else if (kind == AdKind::Rewarded)
+            _events.rewardedLoaded.Invoke(adUnitId);
         else {
             _bannerLoaded = true;
             _events.bannerLoaded.Invoke(adUnitId);
@@ -251,8 +273,10 @@ void HouseAdsSdk::Show(AdKind kind, const std::string& adUnitId)
     bool rewarded = kind == AdKind::Rewarded;
     auto displayFailed = [this, rewarded, adUnitId](int code) {
         Schedule(0, [this, rewarded, adUnitId, code] {
-            if (rewarded) _events.rewardedDisplayFailed.Invoke(adUnitId, code);
-            else _events.interstitialDisplayFailed.Invoke(adUnitId, code);
+            if (rewarded)
+                _events.rewardedDisplayFailed.Invoke(adUnitId, code);
+            else
+                _events.interstitialDisplayFailed.Invoke(adUnitId, code);
         });
     };
     AdUnitStatus& unit = Unit(kind, adUnitId);
@@ -310,8 +334,10 @@ bool HouseAdsSdk::ClickAd()
     std::string unit = _showing->adUnitId;
     Engine::Log::Info("[HouseAds] Ad clicked");
     Schedule(0, [this, rewarded, unit] {
-        if (rewarded) _events.rewardedClicked.Invoke(unit);
-        else _events.interstitialClicked.Invoke(unit);
+        if (rewarded)
+            _events.rewardedClicked.Invoke(unit);
+        else
+            _events.interstitialClicked.Invoke(unit);
     });
     return true;
 }
@@ -331,8 +357,10 @@ void HouseAdsSdk::CloseShowing()
     Engine::Time::ReleaseGameTime();
     bool rewarded = showing.kind == AdKind::Rewarded;
     Schedule(0, [this, rewarded, unit = showing.adUnitId] {
-        if (rewarded) _events.rewardedHidden.Invoke(unit);
-        else _events.interstitialHidden.Invoke(unit);
+        if (rewarded)
+            _events.rewardedHidden.Invoke(unit);
+        else
+            _events.interstitialHidden.Invoke(unit);
     });
 }
 
@@ -389,16 +417,15 @@ std::vector<std::string> HouseAdsSdk::MediationDebuggerLines() const
     std::vector<std::string> lines;
     lines.push_back(fmt::format("House ads mediation debugger - SDK key {}", MaskSecret(_sdkKey)));
     lines.push_back(fmt::format("Initialised: {}, consent: {}, muted: {}", Engine::BoolText(_initialized),
-                                Engine::BoolText(_hasUserConsent), Engine::BoolText(_muted)));
+        Engine::BoolText(_hasUserConsent), Engine::BoolText(_muted)));
     for (AdKind kind : {AdKind::Interstitial, AdKind::Rewarded, AdKind::Banner}) {
         const HouseAdKindSettings& k = KindSettings(kind);
-        lines.push_back(fmt::format("{}: fill {:.0f} %, latency {:.1f} s, failure {}", AdKindName(kind), k.fillRate * 100,
-                                    k.latencySeconds, HouseAdsSettings::FailureName(k.failure)));
+        lines.push_back(fmt::format("{}: fill {:.0f} %, latency {:.1f} s, failure {}", AdKindName(kind),
+            k.fillRate * 100, k.latencySeconds, HouseAdsSettings::FailureName(k.failure)));
     }
     for (const auto& [id, unit] : _units)
         lines.push_back(fmt::format("{} {}: {} (loads {}, shows {}, last error {})", AdKindName(unit.kind),
-                                    MaskSecret(id), AdUnitStateName(unit.state), unit.loads, unit.shows,
-                                    unit.lastError));
+            MaskSecret(id), AdUnitStateName(unit.state), unit.loads, unit.shows, unit.lastError));
     if (_bannerCreated) lines.push_back(fmt::format("banner shown: {}", Engine::BoolText(IsBannerShown())));
     return lines;
 }
@@ -483,8 +510,10 @@ void HouseAdsSdk::HandleInput()
     // The keys belong to a full-screen page while it is up: Escape closes where closing is allowed.
     if (_showing || _debuggerShown) {
         if (input.TakeKeyPress(Engine::Key::Escape)) {
-            if (_debuggerShown) _debuggerShown = false;
-            else CloseAd();
+            if (_debuggerShown)
+                _debuggerShown = false;
+            else
+                CloseAd();
         }
         input.TakeKeyPress(Engine::Key::Return);
     }
@@ -504,8 +533,10 @@ void HouseAdsSdk::HandleInput()
         }
         if (_showing) {
             HouseAdLayout layout = HouseAdLayout::For(_showing->kind, width, height);
-            if (layout.closeButton.Contains(p)) CloseAd();
-            else if (layout.card.Contains(p) && layout.card.Contains(ToTarget(f.startScreenPosition))) ClickAd();
+            if (layout.closeButton.Contains(p))
+                CloseAd();
+            else if (layout.card.Contains(p) && layout.card.Contains(ToTarget(f.startScreenPosition)))
+                ClickAd();
             continue;
         }
         if (IsBannerShown() && HouseAdLayout::For(AdKind::Banner, width, height).banner.Contains(p)) {

@@ -175,7 +175,7 @@ private:
     bool _bannerCreated = false;
     bool _bannerLoaded = false;
     bool _bannerVisible = false;
-    std::optional<std::string> _bannerWanted; // shown before it was created
+    std::optional<std::string> _bannerWanted;  // shown before it was created
     BannerPosition _bannerPosition = BannerPosition::BottomCenter;
     bool _debuggerShown = false;
     Engine::WeakRef<HouseAdsDriver> _driver;

@@ -13,8 +13,10 @@ void ReadFloat(const nlohmann::json& j, const char* key, float& field, std::stri
 {
     auto it = j.find(key);
     if (it == j.end()) return;
-    if (it->is_number()) field = it->get<float>();
-    else Engine::Log::Error("[HouseAds] {}: \"{}\" should be a number; the default is kept", source, key);
+    if (it->is_number())
+        field = it->get<float>();
+    else
+        Engine::Log::Error("[HouseAds] {}: \"{}\" should be a number; the default is kept", source, key);
 }
 
 void ReadKind(const nlohmann::json& j, const char* key, HouseAdKindSettings& kind, std::string_view source)
@@ -34,13 +36,17 @@ void ReadKind(const nlohmann::json& j, const char* key, HouseAdKindSettings& kin
     auto f = it->find("failure");
     if (f == it->end()) return;
     std::string name = f->is_string() ? f->get<std::string>() : std::string();
-    if (name == "none") kind.failure = HouseAdFailure::None;
-    else if (name == "no_fill") kind.failure = HouseAdFailure::NoFill;
-    else if (name == "never_arrive") kind.failure = HouseAdFailure::NeverArrive;
-    else if (name == "display_fail") kind.failure = HouseAdFailure::DisplayFail;
+    if (name == "none")
+        kind.failure = HouseAdFailure::None;
+    else if (name == "no_fill")
+        kind.failure = HouseAdFailure::NoFill;
+    else if (name == "never_arrive")
+        kind.failure = HouseAdFailure::NeverArrive;
+    else if (name == "display_fail")
+        kind.failure = HouseAdFailure::DisplayFail;
     else
-        Engine::Log::Error("[HouseAds] {}: {}.failure should be none, no_fill, never_arrive or display_fail", source,
-                           key);
+        Engine::Log::Error(
+            "[HouseAds] {}: {}.failure should be none, no_fill, never_arrive or display_fail", source, key);
 }
 
 }  // namespace
@@ -48,10 +54,14 @@ void ReadKind(const nlohmann::json& j, const char* key, HouseAdKindSettings& kin
 const char* HouseAdsSettings::FailureName(HouseAdFailure failure)
 {
     switch (failure) {
-    case HouseAdFailure::None: return "none";
-    case HouseAdFailure::NoFill: return "no_fill";
-    case HouseAdFailure::NeverArrive: return "never_arrive";
-    case HouseAdFailure::DisplayFail: return "display_fail";
+    case HouseAdFailure::None:
+        return "none";
+    case HouseAdFailure::NoFill:
+        return "no_fill";
+    case HouseAdFailure::NeverArrive:
+        return "never_arrive";
+    case HouseAdFailure::DisplayFail:
+        return "display_fail";
     }
     return "none";
 }
@@ -66,8 +76,10 @@ HouseAdsSettings HouseAdsSettings::FromJson(const nlohmann::json& json, std::str
     ReadFloat(json, "initDelaySeconds", s.initDelaySeconds, source);
     s.initDelaySeconds = std::max(s.initDelaySeconds, 0.0f);
     if (auto it = json.find("seed"); it != json.end()) {
-        if (it->is_number_unsigned()) s.seed = it->get<std::uint32_t>();
-        else Engine::Log::Error("[HouseAds] {}: \"seed\" should be a whole number >= 0", source);
+        if (it->is_number_unsigned())
+            s.seed = it->get<std::uint32_t>();
+        else
+            Engine::Log::Error("[HouseAds] {}: \"seed\" should be a whole number >= 0", source);
     }
     ReadKind(json, "interstitial", s.interstitial, source);
     ReadKind(json, "rewarded", s.rewarded, source);

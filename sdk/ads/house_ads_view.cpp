@@ -24,7 +24,7 @@ void Picture(Engine::RenderContext& c, std::string_view name, const Engine::Rect
 }
 
 void Text(Engine::RenderContext& c, std::string_view text, const Engine::Rect& r, int pixelSize, Engine::Color color,
-          Engine::FontWeight weight = Engine::FontWeight::Bold, Engine::TextAlign align = Engine::TextAlign::Center)
+    Engine::FontWeight weight = Engine::FontWeight::Bold, Engine::TextAlign align = Engine::TextAlign::Center)
 {
     Engine::TextStyle style;
     style.pixelSize = std::max(8, pixelSize);
@@ -67,16 +67,18 @@ void HouseAdsSdk::Draw(Engine::RenderContext& c)
             Picture(c, "ads/house_ad_card", layout.card);
             Text(c, "Skyhop", Inside(layout.card, 480, 156, 462, 220, 34), static_cast<int>(30 * unit), INK);
             Text(c, "Bounce to the clouds!", Inside(layout.card, 480, 156, 498, 220, 28), static_cast<int>(20 * unit),
-                 INK, Engine::FontWeight::Regular);
+                INK, Engine::FontWeight::Regular);
             Text(c, "PLAY FREE", Inside(layout.card, 480, 40, 600, 400, 78), static_cast<int>(36 * unit),
-                 Engine::Color::White());
+                Engine::Color::White());
         } else {
             Picture(c, "ads/rewarded_video_frame", layout.card);
-            float progress = _showing->countdown > 0 ? std::clamp(_showing->elapsed / _showing->countdown, 0.0f, 1.0f) : 1.0f;
+            float progress
+                = _showing->countdown > 0 ? std::clamp(_showing->elapsed / _showing->countdown, 0.0f, 1.0f) : 1.0f;
             Engine::Rect track = Inside(layout.card, 480, 24, 234, 432, 10);
             c.FillRect(track, Engine::Color::Hex(0x6C6886));
             c.FillRect({track.x, track.y, track.width * progress, track.height}, YELLOW);
-            Engine::Rect caption{layout.card.x, layout.card.y + layout.card.height + 16 * unit, layout.card.width, 48 * unit};
+            Engine::Rect caption{
+                layout.card.x, layout.card.y + layout.card.height + 16 * unit, layout.card.width, 48 * unit};
             std::string text = _showing->rewardEarned ? std::string("Reward earned!")
                                                       : fmt::format("Reward in {} s", static_cast<int>(std::ceil(left)));
             Text(c, text, caption, static_cast<int>(30 * unit), Engine::Color::White());
@@ -86,7 +88,7 @@ void HouseAdsSdk::Draw(Engine::RenderContext& c)
             Picture(c, "ads/close_button", layout.closeButton);
         } else {
             Text(c, fmt::format("{}", static_cast<int>(std::ceil(left))), layout.countdown, static_cast<int>(30 * unit),
-                 Engine::Color::White());
+                Engine::Color::White());
         }
     }
 
@@ -95,12 +97,12 @@ void HouseAdsSdk::Draw(Engine::RenderContext& c)
         float y = 24 * unit;
         float lineHeight = 30 * unit;
         for (const std::string& line : MediationDebuggerLines()) {
-            Text(c, line, {16 * unit, y, static_cast<float>(w) - 32 * unit, lineHeight}, static_cast<int>(17 * unit), INK,
-                 Engine::FontWeight::Regular, Engine::TextAlign::Left);
+            Text(c, line, {16 * unit, y, static_cast<float>(w) - 32 * unit, lineHeight}, static_cast<int>(17 * unit),
+                INK, Engine::FontWeight::Regular, Engine::TextAlign::Left);
             y += lineHeight;
         }
         Text(c, "Tap to close", {0, static_cast<float>(h) - 60 * unit, static_cast<float>(w), 40 * unit},
-             static_cast<int>(22 * unit), INK);
+            static_cast<int>(22 * unit), INK);
     }
 }
 

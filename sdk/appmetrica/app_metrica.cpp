@@ -7,7 +7,10 @@
 
 namespace Sdk::AppMetrica {
 
-AppMetricaStandIn::AppMetricaStandIn() : _lines("[AppMetrica] ") {}
+AppMetricaStandIn::AppMetricaStandIn()
+    : _lines("[AppMetrica] ")
+{
+}
 
 AppMetricaStandIn::~AppMetricaStandIn() { _lines.Flush(); }
 
@@ -22,7 +25,7 @@ void AppMetricaStandIn::ActivateWithConfiguration(const AppMetricaConfig& config
     _lines.Open(Engine::DataFolder::Path() / FILE_NAME);
     if (_config.logs)
         Engine::Log::Info("[AppMetrica] Activated with API key {}, session timeout {} s", MaskSecret(_config.apiKey),
-                          _config.sessionTimeout);
+            _config.sessionTimeout);
 }
 
 void AppMetricaStandIn::ResumeSession()
@@ -59,8 +62,8 @@ void AppMetricaStandIn::ReportEvent(const std::string& name, const EventParamete
     Write(std::move(line));
 }
 
-void AppMetricaStandIn::ReportError(const std::string& groupIdentifier, const std::string& message,
-                                    const std::string& stackTrace)
+void AppMetricaStandIn::ReportError(
+    const std::string& groupIdentifier, const std::string& message, const std::string& stackTrace)
 {
     nlohmann::ordered_json line;
     line["timestamp"] = Engine::Time::UtcNowMilliseconds();

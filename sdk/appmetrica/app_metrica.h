@@ -40,8 +40,8 @@ public:
     virtual void PauseSession() = 0;
     // `parameters` is an object, or null for an event without parameters.
     virtual void ReportEvent(const std::string& name, const EventParameters& parameters) = 0;
-    virtual void ReportError(const std::string& groupIdentifier, const std::string& message,
-                             const std::string& stackTrace) = 0;
+    virtual void ReportError(const std::string& groupIdentifier, const std::string& message, const std::string& stackTrace)
+        = 0;
     // Sends (here: writes) the buffered events now.
     virtual void SendEventsBuffer() = 0;
     virtual void SetUserProfileID(const std::string& id) = 0;
@@ -60,8 +60,8 @@ public:
     void ResumeSession() override;
     void PauseSession() override;
     void ReportEvent(const std::string& name, const EventParameters& parameters) override;
-    void ReportError(const std::string& groupIdentifier, const std::string& message,
-                     const std::string& stackTrace) override;
+    void ReportError(
+        const std::string& groupIdentifier, const std::string& message, const std::string& stackTrace) override;
     void SendEventsBuffer() override;
     void SetUserProfileID(const std::string& id) override;
 

@@ -27,7 +27,8 @@ public:
     static constexpr std::size_t DEFAULT_BATCH_LINES = 32;
 
     explicit JsonLinesFile(std::string logPrefix, std::size_t batchLines = DEFAULT_BATCH_LINES)
-        : _logPrefix(std::move(logPrefix)), _batchLines(batchLines ? batchLines : 1)
+        : _logPrefix(std::move(logPrefix))
+        , _batchLines(batchLines ? batchLines : 1)
     {
     }
     ~JsonLinesFile() { Flush(); }
@@ -99,15 +100,14 @@ public:
 private:
     static bool EndsWithoutLineBreak(int fd)
     {
-        struct stat st {};
+        struct stat st { };
         if (::fstat(fd, &st) != 0 || st.st_size == 0) return false;
         char last = '\n';
         return ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
     }
     bool Fail(const char* what)
     {
-        if (!_failing)
-            Engine::Log::Error("{}{} {}: {}", _logPrefix, what, _file.string(), std::strerror(errno));
+        if (!_failing) Engine::Log::Error("{}{} {}: {}", _logPrefix, what, _file.string(), std::strerror(errno));
         _failing = true;
         return false;
     }

@@ -29,8 +29,8 @@ std::optional<SignInStatus> ParseSignInStatus(std::string_view name);
 
 // Whether sign-in may put a prompt in front of the player.
 enum class SignInInteractivity {
-    NoPrompt, // silent only
-    CanPromptOnce, // prompt at most once per installation, if the player has not declined
+    NoPrompt,       // silent only
+    CanPromptOnce,  // prompt at most once per installation, if the player has not declined
     CanPromptAlways,
 };
 
@@ -60,4 +60,4 @@ public:
     virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
 };
 
-} // namespace Sdk::GameServices
+}  // namespace Sdk::GameServices

@@ -34,7 +34,7 @@ public:
 namespace {
 
 constexpr int HIDE_IN_HIERARCHY_AND_DONT_SAVE = 61;
-constexpr int OVERLAY_ORDER = 100100; // above the interface and the house ads
+constexpr int OVERLAY_ORDER = 100100;  // above the interface and the house ads
 
 constexpr float PANEL_WIDTH = 480, PANEL_HEIGHT = 760;
 constexpr float ROW_WIDTH = 440, ROW_HEIGHT = 72, ROW_GAP = 8, LIST_PADDING = 22;
@@ -76,7 +76,7 @@ std::string Grouped(std::int64_t score)
     return score < 0 ? "-" + result : result;
 }
 
-} // namespace
+}  // namespace
 
 LeaderboardLayout LeaderboardLayout::For(int targetWidth, int targetHeight)
 {
@@ -88,7 +88,7 @@ LeaderboardLayout LeaderboardLayout::For(int targetWidth, int targetHeight)
     float hintHeight = 44 * l.scale;
     l.panel = {(w - pw) / 2, (h - ph - hintHeight) / 2, pw, ph};
     auto inPanel = [&](float x, float y, float width, float height) {
-        return Engine::Rect {l.panel.x + x * l.scale, l.panel.y + y * l.scale, width * l.scale, height * l.scale};
+        return Engine::Rect{l.panel.x + x * l.scale, l.panel.y + y * l.scale, width * l.scale, height * l.scale};
     };
     l.title = inPanel(40, 24, 400, 58);
     l.subtitle = inPanel(40, 78, 400, 28);
@@ -127,18 +127,15 @@ void LeaderboardOverlay::Show(LeaderboardView view)
     EnsureOverlay();
 }
 
-void LeaderboardOverlay::Hide()
-{
-    _shown = false;
-}
+void LeaderboardOverlay::Hide() { _shown = false; }
 
 std::vector<LeaderboardEntry> LeaderboardOverlay::RowsShown() const
 {
     std::vector<LeaderboardEntry> rows(_view.top.begin(),
         _view.top.begin()
             + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(_view.top.size()), LeaderboardLayout::MAX_ROWS));
-    bool playerListed = std::any_of(
-        rows.begin(), rows.end(), [&](const LeaderboardEntry& e) { return e.playerId == _view.playerId; });
+    bool playerListed
+        = std::any_of(rows.begin(), rows.end(), [&](const LeaderboardEntry& e) { return e.playerId == _view.playerId; });
     if (_view.player && !playerListed) {
         if (rows.size() == LeaderboardLayout::MAX_ROWS) rows.pop_back();
         rows.push_back(*_view.player);
@@ -225,4 +222,4 @@ void LeaderboardOverlay::Draw(Engine::RenderContext& c) const
     Text(c, "Tap to close", l.hint, static_cast<int>(22 * s), Engine::Color::White(), Engine::TextAlign::Center);
 }
 
-} // namespace Sdk::GameServices
+}  // namespace Sdk::GameServices

@@ -19,7 +19,7 @@
 namespace Engine {
 class RenderContext;
 class Renderer;
-} // namespace Engine
+}  // namespace Engine
 
 namespace Sdk::GameServices {
 
@@ -28,8 +28,8 @@ class LeaderboardOverlayDriver;
 struct LeaderboardView {
     std::string title = "Leaderboard";
     std::string subtitle = "All time";
-    std::vector<LeaderboardEntry> top; // best first
-    std::optional<LeaderboardEntry> player; // the signed-in player's entry, if any
+    std::vector<LeaderboardEntry> top;       // best first
+    std::optional<LeaderboardEntry> player;  // the signed-in player's entry, if any
     std::string playerId;
 };
 
@@ -37,7 +37,7 @@ struct LeaderboardView {
 struct LeaderboardLayout {
     static constexpr int MAX_ROWS = 7;
 
-    float scale = 1; // target pixels per pixel of the panel picture
+    float scale = 1;  // target pixels per pixel of the panel picture
     Engine::Rect panel;
     Engine::Rect title;
     Engine::Rect subtitle;
@@ -83,4 +83,4 @@ private:
     int _overlayId = -1;
 };
 
-} // namespace Sdk::GameServices
+}  // namespace Sdk::GameServices

@@ -104,7 +104,7 @@ private:
     sqlite3_stmt* _stmt = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 struct LeaderboardStore::Impl {
     sqlite3* db = nullptr;
@@ -199,7 +199,7 @@ struct LeaderboardStore::Impl {
         memoryOnly = true;
         if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
             || sqlite3_exec(db, CREATE_SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK)
-            Close(); // nothing left to fall back on: every query answers empty
+            Close();  // nothing left to fall back on: every query answers empty
     }
 };
 
@@ -228,9 +228,8 @@ LeaderboardStore::Impl& LeaderboardStore::Db()
     std::string moveError;
     std::optional<std::filesystem::path> movedTo = Engine::DataFolder::MoveAside(_file, {"-wal", "-shm"}, moveError);
     if (!movedTo) {
-        Engine::Log::Error(
-            "[GameServices] Leaderboard store {} is damaged ({}) and cannot be moved aside ({}); keeping "
-            "scores in memory for this run",
+        Engine::Log::Error("[GameServices] Leaderboard store {} is damaged ({}) and cannot be moved aside ({}); keeping "
+                           "scores in memory for this run",
             _file.string(), first.reason, moveError);
         _impl->OpenInMemory();
         return *_impl;
@@ -292,7 +291,7 @@ std::optional<LeaderboardEntry> LeaderboardStore::EntryOf(const std::string& lea
     s.Bind(1, leaderboardId);
     s.Bind(2, playerId);
     if (s.Step() != SQLITE_ROW) return std::nullopt;
-    LeaderboardEntry entry {0, playerId, s.Text(0), s.Int(1), s.Int(2)};
+    LeaderboardEntry entry{0, playerId, s.Text(0), s.Int(1), s.Int(2)};
     Statement ahead(impl.db, AHEAD);
     ahead.Bind(1, leaderboardId);
     ahead.Bind(2, entry.score);
@@ -310,4 +309,4 @@ int LeaderboardStore::EntryCount(const std::string& leaderboardId)
     return s.Step() == SQLITE_ROW ? static_cast<int>(s.Int(0)) : 0;
 }
 
-} // namespace Sdk::GameServices
+}  // namespace Sdk::GameServices

@@ -20,17 +20,17 @@
 namespace Sdk::GameServices {
 
 struct LeaderboardEntry {
-    int rank = 0; // 1 for the best score; ties are ordered by who reached the score first
+    int rank = 0;  // 1 for the best score; ties are ordered by who reached the score first
     std::string playerId;
     std::string displayName;
     std::int64_t score = 0;
-    std::int64_t updatedAtMilliseconds = 0; // UTC, when this best was set
+    std::int64_t updatedAtMilliseconds = 0;  // UTC, when this best was set
 };
 
 enum class SubmitResult {
-    NewBest, // stored: the first score of the player or better than the old best
-    NotImproved, // kept the old best, which is equal or higher
-    Failed, // could not be written (logged)
+    NewBest,      // stored: the first score of the player or better than the old best
+    NotImproved,  // kept the old best, which is equal or higher
+    Failed,       // could not be written (logged)
 };
 
 class LeaderboardStore {
@@ -66,4 +66,4 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
-} // namespace Sdk::GameServices
+}  // namespace Sdk::GameServices

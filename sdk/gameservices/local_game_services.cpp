@@ -10,7 +10,7 @@ namespace {
 
 constexpr int SHOWN_ENTRIES = LeaderboardLayout::MAX_ROWS;
 
-} // namespace
+}  // namespace
 
 LocalGameServices::LocalGameServices(
     LocalGameServicesSettings settings, bool settingsFromFile, std::filesystem::path storeFile)
@@ -62,7 +62,8 @@ void LocalGameServices::Authenticate(SignInInteractivity, SignInCallback callbac
         _signedIn = status == SignInStatus::Success;
         if (_signedIn)
             Engine::Log::Info("[GameServices] Signed in as the local player {}", _settings.player.displayName);
-        if (_signedIn) _rivalsSeeded.clear();
+        if (_signedIn)
+            _rivalsSeeded.clear();
         else
             Engine::Log::Info("[GameServices] Sign-in failed: {} (development setting)", SignInStatusName(status));
     }
@@ -84,8 +85,7 @@ void LocalGameServices::ReportScore(std::int64_t score, const std::string& leade
         Engine::Log::Warning("[GameServices] Score report refused: no leaderboard id");
     } else {
         SeedRivals(leaderboardId);
-        SubmitResult result
-            = store().Submit(leaderboardId, _settings.player, score, Engine::Time::UtcNowMilliseconds());
+        SubmitResult result = store().Submit(leaderboardId, _settings.player, score, Engine::Time::UtcNowMilliseconds());
         success = result != SubmitResult::Failed;
         if (result == SubmitResult::NewBest)
             Engine::Log::Info("[GameServices] New best score {} on {}", score, leaderboardId);
@@ -120,4 +120,4 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId)
     _overlay.Show(std::move(view));
 }
 
-} // namespace Sdk::GameServices
+}  // namespace Sdk::GameServices

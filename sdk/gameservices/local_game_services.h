@@ -65,4 +65,4 @@ private:
     std::set<std::string> _rivalsSeeded;
 };
 
-} // namespace Sdk::GameServices
+}  // namespace Sdk::GameServices

@@ -13,7 +13,7 @@ namespace {
 constexpr std::array<const char*, 8> STATUS_NAMES = {"Success", "InternalError", "DeveloperError", "NetworkError",
     "NotAuthenticated", "Canceled", "AlreadyInProgress", "UiSignInRequired"};
 
-} // namespace
+}  // namespace
 
 const char* SignInStatusName(SignInStatus status)
 {
@@ -30,8 +30,8 @@ std::optional<SignInStatus> ParseSignInStatus(std::string_view name)
 
 std::vector<LocalGameServicesSettings::Rival> LocalGameServicesSettings::DefaultRivals()
 {
-    return {{"Mika", 1250}, {"Juno", 980}, {"Pip", 760}, {"Sora", 610}, {"Kenji", 480}, {"Lumi", 390},
-        {"Otto", 300}, {"Rin", 220}, {"Bea", 150}, {"Taro", 90}, {"Nell", 45}, {"Yuki", 12}};
+    return {{"Mika", 1250}, {"Juno", 980}, {"Pip", 760}, {"Sora", 610}, {"Kenji", 480}, {"Lumi", 390}, {"Otto", 300},
+        {"Rin", 220}, {"Bea", 150}, {"Taro", 90}, {"Nell", 45}, {"Yuki", 12}};
 }
 
 LocalGameServicesSettings LocalGameServicesSettings::Load(const std::filesystem::path& file)
@@ -104,4 +104,4 @@ LocalGameServicesSettings LocalGameServicesSettings::FromJson(const nlohmann::js
     return parsed;
 }
 
-} // namespace Sdk::GameServices
+}  // namespace Sdk::GameServices

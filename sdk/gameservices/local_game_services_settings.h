@@ -33,7 +33,7 @@ struct LocalGameServicesSettings {
         std::int64_t score = 0;
     };
 
-    Player player {"local-player", "You"};
+    Player player{"local-player", "You"};
     SignInStatus signInResult = SignInStatus::Success;
     std::vector<Rival> rivals;  // none unless read from the folder (tests build their own)
 
@@ -43,4 +43,4 @@ struct LocalGameServicesSettings {
     static LocalGameServicesSettings FromJson(const nlohmann::json& json, std::string_view source);
 };
 
-} // namespace Sdk::GameServices
+}  // namespace Sdk::GameServices

@@ -11,11 +11,16 @@ namespace Sdk::Haptics {
 const char* HapticPulseKindName(HapticPulseKind kind)
 {
     switch (kind) {
-    case HapticPulseKind::Light: return "light";
-    case HapticPulseKind::Medium: return "medium";
-    case HapticPulseKind::Heavy: return "heavy";
-    case HapticPulseKind::Vibration: return "vibration";
-    case HapticPulseKind::Rumble: return "rumble";
+    case HapticPulseKind::Light:
+        return "light";
+    case HapticPulseKind::Medium:
+        return "medium";
+    case HapticPulseKind::Heavy:
+        return "heavy";
+    case HapticPulseKind::Vibration:
+        return "vibration";
+    case HapticPulseKind::Rumble:
+        return "rumble";
     }
     return "unknown";
 }
@@ -29,9 +34,15 @@ DesktopHaptics& DesktopHaptics::Shared()
 void DesktopHaptics::PlayImpact(HapticImpact impact)
 {
     switch (impact) {
-    case HapticImpact::Light: Record(HapticPulseKind::Light, impact); return;
-    case HapticImpact::Medium: Record(HapticPulseKind::Medium, impact); return;
-    case HapticImpact::Heavy: Record(HapticPulseKind::Heavy, impact); return;
+    case HapticImpact::Light:
+        Record(HapticPulseKind::Light, impact);
+        return;
+    case HapticImpact::Medium:
+        Record(HapticPulseKind::Medium, impact);
+        return;
+    case HapticImpact::Heavy:
+        Record(HapticPulseKind::Heavy, impact);
+        return;
     }
 }
 
@@ -39,7 +50,10 @@ void DesktopHaptics::Vibrate() { Record(HapticPulseKind::Vibration, std::nullopt
 
 void DesktopHaptics::Rumble(HapticImpact impact) { Record(HapticPulseKind::Rumble, impact); }
 
-std::uint64_t DesktopHaptics::Total() const { return std::accumulate(_counts.begin(), _counts.end(), std::uint64_t{0}); }
+std::uint64_t DesktopHaptics::Total() const
+{
+    return std::accumulate(_counts.begin(), _counts.end(), std::uint64_t{0});
+}
 
 std::string DesktopHaptics::Summary() const
 {

@@ -22,7 +22,7 @@ enum class HapticPulseKind { Light, Medium, Heavy, Vibration, Rumble };
 struct HapticPulse {
     HapticPulseKind kind = HapticPulseKind::Light;
     std::optional<HapticImpact> strength;  // the impact or rumble asked for; none for a vibration
-    int frame = 0;                                // the engine frame it was played in
+    int frame = 0;                         // the engine frame it was played in
 };
 
 class DesktopHaptics final : public IHapticsDevice {

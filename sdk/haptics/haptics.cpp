@@ -17,9 +17,12 @@ std::shared_ptr<IHapticsDevice>& Installed()
 const char* HapticImpactName(HapticImpact impact)
 {
     switch (impact) {
-    case HapticImpact::Light: return "Light";
-    case HapticImpact::Medium: return "Medium";
-    case HapticImpact::Heavy: return "Heavy";
+    case HapticImpact::Light:
+        return "Light";
+    case HapticImpact::Medium:
+        return "Medium";
+    case HapticImpact::Heavy:
+        return "Heavy";
     }
     return "Unknown";
 }

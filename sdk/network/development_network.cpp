@@ -63,7 +63,10 @@ std::optional<NetworkSettings> NetworkSettings::Parse(std::string_view text, std
     return s;
 }
 
-DevelopmentNetwork::DevelopmentNetwork(NetworkSettings settings) : _settings(std::move(settings)) { }
+DevelopmentNetwork::DevelopmentNetwork(NetworkSettings settings)
+    : _settings(std::move(settings))
+{
+}
 
 NetworkState DevelopmentNetwork::Now() const { return _settings.At(Engine::Time::realtimeSinceStartupAsDouble()); }
 

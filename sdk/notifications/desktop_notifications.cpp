@@ -52,8 +52,7 @@ nlohmann::json ToJson(const ScheduledNotification& n)
 }
 
 // A number the field can hold; throws otherwise (a number out of range is as damaged as text).
-template <class T, class Key>
-T Number(const nlohmann::json& j, Key key)
+template <class T, class Key> T Number(const nlohmann::json& j, Key key)
 {
     std::optional<T> number = Engine::Json::NumberAs<T>(j.at(key));
     if (!number) throw std::runtime_error("a number is missing or out of range");
@@ -69,7 +68,8 @@ ScheduledNotification FromJson(const nlohmann::json& j)
     n.message = j.at("message").get<std::string>();
     const nlohmann::json& color = j.at("smallIconColor");
     if (!color.is_array() || color.size() != 4) throw std::runtime_error("smallIconColor is not four numbers");
-    n.smallIconColor = {Number<float>(color, 0), Number<float>(color, 1), Number<float>(color, 2), Number<float>(color, 3)};
+    n.smallIconColor
+        = {Number<float>(color, 0), Number<float>(color, 1), Number<float>(color, 2), Number<float>(color, 3)};
     n.smallIcon = j.value("smallIcon", std::string(NotificationRequest::DEFAULT_SMALL_ICON));
     n.largeIcon = j.value("largeIcon", std::string(NotificationRequest::DEFAULT_LARGE_ICON));
     n.scheduledUtcMilliseconds = Number<std::int64_t>(j, "scheduledUtcMilliseconds");
@@ -104,8 +104,7 @@ bool ShowOnDesktop(const ScheduledNotification& n)
 {
 #ifdef SKYHOP_HAVE_LIBNOTIFY
     if (!DesktopNotifications::DesktopServiceAvailable()) return false;
-    NotifyNotification* notification
-        = notify_notification_new(n.title.c_str(), n.message.c_str(), "dialog-information");
+    NotifyNotification* notification = notify_notification_new(n.title.c_str(), n.message.c_str(), "dialog-information");
     GError* error = nullptr;
     bool shown = notify_notification_show(notification, &error);
     if (error) {
@@ -121,7 +120,7 @@ bool ShowOnDesktop(const ScheduledNotification& n)
 #endif
 }
 
-} // namespace
+}  // namespace
 
 DesktopNotifications::DesktopNotifications(std::filesystem::path storeFile)
     : _file(std::move(storeFile))
@@ -182,7 +181,8 @@ void DesktopNotifications::Load()
     std::string problem;
     try {
         nlohmann::json json = nlohmann::json::parse(text.str());
-        if (!json.is_object() || !json.contains("version") || Engine::Json::NumberAs<int>(json["version"]) != FILE_VERSION || !json.at("notifications").is_array())
+        if (!json.is_object() || !json.contains("version")
+            || Engine::Json::NumberAs<int>(json["version"]) != FILE_VERSION || !json.at("notifications").is_array())
             throw std::runtime_error("not a notifications file of this version");
         for (const nlohmann::json& entry : json.at("notifications")) _pending.push_back(FromJson(entry));
     } catch (const std::exception& e) {
@@ -193,13 +193,11 @@ void DesktopNotifications::Load()
     std::string moveError;
     std::optional<std::filesystem::path> aside = Engine::DataFolder::MoveAside(file(), {}, moveError);
     if (!aside)
-        Engine::Log::Error(
-            "[Notifications] {} is damaged ({}) and cannot be moved aside ({}); starting with no pending "
-            "notifications",
+        Engine::Log::Error("[Notifications] {} is damaged ({}) and cannot be moved aside ({}); starting with no pending "
+                           "notifications",
             file().string(), problem, moveError);
     else
-        Engine::Log::Error(
-            "[Notifications] {} is damaged ({}); moved it to {} and started with no pending notifications",
+        Engine::Log::Error("[Notifications] {} is damaged ({}); moved it to {} and started with no pending notifications",
             file().string(), problem, aside->string());
 }
 
@@ -234,7 +232,7 @@ void DesktopNotifications::SendNotification(const NotificationRequest& request)
     EnsureDriver();
     std::erase_if(_pending, [&](const ScheduledNotification& n) { return n.id == request.id; });
     std::int64_t now = Engine::Time::UtcNowMilliseconds();
-    ScheduledNotification n {request.id, request.title, request.message, request.smallIconColor, request.smallIcon,
+    ScheduledNotification n{request.id, request.title, request.message, request.smallIconColor, request.smallIcon,
         request.largeIcon, now, now + request.delay.count()};
     _pending.push_back(std::move(n));
     Save();
@@ -308,4 +306,4 @@ int DesktopNotifications::ShowDue()
     return static_cast<int>(due.size());
 }
 
-} // namespace Sdk::Notifications
+}  // namespace Sdk::Notifications

@@ -87,4 +87,4 @@ private:
     Engine::WeakRef<DesktopNotificationsDriver> _driver;
 };
 
-} // namespace Sdk::Notifications
+}  // namespace Sdk::Notifications

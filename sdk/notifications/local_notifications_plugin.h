@@ -18,8 +18,8 @@ struct NotificationRequest {
     static constexpr const char* DEFAULT_SMALL_ICON = "icon_0";
     static constexpr const char* DEFAULT_LARGE_ICON = "icon_1";
 
-    int id = 0; // a later request with the same id replaces the pending one
-    std::chrono::milliseconds delay {0};
+    int id = 0;  // a later request with the same id replaces the pending one
+    std::chrono::milliseconds delay{0};
     std::string title;
     std::string message;
     IconColor smallIconColor;
@@ -39,4 +39,4 @@ public:
     virtual void CancelAllNotifications() = 0;
 };
 
-} // namespace Sdk::Notifications
+}  // namespace Sdk::Notifications

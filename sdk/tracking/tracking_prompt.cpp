@@ -10,8 +10,8 @@ int g_requests = 0;
 void TrackingPrompt::RequestAuthorization(Answer answer, bool forceShow)
 {
     ++g_requests;
-    Engine::Log::Info("[Tracking] No tracking prompt on this platform (force show: {}): NotDetermined",
-                      Engine::BoolText(forceShow));
+    Engine::Log::Info(
+        "[Tracking] No tracking prompt on this platform (force show: {}): NotDetermined", Engine::BoolText(forceShow));
     if (answer) answer("NotDetermined");
 }
 

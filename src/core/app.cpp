@@ -30,7 +30,10 @@ constexpr int STARTUP_SCENE = 0;
 
 }  // namespace
 
-App::App() : _notificationDispatcher(std::make_shared<Notifications::NotificationDispatcher>()) {}
+App::App()
+    : _notificationDispatcher(std::make_shared<Notifications::NotificationDispatcher>())
+{
+}
 
 App::~App()
 {

@@ -52,7 +52,10 @@ public:
     static App& CreateAppObject();
 
     static Notifications::INotificationDispatcher* SharedNotificationDispatcher() { return Instance; }
-    static Settings::SettingsContainer* GetSettings() { return Instance ? Instance->_settingsContainer.Get() : nullptr; }
+    static Settings::SettingsContainer* GetSettings()
+    {
+        return Instance ? Instance->_settingsContainer.Get() : nullptr;
+    }
 
     // The injector every injection goes through; its resolver is GetInjectionBinding.
     static Injector& DependencyInjector();
@@ -67,40 +70,30 @@ public:
     static void* GetInjectionBinding(const std::type_info& type);
 
     // Engine log at information, error and warning level. The format forms use "{0}" placeholders.
-    template <class T>
-    static void Log(const T& object)
-    {
-        Engine::Log::Write(Engine::LogLevel::Info, ToText(object));
-    }
-    template <class... Args>
-    static void Log(std::string_view format, const Args&... args)
+    template <class T> static void Log(const T& object) { Engine::Log::Write(Engine::LogLevel::Info, ToText(object)); }
+    template <class... Args> static void Log(std::string_view format, const Args&... args)
     {
         Engine::Log::Write(Engine::LogLevel::Info, Format(format, args...));
     }
-    template <class T>
-    static void LogError(const T& object)
+    template <class T> static void LogError(const T& object)
     {
         Engine::Log::Write(Engine::LogLevel::Error, ToText(object));
     }
-    template <class... Args>
-    static void LogError(std::string_view format, const Args&... args)
+    template <class... Args> static void LogError(std::string_view format, const Args&... args)
     {
         Engine::Log::Write(Engine::LogLevel::Error, Format(format, args...));
     }
-    template <class T>
-    static void LogWarning(const T& object)
+    template <class T> static void LogWarning(const T& object)
     {
         Engine::Log::Write(Engine::LogLevel::Warning, ToText(object));
     }
-    template <class... Args>
-    static void LogWarning(std::string_view format, const Args&... args)
+    template <class... Args> static void LogWarning(std::string_view format, const Args&... args)
     {
         Engine::Log::Write(Engine::LogLevel::Warning, Format(format, args...));
     }
 
     // Adds subsystem T to the App object and appends it to the list.
-    template <class T>
-    static T* AddSubsystem()
+    template <class T> static T* AddSubsystem()
     {
         T* subsystem = Instance->gameObject().template AddComponent<T>();
         Instance->_subsystems.push_back(subsystem);
@@ -108,8 +101,7 @@ public:
     }
 
     static Attributes::Injectable* Get(const std::type_info& type);
-    template <class T>
-    static T* Get()
+    template <class T> static T* Get()
     {
         if (!Instance) return nullptr;
         for (Subsystems::Subsystem* s : Instance->_subsystems)
@@ -121,8 +113,7 @@ public:
                 if (T* t = dynamic_cast<T*>(s)) return t;
         return nullptr;
     }
-    template <class T>
-    static std::vector<T*> GetAll()
+    template <class T> static std::vector<T*> GetAll()
     {
         std::vector<T*> all;
         if (!Instance) return all;
@@ -133,7 +124,8 @@ public:
     static std::vector<Services::IService*> GetAllServices();
 
     // INotificationDispatcher, forwarded to the hub.
-    void Dispatch(Notifications::NotificationType type, const Notifications::NotificationParamsPtr& params = nullptr) override;
+    void Dispatch(
+        Notifications::NotificationType type, const Notifications::NotificationParamsPtr& params = nullptr) override;
     void Subscribe(Notifications::NotificationType type, const Notifications::NotificationHandler& handler) override;
     void Unsubscribe(Notifications::NotificationType type, const Notifications::NotificationHandler& handler) override;
     // The hub itself, for subscriptions that must notice when it is gone.

@@ -6,10 +6,7 @@
 namespace Core {
 namespace {
 
-[[noreturn]] void Malformed()
-{
-    throw std::invalid_argument("Input string was not in a correct format.");
-}
+[[noreturn]] void Malformed() { throw std::invalid_argument("Input string was not in a correct format."); }
 
 }  // namespace
 

@@ -16,8 +16,7 @@ namespace Core {
 
 std::string CompositeFormat(std::string_view format, const std::vector<std::string>& args);
 
-template <class T>
-std::string ToText(const T& value)
+template <class T> std::string ToText(const T& value)
 {
     if constexpr (std::is_same_v<T, bool>)
         return value ? "True" : "False";
@@ -35,8 +34,7 @@ std::string ToText(const T& value)
         return fmt::format("{}", value);
 }
 
-template <class... Args>
-std::string Format(std::string_view format, const Args&... args)
+template <class... Args> std::string Format(std::string_view format, const Args&... args)
 {
     if constexpr (sizeof...(Args) == 0) {
         return CompositeFormat(format, {});

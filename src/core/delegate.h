@@ -21,17 +21,15 @@
 
 namespace Core {
 
-template <class Signature>
-class Delegate;
+template <class Signature> class Delegate;
 
-template <class R, class... Args>
-class Delegate<R(Args...)> {
+template <class R, class... Args> class Delegate<R(Args...)> {
 public:
     Delegate() = default;
 
     // Binds `method` of `target`. The delegate does not keep the target alive.
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static Delegate Bind(T* target, M method)
     {
         Delegate d;
@@ -39,14 +37,14 @@ public:
         d._target = MostDerived(target);
         static_assert(sizeof(M) <= sizeof(d._method), "member function pointer larger than expected");
         std::memcpy(d._method.data(), &method, sizeof(M));
-        if constexpr (std::is_base_of_v<Engine::Object, T>) d._engineObject = target ? target->Id() : Engine::ObjectId{};
+        if constexpr (std::is_base_of_v<Engine::Object, T>)
+            d._engineObject = target ? target->Id() : Engine::ObjectId{};
         return d;
     }
 
     // Wraps a free callable. It is equal only to its own copies. `target`, when given, is the
     // object the callable acts on (an engine object is then watched for destruction).
-    template <class F>
-    static Delegate Function(F&& function, const void* target = nullptr)
+    template <class F> static Delegate Function(F&& function, const void* target = nullptr)
     {
         Delegate d;
         d._function = std::forward<F>(function);
@@ -56,8 +54,7 @@ public:
         d._isFunction = true;
         return d;
     }
-    template <class F>
-    static Delegate Function(F&& function, const Engine::Object* target)
+    template <class F> static Delegate Function(F&& function, const Engine::Object* target)
     {
         Delegate d = Function(std::forward<F>(function), static_cast<const void*>(target));
         if (target) d._engineObject = target->Id();
@@ -94,8 +91,7 @@ public:
     }
 
 private:
-    template <class T>
-    static const void* MostDerived(T* target)
+    template <class T> static const void* MostDerived(T* target)
     {
         if constexpr (std::is_polymorphic_v<T>)
             return target ? dynamic_cast<const void*>(target) : nullptr;

@@ -40,8 +40,8 @@ void DIBehaviour::Subscribe(NotificationType type, const NotificationHandler& ha
     std::vector<Subscription>& own = (*_subscriptions)[type];
     for (const Subscription& s : own)
         if (s.Handler() == handler) return;
-    own.emplace_back(App::Instance ? App::Instance->Hub() : std::weak_ptr<Notifications::INotificationDispatcher>{},
-        type, handler);
+    own.emplace_back(
+        App::Instance ? App::Instance->Hub() : std::weak_ptr<Notifications::INotificationDispatcher>{}, type, handler);
 }
 
 void DIBehaviour::Unsubscribe(NotificationType type, const NotificationHandler& handler)
@@ -52,7 +52,10 @@ void DIBehaviour::Unsubscribe(NotificationType type, const NotificationHandler& 
     std::erase_if(it->second, [&](const Subscription& s) { return s.Handler() == handler; });
 }
 
-void DIBehaviour::ExecuteOnStarted(std::function<void()> action) { StartCoroutine(ExecuteOnStarted_co(std::move(action))); }
+void DIBehaviour::ExecuteOnStarted(std::function<void()> action)
+{
+    StartCoroutine(ExecuteOnStarted_co(std::move(action)));
+}
 
 Engine::Routine DIBehaviour::ExecuteOnStarted_co(std::function<void()> action)
 {

@@ -24,9 +24,9 @@ class DIBehaviour : public Engine::Component, public Attributes::Injectable {
 public:
     // The creation step. An injection failure ends it: OnAppInitialized does not run.
     void Awake() final;
-    virtual void OnAppInitialized() {}
+    virtual void OnAppInitialized() { }
     // Never called by the framework itself.
-    virtual void OnPauseStateChanged(bool /*paused*/) {}
+    virtual void OnPauseStateChanged(bool /*paused*/) { }
     void OnDestroy() override;
     // Ends once the component has started (injected and set up).
     Engine::Routine WaitForStarted();

@@ -12,9 +12,9 @@ class Injectable;
 }
 
 struct InjectionBinding {
-    void* pointer = nullptr;                       // the object, as a pointer to the key type
-    Attributes::Injectable* object = nullptr;      // the object itself
-    std::string className;                         // full name of the object's class
+    void* pointer = nullptr;                   // the object, as a pointer to the key type
+    Attributes::Injectable* object = nullptr;  // the object itself
+    std::string className;                     // full name of the object's class
 };
 
 using InjectionMap = std::unordered_map<std::type_index, InjectionBinding>;

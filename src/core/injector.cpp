@@ -14,7 +14,10 @@ using Attributes::InjectionPoint;
 using Attributes::MemberAccess;
 using Attributes::MemberKind;
 
-Injector::Injector(MappingResolverDelegate mappingResolver) : _mappingResolver(std::move(mappingResolver)) {}
+Injector::Injector(MappingResolverDelegate mappingResolver)
+    : _mappingResolver(std::move(mappingResolver))
+{
+}
 
 void Injector::Scan(const Injectable& instance)
 {
@@ -76,8 +79,8 @@ void Injector::Fill(Injectable& instance, const Members* members, bool shouldThr
         std::exception_ptr cause;
         void* value = _mappingResolver ? _mappingResolver(*member.declaredType) : nullptr;
         if (!value) {
-            cause = std::make_exception_ptr(std::runtime_error(
-                "Could not resolve value for type: " + Engine::DottedTypeName(*member.declaredType)));
+            cause = std::make_exception_ptr(
+                std::runtime_error("Could not resolve value for type: " + Engine::DottedTypeName(*member.declaredType)));
         } else {
             try {
                 member.assign(instance, value);
@@ -87,9 +90,9 @@ void Injector::Fill(Injectable& instance, const Members* members, bool shouldThr
         }
         if (!cause) continue;
         if (!shouldThrowException) continue;
-        throw Exceptions::InjectionException(Format("Injection Error: Can't inject '{0}' into '{1}'",
-                                                 Engine::DottedTypeName(*member.declaredType),
-                                                 Engine::DottedTypeName(typeid(instance))),
+        throw Exceptions::InjectionException(
+            Format("Injection Error: Can't inject '{0}' into '{1}'", Engine::DottedTypeName(*member.declaredType),
+                Engine::DottedTypeName(typeid(instance))),
             cause);
     }
 }

@@ -33,8 +33,7 @@ public:
     }
 };
 
-template <class T = void>
-class OperationResult final : public IOperationResult {
+template <class T = void> class OperationResult final : public IOperationResult {
 public:
     const std::exception_ptr& Error() const override { return _error; }
     void SetError(std::exception_ptr error) override { _error = std::move(error); }
@@ -54,15 +53,14 @@ private:
     std::exception_ptr _error;
 };
 
-template <>
-class OperationResult<void> final : public IOperationResult {
+template <> class OperationResult<void> final : public IOperationResult {
 public:
     const std::exception_ptr& Error() const override { return _error; }
     void SetError(std::exception_ptr error) override { _error = std::move(error); }
     bool Success() const override { return !_error; }
     std::any GetData() const override { return {}; }
     void Reset() override { _error = nullptr; }
-    void SetData(const std::any&) override {}
+    void SetData(const std::any&) override { }
 
 private:
     std::exception_ptr _error;

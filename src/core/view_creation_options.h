@@ -21,9 +21,6 @@ constexpr ViewCreationOptions operator&(ViewCreationOptions a, ViewCreationOptio
 {
     return static_cast<ViewCreationOptions>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
 }
-constexpr bool HasFlag(ViewCreationOptions options, ViewCreationOptions flag)
-{
-    return (options & flag) == flag;
-}
+constexpr bool HasFlag(ViewCreationOptions options, ViewCreationOptions flag) { return (options & flag) == flag; }
 
 }  // namespace UI

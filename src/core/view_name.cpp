@@ -5,9 +5,9 @@
 namespace UI {
 namespace {
 
-constexpr std::array<std::string_view, 11> NAMES = {"PrivacyDialog", "ConfirmDialog", "PauseDialog", "LoseDialog",
-    "NoInternet", "LevelsMenu", "VictoryDialog", "DevelopSettingsDialog", "RateUsDialog", "AccessibilityDialog",
-    "ClimbResult"};
+constexpr std::array<std::string_view, 11> NAMES
+    = {"PrivacyDialog", "ConfirmDialog", "PauseDialog", "LoseDialog", "NoInternet", "LevelsMenu", "VictoryDialog",
+        "DevelopSettingsDialog", "RateUsDialog", "AccessibilityDialog", "ClimbResult"};
 
 }  // namespace
 

@@ -14,9 +14,12 @@ namespace {
 const char* ConsoleTypeName(Engine::LogLevel level)
 {
     switch (level) {
-    case Engine::LogLevel::Info: return "Log";
-    case Engine::LogLevel::Warning: return "Warning";
-    case Engine::LogLevel::Error: return "Error";
+    case Engine::LogLevel::Info:
+        return "Log";
+    case Engine::LogLevel::Warning:
+        return "Warning";
+    case Engine::LogLevel::Error:
+        return "Error";
     }
     return "Log";
 }
@@ -53,11 +56,12 @@ nlohmann::ordered_json BugReport::ConsoleDump(const std::vector<ConsoleEntry>& e
     return dump;
 }
 
-nlohmann::ordered_json BugReport::SystemInformation(const Core::Settings::ApplicationSettings& settings,
-                                                    const nlohmann::ordered_json& panelCategories)
+nlohmann::ordered_json BugReport::SystemInformation(
+    const Core::Settings::ApplicationSettings& settings, const nlohmann::ordered_json& panelCategories)
 {
     nlohmann::ordered_json info = nlohmann::ordered_json::object();
-    info["Build"] = {{"Version", settings.appVersion}, {"Number", settings.appVersionCode}, {"Debug", !settings.production}};
+    info["Build"]
+        = {{"Version", settings.appVersion}, {"Number", settings.appVersionCode}, {"Debug", !settings.production}};
     if (panelCategories.is_object())
         for (const auto& [category, values] : panelCategories.items())
             if (category != "Build") info[category] = values;
@@ -65,8 +69,7 @@ nlohmann::ordered_json BugReport::SystemInformation(const Core::Settings::Applic
 }
 
 nlohmann::ordered_json BugReport::ReportData(std::string_view description, const nlohmann::ordered_json& console,
-                                             const nlohmann::ordered_json& systemInformation,
-                                             const std::optional<std::string>& screenshotBase64)
+    const nlohmann::ordered_json& systemInformation, const std::optional<std::string>& screenshotBase64)
 {
     nlohmann::ordered_json report = nlohmann::ordered_json::object();
     report["userDescription"] = std::string(description);

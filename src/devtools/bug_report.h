@@ -22,7 +22,7 @@ class ReportSecrets;
 
 // One line of the console log as the report keeps it.
 struct ConsoleEntry {
-    std::string type;        // "Log", "Warning", "Error" (or "Exception", "Assert")
+    std::string type;  // "Log", "Warning", "Error" (or "Exception", "Assert")
     std::string message;
     std::string stackTrace;  // empty when none was recorded
 };
@@ -38,16 +38,16 @@ public:
     static int ConsoleStartIndex(int count, int percent);
     // The newest share of `entries` as an array of [type, message, stack trace]; the stack trace
     // is kept when `withStackTraces` is set and always for errors and exceptions.
-    static nlohmann::ordered_json ConsoleDump(const std::vector<ConsoleEntry>& entries, int percent, bool withStackTraces);
+    static nlohmann::ordered_json ConsoleDump(
+        const std::vector<ConsoleEntry>& entries, int percent, bool withStackTraces);
 
     // "Build" (Version, Number, Debug) followed by every category of `panelCategories`.
-    static nlohmann::ordered_json SystemInformation(const Core::Settings::ApplicationSettings& settings,
-                                                    const nlohmann::ordered_json& panelCategories);
+    static nlohmann::ordered_json SystemInformation(
+        const Core::Settings::ApplicationSettings& settings, const nlohmann::ordered_json& panelCategories);
 
     // The report object; "screenshot" only when `screenshotBase64` holds one.
     static nlohmann::ordered_json ReportData(std::string_view description, const nlohmann::ordered_json& console,
-                                             const nlohmann::ordered_json& systemInformation,
-                                             const std::optional<std::string>& screenshotBase64);
+        const nlohmann::ordered_json& systemInformation, const std::optional<std::string>& screenshotBase64);
     // The report's text: compact JSON, non-ASCII escaped, so its length is its size in ASCII bytes.
     static std::string ReportText(const nlohmann::ordered_json& report);
     // "Estimated size: 1.5 KB" for a report text.

@@ -116,8 +116,7 @@ void BugReporter::_OnDestroy()
 
 nlohmann::ordered_json BugReporter::BuildReportData()
 {
-    nlohmann::ordered_json console =
-        BugReport::ConsoleDump(_consoleEntries, NumericStepper.value, StackTraceToggle.isOn);
+    nlohmann::ordered_json console = BugReport::ConsoleDump(_consoleEntries, NumericStepper.value, StackTraceToggle.isOn);
     nlohmann::ordered_json information = nlohmann::ordered_json::parse(_cachedSystemInformationAsJson, nullptr, false);
     if (information.is_discarded()) information = nlohmann::ordered_json::object();
 

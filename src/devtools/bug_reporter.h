@@ -107,7 +107,10 @@ public:
     const nlohmann::ordered_json& reportData() const { return _reportData; }
     const std::string& reportText() const { return _reportText; }
     const std::string& reportUrl() const { return _reportUrl; }
-    bool hasScreenshot() const { return _capturedScreenshot.has_value() || !_cachedScreenshotDataAsBase64String.empty(); }
+    bool hasScreenshot() const
+    {
+        return _capturedScreenshot.has_value() || !_cachedScreenshotDataAsBase64String.empty();
+    }
     bool isSubmitting() const { return _submitting; }
 
     void Awake() override;

@@ -16,7 +16,8 @@
 
 using Core::Services::IPlayerDataService;
 
-DebugPanelOptions::DebugPanelOptions(DebugPanel& panel) : _panel(&panel)
+DebugPanelOptions::DebugPanelOptions(DebugPanel& panel)
+    : _panel(&panel)
 {
     _visibilityHandler = panel.AddVisibilityChanged([this](bool visible) { OnPanelVisibilityChanged(visible); });
     OnPanelVisibilityChanged(true);

@@ -138,7 +138,8 @@ struct DebugPanelView::Impl {
 
 bool DebugPanelView::Available() { return true; }
 
-DebugPanelView::DebugPanelView(DebugPanel& panel) : _impl(std::make_unique<Impl>())
+DebugPanelView::DebugPanelView(DebugPanel& panel)
+    : _impl(std::make_unique<Impl>())
 {
     _impl->panel = &panel;
     ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -196,7 +197,8 @@ bool DebugPanelView::TakesPress(float x, float y) const
         // Not drawn yet (a headless run draws only the frames it keeps): where it first opens.
         const auto w = static_cast<float>(Engine::Renderer::Current().width());
         height = static_cast<float>(Engine::Renderer::Current().height());
-        windows.push_back({w * PANEL_LEFT, height * PANEL_TOP, w * (PANEL_LEFT + PANEL_WIDTH), height * (PANEL_TOP + PANEL_HEIGHT)});
+        windows.push_back(
+            {w * PANEL_LEFT, height * PANEL_TOP, w * (PANEL_LEFT + PANEL_WIDTH), height * (PANEL_TOP + PANEL_HEIGHT)});
     }
     const float down = height - y;
     return std::any_of(windows.begin(), windows.end(),
@@ -212,7 +214,8 @@ void DebugPanelView::EnsureOverlay()
     Engine::Renderer& renderer = Engine::Renderer::Current();
     if (_impl->overlayRenderer == &renderer) return;
     _impl->overlayRenderer = &renderer;
-    _impl->overlayId = renderer.AddOverlay([this](Engine::RenderContext& context) { Draw(context); }, DebugPanel::OVERLAY_ORDER);
+    _impl->overlayId
+        = renderer.AddOverlay([this](Engine::RenderContext& context) { Draw(context); }, DebugPanel::OVERLAY_ORDER);
 }
 
 int DebugPanelView::framesDrawn() const { return _impl->framesDrawn; }
@@ -401,7 +404,8 @@ void DebugPanelView::Impl::DrawBugReportWindow(const Engine::RenderContext& targ
             ImGui::TextUnformatted("What went wrong?");
             std::string text = form->DescriptionField.text;
             ImGuiInputTextFlags flags = 0;
-            if (form->DescriptionField.readOnly || !form->DescriptionField.interactable) flags |= ImGuiInputTextFlags_ReadOnly;
+            if (form->DescriptionField.readOnly || !form->DescriptionField.interactable)
+                flags |= ImGuiInputTextFlags_ReadOnly;
             if (ImGui::InputTextMultiline("##description", &text, ImVec2(-1, height * 0.12f), flags))
                 form->SetDescription(std::move(text));
         }
@@ -446,18 +450,19 @@ void DebugPanelView::Impl::DrawBugReportWindow(const Engine::RenderContext& targ
 
 #else  // no Dear ImGui in this build
 
-struct DebugPanelView::Impl {};
+struct DebugPanelView::Impl { };
 
 bool DebugPanelView::Available() { return false; }
 
-DebugPanelView::DebugPanelView(DebugPanel&) : _impl(std::make_unique<Impl>())
+DebugPanelView::DebugPanelView(DebugPanel&)
+    : _impl(std::make_unique<Impl>())
 {
     Engine::Log::Warning("[DebugPanel] This build has no Dear ImGui: the panel works but cannot be drawn");
 }
 DebugPanelView::~DebugPanelView() = default;
-void DebugPanelView::EnsureOverlay() {}
+void DebugPanelView::EnsureOverlay() { }
 bool DebugPanelView::TakesPress(float, float) const { return false; }
-void DebugPanelView::Draw(Engine::RenderContext&) {}
+void DebugPanelView::Draw(Engine::RenderContext&) { }
 int DebugPanelView::framesDrawn() const { return 0; }
 
 #endif

@@ -37,7 +37,4 @@ void DebugTools::OnAppInitialized()
     Engine::Log::Info("[DebugTools] Debug panel ready; {0} shows it", Engine::KeyName(DebugPanel::TOGGLE_KEY));
 }
 
-void DebugTools::OnDestroy()
-{
-    DIBehaviour::OnDestroy();
-}
+void DebugTools::OnDestroy() { DIBehaviour::OnDestroy(); }

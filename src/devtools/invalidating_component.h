@@ -25,9 +25,9 @@ public:
     void OnDestroy() final;
 
 protected:
-    virtual void _Draw() {}
-    virtual void _OnDestroy() {}
-    virtual void _Start() {}
+    virtual void _Draw() { }
+    virtual void _OnDestroy() { }
+    virtual void _Start() { }
 
 private:
     InvalidationState _state = InvalidationState::Inactive;

@@ -28,7 +28,8 @@ void ReportSecrets::Add(std::string_view secret)
 {
     if (secret.size() < MIN_SECRET_LENGTH) return;
     if (std::find(_secrets.begin(), _secrets.end(), secret) != _secrets.end()) return;
-    auto at = std::find_if(_secrets.begin(), _secrets.end(), [&](const std::string& s) { return s.size() < secret.size(); });
+    auto at
+        = std::find_if(_secrets.begin(), _secrets.end(), [&](const std::string& s) { return s.size() < secret.size(); });
     _secrets.insert(at, std::string(secret));
 }
 
@@ -39,12 +40,11 @@ void ReportSecrets::AddApplicationSettings(const Core::Settings::ApplicationSett
 
 void ReportSecrets::AddIntegrationSettings(const IntegrationSettings& settings)
 {
-    for (const std::string* value :
-         {&settings.appMetricaApiKey, &settings.appsFlyerDevKey, &settings.appsFlyerAppId, &settings.mediationSdkKey,
-          &settings.adMobAndroidAppId, &settings.adMobIosAppId, &settings.androidInterstitialAdUnitId,
-          &settings.androidRewardedAdUnitId, &settings.androidBannerAdUnitId, &settings.iosInterstitialAdUnitId,
-          &settings.iosRewardedAdUnitId, &settings.iosBannerAdUnitId, &settings.InterstitialAdUnitId,
-          &settings.RewardedAdUnitId, &settings.BannerAdUnitId})
+    for (const std::string* value : {&settings.appMetricaApiKey, &settings.appsFlyerDevKey, &settings.appsFlyerAppId,
+             &settings.mediationSdkKey, &settings.adMobAndroidAppId, &settings.adMobIosAppId,
+             &settings.androidInterstitialAdUnitId, &settings.androidRewardedAdUnitId, &settings.androidBannerAdUnitId,
+             &settings.iosInterstitialAdUnitId, &settings.iosRewardedAdUnitId, &settings.iosBannerAdUnitId,
+             &settings.InterstitialAdUnitId, &settings.RewardedAdUnitId, &settings.BannerAdUnitId})
         Add(*value);
 }
 

@@ -18,8 +18,8 @@
 namespace {
 
 // Taken when the program's static objects are made: the start of this session.
-const std::int64_t SESSION_START = std::chrono::duration_cast<std::chrono::milliseconds>(
-    std::chrono::system_clock::now().time_since_epoch()).count();
+const std::int64_t SESSION_START
+    = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 
 std::string ReadFile(const std::filesystem::path& file)
 {
@@ -32,17 +32,17 @@ std::string ReadFile(const std::filesystem::path& file)
 
 std::string AdKindLine(const char* kind, const Sdk::Ads::HouseAdKindSettings& settings)
 {
-    return fmt::format("{}: fill {:.0f}%, latency {:.1f} s, failure {}, countdown {:.0f} s", kind, settings.fillRate * 100,
-                       settings.latencySeconds, Sdk::Ads::HouseAdsSettings::FailureName(settings.failure),
-                       settings.countdownSeconds);
+    return fmt::format("{}: fill {:.0f}%, latency {:.1f} s, failure {}, countdown {:.0f} s", kind,
+        settings.fillRate * 100, settings.latencySeconds, Sdk::Ads::HouseAdsSettings::FailureName(settings.failure),
+        settings.countdownSeconds);
 }
 
 }  // namespace
 
 std::int64_t SdkState::SessionStartMilliseconds() { return SESSION_START; }
 
-std::vector<std::string> SdkState::SessionEvents(const std::string& destination, const std::string& fileText,
-                                                 std::int64_t sinceMilliseconds)
+std::vector<std::string> SdkState::SessionEvents(
+    const std::string& destination, const std::string& fileText, std::int64_t sinceMilliseconds)
 {
     std::vector<std::string> events;
     std::istringstream lines(fileText);
@@ -71,7 +71,7 @@ SdkState SdkState::Collect(const ReportSecrets& secrets)
     Sdk::Ads::HouseAdsSdk& ads = Sdk::Ads::HouseAdsSdk::Shared();
     const Sdk::Ads::HouseAdsSettings& settings = ads.settings();
     state.adSettings.push_back(fmt::format("initialised: {}, init delay {:.1f} s, muted: {}", ads.IsInitialized(),
-                                           settings.initDelaySeconds, ads.IsMuted()));
+        settings.initDelaySeconds, ads.IsMuted()));
     state.adSettings.push_back(AdKindLine("interstitial", settings.interstitial));
     state.adSettings.push_back(AdKindLine("rewarded", settings.rewarded));
     state.adSettings.push_back(AdKindLine("banner", settings.banner));
@@ -88,7 +88,8 @@ SdkState SdkState::Collect(const ReportSecrets& secrets)
         for (std::string& line : SessionEvents("AppsFlyer", ReadFile(Sdk::AppsFlyer::AppsFlyer::File()), SESSION_START))
             state.analyticsEvents.push_back(secrets.Mask(line));
         if (const std::size_t pending = Sdk::AppsFlyer::AppsFlyer::PendingLines())
-            state.analyticsEvents.push_back(fmt::format("AppsFlyer: {} more event(s) buffered, not yet written", pending));
+            state.analyticsEvents.push_back(
+                fmt::format("AppsFlyer: {} more event(s) buffered, not yet written", pending));
     }
 
     for (const std::string& line : Sdk::Notifications::DesktopNotifications::Shared().DebugLines())

@@ -27,6 +27,6 @@ struct SdkState {
     static std::int64_t SessionStartMilliseconds();
     // The JSON lines of an analytics file (plus lines still buffered) written in this session,
     // as "<destination> <event> <parameters>", oldest first, at most MAX_EVENTS.
-    static std::vector<std::string> SessionEvents(const std::string& destination, const std::string& fileText,
-                                                  std::int64_t sinceMilliseconds);
+    static std::vector<std::string> SessionEvents(
+        const std::string& destination, const std::string& fileText, std::int64_t sinceMilliseconds);
 };

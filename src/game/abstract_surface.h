@@ -12,5 +12,5 @@ public:
     // True: the hero leaves at once with the bounce animation instead of the take-off squeeze.
     virtual bool InstantJumpOff() const { return false; }
     // Called once per landing, when the hero jumps off.
-    virtual void OnPlayerJumpedOff() {}
+    virtual void OnPlayerJumpedOff() { }
 };

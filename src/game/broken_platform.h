@@ -6,13 +6,12 @@
 #include "game/game_feedback.h"
 #include "game/platform.h"
 
-#include "engine/object.h"
-#include "engine/sequence.h"
 #include "engine/animation.h"
 #include "engine/game_object.h"
+#include "engine/object.h"
 #include "engine/particle_system.h"
+#include "engine/sequence.h"
 #include "engine/sprite_renderer.h"
-
 
 class BrokenPlatform : public Platform {
 public:

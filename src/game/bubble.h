@@ -7,11 +7,10 @@
 
 #include "core/di_behaviour.h"
 
+#include "engine/animation.h"
 #include "engine/object.h"
 #include "engine/sequence.h"
-#include "engine/animation.h"
 #include "engine/sprite_renderer.h"
-
 
 class Bubble : public Core::DIBehaviour {
 public:

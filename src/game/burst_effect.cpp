@@ -13,10 +13,14 @@ constexpr int SORTING_LAYER_EFFECTS = 5;
 int BurstEffect::CountOf(BurstKind kind)
 {
     switch (kind) {
-    case BurstKind::Stomp: return 12;
-    case BurstKind::Break: return 14;
-    case BurstKind::StarPickup: return 16;
-    case BurstKind::BubblePop: return 10;
+    case BurstKind::Stomp:
+        return 12;
+    case BurstKind::Break:
+        return 14;
+    case BurstKind::StarPickup:
+        return 16;
+    case BurstKind::BubblePop:
+        return 10;
     }
     return 10;
 }
@@ -58,8 +62,8 @@ void BurstEffect::Configure(Engine::ParticleSystem& p, BurstKind kind)
         p.spreadAngle = 140;
         p.gravity = {0, -14};
         p.rotationSpeed = 240;
-        p.colorOverLifetime = {{0, Engine::Color::White()}, {0.7f, Engine::Color::White()},
-            {1, Engine::Color::White().WithAlpha(0)}};
+        p.colorOverLifetime
+            = {{0, Engine::Color::White()}, {0.7f, Engine::Color::White()}, {1, Engine::Color::White().WithAlpha(0)}};
         break;
     case BurstKind::StarPickup:
         p.sprite = Engine::Sprite("fx/sparkle", 100);

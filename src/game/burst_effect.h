@@ -4,10 +4,9 @@
 // it, and removes itself once its particles are gone.
 
 #include "engine/component.h"
-#include "engine/math.h"
 #include "engine/game_object.h"
+#include "engine/math.h"
 #include "engine/particle_system.h"
-
 
 enum class BurstKind { Stomp, Break, StarPickup, BubblePop };
 

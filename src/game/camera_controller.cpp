@@ -87,7 +87,8 @@ void CameraController::PlayFinishAnimation()
     _fallSequence.Kill();
     float to = transform().position().y + 15;
     _fallSequence = Engine::Tweens::NewSequence();
-    _fallSequence.Append(Engine::Tweens::MoveY(transform(), to, 1.2f).SetEase(Engine::Ease::Linear)).SetEase(Engine::Ease::InOutSine);
+    _fallSequence.Append(Engine::Tweens::MoveY(transform(), to, 1.2f).SetEase(Engine::Ease::Linear))
+        .SetEase(Engine::Ease::InOutSine);
 }
 
 Engine::Vector2 CameraController::ScreenToWorldPoint(Engine::Vector2 screenPoint) const

@@ -6,10 +6,10 @@
 
 #include "core/di_behaviour.h"
 
+#include "engine/camera.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/sequence.h"
-#include "engine/camera.h"
 
 class Player;
 
@@ -53,5 +53,5 @@ private:
     Engine::Sequence _fallSequence;
     float _minY = 0;
     float _cameraHeight = ASPECT_SCALER / (540.0f / 960.0f);
-    float _fittedAspect = 0; // the shape AdjustCamera fitted; 0 before it
+    float _fittedAspect = 0;  // the shape AdjustCamera fitted; 0 before it
 };

@@ -10,11 +10,11 @@
 
 #include "core/app.h"
 #include "core/data/climb_best_height.h"
-#include "core/services/preference_keys.h"
 #include "core/notifications/notification_params.h"
 #include "core/services/i_player_data_service.h"
 #include "core/services/i_preferences_service.h"
 #include "core/services/i_social_service.h"
+#include "core/services/preference_keys.h"
 #include "core/services/scenes.h"
 #include "integration/analytics/i_analytics_service.h"
 #include "integration/subsystem/integration_subsystem.h"
@@ -103,7 +103,8 @@ void ClimbController::PlaceBestMarker()
     if (!marker) {
         marker = Engine::GameObject::Create("BestHeightMarker", &gameObject());
         auto* renderer = marker->AddComponent<Engine::SpriteRenderer>();
-        const float width = gameSettings() && gameSettings()->levelWidth > 0 ? gameSettings()->levelWidth : DEFAULT_LEVEL_WIDTH;
+        const float width
+            = gameSettings() && gameSettings()->levelWidth > 0 ? gameSettings()->levelWidth : DEFAULT_LEVEL_WIDTH;
         const Engine::Vector2 size{width, width / 8};
         renderer->sprite = Engine::Sprite(BEST_MARKER_PICTURE, 100, size);
         renderer->size = size;
@@ -119,7 +120,8 @@ void ClimbController::SetUpGenerator(LevelGenerator& generator)
 {
     static const ClimbDifficulty difficulty = ClimbDifficulty::Load();
     generator.SetChances([](float height) { return difficulty.At(height); });
-    if (Player* hero = player(); hero && gameSettings()) generator.SetReach(SidewaysReach(*hero, gameSettings()->platformsGap));
+    if (Player* hero = player(); hero && gameSettings())
+        generator.SetReach(SidewaysReach(*hero, gameSettings()->platformsGap));
 }
 
 int ClimbController::Height() const
@@ -297,8 +299,9 @@ void ClimbBootstrap::Update()
 
 void RegisterClimbScene(int buildIndex, std::function<void()> first, std::function<void()> ready)
 {
-    Engine::SceneManager::Register(buildIndex, ClimbController::SCENE_NAME, [first = std::move(first), ready = std::move(ready)] {
-        if (first) first();
-        Engine::GameObject::Create("ClimbBootstrap")->AddComponent<ClimbBootstrap>()->ready = ready;
-    });
+    Engine::SceneManager::Register(
+        buildIndex, ClimbController::SCENE_NAME, [first = std::move(first), ready = std::move(ready)] {
+            if (first) first();
+            Engine::GameObject::Create("ClimbBootstrap")->AddComponent<ClimbBootstrap>()->ready = ready;
+        });
 }

@@ -29,8 +29,8 @@ class Runtime;
 
 // What the result dialog shows.
 struct ClimbResult {
-    int height = 0;    // this run's, whole metres
-    int best = 0;      // the best after this run
+    int height = 0;  // this run's, whole metres
+    int best = 0;    // the best after this run
     bool newBest = false;
     bool canRevive = false;
 };

@@ -17,7 +17,10 @@ struct Table {
 };
 ENGINE_JSON_RECORD(Table, entries)
 
-bool IsChance(float value, bool positive) { return std::isfinite(value) && value >= 0 && value <= 1 && (!positive || value > 0); }
+bool IsChance(float value, bool positive)
+{
+    return std::isfinite(value) && value >= 0 && value <= 1 && (!positive || value > 0);
+}
 
 }  // namespace
 
@@ -39,15 +42,18 @@ ClimbDifficulty ClimbDifficulty::Parse(std::string_view text, std::string_view s
     std::string error;
     std::optional<Table> table = Engine::Json::FromString<Table>(text, &error);
     if (!table) {
-        Engine::Log::Error("[ClimbDifficulty] {} is unreadable ({}); the climb keeps the generator's chances", source, error);
+        Engine::Log::Error(
+            "[ClimbDifficulty] {} is unreadable ({}); the climb keeps the generator's chances", source, error);
         return difficulty;
     }
     for (std::size_t i = 0; i < table->entries.size(); ++i) {
         const Entry& e = table->entries[i];
-        const bool ordered = std::isfinite(e.height) && (difficulty._entries.empty() || e.height > difficulty._entries.back().height);
+        const bool ordered
+            = std::isfinite(e.height) && (difficulty._entries.empty() || e.height > difficulty._entries.back().height);
         if (!ordered || !IsChance(e.occupancy, true) || !IsChance(e.trampoline, false) || !IsChance(e.broken, false)
             || !IsChance(e.enemy, false)) {
-            Engine::Log::Error("[ClimbDifficulty] {}: entry {} is out of order or has a chance outside 0..1; it is left out", source, i);
+            Engine::Log::Error(
+                "[ClimbDifficulty] {}: entry {} is out of order or has a chance outside 0..1; it is left out", source, i);
             continue;
         }
         difficulty._entries.push_back(e);
@@ -66,7 +72,8 @@ LevelGenerator::Chances ClimbDifficulty::At(float height) const
         if (height > b.height) continue;
         const float t = (height - a.height) / (b.height - a.height);
         auto mix = [t](float x, float y) { return x + (y - x) * t; };
-        return {mix(a.occupancy, b.occupancy), mix(a.trampoline, b.trampoline), mix(a.broken, b.broken), mix(a.enemy, b.enemy)};
+        return {mix(a.occupancy, b.occupancy), mix(a.trampoline, b.trampoline), mix(a.broken, b.broken),
+            mix(a.enemy, b.enemy)};
     }
     return chances(_entries.back());
 }

@@ -75,20 +75,21 @@ void EndlessCourse::EnsurePlayfieldSettings()
     };
     if (_gameSettings->levelWidth <= 0) {
         const auto* value = authored("levelWidth");
-        _gameSettings->levelWidth = value && value->is_number() && value->get<float>() > 0 ? value->get<float>() : DEFAULT_LEVEL_WIDTH;
+        _gameSettings->levelWidth
+            = value && value->is_number() && value->get<float>() > 0 ? value->get<float>() : DEFAULT_LEVEL_WIDTH;
     }
     if (_gameSettings->platformsGap <= 0) {
         const auto* value = authored("platformsGap");
-        _gameSettings->platformsGap =
-            value && value->is_number() && value->get<float>() > 0 ? value->get<float>() : DEFAULT_PLATFORMS_GAP;
+        _gameSettings->platformsGap
+            = value && value->is_number() && value->get<float>() > 0 ? value->get<float>() : DEFAULT_PLATFORMS_GAP;
     }
     if (_gameSettings->ObjectsDatabase) {
         _database = _gameSettings->ObjectsDatabase.get();
         return;
     }
     const auto* path = authored("ObjectsDatabase");
-    std::optional<LevelObjectsDatabase> loaded =
-        LevelObjectsDatabase::Load(path && path->is_string() ? path->get<std::string>() : std::string(DEFAULT_CATALOGUE));
+    std::optional<LevelObjectsDatabase> loaded = LevelObjectsDatabase::Load(
+        path && path->is_string() ? path->get<std::string>() : std::string(DEFAULT_CATALOGUE));
     if (loaded) {
         _fallbackDatabase = std::move(*loaded);
     } else {

@@ -6,19 +6,18 @@
 #include "game/abstract_surface.h"
 #include "game/game_feedback.h"
 
-#include "engine/object.h"
-#include "engine/sprite.h"
 #include "engine/animation.h"
 #include "engine/collider2d.h"
+#include "engine/object.h"
+#include "engine/sprite.h"
 #include "engine/sprite_renderer.h"
-
 
 class Enemy : public AbstractSurface {
 public:
     static constexpr const char* DEATH_ANIMATION = "Play";
 
-    void SetReferences(Engine::Animation* deathVFX, Engine::SpriteRenderer* spriteRenderer,
-        Engine::Sprite deathSprite, Engine::Collider2D* collider);
+    void SetReferences(Engine::Animation* deathVFX, Engine::SpriteRenderer* spriteRenderer, Engine::Sprite deathSprite,
+        Engine::Collider2D* collider);
 
     void OnAppInitialized() override;
 

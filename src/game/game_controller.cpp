@@ -141,12 +141,14 @@ void GameController::AddAdCallbacks()
     if (!ads) return;
     // The ads service outlives the game scene: its callbacks hold a weak handle to this controller.
     Engine::WeakRef<GameController> self(this);
-    ads->SetOnVideoAdsStarted(ads->OnVideoAdsStarted() + [self](const std::string&, const std::string&, const std::string&) {
-        if (GameController* controller = self.Get()) controller->BlockUIWhilePlayingAd();
-    });
-    ads->SetOnVideoAdsWatch(ads->OnVideoAdsWatch() + [self](const std::string&, const std::string&, const std::string&, int) {
-        if (GameController* controller = self.Get()) controller->UnlockUIAfterPlayingAd();
-    });
+    ads->SetOnVideoAdsStarted(
+        ads->OnVideoAdsStarted() + [self](const std::string&, const std::string&, const std::string&) {
+            if (GameController* controller = self.Get()) controller->BlockUIWhilePlayingAd();
+        });
+    ads->SetOnVideoAdsWatch(
+        ads->OnVideoAdsWatch() + [self](const std::string&, const std::string&, const std::string&, int) {
+            if (GameController* controller = self.Get()) controller->UnlockUIAfterPlayingAd();
+        });
     // An ad announced as started that then fails to display sends no watch report: release here.
     ads->SetOnVideoAdsDisplayFailed(ads->OnVideoAdsDisplayFailed() + [self](const std::string&, const std::string&, int) {
         if (GameController* controller = self.Get()) controller->UnlockUIAfterPlayingAd();
@@ -180,7 +182,8 @@ void GameController::LoadLevel(int level)
 
 void GameController::ShowInterstitialBetweenLevels() { ShowLevelInterstitial(_playerDataService, AdsService()); }
 
-void GameController::ShowLevelInterstitial(Core::Services::IPlayerDataService* playerData, Integration::Ads::IAdsService* ads)
+void GameController::ShowLevelInterstitial(
+    Core::Services::IPlayerDataService* playerData, Integration::Ads::IAdsService* ads)
 {
     if (!playerData) return;
     bool unlocked = false;

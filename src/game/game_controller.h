@@ -77,8 +77,8 @@ public:
     static float ComputeBottomLine(const CameraController& camera);
     // The interstitial a level load asks for once the fourth level has been won (the ads
     // service's pacing decides whether one shows); the climb's retry follows the same rule.
-    static void ShowLevelInterstitial(Core::Services::IPlayerDataService* playerData,
-        Orbel::Client::Integration::Runtime::Ads::IAdsService* ads);
+    static void ShowLevelInterstitial(
+        Core::Services::IPlayerDataService* playerData, Orbel::Client::Integration::Runtime::Ads::IAdsService* ads);
     // The advertisement callbacks, callable directly.
     void BlockUIWhilePlayingAd();
     void UnlockUIAfterPlayingAd();

@@ -24,9 +24,12 @@ GameFeedback::Observer& SharedObserver()
 const char* StrengthName(HapticStrength strength)
 {
     switch (strength) {
-    case HapticStrength::Light: return "Light";
-    case HapticStrength::Medium: return "Medium";
-    case HapticStrength::Heavy: return "Heavy";
+    case HapticStrength::Light:
+        return "Light";
+    case HapticStrength::Medium:
+        return "Medium";
+    case HapticStrength::Heavy:
+        return "Heavy";
     }
     return "Light";
 }
@@ -47,8 +50,7 @@ void GameFeedback::Resolve()
 
 void GameFeedback::PlaySound(std::string_view soundName, float volume) const
 {
-    if (const Observer& observer = SharedObserver())
-        observer(fmt::format("sound {} {}", soundName, volume));
+    if (const Observer& observer = SharedObserver()) observer(fmt::format("sound {} {}", soundName, volume));
 #ifdef SKYHOP_HAS_SOUND_SERVICE
     if (_soundService)
         static_cast<Core::Services::ISoundService*>(_soundService)
@@ -63,9 +65,15 @@ void GameFeedback::Vibrate(HapticStrength strength) const
     if (!_vibrationService) return;
     auto* service = static_cast<Core::Services::IVibrationService*>(_vibrationService);
     switch (strength) {
-    case HapticStrength::Light: service->VibrateLight(); break;
-    case HapticStrength::Medium: service->VibrateMedium(); break;
-    case HapticStrength::Heavy: service->VibrateHeavy(); break;
+    case HapticStrength::Light:
+        service->VibrateLight();
+        break;
+    case HapticStrength::Medium:
+        service->VibrateMedium();
+        break;
+    case HapticStrength::Heavy:
+        service->VibrateHeavy();
+        break;
     }
 #endif
 }

@@ -160,7 +160,8 @@ void GameplayFixture::Observe()
         }
         if (_phase == 4) ++_landingsAfterShuriken;
     }
-    if (state == static_cast<int>(PlayerState::Dead) && _lastState != state && GameController::CurrentGameState == GameState::Playing)
+    if (state == static_cast<int>(PlayerState::Dead) && _lastState != state
+        && GameController::CurrentGameState == GameState::Playing)
         Record("killed");
     if (state == static_cast<int>(PlayerState::Rise) && _lastState == static_cast<int>(PlayerState::Fall) && _bubbleWas)
         Record("bubble saved");

@@ -31,7 +31,8 @@ GameplayRig GameplayRig::Build(Engine::GameObject* parent)
     rig.camera->SetReferences(rig.player, cameraObject->GetComponent<Engine::Camera>());
     rig.game->SetReferences(rig.player, rig.level, rig.camera);
     rig.level->SetReferences(rig.player, rig.camera, rig.ground);
-    if (auto* face = playerObject->GetComponentInChildren<PlayerFaceController>(true)) face->SetLevelController(rig.level);
+    if (auto* face = playerObject->GetComponentInChildren<PlayerFaceController>(true))
+        face->SetLevelController(rig.level);
     rig.camera->AdjustCamera();
     rig.game->UpdateBottomLine();
     rig.player->SetCamera(rig.camera);
@@ -60,15 +61,16 @@ GameplayRig GameplayRig::BuildScene(Engine::GameObject* parent)
         rig.level->SetReferences(rig.player, rig.camera, rig.ground);
         rig.game->SetReferences(rig.player, rig.level, rig.camera);
         rig.player->SetCamera(rig.camera);
-        if (auto* face = playerObject->GetComponentInChildren<PlayerFaceController>(true)) face->SetLevelController(rig.level);
+        if (auto* face = playerObject->GetComponentInChildren<PlayerFaceController>(true))
+            face->SetLevelController(rig.level);
     });
     return rig;
 }
 
 GameplayRig BuildGameSceneContent() { return GameplayRig::BuildScene(); }
 
-Engine::GameObject* GameplayRig::Place(const std::string& templateName, Engine::Vector2 position,
-    Engine::GameObject* parent) const
+Engine::GameObject* GameplayRig::Place(
+    const std::string& templateName, Engine::Vector2 position, Engine::GameObject* parent) const
 {
     Engine::GameObject* object = Engine::Templates::Instantiate(templateName, parent);
     if (!object) return nullptr;

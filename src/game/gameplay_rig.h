@@ -31,8 +31,8 @@ struct GameplayRig {
     static GameplayRig BuildScene(Engine::GameObject* parent = nullptr);
     // Creates a level object from its template at `position`, under `parent`; enemies join
     // the level controller's list.
-    Engine::GameObject* Place(const std::string& templateName, Engine::Vector2 position,
-        Engine::GameObject* parent = nullptr) const;
+    Engine::GameObject* Place(
+        const std::string& templateName, Engine::Vector2 position, Engine::GameObject* parent = nullptr) const;
 };
 
 // The game scene's content (build index 1): GameplayRig::BuildScene at the root.

@@ -185,7 +185,7 @@ GameObject* BuildEnemy(GameObject* parent, LevelObjectId id, const std::string& 
     root->AddComponent<LevelObject>(id, t.Float("disappearOffset", 1.2f));
     Vector2 size = t.Vector("colliderSize", {0.9f, 0.8f});
     Engine::BoxCollider2D* shape = AddBox(root, size, t.Vector("colliderOffset", {0, 0}));
-    Vector2 pictureSize = t.Vector("pictureSize", hopper ? Vector2 {1.25f, 1.15f} : Vector2 {1.25f, 1.1f});
+    Vector2 pictureSize = t.Vector("pictureSize", hopper ? Vector2{1.25f, 1.15f} : Vector2{1.25f, 1.1f});
     const float pictureY = -size.y / 2 - 0.05f + pictureSize.y / 2;
     GameObject* body = Child(root, "Picture", {0, pictureY});
     std::string base = hopper ? "level/enemy_hopper_" : "level/enemy_walker_";
@@ -370,7 +370,7 @@ GameObject* BuildPlayer(GameObject* parent)
     GameObject* flames = Child(jetpackObject, "Flames");
     std::vector<Sprite> flameFrames;
     for (int i = 0; i < 3; ++i)
-        flameFrames.emplace_back("hero/jetpack_flame_" + std::to_string(i), 100, Vector2 {0.4f, 0.7f});
+        flameFrames.emplace_back("hero/jetpack_flame_" + std::to_string(i), 100, Vector2{0.4f, 0.7f});
     for (float x : {-0.45f * size / 1.2f, 0.45f * size / 1.2f}) {
         GameObject* flame = Child(flames, "Flame", {x, -0.53f * size / 1.2f - 0.35f});
         SpriteRenderer* flameSprite = AddSprite(flame, flameFrames[0].picture, {0.4f, 0.7f}, LAYER_HERO, -1);
@@ -414,7 +414,7 @@ GameObject* BuildPlayer(GameObject* parent)
             {PlayerFace::Stress, "stress"}, {PlayerFace::Shuriken, "shuriken"}, {PlayerFace::Attack, "attack"}};
     std::vector<PlayerFaceController::Face> entries;
     for (const auto& [id, file] : table)
-        entries.push_back({id, Sprite(std::string("hero/face_") + file, 100, Vector2 {size, size})});
+        entries.push_back({id, Sprite(std::string("hero/face_") + file, 100, Vector2{size, size})});
     faces->SetReferences(nullptr, face, nextFace);
     faces->SetFaces(std::move(entries));
     faces->SetTransition(t.Bool("smoothFaceTransition", true), t.Float("faceTransitionTime", 0.12f),
@@ -504,7 +504,7 @@ template <class F> void RegisterTemplate(const std::string& name, F build)
     Engine::Templates::Register(name, [build](GameObject* parent) { return build(parent); });
 }
 
-} // namespace
+}  // namespace
 
 std::string TemplateNameOf(LevelObjectId id) { return std::string(EnumName(id)); }
 

@@ -3,4 +3,4 @@
 
 #include "engine/component.h"
 
-class ItemBubble : public Engine::Component {};
+class ItemBubble : public Engine::Component { };

@@ -3,4 +3,4 @@
 
 #include "engine/component.h"
 
-class ItemJetpack : public Engine::Component {};
+class ItemJetpack : public Engine::Component { };

@@ -7,8 +7,8 @@
 
 #include "core/di_behaviour.h"
 
-#include "engine/object.h"
 #include "engine/game_object.h"
+#include "engine/object.h"
 
 #include <vector>
 

@@ -5,13 +5,12 @@
 
 #include "core/di_behaviour.h"
 
-#include "engine/object.h"
 #include "engine/game_object.h"
+#include "engine/object.h"
 #include "engine/rigidbody2d.h"
 #include "engine/sprite_renderer.h"
 
 #include <functional>
-
 
 class Jetpack : public Core::DIBehaviour {
 public:

@@ -1,11 +1,11 @@
 #include "game/level_controller.h"
 
+#include "core/data/level_object_info.h"
 #include "game/broken_platform.h"
 #include "game/camera_controller.h"
 #include "game/enemy.h"
 #include "game/game_controller.h"
 #include "game/level_object.h"
-#include "core/data/level_object_info.h"
 #include "game/player.h"
 
 #include "core/services/i_player_data_service.h"
@@ -44,8 +44,8 @@ constexpr float CLEAR_BOX_LIFT = 0.5f;
 float RotationDegrees(const LevelObjectInfo::Quaternion& q)
 {
     if (q.z == 0 && q.x == 0 && q.y == 0) return 0;
-    return static_cast<float>(2.0 * std::atan2(static_cast<double>(q.z), static_cast<double>(q.w)) * 180.0 /
-        std::numbers::pi);
+    return static_cast<float>(
+        2.0 * std::atan2(static_cast<double>(q.z), static_cast<double>(q.w)) * 180.0 / std::numbers::pi);
 }
 
 Analytics::IAnalyticsService* AnalyticsService()
@@ -111,8 +111,8 @@ void LevelController::LoadLevel(int levelIndex)
     _enemies.clear();
     _finish = nullptr;
     if (layout < 0) {
-        Engine::Log::Error("[LevelController] Level {} has no layout among the {} authored; the level is empty",
-            levelIndex, count);
+        Engine::Log::Error(
+            "[LevelController] Level {} has no layout among the {} authored; the level is empty", levelIndex, count);
     } else {
         const SavedLevel& saved = _gameSettings->Levels[static_cast<std::size_t>(layout)];
         // Awake of the new objects is held back until all of them stand where the layout puts
@@ -151,7 +151,8 @@ void LevelController::ClearCurrentLevel()
 {
     if (!_levelObjects) return;
     for (const Engine::WeakRef<Engine::Component>& ref : *_levelObjects)
-        if (LevelObject* object = Resolve(ref); object && !object->IsDestroyed()) Engine::GameObject::Destroy(&object->gameObject());
+        if (LevelObject* object = Resolve(ref); object && !object->IsDestroyed())
+            Engine::GameObject::Destroy(&object->gameObject());
     _levelObjects.reset();
     SetRiceStars(0);
 }
@@ -178,16 +179,17 @@ std::optional<std::string> LevelController::TemplateFor(LevelObjectId id)
 
 LevelObject* LevelController::CreateLevelObject(const LevelObjectInfo& info)
 {
-    return CreateLevelObject(info.Id, info.Data, {info.Position.x, info.Position.y}, RotationDegrees(info.Rotation),
-        info.Position.z);
+    return CreateLevelObject(
+        info.Id, info.Data, {info.Position.x, info.Position.y}, RotationDegrees(info.Rotation), info.Position.z);
 }
 
-LevelObject* LevelController::CreateLevelObject(LevelObjectId id, const std::optional<std::string>& data,
-    Engine::Vector2 position, float rotation, float z)
+LevelObject* LevelController::CreateLevelObject(
+    LevelObjectId id, const std::optional<std::string>& data, Engine::Vector2 position, float rotation, float z)
 {
     std::optional<std::string> name = TemplateFor(id);
     if (!name) {
-        Engine::Log::Error("[LevelController] The catalogue has no template for {}; the placement is skipped", EnumName(id));
+        Engine::Log::Error(
+            "[LevelController] The catalogue has no template for {}; the placement is skipped", EnumName(id));
         return nullptr;
     }
     Engine::GameObject* object = Engine::Templates::Instantiate(*name, &gameObject());
@@ -391,7 +393,10 @@ void LevelController::OnFallAnimation(NotificationType, const NotificationParams
 
 void LevelController::OnRevive(NotificationType, const NotificationParamsPtr&) { Revive(); }
 
-void LevelController::OnLevelFailed(NotificationType, const NotificationParamsPtr&) { SendEventLevelFinish(RESULT_LOSE); }
+void LevelController::OnLevelFailed(NotificationType, const NotificationParamsPtr&)
+{
+    SendEventLevelFinish(RESULT_LOSE);
+}
 
 // ---- Analytics -----------------------------------------------------------------------------
 

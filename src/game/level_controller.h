@@ -102,8 +102,8 @@ private:
 
     void ClearCurrentLevel();
     LevelObject* CreateLevelObject(const LevelObjectInfo& info);
-    LevelObject* CreateLevelObject(LevelObjectId id, const std::optional<std::string>& data, Engine::Vector2 position,
-        float rotation, float z);
+    LevelObject* CreateLevelObject(
+        LevelObjectId id, const std::optional<std::string>& data, Engine::Vector2 position, float rotation, float z);
     void InsertLevelObject(LevelObject* object);
     std::optional<std::string> TemplateFor(LevelObjectId id);
     void SendEventLevelStart();

@@ -52,7 +52,8 @@ void LevelGenerator::OnAppInitialized()
     _plainBelow = {0.0f};
     if (!_camera) _camera = Engine::Camera::main();
     if (!_gameSettings || _gameSettings->platformsGap <= 0 || _gameSettings->levelWidth <= 0)
-        Engine::Log::Error("[LevelGenerator] The game settings give no playfield width or row gap; no course is laid out");
+        Engine::Log::Error(
+            "[LevelGenerator] The game settings give no playfield width or row gap; no course is laid out");
     else if (!_database)
         Engine::Log::Error("[LevelGenerator] No level objects catalogue is set; no course is laid out");
     GenerateLevel(FIRST_ROWS);
@@ -141,7 +142,8 @@ Engine::GameObject* LevelGenerator::CreateObject(LevelObjectId id, Engine::Vecto
         templateName = _database->GetLevelObject(id);
     } catch (const std::out_of_range&) {
         if (!_reportedMissingKind)
-            Engine::Log::Error("[LevelGenerator] The catalogue has no template for {}; those objects are left out", EnumName(id));
+            Engine::Log::Error(
+                "[LevelGenerator] The catalogue has no template for {}; those objects are left out", EnumName(id));
         _reportedMissingKind = true;
         return nullptr;
     }
@@ -183,8 +185,8 @@ float DistanceToNearest(float x, const std::vector<float>& xs)
 
 // A row with no plain platform within `reach` of a plain platform below gets one: its nearest
 // occupied cell within reach turns plain, or else the free cell nearest to one below is added.
-void KeepWithinReach(std::vector<PlannedCell>& row, bool odd, float cellWidth, int width, float reach,
-    const std::vector<float>& below)
+void KeepWithinReach(
+    std::vector<PlannedCell>& row, bool odd, float cellWidth, int width, float reach, const std::vector<float>& below)
 {
     if (!std::isfinite(reach) || below.empty()) return;
     auto distance = [&](int cell) { return DistanceToNearest(CellX(cell, odd, cellWidth), below); };
@@ -297,7 +299,8 @@ void LevelGenerator::RemoveOldPlatforms()
 void LevelGenerator::ClearLevel()
 {
     for (const auto& ref : _levelObjects)
-        if (Engine::GameObject* object = ref.Get(); object && !object->IsDestroyed()) Engine::GameObject::Destroy(object);
+        if (Engine::GameObject* object = ref.Get(); object && !object->IsDestroyed())
+            Engine::GameObject::Destroy(object);
     _levelObjects.clear();
 }
 

@@ -18,7 +18,11 @@ public:
     static std::optional<LevelObjectId> KindOfTemplate(const std::string& templateName);
 
     LevelObject() = default;
-    LevelObject(LevelObjectId id, float disappearOffset) : _id(id), _disappearOffset(disappearOffset) {}
+    LevelObject(LevelObjectId id, float disappearOffset)
+        : _id(id)
+        , _disappearOffset(disappearOffset)
+    {
+    }
 
     LevelObjectId Id() const { return _id; }
     // The object's world position moved up by the disappear offset.

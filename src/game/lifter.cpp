@@ -46,8 +46,7 @@ float Lifter::EvaluateCurve(const std::vector<Core::Settings::CurveKey>& keys, f
 
 void Lifter::Update()
 {
-    const Core::Settings::AnimationSettings* animation =
-        _gameSettings ? _gameSettings->AnimationSettings.get() : nullptr;
+    const Core::Settings::AnimationSettings* animation = _gameSettings ? _gameSettings->AnimationSettings.get() : nullptr;
     static const Core::Settings::AnimationSettings defaults;
     if (!animation) animation = &defaults;
     const auto& keys = animation->LifterAnimationCurve().empty() ? DefaultCurve() : animation->LifterAnimationCurve();

@@ -3,4 +3,4 @@
 
 #include "game/abstract_surface.h"
 
-class Platform : public AbstractSurface {};
+class Platform : public AbstractSurface { };

@@ -47,7 +47,7 @@ Engine::Ease EaseByName(const std::string& name, Engine::Ease fallback)
     return Engine::Easing::Parse(name).value_or(fallback);
 }
 
-} // namespace
+}  // namespace
 
 void Player::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const
 {
@@ -132,7 +132,8 @@ float Player::GetHorizontalInput(float stickSensitivity)
     // A pad's d-pad steers as the arrows; its stick in proportion (times the sensitivity), up to
     // the arrows' speed.
     const Engine::Gamepads& pads = Engine::Gamepads::Current();
-    bool left = pads.ButtonHeld(Engine::GamepadButton::DpadLeft), right = pads.ButtonHeld(Engine::GamepadButton::DpadRight);
+    bool left = pads.ButtonHeld(Engine::GamepadButton::DpadLeft),
+         right = pads.ButtonHeld(Engine::GamepadButton::DpadRight);
     if (left != right) return left ? -1.0f : 1.0f;
     return std::clamp(pads.StickX() * stickSensitivity, -1.0f, 1.0f);
 }
@@ -368,10 +369,10 @@ void Player::PlayJumpAnimation(std::function<void()> jumpAction)
         const Core::Settings::GameSettings& s = _gameSettings ? *_gameSettings : defaults;
         Engine::Transform& t = picture->transform();
         _jumpSequence
-            .Append(Engine::Tweens::Scale(t, Engine::Vector2 {s.SqueezeScale.x, s.SqueezeScale.y}, s.SqueezeTime)
+            .Append(Engine::Tweens::Scale(t, Engine::Vector2{s.SqueezeScale.x, s.SqueezeScale.y}, s.SqueezeTime)
                         .SetEase(EaseByName(s.SqueezeEase, Engine::Ease::Unset)))
-            .Append(Engine::Tweens::Scale(t, 1.0f, s.UnsqueezeTime)
-                        .SetEase(EaseByName(s.UnsqueezeEase, Engine::Ease::OutSine)));
+            .Append(
+                Engine::Tweens::Scale(t, 1.0f, s.UnsqueezeTime).SetEase(EaseByName(s.UnsqueezeEase, Engine::Ease::OutSine)));
     }
     _jumpSequence
         .OnComplete([this, jumpAction] {
@@ -388,7 +389,7 @@ void Player::PlayBounceAnimation(std::function<void()> jumpAction)
     if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) {
         Engine::Transform& t = picture->transform();
         _jumpSequence = Engine::Tweens::NewSequence();
-        _jumpSequence.Append(Engine::Tweens::Scale(t, Engine::Vector2 {0.8f, 1.2f}, 0.07f))
+        _jumpSequence.Append(Engine::Tweens::Scale(t, Engine::Vector2{0.8f, 1.2f}, 0.07f))
             .Append(Engine::Tweens::Scale(t, 1.0f, 0.14f).SetEase(Engine::Ease::InSine))
             .SetTarget(this);
     }
@@ -678,5 +679,5 @@ bool Player::JetpackActive() const
 
 Engine::Vector2 Player::CenterPosition() const
 {
-    return transform().position() + Engine::Vector2 {0, _tuning.centerHeight};
+    return transform().position() + Engine::Vector2{0, _tuning.centerHeight};
 }

@@ -27,8 +27,8 @@ public:
         Engine::Sprite Sprite;
     };
 
-    void SetReferences(LevelController* levelController, Engine::SpriteRenderer* faceRenderer,
-        Engine::SpriteRenderer* nextFace);
+    void SetReferences(
+        LevelController* levelController, Engine::SpriteRenderer* faceRenderer, Engine::SpriteRenderer* nextFace);
     void SetLevelController(LevelController* levelController);
     void SetFaces(std::vector<Face> faces);
     void SetTransition(bool smooth, float transitionTime, Engine::Ease ease);

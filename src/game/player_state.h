@@ -8,5 +8,5 @@ enum class PlayerState : std::int32_t {
     JumpDelay = 1,  // a jump has been decided and its take-off animation is playing
     Rise = 2,
     Fall = 3,
-    Dead = 4,       // no longer controlled: fallen, killed, finished or being revived
+    Dead = 4,  // no longer controlled: fallen, killed, finished or being revived
 };

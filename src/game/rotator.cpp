@@ -11,8 +11,7 @@ void Rotator::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) 
 
 void Rotator::Update()
 {
-    const Core::Settings::AnimationSettings* animation =
-        _gameSettings ? _gameSettings->AnimationSettings.get() : nullptr;
+    const Core::Settings::AnimationSettings* animation = _gameSettings ? _gameSettings->AnimationSettings.get() : nullptr;
     float speed = animation ? animation->RotatorSpeed() : Core::Settings::AnimationSettings().RotatorSpeed();
     transform().SetLocalRotation(transform().localRotation() + speed * Engine::Time::deltaTime() * 10);
 }

@@ -10,9 +10,9 @@
 class SkyBackground : public Engine::Component {
 public:
     struct Tuning {
-        float midHeight = 45;    // the mid sky is fully shown from here
-        float highHeight = 120;  // the night sky is fully shown from here
-        float blend = 25;        // each cross-fade spans this many units below its height
+        float midHeight = 45;         // the mid sky is fully shown from here
+        float highHeight = 120;       // the night sky is fully shown from here
+        float blend = 25;             // each cross-fade spans this many units below its height
         float cloudParallax = 0.35f;  // share of the camera's motion the cloud layer keeps
         float hillsParallax = 0.7f;
     };

@@ -21,7 +21,9 @@ TemplateTuning TemplateTuning::Load(std::string_view templateName)
 }
 
 TemplateTuning::TemplateTuning(nlohmann::ordered_json json, std::string source)
-    : _json(std::move(json)), _source(std::move(source)), _loaded(_json.is_object())
+    : _json(std::move(json))
+    , _source(std::move(source))
+    , _loaded(_json.is_object())
 {
     if (!_json.is_object()) _json = nlohmann::ordered_json::object();
 }

@@ -5,9 +5,8 @@
 #include "game/game_feedback.h"
 #include "game/platform.h"
 
-#include "engine/object.h"
 #include "engine/animation.h"
-
+#include "engine/object.h"
 
 class TrampolinePlatform : public Platform {
 public:

@@ -78,15 +78,18 @@ Engine::Routine GameLoader::Loading_co()
         Engine::GameObject* logoObject = Engine::Templates::Instantiate(loadingLogoTemplate);
         _loadingLogo = logoObject ? logoObject->GetComponent<LoadingLogo>() : nullptr;
     }
-    if (!_loadingLogo) Engine::Log::Error("[GameLoader] The loading logo template \"{}\" has no LoadingLogo", loadingLogoTemplate);
+    if (!_loadingLogo)
+        Engine::Log::Error("[GameLoader] The loading logo template \"{}\" has no LoadingLogo", loadingLogoTemplate);
 
     BuildInterfaceRoot();
     Dispatch(NotificationType::UiBlockingOperationStart);
     Technical("03_EndGameLoader");
 
     co_await Engine::WaitForSeconds{PAUSE_DURATION};
-    if (_playerDataService && _playerDataService->IsGdprApplied()) StartUp();
-    else ShowGDPR();
+    if (_playerDataService && _playerDataService->IsGdprApplied())
+        StartUp();
+    else
+        ShowGDPR();
 }
 
 UI::ViewsContainer* InstallViewsContainer(
@@ -99,7 +102,8 @@ UI::ViewsContainer* InstallViewsContainer(
         return nullptr;
     }
     root->SetName("ViewsContainer");
-    if (Engine::Canvas* canvas = root->GetComponent<Engine::Canvas>()) canvas->sortingOrder = GameLoader::VIEWS_CONTAINER_ORDER;
+    if (Engine::Canvas* canvas = root->GetComponent<Engine::Canvas>())
+        canvas->sortingOrder = GameLoader::VIEWS_CONTAINER_ORDER;
     if (!dialogs) return container;
     if (auto* rect = root->GetComponent<Engine::RectTransform>()) dialogs->SetDialogsRootSize(rect->size());
     dialogs->SetScreensRootTransform(container->ScreensLayer.Get())
@@ -120,7 +124,8 @@ void GameLoader::ShowGDPR()
 {
     Subscribe(NotificationType::PrivacyDialogClosed, NotificationHandler::Bind(this, &GameLoader::OnPrivacyDialogClosed));
     Dispatch(NotificationType::ShowView,
-        Core::Notifications::ShowViewNotificationParams::Get(UI::ViewName::PrivacyDialog, UI::ViewCreationOptions::NoShroud));
+        Core::Notifications::ShowViewNotificationParams::Get(
+            UI::ViewName::PrivacyDialog, UI::ViewCreationOptions::NoShroud));
     Technical("04_GDPR");
     SetViewsContainerOpaque();
     SetViewsContainerOrder(VIEWS_CONTAINER_ORDER_ABOVE_LOGO);
@@ -133,8 +138,8 @@ void GameLoader::OnPrivacyDialogClosed(NotificationType, const NotificationParam
     if (_startedUp) return;
     Dispatch(NotificationType::UiBlockingOperationStart);
     if (auto* analytics = AnalyticsService()) {
-        Integration::Analytics::EventParams parameters = {
-            {"pop_up_id", "gdpr"}, {"show_reason", "first_launch"}, {"result", "accept"}};
+        Integration::Analytics::EventParams parameters
+            = {{"pop_up_id", "gdpr"}, {"show_reason", "first_launch"}, {"result", "accept"}};
         analytics->CustomEvent("pop_up", parameters, false, Integration::Analytics::AnalyticType::AppMetrica);
     }
     SetViewsContainerOrder(VIEWS_CONTAINER_ORDER);
@@ -145,8 +150,10 @@ void GameLoader::StartUp()
 {
     if (_startedUp) return;
     _startedUp = true;
-    if (auto* ads = AdsService()) ads->RunServiceManual();
-    else Engine::Log::Warning("[GameLoader] No ads service: the ad SDK is not started");
+    if (auto* ads = AdsService())
+        ads->RunServiceManual();
+    else
+        Engine::Log::Warning("[GameLoader] No ads service: the ad SDK is not started");
     StartCoroutine(StartUp_co());
 }
 
@@ -188,7 +195,8 @@ void GameLoader::Technical(const std::string& stepName)
 {
     auto* analytics = AnalyticsService();
     if (!analytics) return;
-    analytics->Technical(stepName, _playerDataService && _playerDataService->IsFirstLaunch(), Integration::Analytics::AnalyticType::All);
+    analytics->Technical(
+        stepName, _playerDataService && _playerDataService->IsFirstLaunch(), Integration::Analytics::AnalyticType::All);
 }
 
 void GameLoader::SetViewsContainerOpaque()
@@ -203,5 +211,6 @@ void GameLoader::SetViewsContainerOpaque()
 void GameLoader::SetViewsContainerOrder(int order)
 {
     UI::ViewsContainer* container = _viewsContainer.Get();
-    if (Engine::Canvas* canvas = container ? container->GetComponent<Engine::Canvas>() : nullptr) canvas->sortingOrder = order;
+    if (Engine::Canvas* canvas = container ? container->GetComponent<Engine::Canvas>() : nullptr)
+        canvas->sortingOrder = order;
 }

@@ -77,7 +77,8 @@ private:
     Engine::Routine StartUp_co();
     void BuildInterfaceRoot();
     void ShowGDPR();
-    void OnPrivacyDialogClosed(Core::Notifications::NotificationType type, const Core::Notifications::NotificationParamsPtr& params);
+    void OnPrivacyDialogClosed(
+        Core::Notifications::NotificationType type, const Core::Notifications::NotificationParamsPtr& params);
     void StartUp();
     void Technical(const std::string& stepName);
     void SetViewsContainerOpaque();

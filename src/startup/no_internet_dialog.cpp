@@ -34,8 +34,10 @@ void NoInternetDialog::InitWithData(const std::any& data)
 {
     BaseViewController::InitWithData(data);
     if (!data.has_value()) return;
-    if (const Callback* callback = std::any_cast<Callback>(&data)) _callback = *callback;
-    else Engine::Log::Error("[NoInternetDialog] Its data is not a callback taking a bool; the answer goes nowhere");
+    if (const Callback* callback = std::any_cast<Callback>(&data))
+        _callback = *callback;
+    else
+        Engine::Log::Error("[NoInternetDialog] Its data is not a callback taking a bool; the answer goes nowhere");
 }
 
 void NoInternetDialog::OnShroudClicked() { OnCloseButtonClick(); }
@@ -49,8 +51,8 @@ void NoInternetDialog::Answer(bool retry)
     // One answer per dialog: taps while it closes are ignored.
     if (closeStarted()) return;
     if (auto* analytics = AnalyticsService()) {
-        Integration::Analytics::EventParams parameters = {
-            {"pop_up_id", ""}, {"show_reason", "no_connection"}, {"result", retry ? "accept" : "reject"}};
+        Integration::Analytics::EventParams parameters
+            = {{"pop_up_id", ""}, {"show_reason", "no_connection"}, {"result", retry ? "accept" : "reject"}};
         analytics->CustomEvent("pop_up", parameters, false, Integration::Analytics::AnalyticType::AppMetrica);
     }
     CloseDialog(false);

@@ -89,7 +89,8 @@ Engine::GameObject* BuildLoadingLogo(Engine::GameObject* parent)
     fillImage->SetSliced("startup/loading_fill", 22);
     fillImage->raycastTarget = false;
 
-    Engine::Label* caption = Text(backdrop, "Caption", "ids_loading", OnArt(BAR_POSITION), {0, -56}, {360, 48}, 30, WHITE, true);
+    Engine::Label* caption
+        = Text(backdrop, "Caption", "ids_loading", OnArt(BAR_POSITION), {0, -56}, {360, 48}, 30, WHITE, true);
     caption->shadowColor = CAPTION_SHADOW;
     caption->shadowOffset = {0, -3};
 
@@ -117,8 +118,7 @@ Engine::Button* Link(Engine::GameObject* parent, const std::string& name, const 
 }
 
 // The dialog's root: a full-screen node with its group and view component.
-template <class View>
-View* DialogRoot(Engine::GameObject* parent, const std::string& name, Engine::GameObject*& node)
+template <class View> View* DialogRoot(Engine::GameObject* parent, const std::string& name, Engine::GameObject*& node)
 {
     Engine::RectTransform* root = Stretched(parent, name);
     node = &root->gameObject();
@@ -137,7 +137,8 @@ Engine::GameObject* BuildPrivacyDialog(Engine::GameObject* parent)
     node->AddComponent<Engine::Image>()->color = Engine::Color::Clear();
     Engine::GameObject* panel = &Panel(node, "Panel", {0, -20}, {480, 700})->gameObject();
     Header(panel, "ids_privacy_title");
-    Picture(panel, "Illustration", "startup/privacy_illustration", {0.5f, 1}, {0, -165}, {192, 160})->raycastTarget = false;
+    Picture(panel, "Illustration", "startup/privacy_illustration", {0.5f, 1}, {0, -165}, {192, 160})->raycastTarget
+        = false;
     Engine::Label* message = Text(panel, "Message", "ids_privacy_message", {0.5f, 1}, {0, -365}, {420, 220}, 27);
     message->lineSpacing = 1.05f;
     view->termsButton = Link(panel, "Terms", "ids_terms_of_use", {-114, -515});
@@ -160,7 +161,8 @@ void LayOutNoInternetDialog(Engine::GameObject& node, UI::NoInternetDialog& view
 {
     Engine::GameObject* panel = &Panel(&node, "Panel", {0, -10}, {460, 600})->gameObject();
     Header(panel, "ids_no_internet_title");
-    Picture(panel, "Illustration", "startup/no_internet_illustration", {0.5f, 1}, {0, -190}, {240, 200})->raycastTarget = false;
+    Picture(panel, "Illustration", "startup/no_internet_illustration", {0.5f, 1}, {0, -190}, {240, 200})->raycastTarget
+        = false;
     Text(panel, "Message", "ids_no_internet_message", {0.5f, 1}, {0, -375}, {400, 120}, 28);
     view.closeButton = TextButton(panel, "Close", ButtonStyle::Secondary, "ids_close", {0.5f, 0}, {-108, 78}, {200, 88});
     view.retryButton = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_retry", {0.5f, 0}, {108, 78}, {200, 88});

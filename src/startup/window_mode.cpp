@@ -15,4 +15,4 @@ void WindowMode::Restore(Engine::Runtime& runtime)
     runtime.OnFullscreenChanged([key](bool on) { Engine::PreferenceStore::Shared().SetInt(key, on ? 1 : 0); });
 }
 
-} // namespace Startup
+}  // namespace Startup

@@ -15,4 +15,4 @@ public:
     static void Restore(Engine::Runtime& runtime);
 };
 
-} // namespace Startup
+}  // namespace Startup

@@ -93,12 +93,12 @@ void AccessibilityDialog::OnTextScaleClick()
 void AccessibilityDialog::OnSensitivityClick()
 {
     // The next offered value above the current one, round to the smallest after the largest.
-    auto it = std::find_if(SENSITIVITIES.begin(), SENSITIVITIES.end(),
-        [this](float s) { return s > _options.steerSensitivity + 1e-3f; });
+    auto it = std::find_if(
+        SENSITIVITIES.begin(), SENSITIVITIES.end(), [this](float s) { return s > _options.steerSensitivity + 1e-3f; });
     _options.steerSensitivity = it == SENSITIVITIES.end() ? SENSITIVITIES.front() : *it;
     Store();
 }
 
 void AccessibilityDialog::OnCloseClick() { CloseDialog(false); }
 
-} // namespace UI
+}  // namespace UI

@@ -61,4 +61,4 @@ private:
     Core::Services::AccessibilityOptions _options;
 };
 
-} // namespace UI
+}  // namespace UI

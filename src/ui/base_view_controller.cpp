@@ -57,8 +57,7 @@ void BaseViewController::SetDialogData()
         }
     };
     adopt(showClip, inDuration, " - Does not have its show clip assigned to its Animation component in the inspector.");
-    adopt(
-        hideClip, outDuration, " - Does not have its hide clip assigned to its Animation component in the inspector.");
+    adopt(hideClip, outDuration, " - Does not have its hide clip assigned to its Animation component in the inspector.");
 }
 
 void BaseViewController::SetButtonListeners()
@@ -136,7 +135,7 @@ Engine::Routine BaseViewController::InitializeDialog()
         if (animAlpha) SetOpacity(0);
         if (animScale) SetScale(0);
     }
-    while (self && !self->started()) co_await Engine::NextFrame {};
+    while (self && !self->started()) co_await Engine::NextFrame{};
 }
 
 void BaseViewController::PreparePictures()
@@ -145,7 +144,8 @@ void BaseViewController::PreparePictures()
     if (!Engine::Renderer::HasCurrent() || !Engine::Renderer::Current().drawsFrames()) return;
     Engine::Vector2 scale = transform().localScale();
     SetScale(1);
-    Engine::Renderer::Current().Prepare([this](Engine::RenderContext& context) { Engine::Canvas::Prepare(context, gameObject()); });
+    Engine::Renderer::Current().Prepare(
+        [this](Engine::RenderContext& context) { Engine::Canvas::Prepare(context, gameObject()); });
     transform().SetLocalScale(scale);
 }
 
@@ -164,7 +164,7 @@ Engine::Routine BaseViewController::ShowCurve()
         if (animAlpha || fade) SetOpacity(Engine::Mathf::Lerp(0, 1, p));
         if (animScale && !fade) SetScale(Engine::Mathf::Clamp01(p));
         t += Engine::Time::unscaledDeltaTime();
-        co_await Engine::WaitForEndOfFrame {};
+        co_await Engine::WaitForEndOfFrame{};
         if (!self) co_return;
     }
     if (animAlpha || fade) SetOpacity(1);
@@ -178,7 +178,7 @@ Engine::Routine BaseViewController::Open(bool instant)
     if (!instant && dialogAnimation && showClip && !ReducedMotion()) {
         PreparePictures();
         dialogAnimation->Play(showClip->name);
-        co_await Engine::WaitForSecondsRealtime {showClip->length};
+        co_await Engine::WaitForSecondsRealtime{showClip->length};
         if (!self) co_return;
     } else if (!instant) {
         co_await ShowCurve();
@@ -199,7 +199,7 @@ Engine::Routine BaseViewController::Close(bool instant)
     if (ViewType == UI::ViewType::Screen) instant = true;
     if (!instant && dialogAnimation && hideClip && !ReducedMotion()) {
         dialogAnimation->Play(hideClip->name);
-        co_await Engine::WaitForSecondsRealtime {hideClip->length};
+        co_await Engine::WaitForSecondsRealtime{hideClip->length};
         if (gone()) co_return;
     } else if (!instant) {
         const bool fade = ReducedMotion();
@@ -211,7 +211,7 @@ Engine::Routine BaseViewController::Close(bool instant)
             if ((animAlpha || fade) && viewGroup) SetOpacity(Engine::Mathf::Lerp(1, 0, p));
             if (animScale && !fade) SetScale(1 - Engine::Mathf::Clamp01(p));
             t += Engine::Time::unscaledDeltaTime();
-            co_await Engine::WaitForEndOfFrame {};
+            co_await Engine::WaitForEndOfFrame{};
             if (gone()) co_return;
         }
         if (animAlpha && viewGroup) SetOpacity(0);
@@ -248,7 +248,7 @@ Engine::Routine BaseViewController::display_co()
     if (dialogAnimation && showClip && !ReducedMotion()) {
         PreparePictures();
         dialogAnimation->Play(showClip->name);
-        co_await Engine::WaitForSecondsRealtime {showClip->length};
+        co_await Engine::WaitForSecondsRealtime{showClip->length};
     } else {
         co_await ShowCurve();
     }
@@ -278,7 +278,7 @@ Engine::Routine BaseViewController::hide_co()
     Engine::WeakRef<BaseViewController> self = this;
     if (dialogAnimation && hideClip && !ReducedMotion()) {
         dialogAnimation->Play(hideClip->name);
-        co_await Engine::WaitForSecondsRealtime {hideClip->length};
+        co_await Engine::WaitForSecondsRealtime{hideClip->length};
         if (!self) co_return;
     } else {
         const bool fade = ReducedMotion();
@@ -290,7 +290,7 @@ Engine::Routine BaseViewController::hide_co()
             if ((animAlpha || fade) && viewGroup) SetOpacity(Engine::Mathf::Lerp(1, 0, p));
             if (animScale && !fade) SetScale(1 - Engine::Mathf::Clamp01(p));
             t += Engine::Time::unscaledDeltaTime();
-            co_await Engine::WaitForEndOfFrame {};
+            co_await Engine::WaitForEndOfFrame{};
             if (!self) co_return;
         }
         if (animAlpha && viewGroup) SetOpacity(0);
@@ -302,4 +302,4 @@ Engine::Routine BaseViewController::hide_co()
 
 void BaseViewController::OnDisable() { _isAnimating = false; }
 
-} // namespace UI
+}  // namespace UI

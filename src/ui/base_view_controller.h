@@ -22,7 +22,7 @@ namespace Core::Services {
 class IDialogsService;
 class IPreferencesService;
 class ISoundService;
-} // namespace Core::Services
+}  // namespace Core::Services
 
 namespace UI {
 
@@ -48,7 +48,7 @@ public:
     DialogEventHandler onClosingBegin;
 
     // The mouse wheel over the view, in steps (positive away from the user).
-    void OnWheel(float /*steps*/) override {}
+    void OnWheel(float /*steps*/) override { }
 
     // IDialogController.
     void AddOnClosed(const DialogEventHandler::Handler& handler) override { onClosed.Add(handler); }
@@ -131,4 +131,4 @@ private:
     Engine::RoutineHandle _closeRoutine;
 };
 
-} // namespace UI
+}  // namespace UI

@@ -25,7 +25,8 @@ void ClimbScreen::Update()
     const int best = climb ? climb->Best() : 0;
     if (height != _height) {
         _height = height;
-        if (LocalizedItemFormatable* label = heightText.Get()) label->FormatLocalizedText("", fmt::format(" {} m", height));
+        if (LocalizedItemFormatable* label = heightText.Get())
+            label->FormatLocalizedText("", fmt::format(" {} m", height));
     }
     if (best != _best) {
         _best = best;

@@ -38,4 +38,4 @@ void ConfirmDialog::Answer(bool result)
     if (_callback) _callback(result);
 }
 
-} // namespace UI
+}  // namespace UI

@@ -30,4 +30,4 @@ private:
     bool _answered = false;
 };
 
-} // namespace UI
+}  // namespace UI

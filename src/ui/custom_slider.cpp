@@ -9,4 +9,4 @@ void CustomSlider::OnValueChanged(float value)
     if (Engine::Label* text = _text.Get()) text->SetText(fmt::format("{:.2f}", value));
 }
 
-} // namespace UI
+}  // namespace UI

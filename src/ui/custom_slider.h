@@ -13,4 +13,4 @@ public:
     void OnValueChanged(float value);
 };
 
-} // namespace UI
+}  // namespace UI

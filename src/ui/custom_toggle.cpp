@@ -12,4 +12,4 @@ void CustomToggle::SetIsOnWithoutNotify(bool value)
     if (ToggleSprite* sprite = _toggleSprite.Get()) sprite->OnValueChanged(value);
 }
 
-} // namespace UI
+}  // namespace UI

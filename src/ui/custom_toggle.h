@@ -17,4 +17,4 @@ private:
     bool _looked = false;
 };
 
-} // namespace UI
+}  // namespace UI

@@ -13,4 +13,4 @@ void DevelopSettingsDialog::OnAppInitialized()
     }
 }
 
-} // namespace UI
+}  // namespace UI

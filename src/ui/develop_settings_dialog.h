@@ -25,4 +25,4 @@ public:
     void OnAppInitialized() override;
 };
 
-} // namespace UI
+}  // namespace UI

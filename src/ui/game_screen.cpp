@@ -35,7 +35,7 @@ namespace {
 // How far the hint's hand slides to each side, and how long one slide takes.
 constexpr float HAND_TRAVEL = 70;
 constexpr float HAND_SLIDE_SECONDS = 0.7f;
-} // namespace
+}  // namespace
 
 void GameScreen::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const
 {
@@ -179,4 +179,4 @@ void GameScreen::OnDestroy()
     DIBehaviour::OnDestroy();
 }
 
-} // namespace UI
+}  // namespace UI

@@ -24,7 +24,7 @@ class IDelayedCallService;
 class IDialogsService;
 class IPlayerDataService;
 class ISoundService;
-} // namespace Core::Services
+}  // namespace Core::Services
 namespace Core::Settings {
 class ApplicationSettings;
 }
@@ -87,4 +87,4 @@ private:
     Engine::Tween _handTween;
 };
 
-} // namespace UI
+}  // namespace UI

@@ -116,8 +116,7 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
         = RoundButton(hud, "DevelopSettings", RoundColor::Yellow, "ui/icon_settings", {0, 1}, {54, -160}, 72);
 
     Engine::Image* levelPill = Pill(hud, "LevelPill", {1, 1}, {-118, -44}, {200, 62});
-    Engine::Label* level
-        = Text(&levelPill->gameObject(), "Level", "", {0.5f, 0.5f}, {0, 1}, {176, 46}, 32, WHITE, true);
+    Engine::Label* level = Text(&levelPill->gameObject(), "Level", "", {0.5f, 0.5f}, {0, 1}, {176, 46}, 32, WHITE, true);
     level->shadowColor = TEXT_SHADOW;
     auto* levelText = level->gameObject().AddComponent<LocalizedItemFormatable>();
     levelText->StringId = "ids_level_x";
@@ -157,8 +156,8 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
     hand->raycastTarget = false;
     // Room for two lines: the keyboard's hint says more than the finger's.
     Engine::Image* hintPill = Pill(&tutor->gameObject(), "HintPill", {0.5f, 0.5f}, {0, -100}, {400, 84});
-    Engine::Label* hint = Text(
-        &hintPill->gameObject(), "Hint", SteerHintId(), {0.5f, 0.5f}, {0, 1}, {370, 70}, 28, WHITE, true);
+    Engine::Label* hint
+        = Text(&hintPill->gameObject(), "Hint", SteerHintId(), {0.5f, 0.5f}, {0, 1}, {370, 70}, 28, WHITE, true);
     hint->lineSpacing = 0.9f;
     hint->shadowColor = TEXT_SHADOW;
     screen->_softTutor = &tutor->gameObject();
@@ -250,8 +249,7 @@ Engine::GameObject* BuildVictoryDialog(Engine::GameObject* parent)
     Stretched(&content->gameObject(), "Veil")->gameObject().AddComponent<Engine::Image>()->color
         = Engine::Color(0.08f, 0.07f, 0.16f, 0.55f);
 
-    Engine::Image* rays
-        = Picture(&content->gameObject(), "Rays", "ui/victory_rays", {0.5f, 0.5f}, {0, 290}, {460, 460});
+    Engine::Image* rays = Picture(&content->gameObject(), "Rays", "ui/victory_rays", {0.5f, 0.5f}, {0, 290}, {460, 460});
     rays->raycastTarget = false;
     view->_rays = rays->GetComponent<Engine::RectTransform>();
 
@@ -301,8 +299,8 @@ Engine::GameObject* BuildVictoryDialog(Engine::GameObject* parent)
 Engine::Button* ReviveButton(Engine::GameObject* panel, const std::string& stringId, float y, Vector2 size,
     Engine::WeakRef<Engine::GameObject>& videoNotReady)
 {
-    Engine::Label* notReady = Text(panel, "VideoNotReady", "ids_video_not_ready", {0.5f, 0}, {0, y + 72}, {400, 40}, 22,
-        WARNING_RED, true);
+    Engine::Label* notReady
+        = Text(panel, "VideoNotReady", "ids_video_not_ready", {0.5f, 0}, {0, y + 72}, {400, 40}, 22, WARNING_RED, true);
     notReady->gameObject().SetActive(false);
     videoNotReady = &notReady->gameObject();
     Engine::Button* watch = TextButton(panel, "Revive", ButtonStyle::Warning, stringId, {0.5f, 0}, {0, y}, size);
@@ -412,7 +410,8 @@ Engine::GameObject* BuildClimbResultDialog(Engine::GameObject* parent)
     burst->raycastTarget = false;
     view->newBestBurst = &burst->gameObject();
     Text(&badge->gameObject(), "Caption", "ids_climb_new_best", {0.5f, 0.5f}, {0, -78}, {300, 46}, 32, WARNING_RED, true)
-        ->shadowColor = TEXT_SHADOW;
+        ->shadowColor
+        = TEXT_SHADOW;
     view->newBest = &badge->gameObject();
 
     auto metres = [&](const std::string& name, const std::string& stringId, float y, float height, float size,
@@ -426,7 +425,8 @@ Engine::GameObject* BuildClimbResultDialog(Engine::GameObject* parent)
     view->bestText = metres("Best", "ids_climb_best", -368, 44, 30, SOFT_NAVY);
 
     view->reviveButton = ReviveButton(panel, "ids_climb_revive", 222, {340, 96}, view->videoNotReady);
-    view->retryButton = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_climb_retry", {0.5f, 0}, {-110, 100}, {200, 96});
+    view->retryButton
+        = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_climb_retry", {0.5f, 0}, {-110, 100}, {200, 96});
     view->levelsButton
         = TextButton(panel, "Levels", ButtonStyle::Secondary, "ids_levels", {0.5f, 0}, {110, 100}, {200, 96});
     return node;
@@ -615,7 +615,8 @@ Engine::Button* ValueRow(Engine::GameObject* rows, int index, const std::string&
     const float y = -46 - index * 72.0f;
     Text(rows, stringId + "Label", stringId, {0, 1}, {150, y}, {250, 48}, 26, NAVY, true)->align
         = Engine::TextAlign::Left;
-    Engine::Button* button = TextButton(rows, stringId + "Button", ButtonStyle::Secondary, "", {1, 1}, {-80, y}, {130, 64});
+    Engine::Button* button
+        = TextButton(rows, stringId + "Button", ButtonStyle::Secondary, "", {1, 1}, {-80, y}, {130, 64});
     value = button->gameObject().GetComponentInChildren<Engine::Label>();
     value->fontSize = 26;
     return button;
@@ -653,7 +654,7 @@ Engine::GameObject* BuildAccessibilityDialog(Engine::GameObject* parent)
     return node;
 }
 
-} // namespace
+}  // namespace
 
 void RegisterGameViewTemplates()
 {
@@ -671,4 +672,4 @@ void RegisterGameViewTemplates()
     Engine::Templates::Register(CLIMB_RESULT_DIALOG_TEMPLATE, BuildClimbResultDialog);
 }
 
-} // namespace UI
+}  // namespace UI

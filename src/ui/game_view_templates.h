@@ -30,4 +30,4 @@ inline constexpr float REVIVE_SECONDS = 5;
 
 void RegisterGameViewTemplates();
 
-} // namespace UI
+}  // namespace UI

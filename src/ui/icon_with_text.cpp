@@ -22,4 +22,4 @@ void IconWithText::SetText(const std::string& text)
     iconRect->anchoredPosition = {left + _iconOffset.x, labelRect->anchoredPosition.y + _iconOffset.y};
 }
 
-} // namespace UI
+}  // namespace UI

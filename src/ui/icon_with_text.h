@@ -15,9 +15,9 @@ class IconWithText final : public Engine::Component {
 public:
     Engine::WeakRef<Engine::Label> _text;
     Engine::WeakRef<Engine::Image> _icon;
-    Engine::Vector2 _iconOffset {};
+    Engine::Vector2 _iconOffset{};
 
     void SetText(const std::string& text);
 };
 
-} // namespace UI
+}  // namespace UI

@@ -134,8 +134,7 @@ CustomToggle* Switch(Engine::GameObject* parent, const std::string& name, Vector
     return toggle;
 }
 
-Engine::Slider* Slider(
-    Engine::GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position, float width)
+Engine::Slider* Slider(Engine::GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position, float width)
 {
     Engine::RectTransform* rect = Node(parent, name, anchor, position, {width, 56});
     auto* hit = rect->gameObject().AddComponent<Engine::Image>();
@@ -160,4 +159,4 @@ Engine::Slider* Slider(
     return slider;
 }
 
-} // namespace UI::Build
+}  // namespace UI::Build

@@ -37,8 +37,7 @@ Engine::RectTransform* Stretched(Engine::GameObject* parent, const std::string& 
 Engine::Image* Picture(Engine::GameObject* parent, const std::string& name, const std::string& picture,
     Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size);
 // The white dialog card, nine-sliced.
-Engine::Image* Panel(
-    Engine::GameObject* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size);
+Engine::Image* Panel(Engine::GameObject* parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size);
 // The red title ribbon with its label (localized by `stringId`) at the top of a panel.
 Engine::Label* Header(Engine::GameObject* panel, const std::string& stringId, float width = 400);
 // A label; with a string id it is localized (a LocalizedItem beside it).
@@ -59,5 +58,5 @@ Engine::Slider* Slider(Engine::GameObject* parent, const std::string& name, Engi
 
 std::string ButtonPicture(ButtonStyle style, bool pressed);
 
-} // namespace Build
-} // namespace UI
+}  // namespace Build
+}  // namespace UI

@@ -21,12 +21,13 @@ void BuildProgressNotSavedNotice(Engine::GameObject* parent)
 {
     Engine::RectTransform* layer = Build::Stretched(parent, "Notices");
     auto* notice = layer->gameObject().AddComponent<ProgressNotSavedNotice>();
-    Engine::Image* pill = Build::Picture(&layer->gameObject(), "ProgressNotSaved", "ui/hud_pill", {0.5f, 1}, {0, -240}, {380, 52});
+    Engine::Image* pill
+        = Build::Picture(&layer->gameObject(), "ProgressNotSaved", "ui/hud_pill", {0.5f, 1}, {0, -240}, {380, 52});
     pill->SetSliced("ui/hud_pill", 26);
     pill->color = Engine::Color(0.78f, 0.22f, 0.22f, 0.92f);
     pill->raycastTarget = false;
-    Build::Text(&pill->gameObject(), "Text", "ids_progress_not_saved", {0.5f, 0.5f}, {0, 1},
-        {350, 40}, 26, Build::WHITE, true);
+    Build::Text(
+        &pill->gameObject(), "Text", "ids_progress_not_saved", {0.5f, 0.5f}, {0, 1}, {350, 40}, 26, Build::WHITE, true);
     notice->_notice = &pill->gameObject();
     pill->gameObject().SetActive(false);
 }
@@ -101,7 +102,7 @@ Engine::GameObject* BuildWheelLoader(Engine::GameObject* parent)
     return node;
 }
 
-} // namespace
+}  // namespace
 
 void RegisterInterfaceTemplates()
 {
@@ -111,4 +112,4 @@ void RegisterInterfaceTemplates()
     Engine::Templates::Register(WHEEL_LOADER_TEMPLATE, BuildWheelLoader);
 }
 
-} // namespace UI
+}  // namespace UI

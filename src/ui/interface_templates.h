@@ -15,4 +15,4 @@ inline constexpr const char* WHEEL_LOADER_TEMPLATE = "WheelLoader";
 
 void RegisterInterfaceTemplates();
 
-} // namespace UI
+}  // namespace UI

@@ -121,8 +121,8 @@ void LevelsMenuDialog::OnSwipeDown(const Engine::Finger&)
 
 void LevelsMenuDialog::OnWheel(float steps)
 {
-    if (steps < 0) OnSwipeUp(Engine::Finger {});
-    if (steps > 0) OnSwipeDown(Engine::Finger {});
+    if (steps < 0) OnSwipeUp(Engine::Finger{});
+    if (steps > 0) OnSwipeDown(Engine::Finger{});
 }
 
 void LevelsMenuDialog::OnOpenLevelFromMenu(NotificationType, const NotificationParamsPtr& params)
@@ -136,4 +136,4 @@ void LevelsMenuDialog::OnOpenLevelFromMenu(NotificationType, const NotificationP
     CloseDialog(false);
 }
 
-} // namespace UI
+}  // namespace UI

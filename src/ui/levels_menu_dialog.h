@@ -63,4 +63,4 @@ private:
     Engine::InputSubscription _swipeDown;
 };
 
-} // namespace UI
+}  // namespace UI

@@ -46,4 +46,4 @@ void LevelsMenuItem::OnMenuItemPressed()
     Dispatch(NotificationType::OpenLevelFromMenu, NotificationParams::Get(_levelNumber));
 }
 
-} // namespace UI
+}  // namespace UI

@@ -3,8 +3,8 @@
 // the lock covering it. Pressing an unlocked tile asks the menu to load its level; a locked
 // tile ignores the press. The tile of the level last played has its own highlight.
 
-#include "core/di_behaviour.h"
 #include "core/data/level_status.h"
+#include "core/di_behaviour.h"
 
 #include "engine/button.h"
 #include "engine/image.h"
@@ -50,4 +50,4 @@ private:
     bool _unlocked = false;
 };
 
-} // namespace UI
+}  // namespace UI

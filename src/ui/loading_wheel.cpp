@@ -18,4 +18,4 @@ void LoadingWheel::Start()
 
 void LoadingWheel::OnDestroy() { _spin.Kill(); }
 
-} // namespace UI
+}  // namespace UI

@@ -19,4 +19,4 @@ private:
     Engine::Tween _spin;
 };
 
-} // namespace UI
+}  // namespace UI

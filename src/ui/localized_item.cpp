@@ -50,4 +50,4 @@ void LocalizedItem::SetString(const std::string& text)
     if (auto* label = GetComponent<Engine::Label>()) label->SetText(text);
 }
 
-} // namespace UI
+}  // namespace UI

@@ -32,4 +32,4 @@ private:
     Core::Services::ILocaleService* _localeService = nullptr;
 };
 
-} // namespace UI
+}  // namespace UI

@@ -40,4 +40,4 @@ Engine::Routine LocalizedItemFormatable::FormatWhenStarted_co(std::string prefix
     Apply(prefix, postfix);
 }
 
-} // namespace UI
+}  // namespace UI

@@ -30,4 +30,4 @@ private:
     Core::Services::ILocaleService* _localeService = nullptr;
 };
 
-} // namespace UI
+}  // namespace UI

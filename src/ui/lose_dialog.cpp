@@ -30,13 +30,14 @@ void ListenForDisplayFailures(Orbel::Client::Integration::Runtime::Ads::IAdsServ
     listening = &ads;
     ads.SetOnVideoAdsDisplayFailed(
         ads.OnVideoAdsDisplayFailed() + [](const std::string& adType, const std::string& placement, int) {
-            if (adType != "rewarded" || placement != LoseDialog::REVIVE_PLACEMENT || !Engine::World::HasCurrent()) return;
+            if (adType != "rewarded" || placement != LoseDialog::REVIVE_PLACEMENT || !Engine::World::HasCurrent())
+                return;
             if (LoseDialog* dialog = Engine::World::Current().FindObjectOfType<LoseDialog>())
                 dialog->OnVideoDisplayFailed();
         });
 }
 
-} // namespace
+}  // namespace
 
 void LoseDialog::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const
 {
@@ -99,7 +100,7 @@ Engine::Routine LoseDialog::Timer_co()
         setFill(f);
         if (Engine::RectTransform* corner = _dynamicCorner.Get()) corner->transform().SetLocalRotation(-360 * (1 - f));
         setText(std::to_string(static_cast<long>(std::ceil(f * _timeToDecide))));
-        co_await Engine::NextFrame {};
+        co_await Engine::NextFrame{};
         if (!self) co_return;
     }
     setText("0");
@@ -167,4 +168,4 @@ void RingMarker::LateUpdate()
     marker->anchoredPosition = {-std::sin(radians) * radius, std::cos(radians) * radius};
 }
 
-} // namespace UI
+}  // namespace UI

@@ -74,4 +74,4 @@ public:
     void LateUpdate() override;
 };
 
-} // namespace UI
+}  // namespace UI

@@ -33,4 +33,4 @@ void NumericStepper::OnUpdate()
     OnValueChanged.Invoke();
 }
 
-} // namespace UI
+}  // namespace UI

@@ -33,4 +33,4 @@ private:
     bool _wired = false;
 };
 
-} // namespace UI
+}  // namespace UI

@@ -11,4 +11,4 @@ void ObjectsToggle::Show(bool shown)
 void ObjectsToggle::OnEnable() { Show(false); }
 void ObjectsToggle::OnDisable() { Show(true); }
 
-} // namespace UI
+}  // namespace UI

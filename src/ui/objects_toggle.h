@@ -19,4 +19,4 @@ private:
     void Show(bool shown);
 };
 
-} // namespace UI
+}  // namespace UI

@@ -138,4 +138,4 @@ void PauseDialog::OnCheatCompleteLevelClick()
     level->CheatCompleteLevel();
 }
 
-} // namespace UI
+}  // namespace UI

@@ -18,7 +18,7 @@
 namespace Core::Services {
 class IGameOptionsService;
 class ISocialService;
-} // namespace Core::Services
+}  // namespace Core::Services
 namespace Core::Settings {
 class ApplicationSettings;
 }
@@ -66,4 +66,4 @@ private:
     std::function<void(bool)> _confirmRestartHandler;
 };
 
-} // namespace UI
+}  // namespace UI

@@ -11,7 +11,7 @@ bool Same(const Engine::Rect& a, const Engine::Rect& b)
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-} // namespace
+}  // namespace
 
 void PinToSafeArea::Start() { parentRect = gameObject().GetComponentInParent<Engine::RectTransform>(); }
 
@@ -28,7 +28,7 @@ void PinToSafeArea::ApplySafeArea()
     if (!own || !parent) return;
     float w = static_cast<float>(Engine::Screen::width());
     float h = static_cast<float>(Engine::Screen::height());
-    float r = parent->size().x / w; // interface units per pixel
+    float r = parent->size().x / w;  // interface units per pixel
     float xMin = s.x, yMin = s.y, xMax = s.x + s.width, yMax = s.y + s.height;
     // The safe area is measured from the top: its y is the top inset, h − yMax the bottom one.
     own->SetOffsetMin({r * xMin, r * (h - yMax)});
@@ -36,4 +36,4 @@ void PinToSafeArea::ApplySafeArea()
     lastSafeArea = s;
 }
 
-} // namespace UI
+}  // namespace UI

@@ -11,7 +11,7 @@ namespace UI {
 
 class PinToSafeArea final : public Engine::Component {
 public:
-    Engine::Rect lastSafeArea {};
+    Engine::Rect lastSafeArea{};
     Engine::WeakRef<Engine::RectTransform> parentRect;
 
     void ApplySafeArea();
@@ -20,4 +20,4 @@ public:
     void Update() override;
 };
 
-} // namespace UI
+}  // namespace UI

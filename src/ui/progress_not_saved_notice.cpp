@@ -30,4 +30,4 @@ bool ProgressNotSavedNotice::IsShown() const
     return notice && notice->activeSelf();
 }
 
-} // namespace UI
+}  // namespace UI

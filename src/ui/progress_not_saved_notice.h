@@ -30,4 +30,4 @@ private:
     Core::Services::IPreferencesService* _preferencesService = nullptr;
 };
 
-} // namespace UI
+}  // namespace UI

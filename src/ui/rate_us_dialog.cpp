@@ -71,7 +71,7 @@ void RateUsDialog::OnRateUsClick()
 Engine::Routine RateUsDialog::RedirectWithDelay()
 {
     const int rate = _currentRate;
-    co_await Engine::NextFrame {};
+    co_await Engine::NextFrame{};
     if (rate > 3) RedirectToStore();
 }
 
@@ -102,4 +102,4 @@ void RateUsDialog::onClosedInternal()
     BaseViewController::onClosedInternal();
 }
 
-} // namespace UI
+}  // namespace UI

@@ -54,4 +54,4 @@ private:
     bool _answered = false;
 };
 
-} // namespace UI
+}  // namespace UI

@@ -19,4 +19,4 @@ void SelectToggleButtonItem::SetDisabled()
     if (Engine::GameObject* off = disabledState.Get()) off->SetActive(true);
 }
 
-} // namespace UI
+}  // namespace UI

@@ -19,4 +19,4 @@ public:
     void SetDisabled();
 };
 
-} // namespace UI
+}  // namespace UI

@@ -38,7 +38,7 @@ Engine::Routine Shroud::show(float duration)
         for (float t = 0; t < duration;) {
             SetImageColor(Engine::Color::Lerp(Engine::Color::Clear(), shroudColor, t / duration));
             t += Engine::Time::unscaledDeltaTime();
-            co_await Engine::NextFrame {};
+            co_await Engine::NextFrame{};
             if (!self) co_return;
         }
     }
@@ -56,7 +56,7 @@ Engine::Routine Shroud::hide(float duration)
         for (float t = 0; t < duration;) {
             SetImageColor(Engine::Color::Lerp(start, Engine::Color::Clear(), t / duration));
             t += Engine::Time::unscaledDeltaTime();
-            co_await Engine::NextFrame {};
+            co_await Engine::NextFrame{};
             if (!self) co_return;
         }
     }
@@ -75,4 +75,4 @@ void Shroud::OnTap()
         Engine::Log::Error("The Shroud item does not have a dialog controller linked");
 }
 
-} // namespace UI
+}  // namespace UI

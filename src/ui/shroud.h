@@ -21,7 +21,7 @@ using ShroudClosedHandler = DelegateList<Shroud*>;
 class Shroud final : public Engine::Component, public IShroud {
 public:
     // Authored in the template.
-    Engine::Color shroudColor {0, 0, 0, 0.85f};
+    Engine::Color shroudColor{0, 0, 0, 0.85f};
     Engine::WeakRef<Engine::Button> button;
     Engine::WeakRef<Engine::CanvasGroup> shroudGroup;
     Engine::WeakRef<Engine::Image> shroudImage;
@@ -47,4 +47,4 @@ private:
     IDialogController* _linkedController = nullptr;
 };
 
-} // namespace UI
+}  // namespace UI

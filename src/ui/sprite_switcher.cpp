@@ -20,4 +20,4 @@ void SpriteSwitcher::Update()
     if (drawer) drawer->sprite = SpriteFrames[static_cast<std::size_t>(Index)];
 }
 
-} // namespace UI
+}  // namespace UI

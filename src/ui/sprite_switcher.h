@@ -22,4 +22,4 @@ public:
     void Update() override;
 };
 
-} // namespace UI
+}  // namespace UI

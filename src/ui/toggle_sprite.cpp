@@ -10,4 +10,4 @@ void ToggleSprite::OnValueChanged(bool state)
     if (Engine::GameObject* on = _onIcon.Get()) on->SetActive(state);
 }
 
-} // namespace UI
+}  // namespace UI

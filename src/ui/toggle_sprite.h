@@ -17,4 +17,4 @@ public:
     void OnValueChanged(bool state);
 };
 
-} // namespace UI
+}  // namespace UI

@@ -15,4 +15,4 @@ void UILocker::destroy()
     Engine::GameObject::Destroy(&gameObject());
 }
 
-} // namespace UI
+}  // namespace UI

@@ -17,4 +17,4 @@ private:
     bool _isDestroyed = false;
 };
 
-} // namespace UI
+}  // namespace UI

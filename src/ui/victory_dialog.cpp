@@ -72,8 +72,7 @@ float VictoryDialog::InterfaceScale() const
     return canvas ? canvas->scaleFactor() : 1.0f;
 }
 
-float VictoryDialog::GetSpriteHeightInPixels(
-    const Engine::SpriteRenderer& sprite, const Engine::Camera& camera, float k)
+float VictoryDialog::GetSpriteHeightInPixels(const Engine::SpriteRenderer& sprite, const Engine::Camera& camera, float k)
 {
     const float worldHeight = sprite.WorldSize().y * sprite.transform().localScale().y;
     const float size = camera.orthographicSize > 0 ? camera.orthographicSize : 1.0f;
@@ -92,9 +91,8 @@ void VictoryDialog::PlayFinishAnimation(const Engine::SpriteRenderer* sprite)
         player->sizeDelta = {s, s};
         player->transform().SetLocalRotation(0);
         const Engine::Vector2 viewport = camera->WorldToViewportPoint(sprite->transform().position());
-        const Engine::Vector2 root = _dialogsService ? _dialogsService->DialogsRootSize() : Engine::Vector2 {540, 960};
-        player->anchoredPosition
-            = {viewport.x * root.x - root.x * 0.5f, viewport.y * root.y - root.y * 0.5f + _yOffset};
+        const Engine::Vector2 root = _dialogsService ? _dialogsService->DialogsRootSize() : Engine::Vector2{540, 960};
+        player->anchoredPosition = {viewport.x * root.x - root.x * 0.5f, viewport.y * root.y - root.y * 0.5f + _yOffset};
     } else {
         // No hero to start from: the image rises into place from below the card.
         player->sizeDelta = target->sizeDelta;
@@ -135,7 +133,7 @@ Engine::Routine VictoryDialog::UIFade_co()
         if (a >= 1) break;
         a += Engine::Time::deltaTime();
         if (Engine::CanvasGroup* g = _uiGroup.Get()) g->alpha = std::min(a, 1.0f);
-        co_await Engine::NextFrame {};
+        co_await Engine::NextFrame{};
         if (!self) co_return;
     }
     if (Engine::CanvasGroup* g = _uiGroup.Get()) g->alpha = 1;
@@ -178,4 +176,4 @@ void VictoryDialog::OnNextButtonClick()
         Dispatch(NotificationType::ShowView, ShowViewNotificationParams::Get(ViewName::RateUsDialog));
 }
 
-} // namespace UI
+}  // namespace UI

@@ -39,7 +39,7 @@ public:
     Engine::WeakRef<LocalizedItemFormatable> _levelCounter;
     Engine::WeakRef<Engine::RectTransform> _player;
     Engine::WeakRef<Engine::RectTransform> _target;
-    Engine::Vector2 _playerScale {1, 1};
+    Engine::Vector2 _playerScale{1, 1};
     float _yOffset = 0;
     Engine::WeakRef<Engine::CanvasGroup> _uiGroup;
     // The won-star pictures over their empty slots, in order.
@@ -77,4 +77,4 @@ private:
     std::vector<Engine::Tween> _tweens;
 };
 
-} // namespace UI
+}  // namespace UI

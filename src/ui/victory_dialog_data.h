@@ -14,4 +14,4 @@ struct VictoryDialogData {
     Engine::WeakRef<Engine::SpriteRenderer> sprite;
 };
 
-} // namespace UI
+}  // namespace UI

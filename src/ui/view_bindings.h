@@ -36,4 +36,4 @@ template <class View> void BindToggle(Engine::Toggle* toggle, View* view, void (
     });
 }
 
-} // namespace UI
+}  // namespace UI

@@ -13,4 +13,4 @@ inline void IgnoreTapsWhileClosing(BaseViewController& view)
     }));
 }
 
-} // namespace UI
+}  // namespace UI

@@ -13,7 +13,7 @@ namespace UI {
 namespace {
 // Controls whose centres are this close in height read as one row.
 constexpr float ROW_TOLERANCE = 12;
-} // namespace
+}  // namespace
 
 void ViewFocus::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const
 {
@@ -29,7 +29,8 @@ std::vector<Engine::Selectable*> ViewFocus::Controls() const
     if (!component) return controls;
     for (Engine::Selectable* s : component->gameObject().GetComponentsInChildren<Engine::Selectable>())
         if (s->IsInteractable() && s->GetComponent<Engine::RectTransform>()) controls.push_back(s);
-    auto centre = [](const Engine::Selectable* s) { return s->GetComponent<Engine::RectTransform>()->CanvasRect().Center(); };
+    auto centre
+        = [](const Engine::Selectable* s) { return s->GetComponent<Engine::RectTransform>()->CanvasRect().Center(); };
     std::stable_sort(controls.begin(), controls.end(), [&](const Engine::Selectable* a, const Engine::Selectable* b) {
         Engine::Vector2 pa = centre(a), pb = centre(b);
         if (std::fabs(pa.y - pb.y) > ROW_TOLERANCE) return pa.y > pb.y;
@@ -57,13 +58,19 @@ bool ViewFocus::Move(Engine::FocusMove move)
     auto index = static_cast<long>(it - controls.begin());
     auto count = static_cast<long>(controls.size());
     switch (move) {
-    case Engine::FocusMove::Press: Press(**it); return true;
+    case Engine::FocusMove::Press:
+        Press(**it);
+        return true;
     case Engine::FocusMove::Next:
     case Engine::FocusMove::Down:
-    case Engine::FocusMove::Right: index = (index + 1) % count; break;
+    case Engine::FocusMove::Right:
+        index = (index + 1) % count;
+        break;
     case Engine::FocusMove::Previous:
     case Engine::FocusMove::Up:
-    case Engine::FocusMove::Left: index = (index + count - 1) % count; break;
+    case Engine::FocusMove::Left:
+        index = (index + count - 1) % count;
+        break;
     }
     _focused = controls[static_cast<std::size_t>(index)];
     PlaceRing();
@@ -75,10 +82,14 @@ void ViewFocus::Press(Engine::Selectable& control)
     if (!Engine::Input::HasCurrent()) return;
     Engine::Input& input = Engine::Input::Current();
     Engine::Vector2 at = control.GetComponent<Engine::RectTransform>()->ScreenRect().Center();
-    input.QueuePointerEvent({.source = Engine::PointerSource::Injected, .id = Engine::Gamepads::GAMEPAD_FINGER,
-        .phase = Engine::PointerPhase::Down, .position = at});
-    input.QueuePointerEvent({.source = Engine::PointerSource::Injected, .id = Engine::Gamepads::GAMEPAD_FINGER,
-        .phase = Engine::PointerPhase::Up, .position = at});
+    input.QueuePointerEvent({.source = Engine::PointerSource::Injected,
+        .id = Engine::Gamepads::GAMEPAD_FINGER,
+        .phase = Engine::PointerPhase::Down,
+        .position = at});
+    input.QueuePointerEvent({.source = Engine::PointerSource::Injected,
+        .id = Engine::Gamepads::GAMEPAD_FINGER,
+        .phase = Engine::PointerPhase::Up,
+        .position = at});
 }
 
 void ViewFocus::PlaceRing()
@@ -127,4 +138,4 @@ void ViewFocus::OnDestroy()
     DIBehaviour::OnDestroy();
 }
 
-} // namespace UI
+}  // namespace UI

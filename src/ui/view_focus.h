@@ -56,4 +56,4 @@ private:
     Engine::WeakRef<Engine::Selectable> _focused;
 };
 
-} // namespace UI
+}  // namespace UI

@@ -29,4 +29,4 @@ public:
     void PressEnter() override { Press(enterButton.Get()); }
 };
 
-} // namespace UI
+}  // namespace UI

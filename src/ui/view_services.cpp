@@ -12,7 +12,7 @@ using Orbel::Client::Integration::Runtime::Subsystem::IntegrationSubsystem;
 IAdsService* g_ads = nullptr;
 IAnalyticsService* g_analytics = nullptr;
 
-} // namespace
+}  // namespace
 
 IAdsService* ViewServices::Ads()
 {
@@ -40,4 +40,4 @@ ViewServicesOverride::~ViewServicesOverride()
     g_analytics = nullptr;
 }
 
-} // namespace UI
+}  // namespace UI

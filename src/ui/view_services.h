@@ -29,4 +29,4 @@ public:
     ViewServicesOverride& operator=(const ViewServicesOverride&) = delete;
 };
 
-} // namespace UI
+}  // namespace UI

@@ -18,4 +18,4 @@ public:
     Engine::WeakRef<Engine::UiHitTester> Raycaster;
 };
 
-} // namespace UI
+}  // namespace UI

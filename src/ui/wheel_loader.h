@@ -7,4 +7,4 @@ namespace UI {
 
 class WheelLoader final : public BaseViewController { };
 
-} // namespace UI
+}  // namespace UI

@@ -33,7 +33,8 @@ std::int64_t Convert::ToInt64(double value)
 {
     double rounded = RoundHalfToEven(value);
     // 2^63 itself is out of range; every double below it converts exactly.
-    if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0)) throw std::overflow_error(INT64_OVERFLOW);
+    if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
+        throw std::overflow_error(INT64_OVERFLOW);
     return static_cast<std::int64_t>(rounded);
 }
 

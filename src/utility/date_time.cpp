@@ -45,9 +45,12 @@ std::int64_t MicrosOfDay(std::int64_t micros) { return micros - FloorDiv(micros,
 const char* KindName(DateTimeKind kind)
 {
     switch (kind) {
-    case DateTimeKind::Utc: return "UTC";
-    case DateTimeKind::Local: return "Local";
-    case DateTimeKind::Unspecified: break;
+    case DateTimeKind::Utc:
+        return "UTC";
+    case DateTimeKind::Local:
+        return "Local";
+    case DateTimeKind::Unspecified:
+        break;
     }
     return "Unspecified";
 }
@@ -66,15 +69,15 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
     : _kind(kind)
 {
     year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                        std::chrono::day{static_cast<unsigned>(day)}};
+        std::chrono::day{static_cast<unsigned>(day)}};
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || !date.ok())
         throw std::out_of_range("DateTime: invalid date");
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
-        millisecond > 999)
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0
+        || millisecond > 999)
         throw std::out_of_range("DateTime: invalid time of day");
     std::int64_t dayNumber = sys_days{date}.time_since_epoch().count();
-    _micros = dayNumber * MICROS_PER_DAY + ((hour * 60LL + minute) * 60LL + second) * MICROS_PER_SECOND +
-              millisecond * 1000LL;
+    _micros = dayNumber * MICROS_PER_DAY + ((hour * 60LL + minute) * 60LL + second) * MICROS_PER_SECOND
+        + millisecond * 1000LL;
 }
 
 DateTime DateTime::FromUnixMicroseconds(std::int64_t microseconds, DateTimeKind kind)
@@ -150,7 +153,7 @@ DateTime DateTime::operator-(TimeSpan span) const
 std::string DateTime::ToString() const
 {
     return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:06} {}", Year(), Month(), Day(), Hour(), Minute(),
-                       Second(), Microsecond(), KindName(_kind));
+        Second(), Microsecond(), KindName(_kind));
 }
 
 void PrintTo(const DateTime& value, std::ostream* out) { *out << value.ToString(); }

@@ -27,7 +27,7 @@ public:
     // Throws std::out_of_range for fields outside their ranges (month 1..12, day within the
     // month, hour 0..23, minute and second 0..59, millisecond 0..999, year 1..9999).
     DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0,
-             DateTimeKind kind = DateTimeKind::Unspecified);
+        DateTimeKind kind = DateTimeKind::Unspecified);
 
     // The reading `microseconds` after 1970-01-01 00:00:00 on the clock of `kind`.
     // Throws std::out_of_range outside years 1..9999.
@@ -69,7 +69,11 @@ public:
     std::string ToString() const;
 
 private:
-    constexpr DateTime(std::int64_t micros, DateTimeKind kind) : _micros(micros), _kind(kind) {}
+    constexpr DateTime(std::int64_t micros, DateTimeKind kind)
+        : _micros(micros)
+        , _kind(kind)
+    {
+    }
 
     std::int64_t _micros = 0;
     DateTimeKind _kind = DateTimeKind::Unspecified;

@@ -16,7 +16,10 @@ namespace {
 // so a damaged or hostile text costs time in proportion to its length.
 class Reader {
 public:
-    explicit Reader(std::string_view text) : _text(text) {}
+    explicit Reader(std::string_view text)
+        : _text(text)
+    {
+    }
 
     bool ReadDocument(JSONNode& result)
     {
@@ -57,17 +60,22 @@ private:
         SkipWhitespace();
         if (AtEnd()) return Fail("unexpected end of text");
         switch (Peek()) {
-        case '{': return ReadObject(out, depth + 1);
-        case '[': return ReadArray(out, depth + 1);
+        case '{':
+            return ReadObject(out, depth + 1);
+        case '[':
+            return ReadArray(out, depth + 1);
         case '"': {
             std::string text;
             if (!ReadString(text)) return false;
             out = JSONNode(std::move(text));
             return true;
         }
-        case 't': return ReadWord("true", JSONNode(true), out);
-        case 'f': return ReadWord("false", JSONNode(false), out);
-        case 'n': return ReadWord("null", JSONNode(), out);
+        case 't':
+            return ReadWord("true", JSONNode(true), out);
+        case 'f':
+            return ReadWord("false", JSONNode(false), out);
+        case 'n':
+            return ReadWord("null", JSONNode(), out);
         default:
             if (Peek() == '-' || (Peek() >= '0' && Peek() <= '9')) return ReadNumber(out);
             return Fail("unexpected character");
@@ -146,10 +154,14 @@ private:
         for (int i = 0; i < 4; ++i) {
             unsigned char c = Peek();
             std::uint32_t digit;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-            else return Fail("bad hex digit in a \\u escape");
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                return Fail("bad hex digit in a \\u escape");
             value = value * 16 + digit;
             ++_pos;
         }
@@ -182,16 +194,35 @@ private:
         unsigned char c = Peek();
         ++_pos;
         switch (c) {
-        case '"': out += '"'; return true;
-        case '\\': out += '\\'; return true;
-        case '/': out += '/'; return true;
-        case 'b': out += '\b'; return true;
-        case 'f': out += '\f'; return true;
-        case 'n': out += '\n'; return true;
-        case 'r': out += '\r'; return true;
-        case 't': out += '\t'; return true;
-        case 'u': break;
-        default: --_pos; return Fail("unknown escape");
+        case '"':
+            out += '"';
+            return true;
+        case '\\':
+            out += '\\';
+            return true;
+        case '/':
+            out += '/';
+            return true;
+        case 'b':
+            out += '\b';
+            return true;
+        case 'f':
+            out += '\f';
+            return true;
+        case 'n':
+            out += '\n';
+            return true;
+        case 'r':
+            out += '\r';
+            return true;
+        case 't':
+            out += '\t';
+            return true;
+        case 'u':
+            break;
+        default:
+            --_pos;
+            return Fail("unknown escape");
         }
         std::uint32_t code = 0;
         if (!ReadHex4(code)) return false;

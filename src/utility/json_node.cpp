@@ -24,16 +24,32 @@ void AppendEscaped(std::string& out, const std::string& text)
     out += '"';
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
-            if (c < 0x20) out += fmt::format("\\u{:04x}", c);
-            else out += static_cast<char>(c);
+            if (c < 0x20)
+                out += fmt::format("\\u{:04x}", c);
+            else
+                out += static_cast<char>(c);
         }
     }
     out += '"';
@@ -50,16 +66,31 @@ bool ReadNumber(const std::string& text, double& value)
 
 }  // namespace
 
-JSONNode::JSONNode(bool value) : _type(JSONNodeType::Bool), _bool(value) {}
-
-JSONNode::JSONNode(double value) : _type(JSONNodeType::Number), _number(value) {}
-
-JSONNode::JSONNode(std::int64_t value)
-    : _type(JSONNodeType::Number), _isInteger(true), _integer(value), _number(static_cast<double>(value))
+JSONNode::JSONNode(bool value)
+    : _type(JSONNodeType::Bool)
+    , _bool(value)
 {
 }
 
-JSONNode::JSONNode(std::string value) : _type(JSONNodeType::String), _string(std::move(value)) {}
+JSONNode::JSONNode(double value)
+    : _type(JSONNodeType::Number)
+    , _number(value)
+{
+}
+
+JSONNode::JSONNode(std::int64_t value)
+    : _type(JSONNodeType::Number)
+    , _isInteger(true)
+    , _integer(value)
+    , _number(static_cast<double>(value))
+{
+}
+
+JSONNode::JSONNode(std::string value)
+    : _type(JSONNodeType::String)
+    , _string(std::move(value))
+{
+}
 
 JSONNode JSONNode::MakeArray()
 {
@@ -108,12 +139,15 @@ bool JSONNode::HasKey(std::string_view key) const
 std::string JSONNode::Value() const
 {
     switch (_type) {
-    case JSONNodeType::String: return _string;
-    case JSONNodeType::Bool: return _bool ? "true" : "false";
+    case JSONNodeType::String:
+        return _string;
+    case JSONNodeType::Bool:
+        return _bool ? "true" : "false";
     case JSONNodeType::Number:
         if (_isInteger) return std::to_string(_integer);
         return std::isfinite(_number) ? fmt::format("{}", _number) : "null";
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -212,8 +246,12 @@ std::string JSONNode::ToString() const
 void JSONNode::AppendTo(std::string& out) const
 {
     switch (_type) {
-    case JSONNodeType::Null: out += "null"; break;
-    case JSONNodeType::Bool: out += Value(); break;
+    case JSONNodeType::Null:
+        out += "null";
+        break;
+    case JSONNodeType::Bool:
+        out += Value();
+        break;
     case JSONNodeType::Number: {
         std::string text = Value();
         // A fractional number that prints like a whole one keeps a decimal point, so that it
@@ -222,7 +260,9 @@ void JSONNode::AppendTo(std::string& out) const
         out += text;
         break;
     }
-    case JSONNodeType::String: AppendEscaped(out, _string); break;
+    case JSONNodeType::String:
+        AppendEscaped(out, _string);
+        break;
     case JSONNodeType::Array:
         out += '[';
         for (std::size_t i = 0; i < _elements.size(); ++i) {
@@ -248,14 +288,19 @@ bool JSONNode::operator==(const JSONNode& other) const
 {
     if (_type != other._type) return false;
     switch (_type) {
-    case JSONNodeType::Null: return true;
-    case JSONNodeType::Bool: return _bool == other._bool;
+    case JSONNodeType::Null:
+        return true;
+    case JSONNodeType::Bool:
+        return _bool == other._bool;
     case JSONNodeType::Number:
         if (_isInteger && other._isInteger) return _integer == other._integer;
         return _number == other._number;
-    case JSONNodeType::String: return _string == other._string;
-    case JSONNodeType::Array: return _elements == other._elements;
-    case JSONNodeType::Object: return _members == other._members;
+    case JSONNodeType::String:
+        return _string == other._string;
+    case JSONNodeType::Array:
+        return _elements == other._elements;
+    case JSONNodeType::Object:
+        return _members == other._members;
     }
     return false;
 }

@@ -24,13 +24,19 @@ public:
     using Member = std::pair<std::string, JSONNode>;
 
     JSONNode() = default;  // null
-    JSONNode(std::nullptr_t) {}
+    JSONNode(std::nullptr_t) { }
     JSONNode(bool value);
     JSONNode(double value);
     JSONNode(std::int64_t value);
-    JSONNode(int value) : JSONNode(static_cast<std::int64_t>(value)) {}
+    JSONNode(int value)
+        : JSONNode(static_cast<std::int64_t>(value))
+    {
+    }
     JSONNode(std::string value);
-    JSONNode(const char* value) : JSONNode(std::string(value)) {}
+    JSONNode(const char* value)
+        : JSONNode(std::string(value))
+    {
+    }
     static JSONNode MakeArray();
     static JSONNode MakeObject();
 

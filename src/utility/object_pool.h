@@ -17,8 +17,7 @@
 
 namespace Utility {
 
-template <class Object>
-class ObjectPool {
+template <class Object> class ObjectPool {
 public:
     using Instantiator = std::function<Object(const Object& templateObject)>;
     using Activator = std::function<void(Object& object, bool active)>;
@@ -26,7 +25,9 @@ public:
     // Without an instantiator new objects are plain copies of the template; without an
     // activator activation does nothing.
     explicit ObjectPool(Object templateObject, Instantiator instantiate = {}, Activator setActive = {})
-        : _template(std::move(templateObject)), _instantiate(std::move(instantiate)), _setActive(std::move(setActive))
+        : _template(std::move(templateObject))
+        , _instantiate(std::move(instantiate))
+        , _setActive(std::move(setActive))
     {
     }
 

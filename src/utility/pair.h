@@ -5,10 +5,13 @@
 
 namespace Utility {
 
-template <class TFirst, class TSecond>
-class Pair {
+template <class TFirst, class TSecond> class Pair {
 public:
-    Pair(TFirst first, TSecond second) : _first(std::move(first)), _second(std::move(second)) {}
+    Pair(TFirst first, TSecond second)
+        : _first(std::move(first))
+        , _second(std::move(second))
+    {
+    }
 
     const TFirst& First() const { return _first; }
     TFirst& First() { return _first; }

@@ -31,8 +31,8 @@ Engine::GameObject* SceneObjectUtils::DecapsulateSceneObject(Engine::GameObject*
     return child;
 }
 
-Engine::GameObject* SceneObjectUtils::IncapsulateSceneObject(Engine::GameObject* obj, Engine::Vector2 deltaPos,
-    Engine::Vector2 deltaContPos)
+Engine::GameObject* SceneObjectUtils::IncapsulateSceneObject(
+    Engine::GameObject* obj, Engine::Vector2 deltaPos, Engine::Vector2 deltaContPos)
 {
     if (!obj) return nullptr;
     Engine::GameObject* container = Engine::GameObject::Create(obj->name() + "_container", obj->parentObject());

@@ -32,15 +32,14 @@ public:
     static Engine::GameObject* DecapsulateSceneObject(Engine::GameObject* obj);
     // Puts `obj` into a new empty container at obj's local position + deltaPos (obj at
     // −deltaPos inside it), then shifts the container by deltaContPos. Returns the container.
-    static Engine::GameObject* IncapsulateSceneObject(Engine::GameObject* obj, Engine::Vector2 deltaPos,
-        Engine::Vector2 deltaContPos);
+    static Engine::GameObject* IncapsulateSceneObject(
+        Engine::GameObject* obj, Engine::Vector2 deltaPos, Engine::Vector2 deltaContPos);
     // `process` on `parent`, then depth first in child order on every descendant.
     static void DoWithAllChilds(Engine::GameObject* parent, const std::function<void(Engine::GameObject*)>& process);
     static std::vector<Engine::GameObject*> GetAllChildren(const Engine::GameObject* root);
 
     // Direct children carrying a T, top to bottom by world y, then left to right by world x.
-    template <class T>
-    static std::vector<Engine::GameObject*> GetChildsOfType(const Engine::GameObject* parent)
+    template <class T> static std::vector<Engine::GameObject*> GetChildsOfType(const Engine::GameObject* parent)
     {
         std::vector<Engine::GameObject*> found;
         for (Engine::GameObject* child : GetAllChildren(parent))
@@ -53,8 +52,7 @@ public:
     }
 
     // Direct children carrying a T whose name has a "_", by the number after the last "_".
-    template <class T>
-    static std::vector<Engine::GameObject*> GetChildsOfTypeById(const Engine::GameObject* parent)
+    template <class T> static std::vector<Engine::GameObject*> GetChildsOfTypeById(const Engine::GameObject* parent)
     {
         std::vector<std::pair<long long, Engine::GameObject*>> found;
         for (Engine::GameObject* child : GetAllChildren(parent)) {

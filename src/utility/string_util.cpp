@@ -97,8 +97,8 @@ std::string StringUtil::BytesToShortString(std::int64_t value, int decimalPlaces
 {
     if (decimalPlaces < 0) throw std::out_of_range("decimalPlaces: must not be negative");
     if (decimalPlaces > MAX_DECIMAL_PLACES) {
-        Engine::Log::Warning("[StringUtil] {0} decimal places asked for a size; using {1}", decimalPlaces,
-                             MAX_DECIMAL_PLACES);
+        Engine::Log::Warning(
+            "[StringUtil] {0} decimal places asked for a size; using {1}", decimalPlaces, MAX_DECIMAL_PLACES);
         decimalPlaces = MAX_DECIMAL_PLACES;
     }
     if (value < 0) {
@@ -141,7 +141,7 @@ std::string StringUtil::getFormattedCurrencyString(double price, std::string_vie
     if (digits.size() < wanted) digits.append(wanted - digits.size(), '0');
 
     Fixed number{digits.substr(0, static_cast<std::size_t>(integerDigits)),
-                 digits.substr(static_cast<std::size_t>(integerDigits), 2)};
+        digits.substr(static_cast<std::size_t>(integerDigits), 2)};
     if (digits[static_cast<std::size_t>(integerDigits) + 2] >= '5' && Increment(number.fraction)) {
         if (Increment(number.integer)) number.integer.insert(0, "1");
     }

@@ -13,8 +13,7 @@ namespace Utility {
 class StringUtil {
 public:
     // 1024-based size units, smallest first.
-    static constexpr std::array<const char*, 9> SIZE_SUFFIXES = {"bytes", "KB", "MB", "GB", "TB",
-                                                                 "PB",    "EB", "ZB", "YB"};
+    static constexpr std::array<const char*, 9> SIZE_SUFFIXES = {"bytes", "KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
     static constexpr std::string_view RANDOM_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789@#$%&=_-";
 
     // "999 bytes", "1.5 KB", "1.0 KB" for 1000 (a size that would show as 1000 or more moves to

@@ -73,10 +73,7 @@ DateTime TimeUtils::GetDateTime(double timestamp) { return Epoch.AddSeconds(time
 
 DateTime TimeUtils::GetDateTimeUTC(std::int32_t timestamp) { return Epoch + std::chrono::seconds(timestamp); }
 
-float TimeUtils::GetDelta(double timestamp)
-{
-    return static_cast<float>(Since(UtcNow(), "s") - timestamp + DeltaTime);
-}
+float TimeUtils::GetDelta(double timestamp) { return static_cast<float>(Since(UtcNow(), "s") - timestamp + DeltaTime); }
 
 bool TimeUtils::IsSameDayLocal(const DateTime& date0, const DateTime& date1)
 {
@@ -113,10 +110,17 @@ std::string TimeUtils::OrdinalNumber(int num)
     const char* suffix = "th";
     if (num / 10 % 10 != 1) {
         switch (num % 10) {
-        case 1: suffix = "st"; break;
-        case 2: suffix = "nd"; break;
-        case 3: suffix = "rd"; break;
-        default: break;
+        case 1:
+            suffix = "st";
+            break;
+        case 2:
+            suffix = "nd";
+            break;
+        case 3:
+            suffix = "rd";
+            break;
+        default:
+            break;
         }
     }
     return std::to_string(num) + suffix;

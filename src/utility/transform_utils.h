@@ -10,7 +10,10 @@ public:
     // Collects the direct children first, then destroys each.
     static void DestroyChildren(Engine::Transform& target);
     static float GetScaleY(const Engine::Transform& target) { return target.localScale().y; }
-    static void SetScaleY(Engine::Transform& target, float value) { target.SetLocalScale({target.localScale().x, value}); }
+    static void SetScaleY(Engine::Transform& target, float value)
+    {
+        target.SetLocalScale({target.localScale().x, value});
+    }
     // The depth (z) is kept.
     static void SetLocalPosition(Engine::Transform& target, float x, float y) { target.SetLocalPosition({x, y}); }
     static void SetLocalPositionX(Engine::Transform& target, float x)

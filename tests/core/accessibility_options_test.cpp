@@ -36,7 +36,12 @@ TEST_F(Accessibility, DefaultsAndEachOptionUnderItsOwnKey)
     EXPECT_TRUE(o.ghost);
     EXPECT_FALSE(o.padRumble);
 
-    o = {.reducedMotion = true, .textScale = 150, .steerSensitivity = 1.5f, .halfScreenSteering = true, .ghost = false, .padRumble = true};
+    o = {.reducedMotion = true,
+        .textScale = 150,
+        .steerSensitivity = 1.5f,
+        .halfScreenSteering = true,
+        .ghost = false,
+        .padRumble = true};
     o.Write(*preferences);
     EXPECT_TRUE(preferences->GetBool("reduced_motion", false));
     EXPECT_EQ(preferences->GetInt("text_scale", 0), 150);

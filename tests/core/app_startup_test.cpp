@@ -45,8 +45,7 @@ public:
 };
 
 // Each instance of the test bench needs a class of its own: objects are bound by class.
-template <int N>
-class PlainService final : public Core::Services::Service {
+template <int N> class PlainService final : public Core::Services::Service {
 public:
     void Pause(bool paused) override
     {
@@ -67,8 +66,7 @@ public:
     PlainService<0>* plain = nullptr;
 };
 
-template <int N>
-class QuickSubsystem final : public Core::Subsystems::Subsystem {
+template <int N> class QuickSubsystem final : public Core::Subsystems::Subsystem {
 public:
     void Awake() override { plain = AddService<PlainService<N>>(); }
     void AdditionalStart() override { additionalStarts++; }
@@ -157,8 +155,7 @@ TEST_F(Startup, GetMatchesExactClassesAndGetTAlsoImplementers)
     EXPECT_EQ(App::Get<Core::Subsystems::Subsystem>(), quick) << "subsystems are searched first";
     EXPECT_EQ(App::GetAll<Core::Subsystems::Subsystem>().size(), 2u);
     EXPECT_EQ(App::GetAll<QuickSubsystem<1>>(), std::vector<QuickSubsystem<1>*>{quick});
-    EXPECT_EQ(App::GetAllServices(),
-        (std::vector<Core::Services::IService*>{quick->plain, slow->late, slow->plain}));
+    EXPECT_EQ(App::GetAllServices(), (std::vector<Core::Services::IService*>{quick->plain, slow->late, slow->plain}));
     EXPECT_EQ(App::GetInjectionBinding(typeid(IClock)), static_cast<void*>(static_cast<IClock*>(slow->late)));
     EXPECT_EQ(App::GetInjectionBinding(typeid(LateService)), nullptr);
 }
@@ -204,7 +201,8 @@ TEST_F(Startup, LaunchedIntoAnotherSceneLoadsSceneZeroFirst)
     EXPECT_EQ(Engine::SceneManager::ActiveSceneIndex(), 0);
     EXPECT_EQ(built, (std::vector<std::string>{"game", "startup"}));
     Step(12);
-    EXPECT_EQ(App::GetSettings(), Engine::GameObject::Find("Settings")->GetComponent<Core::Settings::SettingsContainer>());
+    EXPECT_EQ(
+        App::GetSettings(), Engine::GameObject::Find("Settings")->GetComponent<Core::Settings::SettingsContainer>());
 }
 
 TEST_F(Startup, AnUnresolvableServiceDependencyEndsStartupAtInjection)

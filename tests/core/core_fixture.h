@@ -2,8 +2,8 @@
 // A world on a manual clock for the framework's tests: Step() advances the clock and runs one
 // frame. Log lines are captured and not echoed.
 
-#include "fakes/temp_folder.h"
 #include "core/app.h"
+#include "fakes/temp_folder.h"
 
 #include "engine/log.h"
 #include "engine/resources.h"

@@ -1,9 +1,9 @@
 #include "core/analytics/framework_analytics_service.h"
 
-#include "engine/game_object.h"
 #include "core/analytics/analytics_providers.h"
 #include "core/analytics/analytics_subsystem.h"
 #include "core_fixture.h"
+#include "engine/game_object.h"
 
 namespace {
 
@@ -19,51 +19,54 @@ public:
     {
         calls.push_back("Revenue(" + p + "," + std::to_string(n) + "," + std::to_string(static_cast<int>(c * 100)) + ")");
     }
-    void GetNewItem(const std::string&) override {}
-    void UpgradeItem(const std::string&, int) override {}
+    void GetNewItem(const std::string&) override { }
+    void UpgradeItem(const std::string&, int) override { }
     void SetUserFirstLoginDate() override { calls.push_back("SetUserFirstLoginDate()"); }
-    void SetUserLastLoginDate() override {}
+    void SetUserLastLoginDate() override { }
     void SetUserLevel(int v) override { calls.push_back("SetUserLevel(" + std::to_string(v) + ")"); }
-    void SetUserExp(int) override {}
-    void SetUserRaiting(int) override {}
-    void SetUserRank(int) override {}
-    void AddMatchResult(const std::string&, bool, int) override {}
-    void AddMatchEnter(const std::string&, bool, int) override {}
-    void AddMatchFirstSpawn(const std::string&, bool, int, const std::string&) override {}
-    void AddVictoryArena(const std::string&, int, bool, int) override {}
-    void AddSpawnItem(const std::string&, int, int, bool, int) override {}
-    void AddVictoryItem(const std::string&, int, int, bool, int) override {}
-    void SetCoins(int) override {}
-    void SetGems(int) override {}
+    void SetUserExp(int) override { }
+    void SetUserRaiting(int) override { }
+    void SetUserRank(int) override { }
+    void AddMatchResult(const std::string&, bool, int) override { }
+    void AddMatchEnter(const std::string&, bool, int) override { }
+    void AddMatchFirstSpawn(const std::string&, bool, int, const std::string&) override { }
+    void AddVictoryArena(const std::string&, int, bool, int) override { }
+    void AddSpawnItem(const std::string&, int, int, bool, int) override { }
+    void AddVictoryItem(const std::string&, int, int, bool, int) override { }
+    void SetCoins(int) override { }
+    void SetGems(int) override { }
     void AddCoins(int n, IncomeMoneyReasons r) override
     {
         calls.push_back("AddCoins(" + std::to_string(n) + "," + std::to_string(static_cast<int>(r)) + ")");
     }
-    void AddGems(int, IncomeMoneyReasons) override {}
-    void AddSkillPoints(int, IncomeMoneyReasons) override {}
-    void SpentCoins(int, int, OutcomeMoneyReasons) override {}
-    void SpentGems(int, int, OutcomeMoneyReasons) override {}
-    void SpentSkillPoints(int, int, OutcomeMoneyReasons) override {}
+    void AddGems(int, IncomeMoneyReasons) override { }
+    void AddSkillPoints(int, IncomeMoneyReasons) override { }
+    void SpentCoins(int, int, OutcomeMoneyReasons) override { }
+    void SpentGems(int, int, OutcomeMoneyReasons) override { }
+    void SpentSkillPoints(int, int, OutcomeMoneyReasons) override { }
     void TutorialStep(const std::string& s, int i, int fps) override
     {
         calls.push_back("TutorialStep(" + s + "," + std::to_string(i) + "," + std::to_string(fps) + ")");
     }
-    void EnterNameStep() override {}
-    void TutorialFinish() override {}
-    void PlayerBattleFinish() override {}
-    void SendItemInfo() override {}
-    void GameLoader(int) override {}
-    void GameLoaderMessage(const std::string&) override {}
+    void EnterNameStep() override { }
+    void TutorialFinish() override { }
+    void PlayerBattleFinish() override { }
+    void SendItemInfo() override { }
+    void GameLoader(int) override { }
+    void GameLoaderMessage(const std::string&) override { }
     void Matchmaking(int w, MatchMakingResult r) override
     {
         calls.push_back("Matchmaking(" + std::to_string(w) + "," + std::to_string(static_cast<int>(r)) + ")");
     }
-    void GetChest(const std::string&) override {}
-    void OpenChest(const std::string&) override {}
-    void GetCards(const std::string&, int, const std::string&) override {}
-    void VideoAdsWatch(const std::string& s, const std::string& r) override { calls.push_back("VideoAdsWatch(" + s + "," + r + ")"); }
-    void SkillTreeUpgrade(const std::string&, const std::string&, int) override {}
-    void Transaction(const std::string&, const std::string&, float) override {}
+    void GetChest(const std::string&) override { }
+    void OpenChest(const std::string&) override { }
+    void GetCards(const std::string&, int, const std::string&) override { }
+    void VideoAdsWatch(const std::string& s, const std::string& r) override
+    {
+        calls.push_back("VideoAdsWatch(" + s + "," + r + ")");
+    }
+    void SkillTreeUpgrade(const std::string&, const std::string&, int) override { }
+    void Transaction(const std::string&, const std::string&, float) override { }
 };
 
 class FrameworkAnalyticsTest : public CoreTest {
@@ -112,9 +115,9 @@ TEST_F(FrameworkAnalyticsTest, EveryOperationFansOutToEachProviderInOrder)
     service->Matchmaking(12, MatchMakingResult::Left);
     service->TutorialStep("jump", 1);
     service->VideoAdsWatch("revive", "watched");
-    const std::vector<std::string> expected = {"BuyChestInShop(gold)", "Revenue(pack,2,199)", "SetUserFirstLoginDate()",
-                                               "SetUserLevel(5)",      "AddCoins(10,10)",      "Matchmaking(12,1)",
-                                               "TutorialStep(jump,1,20)", "VideoAdsWatch(revive,watched)"};
+    const std::vector<std::string> expected
+        = {"BuyChestInShop(gold)", "Revenue(pack,2,199)", "SetUserFirstLoginDate()", "SetUserLevel(5)",
+            "AddCoins(10,10)", "Matchmaking(12,1)", "TutorialStep(jump,1,20)", "VideoAdsWatch(revive,watched)"};
     EXPECT_EQ(first.calls, expected);
     EXPECT_EQ(second.calls, expected);
 }

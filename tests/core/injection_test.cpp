@@ -29,8 +29,8 @@ class OtherSound final : public Core::Attributes::Injectable, public ISound {
 class Liar final : public Core::Attributes::Injectable {
     CORE_INJECTION_ALIAS(IMusic)
 };
-class Tuning final : public Core::Attributes::Injectable {};
-class Plain final : public Core::Attributes::Injectable {};
+class Tuning final : public Core::Attributes::Injectable { };
+class Plain final : public Core::Attributes::Injectable { };
 
 // Records the order members are filled in.
 inline std::vector<std::string>* g_order = nullptr;
@@ -66,7 +66,7 @@ private:
 };
 
 // A subclass that declares nothing of its own still gets the base's protected member.
-class Popup final : public View {};
+class Popup final : public View { };
 
 class Ordered final : public Core::Attributes::Injectable {
 public:
@@ -154,20 +154,25 @@ TEST(Injection, EveryErrorMessage)
     Plain plainA, plainB;
     Bound b;
     std::vector<Case> cases = {
-        {"unbound member", [&] {
-             Needy n;
-             b.injector.InjectFields(n, true);
-         },
+        {"unbound member",
+            [&] {
+                Needy n;
+                b.injector.InjectFields(n, true);
+            },
             "Injection Error: Can't inject 'Fakes.IMusic' into 'Fakes.Needy'",
             "Could not resolve value for type: Fakes.IMusic"},
-        {"failing assignment", [&] {
-             ThrowingSetter t;
-             b.injector.Inject(t, true);
-         },
+        {"failing assignment",
+            [&] {
+                ThrowingSetter t;
+                b.injector.Inject(t, true);
+            },
             "Injection Error: Can't inject 'Fakes.Tuning' into 'Fakes.ThrowingSetter'", "setter refused"},
         {"alias not implemented", [&] { InjectionAliasesParser::GenerateInjectionMap({&liar}, true); },
             "Alias type 'Fakes.IMusic' is not assignable from 'Fakes.Liar'", ""},
-        {"alias duplicated", [&] { InjectionAliasesParser::GenerateInjectionMap({&sound, &other}, true); },
+        {"alias duplicated",
+            [&] {
+                InjectionAliasesParser::GenerateInjectionMap({&sound, &other}, true);
+            },
             "Alias type 'Fakes.ISound' is duplicated in classes 'Fakes.Sound' and 'Fakes.OtherSound'", ""},
     };
     for (const Case& c : cases) {

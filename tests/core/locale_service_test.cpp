@@ -67,7 +67,7 @@ TEST_F(Locale, TheSystemLanguageChoosesAmongTheOfferedOnes)
     struct Case {
         const char* locale;
         const char* language;
-        const char* sample; // the text of ids_yes
+        const char* sample;  // the text of ids_yes
     };
     const Case cases[] = {
         {"fr", "French", "Oui"},
@@ -108,7 +108,7 @@ TEST_F(Locale, RegionalVariantsAreReachedThroughSetLanguage)
     EXPECT_EQ(service->GetString("ids_level_x"), "Fase");
     service->SetLanguage("Spanish(LATAM)");
     EXPECT_EQ(service->GetString("ids_no"), "No");
-    EXPECT_EQ(service->AvailableLanguages()[5], (std::pair<std::string, std::string> {"Spanish(LATAM)", "ES(LATAM)"}));
+    EXPECT_EQ(service->AvailableLanguages()[5], (std::pair<std::string, std::string>{"Spanish(LATAM)", "ES(LATAM)"}));
 }
 
 TEST_F(Locale, TextsStayUntilAnotherLanguageReplacesThem)
@@ -123,11 +123,11 @@ TEST_F(Locale, TextsStayUntilAnotherLanguageReplacesThem)
     EXPECT_EQ(service->GetString("ids_missing"), "");
     std::vector<std::string> callbacks;
     service->SetLanguage("German", [&] { callbacks.push_back(service->GetString("ids_a")); });
-    EXPECT_EQ(callbacks, std::vector<std::string> {"Ä"});
+    EXPECT_EQ(callbacks, std::vector<std::string>{"Ä"});
     EXPECT_EQ(service->GetString("ids_only_en"), "English only");
     service->SetString("ids_new", "x|y||z");
-    EXPECT_EQ(service->GetStringArray("ids_new", '|'), (std::vector<std::string> {"x", "y", "", "z"}));
-    EXPECT_EQ(service->GetStringArray("ids_missing", '|'), std::vector<std::string> {""});
+    EXPECT_EQ(service->GetStringArray("ids_new", '|'), (std::vector<std::string>{"x", "y", "", "z"}));
+    EXPECT_EQ(service->GetStringArray("ids_missing", '|'), std::vector<std::string>{""});
 }
 
 TEST_F(Locale, AMissingOrDamagedResourceIsOneErrorAndTheTextsStay)
@@ -195,7 +195,7 @@ TEST_F(Locale, EachLanguageKeepsOneFormOfAddress)
     // may use the formal pronouns (a title in one form and its dialog's body in the other).
     struct Formal {
         const char* language;
-        std::vector<std::string> words; // lower case, matched as whole words
+        std::vector<std::string> words;  // lower case, matched as whole words
     };
     const std::vector<Formal> cases = {
         {"Russian", {"вы", "вас", "вам", "ваш", "ваша", "ваше", "ваши", "вашу", "вашего", "вашей", "соглашаетесь"}},
@@ -221,8 +221,18 @@ TEST_F(Locale, EachLanguageKeepsOneFormOfAddress)
             // Lower case: ASCII, and Cyrillic capitals А..Я (two bytes, D0 90..D0 AF).
             if (c == 0xD0 && i + 1 < text.size()) {
                 unsigned char d = static_cast<unsigned char>(text[i + 1]);
-                if (d >= 0x90 && d <= 0x9F) { word += '\xD0'; word += static_cast<char>(d + 0x20); ++i; continue; }
-                if (d >= 0xA0 && d <= 0xAF) { word += '\xD1'; word += static_cast<char>(d - 0x20); ++i; continue; }
+                if (d >= 0x90 && d <= 0x9F) {
+                    word += '\xD0';
+                    word += static_cast<char>(d + 0x20);
+                    ++i;
+                    continue;
+                }
+                if (d >= 0xA0 && d <= 0xAF) {
+                    word += '\xD1';
+                    word += static_cast<char>(d - 0x20);
+                    ++i;
+                    continue;
+                }
             }
             word += static_cast<char>(std::tolower(c));
         }
@@ -242,4 +252,4 @@ TEST_F(Locale, EachLanguageKeepsOneFormOfAddress)
     }
 }
 
-} // namespace
+}  // namespace

@@ -128,7 +128,8 @@ TEST_F(Dispatcher, AThrowingHandlerEndsTheDispatchAndReachesTheCaller)
 TEST_F(Dispatcher, PayloadReachesHandlersAndWrongCastsFailInside)
 {
     int got = -1;
-    auto handler = NotificationHandler::Function([&](NotificationType, const NotificationParamsPtr& p) { got = p->As<int>(); });
+    auto handler
+        = NotificationHandler::Function([&](NotificationType, const NotificationParamsPtr& p) { got = p->As<int>(); });
     hub.Subscribe(T, handler);
     hub.Dispatch(T, NotificationParams::Get(4));
     EXPECT_EQ(got, 4);

@@ -173,12 +173,14 @@ TEST_F(Options, DamagedOptionsAreKeptInAFileAndRepaired)
         for (auto* s : services) Engine::GameObject::Destroy(s);
         services.clear();
         Step();
-        for (const auto& old : DamagedPreferenceCopy::Copies(PreferenceKeys::GAME_OPTIONS)) std::filesystem::remove(old);
+        for (const auto& old : DamagedPreferenceCopy::Copies(PreferenceKeys::GAME_OPTIONS))
+            std::filesystem::remove(old);
         Store().SetString(PreferenceKeys::GAME_OPTIONS, c.text);
         log->Clear();
         Launch();
         EXPECT_EQ(log->Count(Engine::LogLevel::Error), 1u);
-        EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "[Core.Services.GameOptionsService] Stored \"game_options\" is damaged"));
+        EXPECT_TRUE(log->Contains(
+            Engine::LogLevel::Error, "[Core.Services.GameOptionsService] Stored \"game_options\" is damaged"));
         EXPECT_EQ(Stored(), c.repaired);
         auto copies = DamagedPreferenceCopy::Copies(PreferenceKeys::GAME_OPTIONS);
         ASSERT_EQ(copies.size(), 1u);
@@ -192,7 +194,8 @@ TEST_F(Options, LinearToDecibel)
         float linear;
         float decibels;
     };
-    for (const Case& c : std::vector<Case>{{1.0f, 0.0f}, {0.5f, -6.0206f}, {0.1f, -20.0f}, {0.0f, -144.0f}, {-1.0f, -144.0f}})
+    for (const Case& c :
+        std::vector<Case>{{1.0f, 0.0f}, {0.5f, -6.0206f}, {0.1f, -20.0f}, {0.0f, -144.0f}, {-1.0f, -144.0f}})
         EXPECT_NEAR(GameOptionsService::LinearToDecibel(c.linear), c.decibels, 1e-3f) << c.linear;
 }
 

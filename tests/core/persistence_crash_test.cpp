@@ -165,7 +165,8 @@ TEST_F(CrashTest, EveryRestartAfterSigkillReadsAConsistentAcknowledgedState)
             progress = *parsed;
         }
         std::int32_t complete = 0;
-        while (static_cast<std::size_t>(complete) < progress.size() && progress[static_cast<std::size_t>(complete)].Complete)
+        while (static_cast<std::size_t>(complete) < progress.size()
+            && progress[static_cast<std::size_t>(complete)].Complete)
             complete++;
         for (std::size_t i = 0; i < progress.size(); ++i) {
             const bool done = i < static_cast<std::size_t>(complete);
@@ -211,7 +212,8 @@ TEST_F(CrashTest, EveryRestartAfterSigkillReadsAConsistentAcknowledgedState)
     RecordProperty("kills", KILLS);
     RecordProperty("steps", lastAcked + 1);
     RecordProperty("killed_mid_step", killedMidStep);
-    std::printf("[ crash    ] %d kills, %d steps acknowledged, %d killed between a write and its acknowledgement, %.1f s\n",
+    std::printf(
+        "[ crash    ] %d kills, %d steps acknowledged, %d killed between a write and its acknowledgement, %.1f s\n",
         KILLS, lastAcked + 1, killedMidStep, seconds);
 }
 

@@ -5,8 +5,8 @@
 // builds an injection map over them and the settings, injects and initializes them, and
 // RunAll() runs them in the order they were added.
 
-#include "fakes/temp_folder.h"
 #include "core_fixture.h"
+#include "fakes/temp_folder.h"
 
 #include "core/injection_aliases_parser.h"
 #include "core/injector.h"
@@ -43,11 +43,11 @@ protected:
         audioSettings.battleChannel = "Battle";
         for (auto type : {Core::Notifications::NotificationType::ToggleSoundState,
                  Core::Notifications::NotificationType::ToggleMusicState}) {
-            hub.Subscribe(type, Core::Notifications::NotificationHandler::Function(
-                                    [this](Core::Notifications::NotificationType t,
-                                        const Core::Notifications::NotificationParamsPtr& p) {
-                                        sent.emplace_back(t, p && p->Data.has_value() ? p->As<bool>() : false);
-                                    }));
+            hub.Subscribe(type,
+                Core::Notifications::NotificationHandler::Function(
+                    [this](Core::Notifications::NotificationType t, const Core::Notifications::NotificationParamsPtr& p) {
+                        sent.emplace_back(t, p && p->Data.has_value() ? p->As<bool>() : false);
+                    }));
         }
     }
     void TearDown() override
@@ -58,8 +58,7 @@ protected:
         CoreTest::TearDown();
     }
 
-    template <class T>
-    T* Add()
+    template <class T> T* Add()
     {
         if (!host) host = Engine::GameObject::Create("Services");
         T* service = host->AddComponent<T>();

@@ -41,8 +41,8 @@ protected:
     std::string StoredProgress() { return Store().GetString(PreferenceKeys::LEVELS_PROGRESS, "<none>"); }
     static std::string Entry(bool unlocked, int stars, bool complete)
     {
-        return std::string("{\"Unlocked\":") + (unlocked ? "true" : "false") + ",\"Stars\":" + std::to_string(stars) +
-               ",\"Complete\":" + (complete ? "true" : "false") + "}";
+        return std::string("{\"Unlocked\":") + (unlocked ? "true" : "false") + ",\"Stars\":" + std::to_string(stars)
+            + ",\"Complete\":" + (complete ? "true" : "false") + "}";
     }
     static std::string Stored(const std::vector<LevelStatus>& list) { return PlayerDataService::ProgressToJson(list); }
 
@@ -224,7 +224,8 @@ TEST_F(PlayerData, CompletingTheLastEntryAppendsFifteenBlankEntries)
 TEST_F(PlayerData, AStoredThirtyEntryListGrowsToTheNewAuthoredCount)
 {
     std::vector<LevelStatus> stored(30);
-    for (int i = 0; i < 30; ++i) stored[static_cast<std::size_t>(i)] = {.Unlocked = true, .Stars = i % 4, .Complete = i < 29};
+    for (int i = 0; i < 30; ++i)
+        stored[static_cast<std::size_t>(i)] = {.Unlocked = true, .Stars = i % 4, .Complete = i < 29};
     const std::string text = Stored(stored);
     Store().SetString(PreferenceKeys::LEVELS_PROGRESS, text);
     AuthorLevels(45, 0);
@@ -308,8 +309,8 @@ TEST_F(PlayerData, RateUsNeedsADayAndThreeCompletedLevels)
         bool rated;
         bool expected;
     };
-    for (const Case& c : std::vector<Case>{
-             {0, false, false}, {86399, false, false}, {86400, false, false}, {86401, false, true}, {86401, true, false}}) {
+    for (const Case& c : std::vector<Case>{{0, false, false}, {86399, false, false}, {86400, false, false},
+             {86401, false, true}, {86401, true, false}}) {
         SCOPED_TRACE(testing::Message() << c.stampAgo << " s ago, rated " << c.rated);
         player->SetShowRateUsTimeStamp(now - c.stampAgo);
         player->SetIsGameRated(c.rated);
@@ -348,7 +349,8 @@ TEST_F(PlayerData, ADamagedListIsKeptInAFileAndReplacedByTheSeededOne)
         log->Clear();
         Relaunch();
         EXPECT_EQ(log->Count(Engine::LogLevel::Error), 1u);
-        EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "[Core.Services.PlayerDataService] Stored \"levels_progress\" is damaged"));
+        EXPECT_TRUE(log->Contains(
+            Engine::LogLevel::Error, "[Core.Services.PlayerDataService] Stored \"levels_progress\" is damaged"));
         ASSERT_EQ(player->LevelStatusList().size(), 4u);
         EXPECT_TRUE(player->LevelStatusList()[0].Unlocked);
         auto copies = DamagedPreferenceCopy::Copies(PreferenceKeys::LEVELS_PROGRESS);

@@ -51,9 +51,8 @@ struct KeyCase {
 TEST_F(Preferences, EveryKeyAndItsEncoding)
 {
     const std::vector<KeyCase> table = {
-        {"GAME_OPTIONS", PreferenceKeys::GAME_OPTIONS, "game_options",
-            [](auto&, auto& o) { o.SetMusic(false); }, Kind::String,
-            std::string(R"({"Sound":true,"Music":false,"Vibration":true})")},
+        {"GAME_OPTIONS", PreferenceKeys::GAME_OPTIONS, "game_options", [](auto&, auto& o) { o.SetMusic(false); },
+            Kind::String, std::string(R"({"Sound":true,"Music":false,"Vibration":true})")},
         {"LANGUAGE", PreferenceKeys::LANGUAGE, "language", nullptr},
         {"LEVEL_GAME_BOARD_DATA", PreferenceKeys::LEVEL_GAME_BOARD_DATA, "level_game_board_data", nullptr},
         {"PLAYER_LAST_LEVEL", PreferenceKeys::PLAYER_LAST_LEVEL, "player_last_level", nullptr},
@@ -86,7 +85,8 @@ TEST_F(Preferences, EveryKeyAndItsEncoding)
         {"IS_GDPR_APPLIED", PreferenceKeys::IS_GDPR_APPLIED, "is_gdpr_applied",
             [](auto& p, auto&) { p.SetIsGdprApplied(true); }, Kind::Int, 1},
         {"PLAYER_BOOSTER_COUNT", PreferenceKeys::PLAYER_BOOSTER_COUNT, "player_booster", nullptr},
-        {"PLAYER_BOOSTER_AVAILABILITY", PreferenceKeys::PLAYER_BOOSTER_AVAILABILITY, "player_booster_availability", nullptr},
+        {"PLAYER_BOOSTER_AVAILABILITY", PreferenceKeys::PLAYER_BOOSTER_AVAILABILITY, "player_booster_availability",
+            nullptr},
         {"PLAYER_BOOSTER_USE_COUNT", PreferenceKeys::PLAYER_BOOSTER_USE_COUNT, "player_booster_use_count", nullptr},
         {"CONGRATS_COUNT", PreferenceKeys::CONGRATS_COUNT, "congrats_count", nullptr},
         {"LEVEL_TIME", PreferenceKeys::LEVEL_TIME, "level_time", nullptr},
@@ -113,8 +113,7 @@ TEST_F(Preferences, EveryKeyAndItsEncoding)
         EXPECT_EQ(prefs->GetValue(row.key, PreferenceValue{}), row.stored);
     }
     // Nothing else was written: exactly the keys with a writer are in the store.
-    for (const KeyCase& row : table)
-        EXPECT_EQ(Store().HasKey(row.key), static_cast<bool>(row.write)) << row.key;
+    for (const KeyCase& row : table) EXPECT_EQ(Store().HasKey(row.key), static_cast<bool>(row.write)) << row.key;
 }
 
 TEST_F(Preferences, TypedReadsGiveTheDefaultForAbsentKeysAndOtherKinds)

@@ -93,7 +93,7 @@ protected:
     LocalNotificationService& Make(Sdk::Notifications::ILocalNotificationsPlugin& plugin)
     {
         service = Engine::GameObject::Create("Reminders")->AddComponent<LocalNotificationService>();
-        std::vector<Core::Attributes::Injectable*> objects {service, &settings};
+        std::vector<Core::Attributes::Injectable*> objects{service, &settings};
         map = Core::InjectionAliasesParser::GenerateInjectionMap(objects, true);
         Core::Injector injector([this](const std::type_info& type) -> void* {
             if (type == typeid(Core::Services::ILocaleService))
@@ -116,7 +116,7 @@ protected:
     LocalNotificationService* service = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(RemindersTest, TheAuthoredSettingsMapTheTwoLaunchRemindersToTheirTexts)
 {
@@ -149,8 +149,7 @@ TEST_F(RemindersTest, AddedWithTheKindsNumberTheDelayAndTheEntrysTextsAndColour)
         const char* message;
     };
     const Case cases[] = {
-        {LocalNotificationType::NextDayLaunch24, 24h, 5, "Ready to bounce?",
-            "Your hero is waiting on the next platform!"},
+        {LocalNotificationType::NextDayLaunch24, 24h, 5, "Ready to bounce?", "Your hero is waiting on the next platform!"},
         {LocalNotificationType::NextDayLaunch48, 48h, 6, "The sky is calling!",
             "New heights are waiting. Come back and hop!"},
     };
@@ -159,8 +158,8 @@ TEST_F(RemindersTest, AddedWithTheKindsNumberTheDelayAndTheEntrysTextsAndColour)
         plugin.calls.clear();
         s.AddNotification(c.type, c.delay, "reminder_sound");
         // Any pending one of the same kind is cancelled first.
-        EXPECT_EQ(plugin.calls,
-            (std::vector<std::string> {"cancel " + std::to_string(c.id), "send " + std::to_string(c.id)}));
+        EXPECT_EQ(
+            plugin.calls, (std::vector<std::string>{"cancel " + std::to_string(c.id), "send " + std::to_string(c.id)}));
         const auto* r = plugin.Find(c.id);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->delay, c.delay);
@@ -168,8 +167,8 @@ TEST_F(RemindersTest, AddedWithTheKindsNumberTheDelayAndTheEntrysTextsAndColour)
         EXPECT_EQ(r->message, c.message);
         EXPECT_EQ(r->smallIcon, Sdk::Notifications::NotificationRequest::DEFAULT_SMALL_ICON);
     }
-    EXPECT_EQ(plugin.Find(5)->smallIconColor, (Sdk::Notifications::IconColor {0.604f, 0.4f, 0.949f, 1}));
-    EXPECT_EQ(plugin.Ids(), (std::vector<int> {5, 6}));
+    EXPECT_EQ(plugin.Find(5)->smallIconColor, (Sdk::Notifications::IconColor{0.604f, 0.4f, 0.949f, 1}));
+    EXPECT_EQ(plugin.Ids(), (std::vector<int>{5, 6}));
     EXPECT_EQ(log->Count(Engine::LogLevel::Warning), 0u);
 }
 
@@ -203,7 +202,7 @@ TEST_F(RemindersTest, AddingTheSameKindTwiceLeavesTheLaterOne)
     LocalNotificationService& s = Make(plugin);
     s.AddNotification(LocalNotificationType::NextDayLaunch24, 24h, "");
     s.AddNotification(LocalNotificationType::NextDayLaunch24, 90min, "");
-    ASSERT_EQ(plugin.Ids(), (std::vector<int> {5}));
+    ASSERT_EQ(plugin.Ids(), (std::vector<int>{5}));
     EXPECT_EQ(plugin.Find(5)->delay, 90min);
 }
 
@@ -214,7 +213,7 @@ TEST_F(RemindersTest, AKindWithoutAnEntrySchedulesNothing)
         {LocalNotificationType::ChestOpen, LocalNotificationType::KeyBankFull, LocalNotificationType::None})
         s.AddNotification(type, 1h, "");
     EXPECT_TRUE(plugin.pending.empty());
-    EXPECT_EQ(plugin.calls, (std::vector<std::string> {"cancel 1", "cancel 7", "cancel 0"}));
+    EXPECT_EQ(plugin.calls, (std::vector<std::string>{"cancel 1", "cancel 7", "cancel 0"}));
     EXPECT_EQ(log->Count(Engine::LogLevel::Warning), 0u);
 }
 
@@ -224,9 +223,9 @@ TEST_F(RemindersTest, RemovedOneByOneAndAllAtOnce)
     s.AddNotification(LocalNotificationType::NextDayLaunch24, 24h, "");
     s.AddNotification(LocalNotificationType::NextDayLaunch48, 48h, "");
     s.RemoveNotification(LocalNotificationType::NextDayLaunch24);
-    EXPECT_EQ(plugin.Ids(), (std::vector<int> {6}));
+    EXPECT_EQ(plugin.Ids(), (std::vector<int>{6}));
     s.RemoveNotification(LocalNotificationType::NextDayLaunch24);
-    EXPECT_EQ(plugin.Ids(), (std::vector<int> {6}));
+    EXPECT_EQ(plugin.Ids(), (std::vector<int>{6}));
     s.AddNotification(LocalNotificationType::NextDayLaunch24, 24h, "");
     s.CancelAllLocalNotification();
     EXPECT_TRUE(plugin.pending.empty());
@@ -253,7 +252,7 @@ TEST_F(RemindersTest, AStringIdTheLocaleServiceLacksGivesItsEmptyTextWithOneWarn
 TEST_F(RemindersTest, OnTheDesktopStandInRemindersAreStoredWithTheirDueTimes)
 {
     const std::filesystem::path data
-        = std::filesystem::temp_directory_path() / ("skyhop_reminders_" + std::to_string(std::random_device {}()));
+        = std::filesystem::temp_directory_path() / ("skyhop_reminders_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(data);
     Engine::DataFolder::SetPath(data);
     {

@@ -68,7 +68,7 @@ TEST_F(CoreTest, WaitForStatusLogsWaitingOncePerFrame)
     Core::Notifications::NotificationDispatcher hub;
     auto* service = Engine::GameObject::Create("S")->AddComponent<EchoService>();
     bool done = false;
-    struct Runner final : Engine::Component {};
+    struct Runner final : Engine::Component { };
     auto* runner = service->gameObject().AddComponent<Runner>();
     auto wait = [&]() -> Engine::Routine {
         co_await service->WaitForStatus(ServiceStatus::Running);
@@ -161,7 +161,10 @@ TEST(OperationResult, TypedDataRejectsOtherTypes)
 class Step final : public Core::BaseCommand {
 public:
     Step(std::vector<std::string>& journal, std::string name, bool succeeds, bool immediate)
-        : _journal(journal), _name(std::move(name)), _succeeds(succeeds), _immediate(immediate)
+        : _journal(journal)
+        , _name(std::move(name))
+        , _succeeds(succeeds)
+        , _immediate(immediate)
     {
     }
     void Execute() override
@@ -189,7 +192,7 @@ public:
     }
 };
 
-class Empty final : public Core::SequenceCommand {};
+class Empty final : public Core::SequenceCommand { };
 
 TEST_F(CoreTest, SequenceRunsCommandsUntilOneFailsAndThenDestroysItself)
 {

@@ -88,8 +88,8 @@ TEST_F(Settings, MissingAndDamagedAssetsLogOneLineNamingTheFileAndUseDefaults)
     WriteAsset("settings/app.json", R"({"type":"ApplicationSettings", "appVersion": )");
     WriteAsset("settings/what.json", R"({"type":"NoSuchSettings"})");
     WriteAsset("settings/audio.json", R"({"type":"GameAudioSettings","uiChannel":"Ui"})");
-    SettingsContainer& c = Container(std::vector<std::string>{
-        "settings/game.json", "settings/app.json", "settings/missing.json", "settings/what.json", "settings/audio.json"});
+    SettingsContainer& c = Container(std::vector<std::string>{"settings/game.json", "settings/app.json",
+        "settings/missing.json", "settings/what.json", "settings/audio.json"});
     c.FinalizeSettings();
     ExpectSixInOrder(c);
     ExpectGameDefaults(*c.GameSettings());
@@ -123,7 +123,8 @@ TEST_F(Settings, TheFirstAssetOfAKindWins)
     UseTemporaryAssets();
     WriteAsset("settings/a.json", R"({"type":"GameSettings","levelWidth":5.5})");
     WriteAsset("settings/b.json", R"({"type":"GameSettings","levelWidth":9})");
-    WriteAsset("settings/ui.json", R"({"type":"UiSystemSettingsAsset","data":{"names":["PauseDialog","LoseDialog","PauseDialog"],"templates":["P1","L","P2"]}})");
+    WriteAsset("settings/ui.json",
+        R"({"type":"UiSystemSettingsAsset","data":{"names":["PauseDialog","LoseDialog","PauseDialog"],"templates":["P1","L","P2"]}})");
     SettingsContainer& c = Container(std::vector<std::string>{"settings/a.json", "settings/b.json", "settings/ui.json"});
     c.FinalizeSettings();
     EXPECT_FLOAT_EQ(c.GameSettings()->levelWidth, 5.5f);

@@ -38,7 +38,7 @@ public:
     std::optional<Sdk::GameServices::Player> LocalUser() const override
     {
         if (!authenticated) return std::nullopt;
-        return Sdk::GameServices::Player {"p1", "Player"};
+        return Sdk::GameServices::Player{"p1", "Player"};
     }
     void ReportScore(std::int64_t score, const std::string& leaderboardId, ReportCallback callback) override
     {
@@ -79,7 +79,7 @@ protected:
     SocialService& Make(bool withClient = true)
     {
         service = Engine::GameObject::Create("Social")->AddComponent<SocialService>();
-        std::vector<Core::Attributes::Injectable*> objects {service, &settings};
+        std::vector<Core::Attributes::Injectable*> objects{service, &settings};
         map = Core::InjectionAliasesParser::GenerateInjectionMap(objects, true);
         Core::Injector injector([this](const std::type_info& type) -> void* {
             auto it = map.find(type);
@@ -109,7 +109,7 @@ protected:
 
 using Lines = std::vector<std::string>;
 
-} // namespace
+}  // namespace
 
 TEST_F(SocialServiceTest, IsBoundAsISocialServiceAndTakesTheLeaderboardIdFromTheSettings)
 {
@@ -127,7 +127,7 @@ TEST_F(SocialServiceTest, AnEmptyLeaderboardSettingUsesTheDefaultIdWithOneWarnin
     settings.androidLeaderBoardRatingName.clear();
     CoreTest::log->Clear();
     service = Engine::GameObject::Create("Social")->AddComponent<SocialService>();
-    std::vector<Core::Attributes::Injectable*> objects {service, &settings};
+    std::vector<Core::Attributes::Injectable*> objects{service, &settings};
     map = Core::InjectionAliasesParser::GenerateInjectionMap(objects, true);
     Core::Injector([this](const std::type_info& type) -> void* {
         auto it = map.find(type);
@@ -145,19 +145,19 @@ TEST_F(SocialServiceTest, FirstPressSignsInAndOpensTheLeaderboardWithoutASecondP
     SocialService& s = Make();
     s.ShowLeaderBoard();
     EXPECT_EQ(SocialLines(),
-        (Lines {"Trying to show leaderboard; active = False", "GPG Auth result Success", "Activating Social Service...",
+        (Lines{"Trying to show leaderboard; active = False", "GPG Auth result Success", "Activating Social Service...",
             "Trying to show leaderboard; active = True"}));
     EXPECT_EQ(client.activations, 1);
     EXPECT_EQ(client.signIns, 1);
     EXPECT_EQ(client.lastInteractivity, SignInInteractivity::CanPromptOnce);
-    EXPECT_EQ(client.shown, (std::vector<std::string> {"CgkI_all_time"}));
+    EXPECT_EQ(client.shown, (std::vector<std::string>{"CgkI_all_time"}));
     EXPECT_TRUE(s.IsActive());
     EXPECT_FALSE(s.NeedToShowLeaderboard());
 
     // Signed in: the next press shows it at once.
     log->Clear();
     s.ShowLeaderBoard();
-    EXPECT_EQ(SocialLines(), (Lines {"Trying to show leaderboard; active = True"}));
+    EXPECT_EQ(SocialLines(), (Lines{"Trying to show leaderboard; active = True"}));
     EXPECT_EQ(client.signIns, 1);
     EXPECT_EQ(client.shown.size(), 2u);
 }
@@ -169,8 +169,7 @@ TEST_F(SocialServiceTest, AFailedSignInLogsTheStatusAndKeepsTheRequestForTheNext
     s.PostScore(120);
     s.ShowLeaderBoard();
     EXPECT_EQ(SocialLines(),
-        (Lines {
-            "Going to post score 120", "Trying to show leaderboard; active = False", "GPG Auth result NetworkError"}));
+        (Lines{"Going to post score 120", "Trying to show leaderboard; active = False", "GPG Auth result NetworkError"}));
     EXPECT_FALSE(s.IsActive());
     EXPECT_TRUE(s.NeedToShowLeaderboard());
     EXPECT_TRUE(s.NeedToPostScore());
@@ -183,10 +182,10 @@ TEST_F(SocialServiceTest, AFailedSignInLogsTheStatusAndKeepsTheRequestForTheNext
     client.signInResult = SignInStatus::Success;
     s.ShowLeaderBoard();
     EXPECT_EQ(SocialLines(),
-        (Lines {"Trying to show leaderboard; active = False", "GPG Auth result Success", "Activating Social Service...",
+        (Lines{"Trying to show leaderboard; active = False", "GPG Auth result Success", "Activating Social Service...",
             "Going to post score 120", "Post score result; Success True", "FinalizeScorePosting",
             "Trying to show leaderboard; active = True"}));
-    EXPECT_EQ(client.reports, (std::vector<FakeGameServices::Report> {{120, "CgkI_all_time"}}));
+    EXPECT_EQ(client.reports, (std::vector<FakeGameServices::Report>{{120, "CgkI_all_time"}}));
     EXPECT_EQ(client.shown.size(), 1u);
     EXPECT_FALSE(s.NeedToPostScore());
     EXPECT_FALSE(s.NeedToShowLeaderboard());
@@ -197,7 +196,7 @@ TEST_F(SocialServiceTest, AScoreBeforeSignInWaitsAndSignInIsStartedOnlyByTheLead
     SocialService& s = Make();
     s.PostScore(7);
     s.PostScore(9);
-    EXPECT_EQ(SocialLines(), (Lines {"Going to post score 7", "Going to post score 9"}));
+    EXPECT_EQ(SocialLines(), (Lines{"Going to post score 7", "Going to post score 9"}));
     EXPECT_EQ(client.signIns, 0);
     EXPECT_EQ(s.ScoreToReport(), 9) << "the latest score waits";
     EXPECT_TRUE(s.NeedToPostScore());
@@ -211,8 +210,8 @@ TEST_F(SocialServiceTest, WhileActiveAScoreIsPostedAtOnce)
     log->Clear();
     s.PostScore(2500);
     EXPECT_EQ(
-        SocialLines(), (Lines {"Going to post score 2500", "Post score result; Success True", "FinalizeScorePosting"}));
-    EXPECT_EQ(client.reports.back(), (FakeGameServices::Report {2500, "CgkI_all_time"}));
+        SocialLines(), (Lines{"Going to post score 2500", "Post score result; Success True", "FinalizeScorePosting"}));
+    EXPECT_EQ(client.reports.back(), (FakeGameServices::Report{2500, "CgkI_all_time"}));
     EXPECT_FALSE(s.NeedToPostScore());
     EXPECT_EQ(client.shown.size(), 1u) << "posting alone opens nothing";
 }
@@ -224,7 +223,7 @@ TEST_F(SocialServiceTest, AFailedReportKeepsTheScoreForTheNextSignIn)
     client.reportSucceeds = false;
     log->Clear();
     s.PostScore(300);
-    EXPECT_EQ(SocialLines(), (Lines {"Going to post score 300", "Post score result; Success False"}));
+    EXPECT_EQ(SocialLines(), (Lines{"Going to post score 300", "Post score result; Success False"}));
     EXPECT_TRUE(s.NeedToPostScore());
 
     // The platform ends the session; the next press signs in again and posts the score.
@@ -233,7 +232,7 @@ TEST_F(SocialServiceTest, AFailedReportKeepsTheScoreForTheNextSignIn)
     log->Clear();
     s.ShowLeaderBoard();
     EXPECT_EQ(SocialLines(),
-        (Lines {"Trying to show leaderboard; active = True", "GPG Auth result Success", "Activating Social Service...",
+        (Lines{"Trying to show leaderboard; active = True", "GPG Auth result Success", "Activating Social Service...",
             "Going to post score 300", "Post score result; Success True", "FinalizeScorePosting",
             "Trying to show leaderboard; active = True"}));
     EXPECT_EQ(client.signIns, 2);
@@ -249,7 +248,7 @@ TEST_F(SocialServiceTest, NoLongerAuthenticatedStartsSignInAgain)
     client.signInResult = SignInStatus::NotAuthenticated;
     log->Clear();
     s.ShowLeaderBoard();
-    EXPECT_EQ(SocialLines(), (Lines {"Trying to show leaderboard; active = True", "GPG Auth result NotAuthenticated"}));
+    EXPECT_EQ(SocialLines(), (Lines{"Trying to show leaderboard; active = True", "GPG Auth result NotAuthenticated"}));
     EXPECT_EQ(client.signIns, 2);
     EXPECT_EQ(client.shown.size(), 1u);
     EXPECT_TRUE(s.NeedToShowLeaderboard());
@@ -260,7 +259,7 @@ TEST_F(SocialServiceTest, NoLongerAuthenticatedStartsSignInAgain)
 TEST_F(SocialServiceTest, OnTheLocalGameServiceSignInFailsBySettingAndScoresAreKeptAsTheBest)
 {
     const std::filesystem::path data
-        = std::filesystem::temp_directory_path() / ("skyhop_social_" + std::to_string(std::random_device {}()));
+        = std::filesystem::temp_directory_path() / ("skyhop_social_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(data / "sdk");
     Engine::DataFolder::SetPath(data);
     std::ofstream(data / Sdk::GameServices::LocalGameServicesSettings::FILE_NAME) << R"({"signInResult": "Canceled"})";
@@ -271,18 +270,16 @@ TEST_F(SocialServiceTest, OnTheLocalGameServiceSignInFailsBySettingAndScoresAreK
         s.PostScore(40);
         s.ShowLeaderBoard();
         EXPECT_EQ(SocialLines(),
-            (Lines {
-                "Going to post score 40", "Trying to show leaderboard; active = False", "GPG Auth result Canceled"}));
+            (Lines{"Going to post score 40", "Trying to show leaderboard; active = False", "GPG Auth result Canceled"}));
         EXPECT_FALSE(local.overlay().IsShown());
 
-        local.SetSettings({}); // the tester allows sign-in again
+        local.SetSettings({});  // the tester allows sign-in again
         s.ShowLeaderBoard();
         EXPECT_TRUE(s.IsActive());
         EXPECT_TRUE(local.overlay().IsShown());
         s.PostScore(25);
         s.PostScore(60);
-        std::optional<Sdk::GameServices::LeaderboardEntry> best
-            = local.store().EntryOf("CgkI_all_time", "local-player");
+        std::optional<Sdk::GameServices::LeaderboardEntry> best = local.store().EntryOf("CgkI_all_time", "local-player");
         ASSERT_TRUE(best);
         EXPECT_EQ(best->score, 60);
         EXPECT_EQ(local.store().EntryCount("CgkI_all_time"), 1);

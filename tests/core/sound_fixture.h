@@ -63,7 +63,8 @@ protected:
         std::vector<float> mix = device->Render(static_cast<int>(seconds * RATE));
         double sum = 0;
         std::size_t counted = 0;
-        for (std::size_t i = static_cast<std::size_t>(settle); i < mix.size(); ++i, ++counted) sum += double(mix[i]) * mix[i];
+        for (std::size_t i = static_cast<std::size_t>(settle); i < mix.size(); ++i, ++counted)
+            sum += double(mix[i]) * mix[i];
         return counted ? static_cast<float>(std::sqrt(sum / static_cast<double>(counted))) : 0.0f;
     }
     float RenderPeak(float seconds)

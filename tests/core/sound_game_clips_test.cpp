@@ -22,9 +22,9 @@ namespace {
 
 using Core::Services::Sounds;
 
-const std::vector<std::string_view> EFFECTS = {Sounds::Click, Sounds::GameOver, Sounds::Jump, Sounds::Trampoline,
-    Sounds::EnemyDeath, Sounds::Shuriken, Sounds::Wasabi, Sounds::BrokenPlatform, Sounds::Fall, Sounds::Revive,
-    Sounds::Bubble, Sounds::Star};
+const std::vector<std::string_view> EFFECTS
+    = {Sounds::Click, Sounds::GameOver, Sounds::Jump, Sounds::Trampoline, Sounds::EnemyDeath, Sounds::Shuriken,
+        Sounds::Wasabi, Sounds::BrokenPlatform, Sounds::Fall, Sounds::Revive, Sounds::Bubble, Sounds::Star};
 
 TEST(GameSounds, TheAuthoredListNamesEverySoundIdOnce)
 {

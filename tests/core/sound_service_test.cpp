@@ -106,7 +106,8 @@ TEST_F(Sound, InjectedWithTheAudioSettingsItRoutesEffectsBy)
         Wire(false);
         ADD_FAILURE() << "GameAudioSettings is a declared dependency";
     } catch (const Core::Exceptions::InjectionException& e) {
-        EXPECT_EQ(std::string(e.what()), "Injection Error: Can't inject 'Core.Settings.GameAudioSettings' into 'Core.Services.SoundService'");
+        EXPECT_EQ(std::string(e.what()),
+            "Injection Error: Can't inject 'Core.Settings.GameAudioSettings' into 'Core.Services.SoundService'");
     }
 
     audioSettings.uiChannel = "Effects";
@@ -150,7 +151,8 @@ TEST_F(Sound, ClipsAreFoundByExactNameAndAMissingOneWarnsOnce)
     EXPECT_EQ(sound->PlaySound("Trampoline"), nullptr);
     EXPECT_EQ(sound->PlaySound(host, "Trampoline"), nullptr);
     EXPECT_EQ(log->Count("No sound clip named \"Trampoline\""), 1u);
-    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "[Core.Services.SoundService] No sound clip named \"Trampoline\""));
+    EXPECT_TRUE(
+        log->Contains(Engine::LogLevel::Warning, "[Core.Services.SoundService] No sound clip named \"Trampoline\""));
     EXPECT_EQ(sound->PoolSize(), 0u);
     ASSERT_NE(sound->FindClip("click"), nullptr);
     EXPECT_NE(sound->FindClip("click"), sound->FindClip("Click"));

@@ -16,7 +16,7 @@ using Core::Subsystems::AudioSubsystem;
 using Core::Subsystems::GameSubsystem;
 using Core::Subsystems::NativeSubsystem;
 
-class AudioStartup : public ServicesTest {};
+class AudioStartup : public ServicesTest { };
 
 TEST_F(AudioStartup, TheStartedAppHasEveryServiceInPlaceAndTheStoredOptionsApplied)
 {

@@ -30,7 +30,10 @@ protected:
         RunAll();
     }
     void Seconds(double seconds) { Step(static_cast<int>(std::lround(seconds * FPS)), 1.0 / FPS); }
-    void Dialog(bool displayed) { hub.Dispatch(NotificationType::DisplayingDialogStateChanged, NotificationParams::Get(displayed)); }
+    void Dialog(bool displayed)
+    {
+        hub.Dispatch(NotificationType::DisplayingDialogStateChanged, NotificationParams::Get(displayed));
+    }
 
     PlayerDataService* player = nullptr;
     TimeService* timeService = nullptr;
@@ -92,7 +95,7 @@ TEST_F(TimeCounters, NeitherCountsWhileTheTimeScaleIsZero)
 // Ten minutes count as ten minutes at any frame rate: each second is counted from the last
 // second's deadline, so the overshoot of the frame that crossed it is not lost (it was, 1.8 %
 // at 30 frames a second).
-class TimeCountersAtRate : public TimeCounters, public ::testing::WithParamInterface<int> {};
+class TimeCountersAtRate : public TimeCounters, public ::testing::WithParamInterface<int> { };
 
 TEST_P(TimeCountersAtRate, TenMinutesCountSixHundredSeconds)
 {
@@ -125,7 +128,8 @@ TEST_F(TimeCounters, CountsStayExactAcrossADialogAndAHeldClock)
 
 TEST_F(TimeCounters, APayloadThatIsNotABoolFailsInTheHandler)
 {
-    EXPECT_THROW(hub.Dispatch(NotificationType::DisplayingDialogStateChanged, NotificationParams::Get(1)), std::bad_any_cast);
+    EXPECT_THROW(
+        hub.Dispatch(NotificationType::DisplayingDialogStateChanged, NotificationParams::Get(1)), std::bad_any_cast);
     EXPECT_THROW(hub.Dispatch(NotificationType::DisplayingDialogStateChanged), std::bad_any_cast);
     EXPECT_TRUE(timeService->IsCountingPlayTime());
 }

@@ -13,7 +13,8 @@ namespace {
 std::vector<ConsoleEntry> Entries(int count)
 {
     std::vector<ConsoleEntry> entries;
-    for (int i = 0; i < count; ++i) entries.push_back({"Log", "line " + std::to_string(i), "trace " + std::to_string(i)});
+    for (int i = 0; i < count; ++i)
+        entries.push_back({"Log", "line " + std::to_string(i), "trace " + std::to_string(i)});
     return entries;
 }
 
@@ -31,14 +32,15 @@ TEST(BugReportConsole, TheStepperValueChoosesTheNewestShare)
         {10, 50, 5},   // the newest five
         {10, 10, 9},
         {10, 90, 1},
-        {7, 50, 3},    // truncate(3.5)
+        {7, 50, 3},  // truncate(3.5)
         {1, 0, 0},
         {0, 50, 0},    // nothing to dump
         {10, 150, 0},  // out-of-range values stay inside the snapshot
         {10, -20, 9},
     };
     for (const StartCase& c : cases)
-        EXPECT_EQ(BugReport::ConsoleStartIndex(c.count, c.percent), c.start) << c.count << " entries at " << c.percent << "%";
+        EXPECT_EQ(BugReport::ConsoleStartIndex(c.count, c.percent), c.start)
+            << c.count << " entries at " << c.percent << "%";
 }
 
 TEST(BugReportConsole, TheDumpHoldsTypeMessageAndTheStackTraceOnlyWhenAskedOrForErrors)
@@ -102,8 +104,8 @@ TEST(BugReportData, TheReportHoldsItsFieldsInOrderAndTheScreenshotOnlyWhenThereI
 
 TEST(BugReportData, TheEstimatedSizeIsTheReportTextsLengthInAsciiBytes)
 {
-    const nlohmann::ordered_json report =
-        BugReport::ReportData("Tröpfchen \xF0\x9F\x90\xA6", nlohmann::ordered_json::array(), nlohmann::ordered_json::object(), std::nullopt);
+    const nlohmann::ordered_json report = BugReport::ReportData(
+        "Tröpfchen \xF0\x9F\x90\xA6", nlohmann::ordered_json::array(), nlohmann::ordered_json::object(), std::nullopt);
     const std::string text = BugReport::ReportText(report);
     for (char c : text) EXPECT_LT(static_cast<unsigned char>(c), 128u) << "non-ASCII characters are escaped";
     EXPECT_NE(text.find("\\u00f6"), std::string::npos);
@@ -114,11 +116,11 @@ TEST(BugReportData, TheEstimatedSizeIsTheReportTextsLengthInAsciiBytes)
         const char* shown;
     };
     const SizeCase cases[] = {{0, "Estimated size: 0 bytes"}, {999, "Estimated size: 999 bytes"},
-                              {1536, "Estimated size: 1.5 KB"}, {3 * 1024 * 1024, "Estimated size: 3.0 MB"}};
+        {1536, "Estimated size: 1.5 KB"}, {3 * 1024 * 1024, "Estimated size: 3.0 MB"}};
     for (const SizeCase& c : cases) {
         EXPECT_EQ(BugReport::EstimatedSizeText(std::string(c.length, 'x')), c.shown);
         EXPECT_EQ(BugReport::EstimatedSizeText(std::string(c.length, 'x')),
-                  "Estimated size: " + Utility::StringUtil::BytesToShortString(static_cast<std::int64_t>(c.length)));
+            "Estimated size: " + Utility::StringUtil::BytesToShortString(static_cast<std::int64_t>(c.length)));
     }
     // Invalid UTF-8 in a description never throws.
     EXPECT_NO_THROW(BugReport::ReportText(BugReport::ReportData("\xFF\xFE", {}, {}, std::nullopt)));
@@ -130,8 +132,8 @@ TEST(BugReportData, Base64MatchesTheStandardAlphabetAndPadding)
         std::string bytes;
         const char* encoded;
     };
-    const Case cases[] = {{"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-                          {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFF\xFE\xFD", "//79"}};
+    const Case cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFF\xFE\xFD", "//79"}};
     for (const Case& c : cases)
         EXPECT_EQ(BugReport::Base64(std::vector<std::uint8_t>(c.bytes.begin(), c.bytes.end())), c.encoded) << c.bytes;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-class BugReporterForm : public DevtoolsTest {};
+class BugReporterForm : public DevtoolsTest { };
 
 TEST_F(BugReporterForm, OpensOnceStartsInItsFirstStateAndShowsTheEstimatedSize)
 {
@@ -34,7 +34,7 @@ TEST_F(BugReporterForm, OpensOnceStartsInItsFirstStateAndShowsTheEstimatedSize)
     EXPECT_EQ(report["userDescription"], "");
     EXPECT_TRUE(report["console"].is_array());
     EXPECT_EQ(report["systemInformation"]["Build"],
-              nlohmann::ordered_json({{"Version", "1.4.2"}, {"Number", "142"}, {"Debug", true}}));
+        nlohmann::ordered_json({{"Version", "1.4.2"}, {"Number", "142"}, {"Debug", true}}));
     EXPECT_TRUE(report["systemInformation"].contains("Device"));
     EXPECT_FALSE(report.contains("screenshot")) << "the toggle starts off";
     EXPECT_EQ(form->EstimatedSizeText, BugReport::EstimatedSizeText(form->reportText()));
@@ -126,13 +126,14 @@ TEST_F(BugReporterForm, AServersAnswerShowsTheAddressOrTheErrorMessage)
 {
     std::string received;
     bool succeed = true;
-    BugReporter::SetReportSender([&](const std::string& report, BugReporter::SentCallback onSent, BugReporter::ErrorCallback onError) {
-        received = report;
-        if (succeed)
-            onSent({{"url", "https://bugs.example.invalid/r/42"}});
-        else
-            onError();
-    });
+    BugReporter::SetReportSender(
+        [&](const std::string& report, BugReporter::SentCallback onSent, BugReporter::ErrorCallback onError) {
+            received = report;
+            if (succeed)
+                onSent({{"url", "https://bugs.example.invalid/r/42"}});
+            else
+                onError();
+        });
     BugReporter* form = OpenForm();
     ASSERT_NE(form, nullptr);
     form->SetDescription("broken");

@@ -14,7 +14,7 @@
 
 namespace {
 
-class DevelopmentBuild : public DevtoolsTest {};
+class DevelopmentBuild : public DevtoolsTest { };
 
 class ProductionBuild : public DevtoolsTest {
 protected:
@@ -89,8 +89,9 @@ TEST_F(DevelopmentBuild, TheGamesActionsMoveThePlayerDataAndResetTheSavedData)
     EXPECT_EQ(data->SessionCount(), 5);
     EXPECT_EQ(data->ShowRateUsTimeStamp(), 1'700'100'000 - 86400);
     EXPECT_TRUE(data->IsNeedToShowRateUsDialog());
-    EXPECT_EQ(changed, (std::vector<std::string>{"FirstLaunchTimeStamp", "SessionCount", "ShowRateUsTimeStamp",
-                                                 "IsNeedToShowRateUsDialog"}));
+    EXPECT_EQ(changed,
+        (std::vector<std::string>{
+            "FirstLaunchTimeStamp", "SessionCount", "ShowRateUsTimeStamp", "IsNeedToShowRateUsDialog"}));
 
     Engine::PreferenceStore::Shared().SetString("language", "fr");
     ASSERT_TRUE(Engine::PreferenceStore::Shared().HasKey("sessions_count"));
@@ -182,7 +183,8 @@ TEST_F(DevelopmentBuild, TheSystemReportMasksTheInstallId)
 {
     const std::string id = Engine::DeviceInfo::InstallId();
     const nlohmann::ordered_json report = DebugPanel::Instance()->SystemReportCategories();
-    for (const char* category : {"Device", "Application", "Display", "Run"}) EXPECT_TRUE(report.contains(category)) << category;
+    for (const char* category : {"Device", "Application", "Display", "Run"})
+        EXPECT_TRUE(report.contains(category)) << category;
     EXPECT_EQ(report.dump().find(id), std::string::npos);
     EXPECT_EQ(report["Device"]["InstallId"], Sdk::MaskSecret(id));
     EXPECT_GT(report["Device"]["ProcessorCount"].get<int>(), 0);

@@ -2,11 +2,11 @@
 // A booted application on a manual clock, with a headless renderer, input and touch, and its own
 // data folder, for the developer tools' tests. Step() runs frames of 1/30 s.
 
-#include "fakes/temp_folder.h"
 #include "devtools/bug_reporter.h"
 #include "devtools/debug_panel.h"
 #include "devtools/debug_panel_options.h"
 #include "devtools/debug_tools.h"
+#include "fakes/temp_folder.h"
 
 #include "core/app.h"
 #include "core/settings/settings_container.h"

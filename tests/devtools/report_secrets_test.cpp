@@ -1,5 +1,5 @@
-#include "fakes/temp_folder.h"
 #include "devtools/report_secrets.h"
+#include "fakes/temp_folder.h"
 
 #include "core/settings/application_settings.h"
 #include "integration/settings/integration_settings.h"
@@ -71,7 +71,7 @@ TEST(ReportSecrets, SettingsKeysAndIdsAreSecretsAndJsonIsMaskedThroughout)
     secrets.MaskJson(json);
     const std::string text = json.dump();
     for (const char* secret : {"metrica-key-1111", "flyer-dev-key-2222", "interstitial-unit-4444", "rewarded-unit-5555",
-                               "mediation-key-3333", "metrica-app-key-0001", "id1234567890", "banner-unit-6666"})
+             "mediation-key-3333", "metrica-app-key-0001", "id1234567890", "banner-unit-6666"})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
     EXPECT_EQ(json["nested"]["units"][2], 7);
     EXPECT_EQ(json["nested"]["units"][3], true);

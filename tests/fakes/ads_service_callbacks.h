@@ -24,7 +24,10 @@ public:
     const Integration::Ads::VideoAdsCallback& OnVideoAdsStarted() const override { return _started; }
     void SetOnVideoAdsStarted(Integration::Ads::VideoAdsCallback callback) override { _started = std::move(callback); }
     const Integration::Ads::VideoAdsCallback& OnVideoAdsAvailable() const override { return _available; }
-    void SetOnVideoAdsAvailable(Integration::Ads::VideoAdsCallback callback) override { _available = std::move(callback); }
+    void SetOnVideoAdsAvailable(Integration::Ads::VideoAdsCallback callback) override
+    {
+        _available = std::move(callback);
+    }
     const Integration::Ads::VideoAdsDisplayFailedCallback& OnVideoAdsDisplayFailed() const override { return _failed; }
     void SetOnVideoAdsDisplayFailed(Integration::Ads::VideoAdsDisplayFailedCallback callback) override
     {

@@ -4,7 +4,6 @@
 // game's art and fonts, input and touch. A fixture opens the stage, builds the world, adds what
 // it tests, and at the end closes the world and resets the engine, with its own clean-up between.
 
-#include "fakes/temp_folder.h"
 #include "engine/data_folder.h"
 #include "engine/device_info.h"
 #include "engine/input.h"
@@ -21,6 +20,7 @@
 #include "engine/ui_hit_tester.h"
 #include "engine/url_opener.h"
 #include "engine/world.h"
+#include "fakes/temp_folder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -18,8 +18,8 @@ namespace SkyhopTest {
 inline std::filesystem::path UniqueTempPath(const std::string& prefix)
 {
     static std::atomic<int> counter{0};
-    return std::filesystem::temp_directory_path() /
-           (prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    return std::filesystem::temp_directory_path()
+        / (prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
 }
 
 class TempFolder {

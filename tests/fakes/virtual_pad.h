@@ -92,7 +92,9 @@ private:
 // its lifetime); Pump hands SDL's events over, and the pad is open after the first frame.
 struct PluggedPad {
     explicit PluggedPad(Engine::World& world, const char* name = "Pad")
-        : input(world), pads(world, input), pad(name)
+        : input(world)
+        , pads(world, input)
+        , pad(name)
     {
         Pump();
     }

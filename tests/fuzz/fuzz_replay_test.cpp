@@ -25,7 +25,7 @@ std::vector<std::filesystem::path> Inputs(const std::string& kind, const std::st
     return files;
 }
 
-class FuzzReplay : public ::testing::TestWithParam<std::string> {};
+class FuzzReplay : public ::testing::TestWithParam<std::string> { };
 
 TEST_P(FuzzReplay, EveryKeptInputIsReadWithoutACrash)
 {
@@ -50,13 +50,14 @@ std::vector<std::string> TargetNames()
     return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(TargetNames()),
-    [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FuzzReplay, ::testing::ValuesIn(TargetNames()), [](const auto& info) { return info.param; });
 
 TEST(FuzzTargetsList, EveryFormatReadAtStartUpHasATarget)
 {
-    EXPECT_EQ(TargetNames(), (std::vector<std::string>{"Animation", "JsonReader", "Level", "Localization",
-                                 "PreferenceRows", "Settings", "StandIns", "Template", "TouchScript"}));
+    EXPECT_EQ(TargetNames(),
+        (std::vector<std::string>{"Animation", "JsonReader", "Level", "Localization", "PreferenceRows", "Settings",
+            "StandIns", "Template", "TouchScript"}));
 }
 
 }  // namespace

@@ -39,16 +39,14 @@ inline std::string_view Text(const std::uint8_t* data, std::size_t size)
 }  // namespace FuzzTargets
 
 #ifdef SKYHOP_LIBFUZZER
-#define SKYHOP_FUZZ_ENTRY(name)                                                                    \
-    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)              \
-    {                                                                                              \
-        return name##Fuzz(data, size);                                                             \
-    }
+#define SKYHOP_FUZZ_ENTRY(name)                                                                                        \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { return name##Fuzz(data, size); }
 #else
-#define SKYHOP_FUZZ_ENTRY(name) [[maybe_unused]] static const bool name##Registered = FuzzTargets::Register(#name, &name##Fuzz);
+#define SKYHOP_FUZZ_ENTRY(name)                                                                                        \
+    [[maybe_unused]] static const bool name##Registered = FuzzTargets::Register(#name, &name##Fuzz);
 #endif
 
-#define SKYHOP_FUZZ_TARGET(name)                                                                   \
-    static int name##Fuzz(const std::uint8_t* data, std::size_t size);                             \
-    SKYHOP_FUZZ_ENTRY(name)                                                                        \
+#define SKYHOP_FUZZ_TARGET(name)                                                                                       \
+    static int name##Fuzz(const std::uint8_t* data, std::size_t size);                                                 \
+    SKYHOP_FUZZ_ENTRY(name)                                                                                            \
     static int name##Fuzz(const std::uint8_t* data, std::size_t size)

@@ -22,8 +22,8 @@ SKYHOP_FUZZ_TARGET(PreferenceRows)
     }
     if (auto options = Engine::Json::FromString<Data::GameOptions>(text)) {
         auto again = Engine::Json::FromString<Data::GameOptions>(Engine::Json::ToString(*options));
-        if (!again || again->Sound != options->Sound || again->Music != options->Music ||
-            again->Vibration != options->Vibration)
+        if (!again || again->Sound != options->Sound || again->Music != options->Music
+            || again->Vibration != options->Vibration)
             __builtin_trap();
     }
     return 0;

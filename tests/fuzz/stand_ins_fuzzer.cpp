@@ -24,14 +24,16 @@ SKYHOP_FUZZ_TARGET(StandIns)
     if (which < 2) {
         nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
         if (json.is_discarded()) return 0;
-        if (which == 0) (void)Sdk::Ads::HouseAdsSettings::FromJson(json, "sdk/house_ads.json");
-        else (void)Sdk::GameServices::LocalGameServicesSettings::FromJson(json, "sdk/game_services.json");
+        if (which == 0)
+            (void)Sdk::Ads::HouseAdsSettings::FromJson(json, "sdk/house_ads.json");
+        else
+            (void)Sdk::GameServices::LocalGameServicesSettings::FromJson(json, "sdk/game_services.json");
         return 0;
     }
     // The notifications file is read from disk, and a damaged one is moved aside: a folder of
     // this process, emptied after every input.
-    static const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("skyhop_fuzz_notifications_" + std::to_string(::getpid()));
+    static const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("skyhop_fuzz_notifications_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "notifications.json";
     std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -21,10 +21,7 @@ protected:
         rig.player->StartPlayer();
         item = rig.Place("BoosterShuriken", {0, 1})->GetComponent<ItemShuriken>();
     }
-    std::vector<Shuriken*> Stars() const
-    {
-        return item->gameObject().GetComponentsInChildren<Shuriken>(true);
-    }
+    std::vector<Shuriken*> Stars() const { return item->gameObject().GetComponentsInChildren<Shuriken>(true); }
     GameplayRig rig;
     ItemShuriken* item = nullptr;
 };

@@ -16,7 +16,7 @@ struct AspectCase {
     float width, height;
 };
 
-class CameraAspect : public GameplayWorld, public ::testing::WithParamInterface<AspectCase> {};
+class CameraAspect : public GameplayWorld, public ::testing::WithParamInterface<AspectCase> { };
 
 TEST_P(CameraAspect, ViewIsAlwaysTheSameWidth)
 {

@@ -22,7 +22,7 @@ struct HopCase {
     std::vector<int> hops;
 };
 
-class HopOrder : public ::testing::TestWithParam<HopCase> {};
+class HopOrder : public ::testing::TestWithParam<HopCase> { };
 
 TEST_P(HopOrder, PointsAreVisitedBackAndForth)
 {
@@ -54,8 +54,8 @@ protected:
     }
     void LoadLevel()
     {
-        Core::App::Instance->Dispatch(Core::Notifications::NotificationType::LevelLoaded,
-            Core::Notifications::NotificationParams::Get(0));
+        Core::App::Instance->Dispatch(
+            Core::Notifications::NotificationType::LevelLoaded, Core::Notifications::NotificationParams::Get(0));
     }
     void SetUp() override
     {

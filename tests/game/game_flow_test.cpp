@@ -87,7 +87,8 @@ protected:
             rig.level->SetReferences(rig.player, rig.camera, rig.ground);
             rig.game->SetReferences(rig.player, rig.level, rig.camera);
             rig.player->SetCamera(rig.camera);
-            if (auto* face = playerObject->GetComponentInChildren<PlayerFaceController>(true)) face->SetLevelController(rig.level);
+            if (auto* face = playerObject->GetComponentInChildren<PlayerFaceController>(true))
+                face->SetLevelController(rig.level);
         });
     }
     // The first touch starts the hero's first jump.
@@ -178,9 +179,10 @@ TEST_F(GameFlowTest, VideoAdsBlockTheInterfaceUntilWatchedOrFailed)
     ads->OnVideoAdsDisplayFailed()("rewarded", "revive", -23);
     ads->OnVideoAdsDisplayFailed()("rewarded", "revive", -23);
     EXPECT_FALSE(game->UiBlockedByAd());
-    EXPECT_EQ(sent, (std::vector<Sent>{{NotificationType::UiBlockingOperationStart, ""},
-                        {NotificationType::UiBlockingOperationEnd, ""}, {NotificationType::UiBlockingOperationStart, ""},
-                        {NotificationType::UiBlockingOperationEnd, ""}}));
+    EXPECT_EQ(sent,
+        (std::vector<Sent>{{NotificationType::UiBlockingOperationStart, ""},
+            {NotificationType::UiBlockingOperationEnd, ""}, {NotificationType::UiBlockingOperationStart, ""},
+            {NotificationType::UiBlockingOperationEnd, ""}}));
 }
 
 TEST_F(GameFlowTest, AWinRecordsTheStarsThenTheNextLevelLoads)
@@ -205,10 +207,11 @@ TEST_F(GameFlowTest, AWinRecordsTheStarsThenTheNextLevelLoads)
 
     Core::App::Instance->Dispatch(NotificationType::LoadNextLevel, nullptr);
     EXPECT_EQ(rig.level->CurrentLevel(), 2);
-    EXPECT_EQ(sent, (std::vector<Sent>{{NotificationType::UpdateRiceStarCounter, "1"},
-                        {NotificationType::UiBlockingOperationStart, ""}, {NotificationType::UiBlockingOperationEnd, ""},
-                        {NotificationType::PlayerFinished, ""}, {NotificationType::OnLevelEnd, ""}, {NotificationType::UpdateRiceStarCounter, "0"},
-                        {NotificationType::LevelLoaded, "2"}}));
+    EXPECT_EQ(sent,
+        (std::vector<Sent>{{NotificationType::UpdateRiceStarCounter, "1"},
+            {NotificationType::UiBlockingOperationStart, ""}, {NotificationType::UiBlockingOperationEnd, ""},
+            {NotificationType::PlayerFinished, ""}, {NotificationType::OnLevelEnd, ""},
+            {NotificationType::UpdateRiceStarCounter, "0"}, {NotificationType::LevelLoaded, "2"}}));
 }
 
 TEST_F(GameFlowTest, AFallBlocksTheInterfaceUntilTheHeroHasDiedThenTheLoseDialogIsAsked)
@@ -232,8 +235,8 @@ TEST_F(GameFlowTest, AFallBlocksTheInterfaceUntilTheHeroHasDiedThenTheLoseDialog
     EXPECT_TRUE(rig.ground->activeSelf()) << "the ground comes back with the load";
     // Dispatch is synchronous: what a handler sends reaches a later listener before the
     // notification that caused it.
-    EXPECT_EQ(sent, (std::vector<Sent>{{NotificationType::UiBlockingOperationStart, ""},
-                        {NotificationType::FallAnimation, ""}, {NotificationType::UiBlockingOperationEnd, ""},
-                        {NotificationType::PlayerDied, ""}, {NotificationType::OnLevelEnd, ""},
-                        {NotificationType::LevelLoaded, "0"}}));
+    EXPECT_EQ(sent,
+        (std::vector<Sent>{{NotificationType::UiBlockingOperationStart, ""}, {NotificationType::FallAnimation, ""},
+            {NotificationType::UiBlockingOperationEnd, ""}, {NotificationType::PlayerDied, ""},
+            {NotificationType::OnLevelEnd, ""}, {NotificationType::LevelLoaded, "0"}}));
 }

@@ -31,7 +31,7 @@ std::vector<Engine::Vector2> RunCourse(GameplayWorld& test, Engine::World& world
     return path;
 }
 
-class Determinism : public GameplayWorld {};
+class Determinism : public GameplayWorld { };
 
 TEST_F(Determinism, SameSeedSameHeroPath)
 {

@@ -15,10 +15,7 @@ namespace {
 
 class GameplayFixtureRun : public GameplayWorld {
 protected:
-    GameplayFixture* Start()
-    {
-        return Engine::GameObject::Create("GameplayFixture")->AddComponent<GameplayFixture>();
-    }
+    GameplayFixture* Start() { return Engine::GameObject::Create("GameplayFixture")->AddComponent<GameplayFixture>(); }
 };
 
 TEST_F(GameplayFixtureRun, PlaysEveryObjectOnce)
@@ -53,8 +50,7 @@ TEST_F(GameplayFixtureRun, ScreenshotsShowTheArt)
     for (const auto& line : log->Lines())
         if (line.message.find("[Fixture]") != std::string::npos) std::cout << line.message << "\n";
     EXPECT_GT(renderer.framesDrawn(), 10);
-    for (const auto& line : log->Lines())
-        EXPECT_EQ(line.message.find("icture"), std::string::npos) << line.message;
+    for (const auto& line : log->Lines()) EXPECT_EQ(line.message.find("icture"), std::string::npos) << line.message;
 }
 
 }  // namespace

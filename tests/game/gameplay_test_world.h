@@ -69,8 +69,7 @@ protected:
         }
     }
     // Runs frames until `done` holds or `maxFrames` ran; returns whether it held.
-    template <class F>
-    bool StepUntil(F done, int maxFrames = 600)
+    template <class F> bool StepUntil(F done, int maxFrames = 600)
     {
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;

@@ -25,14 +25,18 @@ std::size_t ResidentBytes()
 
 bool IsPlatform(LevelObjectId id)
 {
-    return id == LevelObjectId::Platform || id == LevelObjectId::PlatformBroken || id == LevelObjectId::PlatformTrampoline;
+    return id == LevelObjectId::Platform || id == LevelObjectId::PlatformBroken
+        || id == LevelObjectId::PlatformTrampoline;
 }
 
 // Steers the hero with the arrow keys towards the nearest platform of the next row up, away
 // from platforms with an enemy on them, and taps once to start every course.
 class SteeringBot {
 public:
-    explicit SteeringBot(Engine::Input& input) : _input(input) {}
+    explicit SteeringBot(Engine::Input& input)
+        : _input(input)
+    {
+    }
 
     void Drive(EndlessCourse& course)
     {
@@ -88,7 +92,8 @@ private:
                 return std::fabs(e.x - p.x) < 1.2f && e.y <= p.y + 0.5f && e.y >= p.y - 2.5f;
             });
             if (guarded) continue;
-            if (!best || p.y < best->y - 0.01f || (std::fabs(p.y - best->y) < 0.01f && std::fabs(p.x - at.x) < std::fabs(best->x - at.x)))
+            if (!best || p.y < best->y - 0.01f
+                || (std::fabs(p.y - best->y) < 0.01f && std::fabs(p.x - at.x) < std::fabs(best->x - at.x)))
                 best = p;
         }
         if (!best) return 0;
@@ -113,7 +118,7 @@ private:
     float _base = 0;
 };
 
-class GeneratorEndlessRun : public GeneratorWorld {};
+class GeneratorEndlessRun : public GeneratorWorld { };
 
 TEST_F(GeneratorEndlessRun, TenMinutesOfPlayKeepTheObjectsBoundedAndTheMemoryFlat)
 {

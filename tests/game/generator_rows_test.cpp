@@ -12,7 +12,8 @@ constexpr float CELL = GeneratorWorld::LEVEL_WIDTH / 5;
 
 bool IsPlatform(LevelObjectId id)
 {
-    return id == LevelObjectId::Platform || id == LevelObjectId::PlatformBroken || id == LevelObjectId::PlatformTrampoline;
+    return id == LevelObjectId::Platform || id == LevelObjectId::PlatformBroken
+        || id == LevelObjectId::PlatformTrampoline;
 }
 
 class GeneratorRows : public GeneratorWorld {
@@ -58,7 +59,7 @@ TEST_F(GeneratorRows, TheFirstDrawDecidesTheHighestCellAndAnEmptyRowGetsOneDrawn
         {4, {0.9f, 0.2f, 0.9f, 0.9f}, 0b0100},
         {5, {0.9f, 0.9f, 0.9f, 0.9f, 0.9f, 0.5f}, 0b00100},  // empty: cell trunc(0.5 × 5) = 2
         {5, {0.9f, 0.9f, 0.9f, 0.9f, 0.9f, 0.0f}, 0b00001},
-        {4, {0.9f, 0.9f, 0.9f, 0.9f, 1.0f}, 0b1000},         // a draw of 1 still names a cell
+        {4, {0.9f, 0.9f, 0.9f, 0.9f, 1.0f}, 0b1000},  // a draw of 1 still names a cell
         {5, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, 0b11111},
     };
     for (const MaskCase& c : cases) {
@@ -86,7 +87,7 @@ TEST_F(GeneratorRows, AFullEvenRowGetsOneTrampolineThenBrokenPlatformsAndItsLast
     EXPECT_EQ(placed[0].id, LevelObjectId::Platform);
     EXPECT_FLOAT_EQ(placed[0].position.y, 21 * GAP);
     const LevelObjectId kinds[] = {LevelObjectId::PlatformTrampoline, LevelObjectId::PlatformBroken,
-                                   LevelObjectId::PlatformBroken, LevelObjectId::PlatformBroken, LevelObjectId::Platform};
+        LevelObjectId::PlatformBroken, LevelObjectId::PlatformBroken, LevelObjectId::Platform};
     for (int c = 0; c < 5; ++c) {
         const Placed& p = placed[static_cast<std::size_t>(c) + 1];
         EXPECT_EQ(p.id, kinds[c]) << "cell " << c;
@@ -157,8 +158,8 @@ TEST_F(GeneratorRows, OnlyOneEnemyPerRowAndNoneInRowsOfOnePlatform)
     // Row 22 (even), all five cells, every enemy draw succeeds: the first cell's enemy is the only one.
     draws.Add({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});  // row 21: default
     draws.Add({0.1f, 0.1f, 0.1f, 0.1f, 0.1f});
-    draws.Add({0.1f, 0.99f, 0.9f, 0.9f});              // cell 0: plain, enemy high, Ninja1
-    for (int c = 1; c < 5; ++c) draws.Add({0.1f});     // the others draw only their kind
+    draws.Add({0.1f, 0.99f, 0.9f, 0.9f});           // cell 0: plain, enemy high, Ninja1
+    for (int c = 1; c < 5; ++c) draws.Add({0.1f});  // the others draw only their kind
     generator->GenerateLevel(2);
     EXPECT_TRUE(draws.values->empty());
     const std::vector<Placed> placed = After(*generator, first);
@@ -176,11 +177,20 @@ TEST_F(GeneratorRows, TheBestHeightCountsAsTheNearestRowWithHalvesToEven)
         int row;
     };
     const RowCase cases[] = {
-        {10.5f * 2.0f, 2.0f, 10}, {11.5f * 2.0f, 2.0f, 12}, {10.49f * 2.0f, 2.0f, 10}, {10.51f * 2.0f, 2.0f, 11},
-        {10.5f * 2.4f, 2.4f, 10}, {11.5f * 2.4f, 2.4f, 12}, {0, 2.4f, 0},                {1.1f, 2.4f, 0},
-        {1.3f, 2.4f, 1},          {-3.0f, 2.0f, -2},        {5, 0, 0},
+        {10.5f * 2.0f, 2.0f, 10},
+        {11.5f * 2.0f, 2.0f, 12},
+        {10.49f * 2.0f, 2.0f, 10},
+        {10.51f * 2.0f, 2.0f, 11},
+        {10.5f * 2.4f, 2.4f, 10},
+        {11.5f * 2.4f, 2.4f, 12},
+        {0, 2.4f, 0},
+        {1.1f, 2.4f, 0},
+        {1.3f, 2.4f, 1},
+        {-3.0f, 2.0f, -2},
+        {5, 0, 0},
     };
-    for (const RowCase& c : cases) EXPECT_EQ(LevelGenerator::RowOf(c.maxHeight, c.gap), c.row) << c.maxHeight << " / " << c.gap;
+    for (const RowCase& c : cases)
+        EXPECT_EQ(LevelGenerator::RowOf(c.maxHeight, c.gap), c.row) << c.maxHeight << " / " << c.gap;
 }
 
 TEST_F(GeneratorRows, TheCourseGrowsTwentyRowsWhenTheHeroComesWithinTenOfTheTop)

@@ -38,8 +38,8 @@ protected:
     {
         std::map<int, Row> rows;
         for (const Placed& p : placed) {
-            const bool platform = p.id == LevelObjectId::Platform || p.id == LevelObjectId::PlatformBroken ||
-                                  p.id == LevelObjectId::PlatformTrampoline;
+            const bool platform = p.id == LevelObjectId::Platform || p.id == LevelObjectId::PlatformBroken
+                || p.id == LevelObjectId::PlatformTrampoline;
             // Enemies stand on their row or two units below it.
             float onRow = p.position.y / GAP;
             if (!platform && std::fabs(onRow - std::round(onRow)) > 0.01f) onRow = (p.position.y + 2) / GAP;

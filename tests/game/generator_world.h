@@ -4,13 +4,13 @@
 // wide with rows 2.4 apart and the catalogue of every level object kind. Log lines are not kept,
 // so long runs stay flat. Step() runs frames of 1/30 s.
 
+#include "core/data/level_objects_database.h"
 #include "game/camera_controller.h"
 #include "game/endless_course.h"
 #include "game/game_controller.h"
 #include "game/gameplay_templates.h"
 #include "game/level_generator.h"
 #include "game/level_object.h"
-#include "core/data/level_objects_database.h"
 #include "game/player.h"
 
 #include "core/app.h"

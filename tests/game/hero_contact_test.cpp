@@ -32,9 +32,8 @@ protected:
         bubble = hero->gameObject().GetComponentInChildren<Bubble>(true);
         jetpack = hero->gameObject().GetComponentInChildren<Jetpack>(true);
         face = hero->gameObject().GetComponentInChildren<PlayerFaceController>(true);
-        died = NotificationHandler::Function([this](NotificationType, const NotificationParamsPtr& p) {
-            deaths.push_back(p->As<DeathCause>());
-        });
+        died = NotificationHandler::Function(
+            [this](NotificationType, const NotificationParamsPtr& p) { deaths.push_back(p->As<DeathCause>()); });
         Core::App::Instance->Subscribe(NotificationType::PlayerDied, died);
         hero->StartPlayer();
         GameController::CurrentGameState = GameState::Playing;
@@ -67,7 +66,7 @@ struct ContactCase {
     bool heroDies;
 };
 
-class HeroEnemy : public HeroTest, public ::testing::WithParamInterface<ContactCase> {};
+class HeroEnemy : public HeroTest, public ::testing::WithParamInterface<ContactCase> { };
 
 TEST_P(HeroEnemy, RisingIntoAnEnemyKillsLandingOnItStomps)
 {
@@ -75,10 +74,12 @@ TEST_P(HeroEnemy, RisingIntoAnEnemyKillsLandingOnItStomps)
     Engine::GameObject* object = rig.Place("EnemyNinja2", {c.enemyX, c.enemyY});
     Enemy* enemy = object->GetComponent<Enemy>();
     FirstJump();
-    StepUntil([&] {
-        if (c.steerOnTop && hero->State() == PlayerState::Fall) hero->MoveHorizontallyToPoint(c.enemyX);
-        return hero->State() == PlayerState::Dead || enemy->IsDead();
-    }, 120);
+    StepUntil(
+        [&] {
+            if (c.steerOnTop && hero->State() == PlayerState::Fall) hero->MoveHorizontallyToPoint(c.enemyX);
+            return hero->State() == PlayerState::Dead || enemy->IsDead();
+        },
+        120);
     if (c.heroDies) {
         EXPECT_EQ(hero->State(), PlayerState::Dead);
         EXPECT_FALSE(enemy->IsDead());

@@ -114,10 +114,12 @@ TEST_F(HeroGamepadTest, TheDpadSteersAsTheArrowsAndTheStickInProportion)
     pad->Stick(-1);
     Frames(1);
     hero->transform().SetPosition({0, hero->transform().position().y});
-    ASSERT_TRUE(StepUntil([&] {
-        VirtualPad::Pump(*pads, *input);
-        return hero->transform().position().x < -1;
-    }, 60));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            VirtualPad::Pump(*pads, *input);
+            return hero->transform().position().x < -1;
+        },
+        60));
 }
 
 }  // namespace

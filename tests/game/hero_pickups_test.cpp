@@ -33,10 +33,14 @@ struct PickupCase {
 std::string MomentName(Moment m)
 {
     switch (m) {
-    case Moment::FallingOff: return "FallingOff";
-    case Moment::CaughtByEnemy: return "CaughtByEnemy";
-    case Moment::Reviving: return "Reviving";
-    case Moment::Finishing: return "Finishing";
+    case Moment::FallingOff:
+        return "FallingOff";
+    case Moment::CaughtByEnemy:
+        return "CaughtByEnemy";
+    case Moment::Reviving:
+        return "Reviving";
+    case Moment::Finishing:
+        return "Finishing";
     }
     return "?";
 }
@@ -50,9 +54,9 @@ protected:
         GameplayWorld::SetUp();
         rig = GameplayRig::Build();
         hero = rig.player;
-        for (NotificationType type : {NotificationType::PlayerDied, NotificationType::PlayerFinished,
-                 NotificationType::PickupRiceStar, NotificationType::UiBlockingOperationStart,
-                 NotificationType::UiBlockingOperationEnd}) {
+        for (NotificationType type :
+            {NotificationType::PlayerDied, NotificationType::PlayerFinished, NotificationType::PickupRiceStar,
+                NotificationType::UiBlockingOperationStart, NotificationType::UiBlockingOperationEnd}) {
             handlers.push_back(NotificationHandler::Function(
                 [this](NotificationType t, const NotificationParamsPtr&) { sent.push_back(t); }));
             Core::App::Instance->Subscribe(type, handlers.back());
@@ -88,8 +92,12 @@ protected:
             FirstJump();
             ASSERT_TRUE(StepUntil([&] { return hero->State() == PlayerState::Dead; }, 120));
             break;
-        case Moment::Reviving: hero->Revive(rig.Place("Platform", {1, 3})); break;
-        case Moment::Finishing: hero->Finish(); break;
+        case Moment::Reviving:
+            hero->Revive(rig.Place("Platform", {1, 3}));
+            break;
+        case Moment::Finishing:
+            hero->Finish();
+            break;
         }
         Step(3);
         ASSERT_EQ(hero->State(), PlayerState::Dead);
@@ -106,7 +114,7 @@ protected:
     std::vector<NotificationType> sent;
 };
 
-class HeroOutOfPlay : public HeroOutOfPlayWorld, public ::testing::WithParamInterface<PickupCase> {};
+class HeroOutOfPlay : public HeroOutOfPlayWorld, public ::testing::WithParamInterface<PickupCase> { };
 
 TEST_P(HeroOutOfPlay, TakesNoPickupAndItsAnimationEndsAsItBegan)
 {
@@ -135,8 +143,12 @@ TEST_P(HeroOutOfPlay, TakesNoPickupAndItsAnimationEndsAsItBegan)
     Step(3 * 30);
     switch (c.moment) {
     case Moment::FallingOff:
-    case Moment::CaughtByEnemy: EXPECT_EQ(Count(NotificationType::PlayerDied), 1u); break;
-    case Moment::Reviving: EXPECT_NE(hero->State(), PlayerState::Dead) << "the revive ends in a jump"; break;
+    case Moment::CaughtByEnemy:
+        EXPECT_EQ(Count(NotificationType::PlayerDied), 1u);
+        break;
+    case Moment::Reviving:
+        EXPECT_NE(hero->State(), PlayerState::Dead) << "the revive ends in a jump";
+        break;
     case Moment::Finishing:
         EXPECT_EQ(Count(NotificationType::PlayerFinished), 1u);
         EXPECT_EQ(Count(NotificationType::UiBlockingOperationStart), Count(NotificationType::UiBlockingOperationEnd));

@@ -1,8 +1,8 @@
-#include "game/i_custom_data_container.h"
 #include "core/data/jump_points.h"
-#include "game/level_object.h"
 #include "core/data/level_objects_database.h"
 #include "core/data/saved_level.h"
+#include "game/i_custom_data_container.h"
+#include "game/level_object.h"
 
 #include "engine/game_object.h"
 #include "engine/json_record.h"
@@ -43,9 +43,8 @@ TEST_F(LevelData, CatalogueKeepsTheFirstTemplateOfEachIdAndLogsEachDuplicate)
     LevelObjectsDatabase database;
     database.LevelObjects = {"plain", "broken", "plain2", "star", "broken2", "broken3"};
     std::map<std::string, LevelObjectId> ids = {{"plain", LevelObjectId::Platform},
-        {"broken", LevelObjectId::PlatformBroken}, {"plain2", LevelObjectId::Platform},
-        {"star", LevelObjectId::RiceStar}, {"broken2", LevelObjectId::PlatformBroken},
-        {"broken3", LevelObjectId::PlatformBroken}};
+        {"broken", LevelObjectId::PlatformBroken}, {"plain2", LevelObjectId::Platform}, {"star", LevelObjectId::RiceStar},
+        {"broken2", LevelObjectId::PlatformBroken}, {"broken3", LevelObjectId::PlatformBroken}};
     database.ReadTemplateId = [&](const std::string& name) -> std::optional<LevelObjectId> { return ids.at(name); };
     database.Validate();
     EXPECT_EQ(database.LevelObjectsDictionary.size(), 3u);

@@ -16,8 +16,17 @@ TEST(LevelLayout, IndicesPastTheEndCycleThroughLayoutsFourToN)
         int level, count, layout;
     };
     const std::vector<Case> cases = {
-        {0, 30, 0}, {29, 30, 29}, {30, 30, 3}, {31, 30, 4}, {56, 30, 29}, {57, 30, 3}, {58, 30, 4},
-        {4, 4, 3}, {5, 4, 3}, {3, 3, -1}, {-1, 30, -1},
+        {0, 30, 0},
+        {29, 30, 29},
+        {30, 30, 3},
+        {31, 30, 4},
+        {56, 30, 29},
+        {57, 30, 3},
+        {58, 30, 4},
+        {4, 4, 3},
+        {5, 4, 3},
+        {3, 3, -1},
+        {-1, 30, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LevelController::LayoutIndex(c.level, c.count), c.layout) << c.level << " of " << c.count;
@@ -54,8 +63,9 @@ TEST_F(LevelControllerTest, ALoadSortsByHeightCentresTheFinishAndRecordsTheLevel
     Record({NotificationType::LevelLoaded});
     rig.level->LoadLevel(0);
 
-    EXPECT_EQ(Kinds(), (std::vector<LevelObjectId>{LevelObjectId::PlatformBroken, LevelObjectId::Platform,
-                          LevelObjectId::Platform, LevelObjectId::RiceStar, LevelObjectId::Finish}));
+    EXPECT_EQ(Kinds(),
+        (std::vector<LevelObjectId>{LevelObjectId::PlatformBroken, LevelObjectId::Platform, LevelObjectId::Platform,
+            LevelObjectId::RiceStar, LevelObjectId::Finish}));
     // Equal heights keep the order they were placed in.
     EXPECT_FLOAT_EQ(rig.level->LevelObjects()[2]->transform().position().x, 1);
     ASSERT_NE(rig.level->FinishObject(), nullptr);
@@ -117,9 +127,9 @@ TEST_F(LevelControllerTest, StarsAreCountedOneByOneAndTheNextLoadStartsAtZero)
     EXPECT_EQ(rig.level->RiceStars(), 3);
     rig.level->LoadLevel(0);
     EXPECT_EQ(rig.level->RiceStars(), 0);
-    EXPECT_EQ(sent, (std::vector<Sent>{{NotificationType::UpdateRiceStarCounter, "1"},
-                        {NotificationType::UpdateRiceStarCounter, "2"}, {NotificationType::UpdateRiceStarCounter, "3"},
-                        {NotificationType::UpdateRiceStarCounter, "0"}}));
+    EXPECT_EQ(sent,
+        (std::vector<Sent>{{NotificationType::UpdateRiceStarCounter, "1"}, {NotificationType::UpdateRiceStarCounter, "2"},
+            {NotificationType::UpdateRiceStarCounter, "3"}, {NotificationType::UpdateRiceStarCounter, "0"}}));
 }
 
 TEST_F(LevelControllerTest, TheLevelIsWonWhenTheHeroReachesTheFinishHeight)
@@ -164,8 +174,8 @@ protected:
 
 TEST_F(ReviveTest, APlainPlatformInTheWindowIsUsedAndClearedOfEnemies)
 {
-    Revive({{LevelObjectId::Platform, 1, 2}, {LevelObjectId::EnemyNinja1, 1, 2.3f}, {LevelObjectId::EnemyNinja2, -3, 2.3f},
-        {LevelObjectId::Platform, 2, 3}});
+    Revive({{LevelObjectId::Platform, 1, 2}, {LevelObjectId::EnemyNinja1, 1, 2.3f},
+        {LevelObjectId::EnemyNinja2, -3, 2.3f}, {LevelObjectId::Platform, 2, 3}});
     ASSERT_EQ(rig.level->Enemies().size(), 2u);
     Enemy* standing = rig.level->Enemies()[0].Get();
     Enemy* away = rig.level->Enemies()[1].Get();

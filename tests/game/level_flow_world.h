@@ -5,11 +5,11 @@
 #include "fakes/temp_folder.h"
 #include "gameplay_test_world.h"
 
+#include "core/data/level_objects_database.h"
+#include "core/data/saved_level.h"
 #include "game/level_controller.h"
 #include "game/level_object.h"
-#include "core/data/level_objects_database.h"
 #include "game/player.h"
-#include "core/data/saved_level.h"
 
 #include "core/notifications/subscription.h"
 #include "core/services/i_player_data_service.h"
@@ -18,8 +18,8 @@
 #include "engine/preference_store.h"
 
 #include <any>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -90,7 +90,8 @@ protected:
     {
         Settings()->Levels.clear();
         for (int i = 0; i < count; ++i)
-            Settings()->Levels.push_back(Layout({{LevelObjectId::Platform, 0, 2}, {LevelObjectId::Finish, 1.5f, 10.0f * (i + 1)}}));
+            Settings()->Levels.push_back(
+                Layout({{LevelObjectId::Platform, 0, 2}, {LevelObjectId::Finish, 1.5f, 10.0f * (i + 1)}}));
     }
 
     // Records every notification of these types from now on.

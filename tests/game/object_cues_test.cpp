@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <array>
-#include <iostream>
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -89,8 +89,8 @@ double DeltaE2000(const Lab& p, const Lab& q)
 struct Kind {
     std::string name;
     std::string picture;
-    double aspect = 1;               // width over height of the picture
-    std::vector<bool> silhouette;    // GRID × GRID, opaque cells
+    double aspect = 1;                   // width over height of the picture
+    std::vector<bool> silhouette;        // GRID × GRID, opaque cells
     std::array<double, 3> meanLinear{};  // mean linear RGB of the opaque pixels
 };
 
@@ -127,7 +127,10 @@ Lab SeenAs(const Kind& k, const Matrix& m)
 {
     const auto& c = k.meanLinear;
     std::array<double, 3> out{};
-    for (int i = 0; i < 3; ++i) out[static_cast<std::size_t>(i)] = std::clamp(m[static_cast<std::size_t>(i * 3)] * c[0] + m[static_cast<std::size_t>(i * 3 + 1)] * c[1] + m[static_cast<std::size_t>(i * 3 + 2)] * c[2], 0.0, 1.0);
+    for (int i = 0; i < 3; ++i)
+        out[static_cast<std::size_t>(i)] = std::clamp(m[static_cast<std::size_t>(i * 3)] * c[0]
+                + m[static_cast<std::size_t>(i * 3 + 1)] * c[1] + m[static_cast<std::size_t>(i * 3 + 2)] * c[2],
+            0.0, 1.0);
     return LabOf(out);
 }
 
@@ -157,7 +160,8 @@ TEST(ObjectCues, EveryPairOfObjectKindsDiffersByColourOrShapeForEveryColourVisio
     };
     const std::pair<const char*, const Matrix*> visions[] = {
         {"normal", &NORMAL}, {"protanopia", &PROTANOPIA}, {"deuteranopia", &DEUTERANOPIA}, {"tritanopia", &TRITANOPIA}};
-    std::string table = "| pair | overlap | proportions | ΔE normal | protanopia | deuteranopia | tritanopia | told apart by |\n";
+    std::string table
+        = "| pair | overlap | proportions | ΔE normal | protanopia | deuteranopia | tritanopia | told apart by |\n";
     for (std::size_t i = 0; i < kinds.size(); ++i)
         for (std::size_t j = i + 1; j < kinds.size(); ++j) {
             const Kind &a = kinds[i], &b = kinds[j];

@@ -24,13 +24,13 @@ struct Placement {
 struct SurfaceCase {
     const char* name;
     std::vector<Placement> surfaces;
-    float factor;      // jump height over the hero's normal jump
-    bool bounce;       // instant jump-off with the bounce animation
-    PlayerFace face;   // the face shown after the landing
-    const char* sound; // the landing's sound, if any
+    float factor;       // jump height over the hero's normal jump
+    bool bounce;        // instant jump-off with the bounce animation
+    PlayerFace face;    // the face shown after the landing
+    const char* sound;  // the landing's sound, if any
 };
 
-class SurfaceJump : public GameplayWorld, public ::testing::WithParamInterface<SurfaceCase> {};
+class SurfaceJump : public GameplayWorld, public ::testing::WithParamInterface<SurfaceCase> { };
 
 // The hero jumps from the ground at x = 0, steers over the surfaces after the top of its first
 // jump, lands on them at height 2 and makes the jump they decide.

@@ -35,22 +35,22 @@ protected:
         monitor = host->AddComponent<R::Utils::InternetStatusService>();
         ads = host->AddComponent<AdsService>();
         ads->SetSdk(*sdk);
-        ads->SetOnVideoAdsWatch(ads->OnVideoAdsWatch() + [this](const std::string& t, const std::string& p,
-                                                                const std::string& r, int priority) {
-            calls.push_back("watch " + t + " " + p + " " + r + " " + std::to_string(priority));
-        });
-        ads->SetOnVideoAdsStarted(ads->OnVideoAdsStarted() + [this](const std::string& t, const std::string& p,
-                                                                    const std::string& r) {
-            calls.push_back("started " + t + " " + p + " " + r);
-        });
-        ads->SetOnVideoAdsAvailable(ads->OnVideoAdsAvailable() + [this](const std::string& t, const std::string& p,
-                                                                        const std::string& r) {
-            calls.push_back("available " + t + " " + p + " " + r);
-        });
-        ads->SetOnVideoAdsDisplayFailed(ads->OnVideoAdsDisplayFailed() +
-                                        [this](const std::string& t, const std::string& p, int code) {
-                                            calls.push_back("display failed " + t + " " + p + " " + std::to_string(code));
-                                        });
+        ads->SetOnVideoAdsWatch(ads->OnVideoAdsWatch() +
+            [this](const std::string& t, const std::string& p, const std::string& r, int priority) {
+                calls.push_back("watch " + t + " " + p + " " + r + " " + std::to_string(priority));
+            });
+        ads->SetOnVideoAdsStarted(
+            ads->OnVideoAdsStarted() + [this](const std::string& t, const std::string& p, const std::string& r) {
+                calls.push_back("started " + t + " " + p + " " + r);
+            });
+        ads->SetOnVideoAdsAvailable(
+            ads->OnVideoAdsAvailable() + [this](const std::string& t, const std::string& p, const std::string& r) {
+                calls.push_back("available " + t + " " + p + " " + r);
+            });
+        ads->SetOnVideoAdsDisplayFailed(
+            ads->OnVideoAdsDisplayFailed() + [this](const std::string& t, const std::string& p, int code) {
+                calls.push_back("display failed " + t + " " + p + " " + std::to_string(code));
+            });
         ads->SetOnMuteGame([this](bool mute) { calls.push_back(mute ? "mute" : "unmute"); });
         ads->SetOnAdNotReady([this] { calls.push_back("not ready"); });
         ads->RunService(settings);
@@ -131,12 +131,12 @@ TEST_F(AdsServiceTest, FailedLoadsAreRetriedEveryThreeSecondsOfGameTime)
         const char* line;
     };
     std::vector<Retry> retries = {
-        {"interstitial", [&] { sdk->events.interstitialLoadFailed.Invoke("unit-interstitial", 204); }, sdk->interstitialLoads,
-         "[ADS] -> Interstitial Ad Load Failed: 204"},
+        {"interstitial", [&] { sdk->events.interstitialLoadFailed.Invoke("unit-interstitial", 204); },
+            sdk->interstitialLoads, "[ADS] -> Interstitial Ad Load Failed: 204"},
         {"rewarded", [&] { sdk->events.rewardedLoadFailed.Invoke("unit-rewarded", -1009); }, sdk->rewardedLoads,
-         "[ADS] -> Rewarded Ad Load Failed: -1009"},
+            "[ADS] -> Rewarded Ad Load Failed: -1009"},
         {"banner", [&] { sdk->events.bannerLoadFailed.Invoke("unit-banner", 204); }, sdk->bannerCreates,
-         "[ADS] -> Banner Ad Load Failed: 204"},
+            "[ADS] -> Banner Ad Load Failed: 204"},
     };
     for (Retry& r : retries) {
         SCOPED_TRACE(r.label);
@@ -178,7 +178,7 @@ TEST_F(AdsServiceTest, InterstitialPacing)
         {"first-interstitial delay", {{30, 'I', false}, {59.9, 'I', false}, {60, 'I', true}}},
         {"gap after a close at 100", {{60, 'I'}, {100, 'H'}, {159, 'I', false}, {160, 'I', true}}},
         {"rewarded gap of 10 s replaces the delay",
-         {{60, 'I'}, {160, 'H'}, {190, 'R'}, {200, 'h'}, {205, 'I', false}, {210, 'I', true}}},
+            {{60, 'I'}, {160, 'H'}, {190, 'R'}, {200, 'h'}, {205, 'I', false}, {210, 'I', true}}},
         {"ignoring the gap", {{60, 'I'}, {61, 'H'}, {70, 'I', false}, {70, 'G', true}}},
         {"ignoring the gap keeps the first delay", {{30, 'G', false}}},
         {"a request while showing is accepted without effect", {{60, 'I'}, {61, 'I', true}, {61, 'R', true}}},
@@ -193,11 +193,21 @@ TEST_F(AdsServiceTest, InterstitialPacing)
             SCOPED_TRACE(s.at);
             RunUntil(s.at, 1.0);
             switch (s.action) {
-            case 'I': EXPECT_EQ(ads->ShowVideo(false, "level_end", nullptr, false), s.expected); break;
-            case 'G': EXPECT_EQ(ads->ShowVideo(false, "level_end", nullptr, true), s.expected); break;
-            case 'R': EXPECT_EQ(ads->ShowVideo(true, "revive", nullptr, false), s.expected); break;
-            case 'H': sdk->events.interstitialHidden.Invoke("unit-interstitial"); break;
-            case 'h': sdk->events.rewardedHidden.Invoke("unit-rewarded"); break;
+            case 'I':
+                EXPECT_EQ(ads->ShowVideo(false, "level_end", nullptr, false), s.expected);
+                break;
+            case 'G':
+                EXPECT_EQ(ads->ShowVideo(false, "level_end", nullptr, true), s.expected);
+                break;
+            case 'R':
+                EXPECT_EQ(ads->ShowVideo(true, "revive", nullptr, false), s.expected);
+                break;
+            case 'H':
+                sdk->events.interstitialHidden.Invoke("unit-interstitial");
+                break;
+            case 'h':
+                sdk->events.rewardedHidden.Invoke("unit-rewarded");
+                break;
             }
         }
     }
@@ -253,7 +263,8 @@ TEST_F(AdsServiceTest, ARefusedInterstitialStillReplacesTheCallbackAndPlacement)
 {
     StartSdk();
     int rewards = 0;
-    EXPECT_FALSE(ads->ShowVideo(true, "revive", [&] { ++rewards; }, false));
+    EXPECT_FALSE(ads->ShowVideo(
+        true, "revive", [&] { ++rewards; }, false));
     EXPECT_TRUE(ads->hasRewardCallback());
     EXPECT_EQ(ads->placement(), "revive");
     EXPECT_FALSE(ads->ShowVideo(false, "level_end", nullptr, false));
@@ -270,7 +281,8 @@ TEST_F(AdsServiceTest, RewardedIsRefusedAtOnceWhileOfflineOrNotReady)
     ASSERT_FALSE(monitor->IsConnectedToInternet());
     Engine::LogCapture log;
     int rewards = 0;
-    EXPECT_FALSE(ads->ShowVideo(true, "revive", [&] { ++rewards; }, false));
+    EXPECT_FALSE(ads->ShowVideo(
+        true, "revive", [&] { ++rewards; }, false));
     EXPECT_TRUE(log.Contains("[ADS] -> Try show video ad: placement:revive | rewarded: True"));
     EXPECT_TRUE(log.Contains("[ADS] -> Fail: REWARDED IS NOT READY"));
     EXPECT_EQ(calls, (std::vector<std::string>{"not ready", "available rewarded revive not_available"}));
@@ -288,26 +300,18 @@ struct RewardedCase {
 TEST_F(AdsServiceTest, RewardedVideoEndToEnd)
 {
     const std::vector<RewardedCase> cases = {
-        {"watched to the end",
-         {"displayed", "reward", "hidden"},
-         1,
-         {"available rewarded revive success", "started rewarded revive start", "mute", "watch rewarded revive watched 1",
-          "unmute"}},
-        {"closed before the reward",
-         {"displayed", "hidden"},
-         0,
-         {"available rewarded revive success", "started rewarded revive start", "mute",
-          "watch rewarded revive canceled 1", "unmute"}},
-        {"clicked, then watched",
-         {"displayed", "clicked", "reward", "hidden"},
-         1,
-         {"available rewarded revive success", "started rewarded revive start", "mute", "watch rewarded revive clicked 3",
-          "unmute", "watch rewarded revive watched 1", "unmute"}},
-        {"display failure releases through its own callback and stays muted",
-         {"display failed"},
-         0,
-         {"available rewarded revive success", "started rewarded revive start", "mute",
-          "display failed rewarded revive -23"}},
+        {"watched to the end", {"displayed", "reward", "hidden"}, 1,
+            {"available rewarded revive success", "started rewarded revive start", "mute",
+                "watch rewarded revive watched 1", "unmute"}},
+        {"closed before the reward", {"displayed", "hidden"}, 0,
+            {"available rewarded revive success", "started rewarded revive start", "mute",
+                "watch rewarded revive canceled 1", "unmute"}},
+        {"clicked, then watched", {"displayed", "clicked", "reward", "hidden"}, 1,
+            {"available rewarded revive success", "started rewarded revive start", "mute",
+                "watch rewarded revive clicked 3", "unmute", "watch rewarded revive watched 1", "unmute"}},
+        {"display failure releases through its own callback and stays muted", {"display failed"}, 0,
+            {"available rewarded revive success", "started rewarded revive start", "mute",
+                "display failed rewarded revive -23"}},
     };
     for (const RewardedCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -318,7 +322,8 @@ TEST_F(AdsServiceTest, RewardedVideoEndToEnd)
         calls.clear();
         std::size_t loads = sdk->rewardedLoads.size();
         int rewards = 0;
-        ASSERT_TRUE(ads->ShowVideo(true, "revive", [&] { ++rewards; }, false));
+        ASSERT_TRUE(ads->ShowVideo(
+            true, "revive", [&] { ++rewards; }, false));
         EXPECT_TRUE(sdk->muted);
         for (const std::string& e : c.events) {
             Step();
@@ -347,12 +352,12 @@ TEST_F(AdsServiceTest, InterstitialOutcomesAndDisplayFailure)
     sdk->events.interstitialDisplayed.Invoke("unit-interstitial");
     sdk->events.interstitialClicked.Invoke("unit-interstitial");
     sdk->events.interstitialHidden.Invoke("unit-interstitial");
-    EXPECT_EQ(calls, (std::vector<std::string>{"available interstitial level_end success",
-                                               "started interstitial level_end start", "mute",
-                                               "watch interstitial level_end clicked 3", "unmute",
-                                               "watch interstitial level_end watched 1", "unmute"}));
+    EXPECT_EQ(calls,
+        (std::vector<std::string>{"available interstitial level_end success", "started interstitial level_end start",
+            "mute", "watch interstitial level_end clicked 3", "unmute", "watch interstitial level_end watched 1",
+            "unmute"}));
     for (const char* line : {"[ADS] -> OnInterstitialDisplayedEvent", "[ADS] -> OnInterstitialClickEvent",
-                             "[ADS] -> OnInterstitialHiddenEvent"})
+             "[ADS] -> OnInterstitialHiddenEvent"})
         EXPECT_TRUE(log.Contains(line)) << line;
 
     RunUntil(130, 1.0);
@@ -363,9 +368,9 @@ TEST_F(AdsServiceTest, InterstitialOutcomesAndDisplayFailure)
     EXPECT_TRUE(log.Contains("[ADS] -> OnInterstitialAdFailedToDisplayEvent"));
     EXPECT_FALSE(ads->IsPlayingAd());
     EXPECT_EQ(sdk->interstitialLoads.size(), loads + 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"available interstitial level_end success",
-                                               "started interstitial level_end start", "mute",
-                                               "display failed interstitial level_end -23"}));
+    EXPECT_EQ(calls,
+        (std::vector<std::string>{"available interstitial level_end success", "started interstitial level_end start",
+            "mute", "display failed interstitial level_end -23"}));
 }
 
 TEST_F(AdsServiceTest, InterstitialNotReadyAfterPacing)

@@ -59,12 +59,12 @@ protected:
 struct EventCase {
     const char* label;
     std::function<void(IAnalyticsService&, AnalyticType)> send;
-    const char* logLine;  // without the destination's name at its end
-    const char* event;    // the AppMetrica event name
-    Json parameters;      // keys in order, with values of the expected JSON type
-    bool flushes;         // AppMetrica's buffer is sent at once
-    bool toAppsFlyer;     // the AppsFlyer adapter forwards it
-    bool delayed = false; // sent one second after the call
+    const char* logLine;   // without the destination's name at its end
+    const char* event;     // the AppMetrica event name
+    Json parameters;       // keys in order, with values of the expected JSON type
+    bool flushes;          // AppMetrica's buffer is sent at once
+    bool toAppsFlyer;      // the AppsFlyer adapter forwards it
+    bool delayed = false;  // sent one second after the call
 };
 
 const LevelInfo LEVEL{3, 40};
@@ -73,78 +73,91 @@ const StageInfo STAGE{2, "forest", 5};
 std::vector<EventCase> EventCases()
 {
     return {
-        {"VideoAdsAvailable", [](IAnalyticsService& s, AnalyticType t) { s.VideoAdsAvailable("rewarded", "revive", "success", t); },
-         "[ANALYTICS] -> VideoAdsAvailable - ad_type: rewarded, placement: revive, result: success, analyticType: ",
-         "video_ads_available",
-         Json{{"ad_type", "rewarded"}, {"placement", "revive"}, {"result", "success"}, {"connection", true}}, false, false},
-        {"VideoAdsStarted", [](IAnalyticsService& s, AnalyticType t) { s.VideoAdsStarted("interstitial", "level_end", "start", t); },
-         "[ANALYTICS] -> VideoAdsStarted - ad_type: interstitial, placement: level_end, result: start, analyticType: ",
-         "video_ads_started",
-         Json{{"ad_type", "interstitial"}, {"placement", "level_end"}, {"result", "start"}, {"connection", true}}, false,
-         false},
-        {"VideoAdsWatch", [](IAnalyticsService& s, AnalyticType t) { s.VideoAdsWatch("rewarded", "revive", "watched", 1, t); },
-         "[ANALYTICS] -> sent VideoAdsWatch - ad_type: rewarded, placement: revive, result: watched, analyticType: ",
-         "video_ads_watch",
-         Json{{"ad_type", "rewarded"}, {"placement", "revive"}, {"result", "watched"}, {"connection", true}}, false, false,
-         true},
+        {"VideoAdsAvailable",
+            [](IAnalyticsService& s, AnalyticType t) { s.VideoAdsAvailable("rewarded", "revive", "success", t); },
+            "[ANALYTICS] -> VideoAdsAvailable - ad_type: rewarded, placement: revive, result: success, analyticType: ",
+            "video_ads_available",
+            Json{{"ad_type", "rewarded"}, {"placement", "revive"}, {"result", "success"}, {"connection", true}}, false,
+            false},
+        {"VideoAdsStarted",
+            [](IAnalyticsService& s, AnalyticType t) { s.VideoAdsStarted("interstitial", "level_end", "start", t); },
+            "[ANALYTICS] -> VideoAdsStarted - ad_type: interstitial, placement: level_end, result: start, analyticType: ",
+            "video_ads_started",
+            Json{{"ad_type", "interstitial"}, {"placement", "level_end"}, {"result", "start"}, {"connection", true}},
+            false, false},
+        {"VideoAdsWatch",
+            [](IAnalyticsService& s, AnalyticType t) { s.VideoAdsWatch("rewarded", "revive", "watched", 1, t); },
+            "[ANALYTICS] -> sent VideoAdsWatch - ad_type: rewarded, placement: revive, result: watched, analyticType: ",
+            "video_ads_watch",
+            Json{{"ad_type", "rewarded"}, {"placement", "revive"}, {"result", "watched"}, {"connection", true}}, false,
+            false, true},
         {"RateUs", [](IAnalyticsService& s, AnalyticType t) { s.RateUs("level_end", 4, t); },
-         "[ANALYTICS] -> RateUs - show_reason: level_end, rate_result: 4, analyticType: ", "rate_us",
-         Json{{"show_reason", "level_end"}, {"rate_result", 4}}, false, false},
+            "[ANALYTICS] -> RateUs - show_reason: level_end, rate_result: 4, analyticType: ", "rate_us",
+            Json{{"show_reason", "level_end"}, {"rate_result", 4}}, false, false},
         {"LevelStart", [](IAnalyticsService& s, AnalyticType t) { s.LevelStart(LEVEL, t); },
-         "[ANALYTICS] -> LevelStart - level_info: LevelNumber: 3, LevelCount: 40, analyticType: ", "level_start",
-         Json{{"level_number", 3}, {"level_count", 40}}, true, false},
-        {"LevelFinish", [](IAnalyticsService& s, AnalyticType t) {
-             s.LevelStart(LEVEL, AnalyticType::None);  // opened and finished in the same second
-             s.LevelFinish(LEVEL, "win", 100, 1, t);
-         },
-         "[ANALYTICS] -> LevelFinish - level_info: LevelNumber: 3, LevelCount: 40, result: win, time: 0, progress: 100, "
-         "continue: 1, analyticType: ",
-         "level_finish",
-         Json{{"level_number", 3}, {"level_count", 40}, {"result", "win"}, {"time", 0}, {"progress", 100}, {"continue", 1}},
-         true, false},
+            "[ANALYTICS] -> LevelStart - level_info: LevelNumber: 3, LevelCount: 40, analyticType: ", "level_start",
+            Json{{"level_number", 3}, {"level_count", 40}}, true, false},
+        {"LevelFinish",
+            [](IAnalyticsService& s, AnalyticType t) {
+                s.LevelStart(LEVEL, AnalyticType::None);  // opened and finished in the same second
+                s.LevelFinish(LEVEL, "win", 100, 1, t);
+            },
+            "[ANALYTICS] -> LevelFinish - level_info: LevelNumber: 3, LevelCount: 40, result: win, time: 0, progress: 100, "
+            "continue: 1, analyticType: ",
+            "level_finish",
+            Json{{"level_number", 3}, {"level_count", 40}, {"result", "win"}, {"time", 0}, {"progress", 100},
+                {"continue", 1}},
+            true, false},
         {"StageStart", [](IAnalyticsService& s, AnalyticType t) { s.StageStart(LEVEL, STAGE, t); },
-         "[ANALYTICS] -> StageStart - level_info: LevelNumber: 3, LevelCount: 40, stage_info: StageNumber: 2, StageName: "
-         "forest, StageCount: 5, analyticType: ",
-         "stage_start",
-         Json{{"level_number", 3}, {"level_count", 40}, {"stage_number", 2}, {"stage_name", "forest"}, {"stage_count", 5}},
-         true, false},
-        {"StageFinish", [](IAnalyticsService& s, AnalyticType t) {
-             s.StageStart(LEVEL, STAGE, AnalyticType::None);
-             s.StageFinish(LEVEL, STAGE, "lose", 40, 0, t);
-         },
-         "[ANALYTICS] -> StageFinish - level_info: LevelNumber: 3, LevelCount: 40, stage_info: StageNumber: 2, StageName: "
-         "forest, StageCount: 5, result: lose, time: 0, progress: 40, continue: 0, analyticType: ",
-         "stage_finish",
-         Json{{"level_number", 3}, {"level_count", 40}, {"stage_number", 2}, {"stage_name", "forest"}, {"stage_count", 5},
-              {"result", "lose"}, {"time", 0}, {"progress", 40}, {"continue", 0}},
-         true, false},
+            "[ANALYTICS] -> StageStart - level_info: LevelNumber: 3, LevelCount: 40, stage_info: StageNumber: 2, StageName: "
+            "forest, StageCount: 5, analyticType: ",
+            "stage_start",
+            Json{{"level_number", 3}, {"level_count", 40}, {"stage_number", 2}, {"stage_name", "forest"},
+                {"stage_count", 5}},
+            true, false},
+        {"StageFinish",
+            [](IAnalyticsService& s, AnalyticType t) {
+                s.StageStart(LEVEL, STAGE, AnalyticType::None);
+                s.StageFinish(LEVEL, STAGE, "lose", 40, 0, t);
+            },
+            "[ANALYTICS] -> StageFinish - level_info: LevelNumber: 3, LevelCount: 40, stage_info: StageNumber: 2, StageName: "
+            "forest, StageCount: 5, result: lose, time: 0, progress: 40, continue: 0, analyticType: ",
+            "stage_finish",
+            Json{{"level_number", 3}, {"level_count", 40}, {"stage_number", 2}, {"stage_name", "forest"},
+                {"stage_count", 5}, {"result", "lose"}, {"time", 0}, {"progress", 40}, {"continue", 0}},
+            true, false},
         {"Tutorial", [](IAnalyticsService& s, AnalyticType t) { s.Tutorial("swipe", t); },
-         "[ANALYTICS] -> Tutorial - step_name: swipe, analyticType: ", "tutorial", Json{{"step_name", "swipe"}}, true, false},
+            "[ANALYTICS] -> Tutorial - step_name: swipe, analyticType: ", "tutorial", Json{{"step_name", "swipe"}},
+            true, false},
         {"Technical", [](IAnalyticsService& s, AnalyticType t) { s.Technical("01_StartGameLoader", true, t); },
-         "[ANALYTICS] -> Technical - step_name: 01_StartGameLoader, first_start: True, analyticType: ", "technical",
-         Json{{"step_name", "01_StartGameLoader"}, {"first_start", true}}, true, false},
+            "[ANALYTICS] -> Technical - step_name: 01_StartGameLoader, first_start: True, analyticType: ", "technical",
+            Json{{"step_name", "01_StartGameLoader"}, {"first_start", true}}, true, false},
         {"LevelUp", [](IAnalyticsService& s, AnalyticType t) { s.LevelUp(7, t); },
-         "[ANALYTICS] -> LevelUp - level: 7, analyticType: ", "level_up", Json{{"level", 7}}, false, false},
+            "[ANALYTICS] -> LevelUp - level: 7, analyticType: ", "level_up", Json{{"level", 7}}, false, false},
         {"Errors", [](IAnalyticsService& s, AnalyticType t) { s.Errors("load", "GameLoader", "timeout", t); },
-         "[ANALYTICS] -> Errors - type: load, place: GameLoader, error_name: timeout, analyticType: ", "errors",
-         Json{{"type", "load"}, {"place", "GameLoader"}, {"error_name", "timeout"}}, true, false},
+            "[ANALYTICS] -> Errors - type: load, place: GameLoader, error_name: timeout, analyticType: ", "errors",
+            Json{{"type", "load"}, {"place", "GameLoader"}, {"error_name", "timeout"}}, true, false},
         {"SkinUnlock", [](IAnalyticsService& s, AnalyticType t) { s.SkinUnlock("hero", "ninja", "rare", "ad", t); },
-         "[ANALYTICS] -> SkinUnlock - skin_type: hero, skin_name: ninja, skin_rarity: rare, unlock_type: ad, analyticType: ",
-         "skin_unlock", Json{{"skin_type", "hero"}, {"skin_name", "ninja"}, {"skin_rarity", "rare"}, {"unlock_type", "ad"}},
-         false, false},
+            "[ANALYTICS] -> SkinUnlock - skin_type: hero, skin_name: ninja, skin_rarity: rare, unlock_type: ad, analyticType: ",
+            "skin_unlock",
+            Json{{"skin_type", "hero"}, {"skin_name", "ninja"}, {"skin_rarity", "rare"}, {"unlock_type", "ad"}}, false,
+            false},
         {"AbGroup", [](IAnalyticsService& s, AnalyticType t) { s.AbGroup("start", "group_b", t); },
-         "[ANALYTICS] -> AbGroup - action: start, ab_group_name: group_b, analyticType: ", "ab_group",
-         Json{{"action", "start"}, {"ab_group_name", "group_b"}}, true, false},
+            "[ANALYTICS] -> AbGroup - action: start, ab_group_name: group_b, analyticType: ", "ab_group",
+            Json{{"action", "start"}, {"ab_group_name", "group_b"}}, true, false},
         {"CustomEvent later",
-         [](IAnalyticsService& s, AnalyticType t) {
-             s.CustomEvent("pop_up", Json{{"pop_up_id", "gdpr"}, {"show_reason", "first_launch"}, {"result", "accept"}}, false, t);
-         },
-         "[ANALYTICS] -> CustomEvent - action: pop_up, analyticType: ", "pop_up",
-         Json{{"pop_up_id", "gdpr"}, {"show_reason", "first_launch"}, {"result", "accept"}}, false, true},
+            [](IAnalyticsService& s, AnalyticType t) {
+                s.CustomEvent("pop_up",
+                    Json{{"pop_up_id", "gdpr"}, {"show_reason", "first_launch"}, {"result", "accept"}}, false, t);
+            },
+            "[ANALYTICS] -> CustomEvent - action: pop_up, analyticType: ", "pop_up",
+            Json{{"pop_up_id", "gdpr"}, {"show_reason", "first_launch"}, {"result", "accept"}}, false, true},
         {"CustomEvent instant",
-         [](IAnalyticsService& s, AnalyticType t) { s.CustomEvent("pause_button", Json{{"action_name", "sound_on"}}, true, t); },
-         "[ANALYTICS] -> CustomEvent - action: pause_button, analyticType: ", "pause_button",
-         Json{{"action_name", "sound_on"}}, true, true},
+            [](IAnalyticsService& s, AnalyticType t) {
+                s.CustomEvent("pause_button", Json{{"action_name", "sound_on"}}, true, t);
+            },
+            "[ANALYTICS] -> CustomEvent - action: pause_button, analyticType: ", "pause_button",
+            Json{{"action_name", "sound_on"}}, true, true},
     };
 }
 
@@ -166,8 +179,8 @@ TEST_F(AnalyticsServiceTest, EveryEventReachesItsDestinationsWithExactNamesKeysA
 {
     StartBoth();
     ASSERT_EQ(service->adapters().size(), 2u);
-    const AnalyticType destinations[] = {AnalyticType::All, AnalyticType::AppMetrica, AnalyticType::AppsFlyer,
-                                         AnalyticType::None};
+    const AnalyticType destinations[]
+        = {AnalyticType::All, AnalyticType::AppMetrica, AnalyticType::AppsFlyer, AnalyticType::None};
     for (const EventCase& c : EventCases()) {
         for (AnalyticType destination : destinations) {
             SCOPED_TRACE(std::string(c.label) + " to " + R::Analytics::AnalyticTypeName(destination));
@@ -177,7 +190,7 @@ TEST_F(AnalyticsServiceTest, EveryEventReachesItsDestinationsWithExactNamesKeysA
             c.send(*service, destination);
             if (!c.delayed) {
                 EXPECT_EQ(R::Analytics::AppMetricaExt::StandIn().pendingLines() == 0,
-                          c.flushes || !R::Analytics::SharesDestination(destination, AnalyticType::AppMetrica));
+                    c.flushes || !R::Analytics::SharesDestination(destination, AnalyticType::AppMetrica));
             }
             if (c.delayed) Step(1.05);
             EXPECT_TRUE(log.Contains(std::string(c.logLine) + R::Analytics::AnalyticTypeName(destination)))
@@ -209,7 +222,8 @@ TEST_F(AnalyticsServiceTest, BeforeRunInstantEventsAreOnlyLogged)
 {
     Engine::LogCapture log;
     service->LevelStart(LEVEL, AnalyticType::All);
-    EXPECT_TRUE(log.Contains("[ANALYTICS] -> LevelStart - level_info: LevelNumber: 3, LevelCount: 40, analyticType: All"));
+    EXPECT_TRUE(
+        log.Contains("[ANALYTICS] -> LevelStart - level_info: LevelNumber: 3, LevelCount: 40, analyticType: All"));
     EXPECT_TRUE(AppMetricaLines().empty());
     EXPECT_TRUE(service->adapters().empty());
 }
@@ -290,11 +304,16 @@ TEST_F(AnalyticsServiceTest, LevelAndStageDurationsAreTruncatedSecondsOfGameTime
                 RunUntil(at + (stage ? 100 : 0) + 1e-3, 0.05);
                 std::size_t before = AppMetricaLines().size();
                 if (what == 's') {
-                    if (stage) service->StageStart(LEVEL, STAGE, AnalyticType::AppMetrica);
-                    else service->LevelStart(LEVEL, AnalyticType::AppsFlyer);  // the start time counts whatever the destination
+                    if (stage)
+                        service->StageStart(LEVEL, STAGE, AnalyticType::AppMetrica);
+                    else
+                        service->LevelStart(
+                            LEVEL, AnalyticType::AppsFlyer);  // the start time counts whatever the destination
                 } else {
-                    if (stage) service->StageFinish(LEVEL, STAGE, "win", 100, 0, AnalyticType::AppMetrica);
-                    else service->LevelFinish(LEVEL, "win", 100, 0, AnalyticType::AppMetrica);
+                    if (stage)
+                        service->StageFinish(LEVEL, STAGE, "win", 100, 0, AnalyticType::AppMetrica);
+                    else
+                        service->LevelFinish(LEVEL, "win", 100, 0, AnalyticType::AppMetrica);
                     std::vector<Json> lines = AppMetricaLines();
                     ASSERT_EQ(lines.size(), before + 1);
                     times.push_back(lines.back()["parameters"]["time"].get<int>());
@@ -310,7 +329,10 @@ TEST_F(AnalyticsServiceTest, LevelAndStageDurationsAreTruncatedSecondsOfGameTime
 // priority.
 class RecordingAdapter final : public Engine::Component, public R::Analytics::IAnalyticsAdapter {
 public:
-    explicit RecordingAdapter(AnalyticType type) : _type(type) {}
+    explicit RecordingAdapter(AnalyticType type)
+        : _type(type)
+    {
+    }
     struct Sent {
         std::string adType, placement, result;
         double at;
@@ -319,25 +341,28 @@ public:
     std::vector<Sent> watched;
 
     AnalyticType analyticType() const override { return _type; }
-    void Initialize(const R::Settings::IntegrationSettings&) override {}
-    void VideoAdsAvailable(const std::string&, const std::string&, const std::string&) override {}
-    void VideoAdsStared(const std::string&, const std::string&, const std::string&) override {}
+    void Initialize(const R::Settings::IntegrationSettings&) override { }
+    void VideoAdsAvailable(const std::string&, const std::string&, const std::string&) override { }
+    void VideoAdsStared(const std::string&, const std::string&, const std::string&) override { }
     void VideoAdsWatch(const std::string& adType, const std::string& placement, const std::string& result) override
     {
         watched.push_back({adType, placement, result, Engine::Time::timeAsDouble()});
     }
-    void RateUs(const std::string&, int) override {}
-    void LevelStart(const std::optional<LevelInfo>&) override {}
-    void LevelFinish(const std::optional<LevelInfo>&, const std::string&, int, int, int) override {}
-    void StageStart(const std::optional<LevelInfo>&, const std::optional<StageInfo>&) override {}
-    void StageFinish(const std::optional<LevelInfo>&, const std::optional<StageInfo>&, const std::string&, int, int, int) override {}
-    void Tutorial(const std::string&) override {}
-    void Technical(const std::string&, bool) override {}
-    void LevelUp(int) override {}
-    void Errors(const std::string&, const std::string&, const std::string&) override {}
-    void SkinUnlock(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-    void AbGroup(const std::string&, const std::string&) override {}
-    void CustomEvent(const std::string&, const R::Analytics::EventParams&, bool) override {}
+    void RateUs(const std::string&, int) override { }
+    void LevelStart(const std::optional<LevelInfo>&) override { }
+    void LevelFinish(const std::optional<LevelInfo>&, const std::string&, int, int, int) override { }
+    void StageStart(const std::optional<LevelInfo>&, const std::optional<StageInfo>&) override { }
+    void StageFinish(
+        const std::optional<LevelInfo>&, const std::optional<StageInfo>&, const std::string&, int, int, int) override
+    {
+    }
+    void Tutorial(const std::string&) override { }
+    void Technical(const std::string&, bool) override { }
+    void LevelUp(int) override { }
+    void Errors(const std::string&, const std::string&, const std::string&) override { }
+    void SkinUnlock(const std::string&, const std::string&, const std::string&, const std::string&) override { }
+    void AbGroup(const std::string&, const std::string&) override { }
+    void CustomEvent(const std::string&, const R::Analytics::EventParams&, bool) override { }
 
 private:
     AnalyticType _type;
@@ -361,17 +386,18 @@ TEST_F(AnalyticsServiceTest, AdOutcomesMergeWithinOneSecondByPriority)
 {
     const std::vector<MergeCase> cases = {
         {"click then close", {{0.0, "rewarded", "clicked", 3}, {0.5, "rewarded", "watched", 1}},
-         {{"rewarded", "p", "clicked", 1.0}}, 1},
+            {{"rewarded", "p", "clicked", 1.0}}, 1},
         {"close then click", {{0.0, "interstitial", "watched", 1}, {0.5, "interstitial", "clicked", 3}},
-         {{"interstitial", "p", "clicked", 1.0}}, 1},
+            {{"interstitial", "p", "clicked", 1.0}}, 1},
         {"equal priority keeps the first", {{0.0, "rewarded", "canceled", 1}, {0.2, "rewarded", "watched", 1}},
-         {{"rewarded", "p", "canceled", 1.0}}, 1},
+            {{"rewarded", "p", "canceled", 1.0}}, 1},
         {"more than a second apart", {{0.0, "rewarded", "watched", 1}, {2.0, "rewarded", "canceled", 1}},
-         {{"rewarded", "p", "watched", 1.0}, {"rewarded", "p", "canceled", 3.0}}, 2},
+            {{"rewarded", "p", "watched", 1.0}, {"rewarded", "p", "canceled", 3.0}}, 2},
         {"banner goes at once", {{0.0, "banner", "clicked", 3}}, {{"banner", "p", "clicked", 0.0}}, 1},
         {"first call fixes the destinations",
-         {{0.0, "rewarded", "watched", 1, AnalyticType::AppMetrica}, {0.3, "rewarded", "clicked", 3, AnalyticType::All}},
-         {{"rewarded", "p", "clicked", 1.0}}, 0},
+            {{0.0, "rewarded", "watched", 1, AnalyticType::AppMetrica},
+                {0.3, "rewarded", "clicked", 3, AnalyticType::All}},
+            {{"rewarded", "p", "clicked", 1.0}}, 0},
     };
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -451,9 +477,8 @@ TEST_F(AnalyticsServiceTest, ATemplateThatFailsToBuildIsReportedAsAnError)
 {
     service->RunInstant();
     Step();
-    Engine::Templates::Register("BrokenTemplate", [](Engine::GameObject*) -> Engine::GameObject* {
-        throw std::runtime_error("field \"speed\" is not a number");
-    });
+    Engine::Templates::Register("BrokenTemplate",
+        [](Engine::GameObject*) -> Engine::GameObject* { throw std::runtime_error("field \"speed\" is not a number"); });
     EXPECT_EQ(Engine::Templates::Instantiate("BrokenTemplate"), nullptr);
     Step();
     std::vector<Json> lines = AppMetricaLines();

@@ -11,13 +11,13 @@ namespace {
 
 namespace U = Orbel::Client::Integration::Runtime::Utils;
 
-class TrackingTest : public IntegrationTest {};
+class TrackingTest : public IntegrationTest { };
 
 TEST_F(TrackingTest, TheDesktopAnswersNotDeterminedAtOnce)
 {
     std::vector<U::TrackingAuthorizationStatus> answers;
-    U::AppTrackingTransparency::RequestTrackingAuthorization([&](U::TrackingAuthorizationStatus s) { answers.push_back(s); },
-                                                             false);
+    U::AppTrackingTransparency::RequestTrackingAuthorization(
+        [&](U::TrackingAuthorizationStatus s) { answers.push_back(s); }, false);
     EXPECT_EQ(answers, std::vector<U::TrackingAuthorizationStatus>{U::TrackingAuthorizationStatus::NotDetermined});
     auto result = U::AppTrackingTransparency::RequestTrackingAuthorizationAsync(false);
     ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
@@ -28,8 +28,8 @@ TEST_F(TrackingTest, ThePromptPathAnswersThroughAReceiverThatThenGoesAway)
 {
     U::AppTrackingTransparency::SetPlatform(std::make_unique<U::AppTrackingTransparencyPrompt>());
     std::vector<U::TrackingAuthorizationStatus> answers;
-    U::AppTrackingTransparency::RequestTrackingAuthorization([&](U::TrackingAuthorizationStatus s) { answers.push_back(s); },
-                                                             true);
+    U::AppTrackingTransparency::RequestTrackingAuthorization(
+        [&](U::TrackingAuthorizationStatus s) { answers.push_back(s); }, true);
     EXPECT_EQ(answers, std::vector<U::TrackingAuthorizationStatus>{U::TrackingAuthorizationStatus::NotDetermined});
     Step();
     EXPECT_EQ(world->Find("AppTrackingTransparency"), nullptr);
@@ -43,10 +43,9 @@ struct StatusCase {
 TEST_F(TrackingTest, TheReceiverConvertsStatusNamesAndRefusesMissingArguments)
 {
     const std::vector<StatusCase> cases = {{"NotDetermined", U::TrackingAuthorizationStatus::NotDetermined},
-                                           {"Restricted", U::TrackingAuthorizationStatus::Restricted},
-                                           {"Denied", U::TrackingAuthorizationStatus::Denied},
-                                           {"Authorized", U::TrackingAuthorizationStatus::Authorized},
-                                           {"Bogus", U::TrackingAuthorizationStatus::NotDetermined}};
+        {"Restricted", U::TrackingAuthorizationStatus::Restricted}, {"Denied", U::TrackingAuthorizationStatus::Denied},
+        {"Authorized", U::TrackingAuthorizationStatus::Authorized},
+        {"Bogus", U::TrackingAuthorizationStatus::NotDetermined}};
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.text);
         auto* receiver = Engine::GameObject::Create("Receiver")->AddComponent<U::AppTrackingTransparencyBehaviour>();

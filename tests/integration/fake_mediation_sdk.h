@@ -50,7 +50,7 @@ public:
     void HideBanner(const std::string&) override { ++bannerHides; }
     void SetMuted(bool m) override { muted = m; }
     bool IsMuted() const override { return muted; }
-    void ShowMediationDebugger() override {}
+    void ShowMediationDebugger() override { }
 
     Sdk::Ads::MediationEvents events;
     std::string sdkKey;

@@ -2,13 +2,13 @@
 // A world on a manual clock with a temporary data folder and a fake network, for the integration
 // layer's tests. Step() advances the clock and runs frames.
 
-#include "fakes/temp_folder.h"
 #include "engine/data_folder.h"
 #include "engine/fake_network_provider.h"
 #include "engine/log.h"
 #include "engine/network_status.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "fakes/temp_folder.h"
 #include "integration/analytics/app_metrica_ext.h"
 #include "integration/utils/app_tracking_transparency.h"
 #include "sdk/appsflyer/apps_flyer.h"

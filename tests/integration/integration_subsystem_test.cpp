@@ -63,8 +63,8 @@ TEST_F(IntegrationSubsystemTest, InitializeMakesTheHiddenPersistentHostWithItsSe
     // The ads analytics handlers are the only subscribers so far.
     EXPECT_EQ(subsystem->AdsService()->OnVideoAdsWatch().size(), 1u);
 
-    std::vector<std::string> expected = {"[INTEGRATION] -> Initialize Integration Subsystem", "[INTEGRATION] -> LoadSettings",
-                                         "[INTEGRATION] -> Run", "[ANALYTICS] -> Service run", "[ADS] -> Service run"};
+    std::vector<std::string> expected = {"[INTEGRATION] -> Initialize Integration Subsystem",
+        "[INTEGRATION] -> LoadSettings", "[INTEGRATION] -> Run", "[ANALYTICS] -> Service run", "[ADS] -> Service run"};
     std::vector<std::string> seen;
     for (const auto& line : log.Lines())
         if (std::find(expected.begin(), expected.end(), line.message) != expected.end()) seen.push_back(line.message);
@@ -78,8 +78,9 @@ TEST_F(IntegrationSubsystemTest, AMissingAssetRaisesTheFixedErrorAndMakesNoServi
         IntegrationSubsystem::Initialize();
         FAIL() << "no exception";
     } catch (const R::Subsystem::IntegrationSettingsMissing& e) {
-        EXPECT_STREQ(e.what(), "Integration Settings not created! Create it in context menu Orbel/Integration/Integration "
-                               "Settings and put it to any Resources folder!");
+        EXPECT_STREQ(e.what(),
+            "Integration Settings not created! Create it in context menu Orbel/Integration/Integration "
+            "Settings and put it to any Resources folder!");
     }
     ASSERT_NE(IntegrationSubsystem::Instance(), nullptr);
     EXPECT_EQ(IntegrationSubsystem::Instance()->Settings(), nullptr);
@@ -156,7 +157,7 @@ TEST_F(IntegrationSubsystemTest, ScenarioEventsOfASessionEndUpInTheJsonLinesFile
     analytics.RunInstant();
     analytics.Technical("05_Startup", true, AnalyticType::All);
     analytics.CustomEvent("pop_up", Json{{"pop_up_id", "gdpr"}, {"show_reason", "first_launch"}, {"result", "accept"}},
-                          false, AnalyticType::AppMetrica);
+        false, AnalyticType::AppMetrica);
     ads->RunServiceManual();
     RunUntil(1.5);
     ASSERT_TRUE(Sdk::AppsFlyer::AppsFlyer::IsStarted());
@@ -166,7 +167,8 @@ TEST_F(IntegrationSubsystemTest, ScenarioEventsOfASessionEndUpInTheJsonLinesFile
     RunUntil(12.9);
     analytics.LevelStart(R::Analytics::LevelInfo{4, 30}, AnalyticType::AppMetrica);
     int rewards = 0;
-    ASSERT_TRUE(ads->ShowVideo(true, "revive", [&] { ++rewards; }, false));
+    ASSERT_TRUE(ads->ShowVideo(
+        true, "revive", [&] { ++rewards; }, false));
     // The video holds game time: 2.6 s of frames pass under it.
     const double shownAt = Engine::Time::timeAsDouble();
     for (int i = 0; i < 26; ++i) Step(0.1);
@@ -182,20 +184,21 @@ TEST_F(IntegrationSubsystemTest, ScenarioEventsOfASessionEndUpInTheJsonLinesFile
     std::vector<Json> metrica = ReadLines("analytics/appmetrica.jsonl");
     auto find = [&](const std::string& event, const Json& parameters) {
         return std::any_of(metrica.begin(), metrica.end(),
-                           [&](const Json& line) { return line["event"] == event && line["parameters"] == parameters; });
+            [&](const Json& line) { return line["event"] == event && line["parameters"] == parameters; });
     };
     EXPECT_TRUE(find("technical", Json{{"step_name", "05_Startup"}, {"first_start", true}}));
     EXPECT_TRUE(find("pop_up", Json{{"pop_up_id", "gdpr"}, {"show_reason", "first_launch"}, {"result", "accept"}}));
     EXPECT_TRUE(find("level_start", Json{{"level_number", 4}, {"level_count", 30}}));
     EXPECT_TRUE(find("video_ads_available",
-                     Json{{"ad_type", "rewarded"}, {"placement", "revive"}, {"result", "success"}, {"connection", true}}));
+        Json{{"ad_type", "rewarded"}, {"placement", "revive"}, {"result", "success"}, {"connection", true}}));
     EXPECT_TRUE(find("video_ads_started",
-                     Json{{"ad_type", "rewarded"}, {"placement", "revive"}, {"result", "start"}, {"connection", true}}));
+        Json{{"ad_type", "rewarded"}, {"placement", "revive"}, {"result", "start"}, {"connection", true}}));
     EXPECT_TRUE(find("video_ads_watch",
-                     Json{{"ad_type", "rewarded"}, {"placement", "revive"}, {"result", "watched"}, {"connection", true}}));
+        Json{{"ad_type", "rewarded"}, {"placement", "revive"}, {"result", "watched"}, {"connection", true}}));
     EXPECT_TRUE(find("level_win", Json{{"level", 4}, {"revived", true}}));
-    EXPECT_TRUE(find("level_finish", Json{{"level_number", 4}, {"level_count", 30}, {"result", "win"}, {"time", 35},
-                                          {"progress", 100}, {"continue", 1}}));
+    EXPECT_TRUE(find("level_finish",
+        Json{{"level_number", 4}, {"level_count", 30}, {"result", "win"}, {"time", 35}, {"progress", 100},
+            {"continue", 1}}));
     for (const Json& line : metrica) {
         EXPECT_EQ(line.size(), 3u) << line.dump();
         EXPECT_TRUE(line["timestamp"].is_number_integer());

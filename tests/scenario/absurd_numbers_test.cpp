@@ -43,8 +43,9 @@ std::string LogOf(const std::filesystem::path& root)
 TEST(AbsurdNumbers, AnInfiniteCameraAnchorKeepsItsDefaultAndTheScreenshotIsWritten)
 {
     auto root = PatchedGame("camera", "GameCamera.json", R"({"bottomAnchor": 1e300})");
-    GameRun run = RunGameAt(root / "bin" / "skyhop", "--headless --autoplay --frames 300 --seed 1 --level 1 --data-dir '" +
-        (root / "data").string() + "' --screenshot '" + (root / "shot.png").string() + "'");
+    GameRun run = RunGameAt(root / "bin" / "skyhop",
+        "--headless --autoplay --frames 300 --seed 1 --level 1 --data-dir '" + (root / "data").string()
+            + "' --screenshot '" + (root / "shot.png").string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.stdoutText;
     EXPECT_TRUE(std::filesystem::exists(root / "shot.png"));
     const std::string log = LogOf(root);

@@ -34,7 +34,7 @@ GameRun PlayLevel(int level, const std::filesystem::path& dataDir)
         "--headless --autoplay --level " + std::to_string(level) + " --seed 1 --data-dir '" + dataDir.string() + "'");
 }
 
-} // namespace
+}  // namespace
 
 TEST(AutoplayLevels, PastTheLastLevelTheLayoutsCycleFromTheFourth)
 {
@@ -111,7 +111,7 @@ TEST(AutoplayLevels, TheAnalyticsLogHoldsTheLevelAfterTheStartUpSteps)
     const std::vector<std::string> expected = {"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "04_GDPR",
         "05_Startup", "06_StartGameMainMenu", "07_EndGameMainMenu", "level_start", "level_finish"};
     EXPECT_EQ(order, expected);
-    EXPECT_EQ(start, (nlohmann::json {{"level_number", 1}, {"level_count", 1}}));
+    EXPECT_EQ(start, (nlohmann::json{{"level_number", 1}, {"level_count", 1}}));
     EXPECT_EQ(finish["level_number"], 1);
     EXPECT_EQ(finish["level_count"], 1);
     EXPECT_EQ(finish["result"], "win");

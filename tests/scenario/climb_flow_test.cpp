@@ -77,7 +77,7 @@ private:
     Engine::Routine TapAt_co(float x, float y, const char* what)
     {
         Script(fmt::format(R"({{"frame":{},"tap":[{:.1f},{:.1f}]}})", 2, x, y), what);
-        for (int i = 0; i < 5; ++i) co_await Engine::NextFrame {};
+        for (int i = 0; i < 5; ++i) co_await Engine::NextFrame{};
     }
 
     // Lifts the hero to `height`, then drops it far below the view: it falls off and dies by
@@ -90,7 +90,7 @@ private:
         co_await TapAt_co(270, 700, "start the hero");
         co_await Wait_co(1);
         climb->player()->transform().SetPosition({0, height});
-        co_await Engine::NextFrame {};
+        co_await Engine::NextFrame{};
         reached = climb->Height();
         co_await Fall_co();
         co_await WaitFor_co([] { return Opened<UI::ClimbResultDialog>(ViewName::ClimbResult) != nullptr; }, 4, "result");
@@ -103,7 +103,7 @@ private:
         Player* hero = ClimbController::Current() ? ClimbController::Current()->player() : nullptr;
         if (!hero) co_return;
         hero->transform().SetPosition({hero->transform().position().x, hero->MaxHeight() - 15});
-        co_await Engine::NextFrame {};
+        co_await Engine::NextFrame{};
     }
 
     Engine::Routine Play_co() override
@@ -152,8 +152,8 @@ private:
             EXPECT_TRUE(result->reviveButton->gameObject().activeSelf()) << "one revive a run";
             EXPECT_EQ(StoredBest(), firstHeight);
             co_await Tap_co(result->retryButton.Get(), "retry");
-            co_await WaitFor_co([] { return ClimbController::Current() && !ClimbController::Current()->RunOver(); }, 3,
-                "a new run");
+            co_await WaitFor_co(
+                [] { return ClimbController::Current() && !ClimbController::Current()->RunOver(); }, 3, "a new run");
             co_await Wait_co(0.5);
             EXPECT_EQ(ClimbController::Current()->Height(), 0);
         }
@@ -205,7 +205,8 @@ private:
             co_await Wait_co(0.5);
             secondHeight = climb->Height();
             co_await Fall_co();
-            co_await WaitFor_co([] { return Opened<UI::ClimbResultDialog>(ViewName::ClimbResult) != nullptr; }, 4, "result");
+            co_await WaitFor_co(
+                [] { return Opened<UI::ClimbResultDialog>(ViewName::ClimbResult) != nullptr; }, 4, "result");
             co_await Wait_co(0.6);
             result = Opened<UI::ClimbResultDialog>(ViewName::ClimbResult);
             EXPECT_NE(result, nullptr);

@@ -17,7 +17,8 @@ TEST(DataFolder, ASecondInstanceIsRefusedAndTheFirstKeepsItsWin)
 {
     auto dir = FreshDataDir("two_instances");
     const std::string dataDir = " --data-dir '" + dir.string() + "'";
-    auto first = std::async(std::launch::async, [&] { return RunGame("--headless --autoplay --level 1 --seed 1" + dataDir); });
+    auto first
+        = std::async(std::launch::async, [&] { return RunGame("--headless --autoplay --level 1 --seed 1" + dataDir); });
     // The first holds the folder once its log exists (the log is opened after the lock).
     for (int i = 0; i < 600 && !std::filesystem::exists(dir / "skyhop.log"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -45,7 +46,8 @@ TEST(DataFolder, ASecondInstanceIsRefusedAndTheFirstKeepsItsWin)
 TEST(DataFolder, AFreshInstallOnA64KiBDiskStoresItsFirstWin)
 {
     auto dir = FreshDataDir("tiny_disk");
-    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
     GameRun won = RunGame("--headless --autoplay --level 0 --seed 1 --data-dir '" + dir.string() + "'");
     EXPECT_EQ(won.exitCode, 0);
     ASSERT_TRUE(won.summary.is_object()) << won.stdoutText;

@@ -30,7 +30,8 @@ TEST(DevelopmentScenes, PlayWithTheGamesSoundsAndDialogs)
         const char* flags;
         const char* reached;  // what its log gets to (nothing asked)
     };
-    for (const Case& c : {Case{"--scene fixture --frames 1500", "s fell at ("}, Case{"--scene endless --autoplay --frames 1500", nullptr}}) {
+    for (const Case& c : {Case{"--scene fixture --frames 1500", "s fell at ("},
+             Case{"--scene endless --autoplay --frames 1500", nullptr}}) {
         const char* flags = c.flags;
         SCOPED_TRACE(flags);
         auto dir = FreshDataDir("development_scene");
@@ -57,7 +58,8 @@ TEST(DevelopmentScenes, TheBotClimbsTheEndlessCourse)
     const double gap = settings["platformsGap"].get<double>();
 
     auto dir = FreshDataDir("endless_bot");
-    GameRun run = RunGame("--headless --seed 1 --scene endless --autoplay --frames 18000 --data-dir '" + dir.string() + "'");
+    GameRun run
+        = RunGame("--headless --seed 1 --scene endless --autoplay --frames 18000 --data-dir '" + dir.string() + "'");
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_TRUE(run.summary.is_object()) << run.stdoutText;
     EXPECT_EQ(run.summary["outcome"], "running");

@@ -89,7 +89,7 @@ private:
                 auto& sdk = Sdk::Ads::HouseAdsSdk::Shared();
                 co_await WaitFor_co([&sdk] { return sdk.IsShowingFullscreenAd(); }, 3, "rewarded video");
                 co_await WaitFor_co([&sdk] { return sdk.IsRewardEarned(); }, 20, "the whole video");
-                sdk.CloseAd(); // the player's tap on the video's close button
+                sdk.CloseAd();  // the player's tap on the video's close button
                 co_await WaitFor_co([] { return Playing(); }, 3, "play on");
                 EXPECT_TRUE(level->Revived());
                 co_await Wait_co(0.5);
@@ -209,16 +209,15 @@ private:
                 co_await Tap_co(rate->buttonRate->GetComponent<Engine::Button>(), "rate");
                 co_await Wait_co(0.6);
                 EXPECT_EQ(Engine::UrlOpener::Opened(),
-                    std::vector<std::string> {"market://details?id=" + Engine::DeviceInfo::PackageIdentifier()});
+                    std::vector<std::string>{"market://details?id=" + Engine::DeviceInfo::PackageIdentifier()});
                 EXPECT_TRUE(PlayerData()->IsGameRated());
                 EXPECT_EQ(Opened<UI::RateUsDialog>(ViewName::RateUsDialog), nullptr);
             }
         }
         if (self) Finish();
     }
-
 };
 
 TEST(DialogFlows, EveryPlayerFacingFlowByScriptedTaps) { RunFlow<FlowDriver>("dialog_flows", 7, 300); }
 
-} // namespace
+}  // namespace

@@ -16,9 +16,9 @@
 #include "game/game_controller.h"
 #include "game/level_controller.h"
 #include "startup/privacy_dialog.h"
-#include "ui/pause_dialog.h"
 #include "ui/game_screen.h"
 #include "ui/game_view_templates.h"
+#include "ui/pause_dialog.h"
 #include "ui/victory_dialog.h"
 
 #include "engine/button.h"
@@ -84,17 +84,17 @@ protected:
         if (!control) co_return;
         const Engine::Vector2 at = control->GetComponent<Engine::RectTransform>()->ScreenRect().Center();
         const int frame = Engine::World::Current().frameCount() + 2;
-        Script(fmt::format(
-                   R"({{"frame":{},"tap":[{:.1f},{:.1f}]}})", frame, at.x, Engine::TouchScript::REFERENCE_HEIGHT - at.y),
+        Script(fmt::format(R"({{"frame":{},"tap":[{:.1f},{:.1f}]}})", frame, at.x,
+                   Engine::TouchScript::REFERENCE_HEIGHT - at.y),
             what);
-        for (int i = 0; i < 5; ++i) co_await Engine::NextFrame {};
+        for (int i = 0; i < 5; ++i) co_await Engine::NextFrame{};
     }
 
     // Waits until `done`, at most `seconds` of frames; false when it never came.
     Engine::Routine WaitFor_co(std::function<bool()> done, double seconds, const char* what, bool* ok = nullptr)
     {
         const int frames = static_cast<int>(seconds * 30);
-        for (int i = 0; i < frames && !done(); ++i) co_await Engine::NextFrame {};
+        for (int i = 0; i < frames && !done(); ++i) co_await Engine::NextFrame{};
         const bool reached = done();
         EXPECT_TRUE(reached) << "waited for " << what;
         if (ok) *ok = reached;
@@ -102,7 +102,7 @@ protected:
 
     Engine::Routine Wait_co(double seconds)
     {
-        for (int i = 0; i < static_cast<int>(seconds * 30); ++i) co_await Engine::NextFrame {};
+        for (int i = 0; i < static_cast<int>(seconds * 30); ++i) co_await Engine::NextFrame{};
     }
 
     static bool Playing() { return GameController::CurrentGameState == GameState::Playing; }
@@ -116,7 +116,8 @@ protected:
         if (!pause) co_return;
         co_await Wait_co(0.5);
         co_await Tap_co(ButtonNamed(pause->gameObject(), "CompleteLevel"), "complete level");
-        co_await WaitFor_co([] { return Opened<UI::VictoryDialog>(UI::ViewName::VictoryDialog) != nullptr; }, 8, "victory");
+        co_await WaitFor_co(
+            [] { return Opened<UI::VictoryDialog>(UI::ViewName::VictoryDialog) != nullptr; }, 8, "victory");
         co_await Wait_co(1.5);
     }
 
@@ -191,4 +192,4 @@ void RunFlow(const std::string& name, int seed, int seconds,
     std::filesystem::remove_all(dataDir, ec);
 }
 
-} // namespace Flow
+}  // namespace Flow

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <cmath>
+#include <fstream>
 
 TEST(HeadlessRun, EndsWithTheSummaryLine)
 {
@@ -36,8 +36,8 @@ TEST(HeadlessRun, AnAutoplayedLevelIsDeterministicForItsSeed)
 {
     auto play = [](const std::string& name, int seed) {
         auto dir = FreshDataDir(name);
-        GameRun run = RunGame("--headless --autoplay --level 24 --seed " + std::to_string(seed) + " --data-dir '" +
-            dir.string() + "'");
+        GameRun run = RunGame(
+            "--headless --autoplay --level 24 --seed " + std::to_string(seed) + " --data-dir '" + dir.string() + "'");
         std::filesystem::remove_all(dir);
         return run;
     };
@@ -62,11 +62,11 @@ TEST(HeadlessRun, AScreenshotThatCannotBeWrittenFailsTheRunWithCodeSeven)
 {
     auto dir = FreshDataDir("bad_screenshot");
     std::ofstream(dir / "not_a_folder") << "x";
-    GameRun run = RunGame("--headless --frames 10 --seed 1 --data-dir '" + dir.string() + "' --screenshot '" +
-        (dir / "not_a_folder" / "shot.png").string() + "'");
+    GameRun run = RunGame("--headless --frames 10 --seed 1 --data-dir '" + dir.string() + "' --screenshot '"
+        + (dir / "not_a_folder" / "shot.png").string() + "'");
     EXPECT_EQ(run.exitCode, 7);
-    GameRun written = RunGame("--headless --frames 10 --seed 1 --data-dir '" + dir.string() + "' --screenshot '" +
-        (dir / "shot.png").string() + "'");
+    GameRun written = RunGame("--headless --frames 10 --seed 1 --data-dir '" + dir.string() + "' --screenshot '"
+        + (dir / "shot.png").string() + "'");
     EXPECT_EQ(written.exitCode, 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
     std::filesystem::remove_all(dir);
@@ -81,7 +81,7 @@ TEST(HeadlessRun, ReportsTheHerosBestHeightWithTwoDecimals)
         double atLeast, atMost;
     };
     const Case cases[] = {
-        {"--frames 90", 0, 0},  // the start-up scene: nothing is played
+        {"--frames 90", 0, 0},                    // the start-up scene: nothing is played
         {"--scene fixture --frames 600", 4, 60},  // the scripted course climbs
     };
     for (const Case& c : cases) {

@@ -18,17 +18,17 @@
 namespace {
 
 // Reference points (540 × 960, top-left origin) of the controls, from the game's screenshots.
-constexpr const char* ACCEPT = "[270,782]";        // the privacy dialog's accept button
-constexpr const char* PAUSE = "[62,62]";           // the game screen's pause button
-constexpr const char* LEVELS = "[162,62]";         // the game screen's levels button
-constexpr const char* PLAY_AREA = "[270,450]";     // sky, no control
-constexpr const char* RESUME = "[270,713]";        // the pause dialog's resume button
-constexpr const char* RESTART_LEVEL = "[130,517]"; // the pause dialog's restart button
-constexpr const char* COMPLETE_LEVEL = "[388,857]";// the pause dialog's developer win button
-constexpr const char* NEXT = "[270,758]";          // the victory dialog's next button
-constexpr const char* FIRST_TILE = "[108,357]";    // the levels menu's first level tile
-constexpr const char* AD_CLOSE = "[496,44]";       // a full-screen house ad's close button
-constexpr const char* AD_CARD = "[270,500]";       // inside the interstitial's card
+constexpr const char* ACCEPT = "[270,782]";          // the privacy dialog's accept button
+constexpr const char* PAUSE = "[62,62]";             // the game screen's pause button
+constexpr const char* LEVELS = "[162,62]";           // the game screen's levels button
+constexpr const char* PLAY_AREA = "[270,450]";       // sky, no control
+constexpr const char* RESUME = "[270,713]";          // the pause dialog's resume button
+constexpr const char* RESTART_LEVEL = "[130,517]";   // the pause dialog's restart button
+constexpr const char* COMPLETE_LEVEL = "[388,857]";  // the pause dialog's developer win button
+constexpr const char* NEXT = "[270,758]";            // the victory dialog's next button
+constexpr const char* FIRST_TILE = "[108,357]";      // the levels menu's first level tile
+constexpr const char* AD_CLOSE = "[496,44]";         // a full-screen house ad's close button
+constexpr const char* AD_CARD = "[270,500]";         // inside the interstitial's card
 // A fresh data folder shows the privacy dialog; after the accept the game plays by frame 330.
 constexpr int PLAYING = 330;
 
@@ -64,11 +64,12 @@ Played Play(const std::string& name, int frames, const std::vector<std::string>&
     std::string script = fmt::format(R"([{{"frame":130,"tap":{}}})", ACCEPT);
     for (const std::string& a : actions) script += "," + a;
     script += "]";
-    const std::filesystem::path scriptFile = data.parent_path() / ("skyhop_input_" + name + "_" + std::to_string(::getpid()) + ".json");
+    const std::filesystem::path scriptFile
+        = data.parent_path() / ("skyhop_input_" + name + "_" + std::to_string(::getpid()) + ".json");
     std::ofstream(scriptFile) << script;
     Played p;
-    p.run = RunGame(fmt::format("--headless --frames {} --seed 1 --data-dir '{}' --touch-script '{}'", frames, data.string(),
-        scriptFile.string()));
+    p.run = RunGame(fmt::format("--headless --frames {} --seed 1 --data-dir '{}' --touch-script '{}'", frames,
+        data.string(), scriptFile.string()));
     p.log = ReadFile(data / "skyhop.log");
     p.analytics = ReadFile(data / "analytics" / "appmetrica.jsonl");
     std::filesystem::remove(scriptFile);
@@ -111,8 +112,10 @@ TEST(InputRouting, OnlyPressesOnNoControlStartTheHero)
         ASSERT_EQ(p.run.exitCode, 0) << p.run.stdoutText;
         ASSERT_TRUE(p.run.summary.is_object()) << p.run.stdoutText;
         EXPECT_EQ(p.run.summary["scene"], 1);
-        if (c.heroMoves) EXPECT_GT(p.height(), 0.5);
-        else EXPECT_EQ(p.height(), 0.0) << "the hero stays idle";
+        if (c.heroMoves)
+            EXPECT_GT(p.height(), 0.5);
+        else
+            EXPECT_EQ(p.height(), 0.0) << "the hero stays idle";
         EXPECT_EQ(Count(p.log, "Dialog closed: PauseDialog"), c.pauses) << "pause dialogs closed";
     }
 }
@@ -310,8 +313,11 @@ TEST(InputRouting, TheKeysOfTheVictoryAndDeveloperDialogs)
         Played p = Play(c.name, PLAYING + 260, c.actions);
         ASSERT_TRUE(p.run.summary.is_object()) << p.run.stdoutText;
         EXPECT_EQ(Count(p.analytics, "\"level_start\""), c.levelStarts);
-        if (c.closed) EXPECT_EQ(Count(p.log, c.closed), 1) << p.log;
-        else EXPECT_EQ(Count(p.log, "Dialog closed: VictoryDialog") + Count(p.log, "Dialog closed: DevelopSettingsDialog"), 0);
+        if (c.closed)
+            EXPECT_EQ(Count(p.log, c.closed), 1) << p.log;
+        else
+            EXPECT_EQ(
+                Count(p.log, "Dialog closed: VictoryDialog") + Count(p.log, "Dialog closed: DevelopSettingsDialog"), 0);
     }
 }
 
@@ -328,7 +334,8 @@ TEST(InputRouting, AnSdkPageOverThePauseDialogStaysUntilATapOfItsOwn)
     for (const Case c : {Case{"mediation_debugger", "[150,857]", "House ads mediation debugger"},
              Case{"leaderboard", "[270,517]", "Trying to show leaderboard; active = True"}}) {
         SCOPED_TRACE(c.name);
-        Played p = Play(c.name, PLAYING + 200, {Tap(PLAYING, PAUSE), Tap(PLAYING + 50, c.button), Tap(PLAYING + 90, RESUME)});
+        Played p
+            = Play(c.name, PLAYING + 200, {Tap(PLAYING, PAUSE), Tap(PLAYING + 50, c.button), Tap(PLAYING + 90, RESUME)});
         ASSERT_TRUE(p.run.summary.is_object()) << p.run.stdoutText;
         EXPECT_EQ(Count(p.log, c.shown), 1) << p.log;
         EXPECT_EQ(Count(p.log, "Dialog closed: PauseDialog"), 0) << "the tap closed the page, not the dialog";

@@ -89,15 +89,15 @@ TEST(ProgramExit, EachFailedStartEndsWithItsCodeAndOneClearMessage)
         {"read-only data folder", HEADLESS_ENV,
             "--headless --frames 30 --data-dir '" + ReadOnlyFolder(scratch).string() + "'", 0,
             "progress will not be kept"},
-        {"data folder that is a file", HEADLESS_ENV, "--headless --frames 30 --data-dir '" + dataFile.string() + "'",
-            0, "progress will not be kept"},
+        {"data folder that is a file", HEADLESS_ENV, "--headless --frames 30 --data-dir '" + dataFile.string() + "'", 0,
+            "progress will not be kept"},
         {"missing assets", HEADLESS_ENV, "--headless --frames 30 --data-dir '" + data.string() + "'", 3,
             "assets are missing"},
-        {"unknown scene", HEADLESS_ENV, "--headless --frames 30 --scene nowhere --data-dir '" + data.string() + "'",
-            5, "Unknown development scene \"nowhere\""},
+        {"unknown scene", HEADLESS_ENV, "--headless --frames 30 --scene nowhere --data-dir '" + data.string() + "'", 5,
+            "Unknown development scene \"nowhere\""},
         {"missing touch script", HEADLESS_ENV,
-            "--headless --frames 30 --touch-script '" + (scratch / "none.txt").string() + "' --data-dir '" +
-                data.string() + "'",
+            "--headless --frames 30 --touch-script '" + (scratch / "none.txt").string() + "' --data-dir '"
+                + data.string() + "'",
             5, "none.txt"},
         {"no display", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null",
             "--frames 30 --data-dir '" + data.string() + "'", 4, "No display"},
@@ -118,8 +118,8 @@ TEST(ProgramLog, AKilledRunLeavesItsStartUpLinesInTheLog)
 {
     std::filesystem::path data = FreshDataDir("killed_log");
     // A headless run without --frames runs until it is stopped.
-    std::string command = "env " + HEADLESS_ENV + " '" + SKYHOP_EXE + "' --headless --data-dir '" + data.string() +
-        "' >/dev/null 2>&1 & echo $!";
+    std::string command = "env " + HEADLESS_ENV + " '" + SKYHOP_EXE + "' --headless --data-dir '" + data.string()
+        + "' >/dev/null 2>&1 & echo $!";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     int pid = 0;

@@ -252,7 +252,8 @@ class OfflineFlow final : public ReviveFlow {
 
 TEST(ReviveFlows, OfflineAtFirstLaunchThenBackMidLevel)
 {
-    RunWithAds<OfflineFlow>("offline", "none", 120,
+    RunWithAds<OfflineFlow>(
+        "offline", "none", 120,
         [](const std::filesystem::path& data) {
             Write(data / "sdk" / "network.json",
                 fmt::format(R"({{"reachable":false,"changes":[{{"atSeconds":{},"reachable":true}}]}})", BACK_ONLINE));
@@ -268,8 +269,8 @@ TEST(ReviveFlows, OfflineAtFirstLaunchThenBackMidLevel)
                 if (p.value("ad_type", "") != "rewarded") continue;
                 offers.push_back(p.value("result", "") + (p.value("connection", false) ? " online" : " offline"));
             }
-            EXPECT_EQ(offers, (std::vector<std::string> {"not_available offline", "success online"}));
+            EXPECT_EQ(offers, (std::vector<std::string>{"not_available offline", "success online"}));
         });
 }
 
-} // namespace
+}  // namespace

@@ -26,8 +26,8 @@ inline std::filesystem::path FreshDataDir(const std::string& name)
 inline GameRun RunGameAt(const std::filesystem::path& exe, const std::string& flags, bool withStderr = false)
 {
     GameRun run;
-    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '") + exe.string() +
-        "' " + flags + (withStderr ? " 2>&1" : " 2>/dev/null");
+    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '")
+        + exe.string() + "' " + flags + (withStderr ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
@@ -42,4 +42,7 @@ inline GameRun RunGameAt(const std::filesystem::path& exe, const std::string& fl
     return run;
 }
 
-inline GameRun RunGame(const std::string& flags, bool withStderr = false) { return RunGameAt(SKYHOP_EXE, flags, withStderr); }
+inline GameRun RunGame(const std::string& flags, bool withStderr = false)
+{
+    return RunGameAt(SKYHOP_EXE, flags, withStderr);
+}

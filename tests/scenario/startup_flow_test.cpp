@@ -35,7 +35,8 @@ std::vector<std::string> StartupEvents(const std::string& lines)
         auto json = nlohmann::json::parse(line, nullptr, false);
         if (json.is_discarded() || !json.is_object()) continue;
         if (json.value("event", "") == "technical") events.push_back(json["parameters"].value("step_name", ""));
-        if (json.value("event", "") == "pop_up") events.push_back("pop_up:" + json["parameters"].value("pop_up_id", ""));
+        if (json.value("event", "") == "pop_up")
+            events.push_back("pop_up:" + json["parameters"].value("pop_up_id", ""));
     }
     return events;
 }
@@ -62,8 +63,8 @@ TEST(StartupFlow, FirstLaunchAcceptsConsentAndLaterLaunchesSkipIt)
     EXPECT_NE(log.find("04_GDPR"), std::string::npos) << "the dialog was shown";
     EXPECT_NE(log.find("[GameLoader] Loading logo faded"), std::string::npos) << log;
     EXPECT_EQ(StartupEvents(ReadFile(analytics)),
-              (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "04_GDPR", "pop_up:gdpr",
-                                        "05_Startup", "06_StartGameMainMenu", "07_EndGameMainMenu"}));
+        (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "04_GDPR", "pop_up:gdpr",
+            "05_Startup", "06_StartGameMainMenu", "07_EndGameMainMenu"}));
 
     const std::size_t firstRunEnd = ReadFile(analytics).size();
     GameRun second = RunGame(Flags(data, FRAMES));
@@ -74,8 +75,8 @@ TEST(StartupFlow, FirstLaunchAcceptsConsentAndLaterLaunchesSkipIt)
     EXPECT_EQ(log.find("04_GDPR"), std::string::npos) << "no dialog with consent on record";
     EXPECT_NE(log.find("[GameLoader] Loading logo faded"), std::string::npos) << log;
     EXPECT_EQ(StartupEvents(ReadFile(analytics, firstRunEnd)),
-              (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "05_Startup",
-                                        "06_StartGameMainMenu", "07_EndGameMainMenu"}));
+        (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "05_Startup",
+            "06_StartGameMainMenu", "07_EndGameMainMenu"}));
 
     std::filesystem::remove(script);
     std::filesystem::remove_all(data);

@@ -15,7 +15,8 @@ using Sdk::Network::NetworkSettings;
 TEST(DevelopmentNetwork, ReadsTheStateAndItsChangesInTime)
 {
     auto s = NetworkSettings::Parse(R"({"reachable":false, "answersPings":true,
-        "changes":[{"atSeconds":30, "answersPings":false}, {"atSeconds":20, "reachable":true}]})", "network.json");
+        "changes":[{"atSeconds":30, "answersPings":false}, {"atSeconds":20, "reachable":true}]})",
+        "network.json");
     ASSERT_TRUE(s.has_value());
     struct Case {
         double at;
@@ -34,9 +35,9 @@ TEST(DevelopmentNetwork, ReadsTheStateAndItsChangesInTime)
 
 TEST(DevelopmentNetwork, ADamagedFileLogsOneErrorAndLeavesTheSystemsNetwork)
 {
-    for (const char* text : {"not json", "[1]", R"({"reachable":"no"})", R"({"changes":{}})",
-             R"({"changes":[{"reachable":true}]})", R"({"changes":[{"atSeconds":-1}]})",
-             R"({"changes":[{"atSeconds":1,"answersPings":1}]})"}) {
+    for (const char* text :
+        {"not json", "[1]", R"({"reachable":"no"})", R"({"changes":{}})", R"({"changes":[{"reachable":true}]})",
+            R"({"changes":[{"atSeconds":-1}]})", R"({"changes":[{"atSeconds":1,"answersPings":1}]})"}) {
         SCOPED_TRACE(text);
         Engine::LogCapture log;
         EXPECT_FALSE(NetworkSettings::Parse(text, "sdk/network.json").has_value());

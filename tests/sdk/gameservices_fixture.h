@@ -2,23 +2,23 @@
 // A world on a manual clock with a fresh data folder, for the game-services stand-in's tests.
 // Log lines are captured and not echoed.
 
-#include "fakes/temp_folder.h"
 #include "engine/data_folder.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "engine/templates.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "fakes/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <vector>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 class SdkDataFolderTest : public ::testing::Test {
 protected:

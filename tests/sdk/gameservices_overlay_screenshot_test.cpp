@@ -22,8 +22,6 @@ using SkyhopTest::PixelAt;
 
 bool CloseTo(Rgb a, Rgb b, int tolerance = 6) { return SkyhopTest::Near(a, b, tolerance); }
 
-
-
 // Pixels in the rectangle that differ clearly from `fill`: text and pictures drawn on it.
 int InkPixels(SDL_Surface* surface, const Engine::Rect& r, Rgb fill)
 {
@@ -36,7 +34,7 @@ int InkPixels(SDL_Surface* surface, const Engine::Rect& r, Rgb fill)
 
 class LeaderboardScreenshotTest : public SdkDataFolderTest { };
 
-} // namespace
+}  // namespace
 
 TEST_F(LeaderboardScreenshotTest, TheOverlayShowsTheBestScoresWithThePlayersRowMarked)
 {
@@ -53,7 +51,7 @@ TEST_F(LeaderboardScreenshotTest, TheOverlayShowsTheBestScoresWithThePlayersRowM
     const std::pair<const char*, std::int64_t> rivals[]
         = {{"Aiko", 48210}, {"Bruno", 35120}, {"Chloé", 29875}, {"Dmitri", 18400}, {"Élodie", 9050}};
     for (const auto& [name, score] : rivals) services.store().Submit("all_time", {name, name}, score, 1);
-    services.ReportScore(31337, "all_time", nullptr); // third
+    services.ReportScore(31337, "all_time", nullptr);  // third
     services.ShowLeaderboardUI("all_time");
     ASSERT_TRUE(services.overlay().IsShown());
     ASSERT_EQ(services.overlay().RowsShown().size(), 6u);
@@ -69,8 +67,7 @@ TEST_F(LeaderboardScreenshotTest, TheOverlayShowsTheBestScoresWithThePlayersRowM
     ASSERT_EQ(shot->h, 960);
 
     const LeaderboardLayout layout = LeaderboardLayout::For(540, 960);
-    const Rgb white {255, 255, 255}, paleGold {0xFF, 0xF3, 0xB8}, purple {0x9A, 0x66, 0xF2},
-        listArea {0xEE, 0xF1, 0xFB};
+    const Rgb white{255, 255, 255}, paleGold{0xFF, 0xF3, 0xB8}, purple{0x9A, 0x66, 0xF2}, listArea{0xEE, 0xF1, 0xFB};
     // The header band, and the empty list area below the last row.
     EXPECT_TRUE(
         CloseTo(PixelAt(shot, static_cast<int>(layout.panel.x + 30), static_cast<int>(layout.panel.y + 60)), purple));

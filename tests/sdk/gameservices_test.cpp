@@ -41,7 +41,7 @@ bool Report(LocalGameServices& services, std::int64_t score, const std::string& 
     return answer;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(GameServicesTest, SignInSucceedsAtOnceAsTheLocalPlayer)
 {
@@ -186,8 +186,7 @@ TEST_F(GameServicesTest, ReportedScoresKeepTheSignedInPlayersBest)
     LocalGameServices services;
     services.Activate();
     EXPECT_FALSE(Report(services, 50)) << "refused while signed out";
-    EXPECT_TRUE(
-        log->Contains(Engine::LogLevel::Warning, "[GameServices] Score report refused: no player is signed in"));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "[GameServices] Score report refused: no player is signed in"));
     EXPECT_EQ(services.store().EntryCount("all_time"), 0);
 
     ASSERT_EQ(SignIn(services), SignInStatus::Success);
@@ -217,8 +216,7 @@ TEST_F(GameServicesTest, DamagedLeaderboardStoreIsMovedAsideAndStartsEmpty)
     };
     const Case cases[] = {
         {"garbage", [&] { WriteData(LeaderboardStore::FILE_NAME, std::string(4096, 'x')); }, "quick check"},
-        {"foreign", [&] { foreignDatabase("CREATE TABLE t(a); PRAGMA application_id = 7;"); },
-            "not a leaderboard store"},
+        {"foreign", [&] { foreignDatabase("CREATE TABLE t(a); PRAGMA application_id = 7;"); }, "not a leaderboard store"},
         {"layout",
             [&] {
                 foreignDatabase(
@@ -268,7 +266,7 @@ TEST_F(GameServicesTest, TheScreenListsTheBestAndThePlayersOwnRank)
     ASSERT_EQ(SignIn(services), SignInStatus::Success);
     for (int i = 0; i < 9; ++i)
         services.store().Submit("all_time", {"rival" + std::to_string(i), "Rival"}, 1000 - i * 10, 1);
-    ASSERT_TRUE(Report(services, 905)); // 10th
+    ASSERT_TRUE(Report(services, 905));  // 10th
 
     services.ShowLeaderboardUI("all_time");
     ASSERT_TRUE(services.overlay().IsShown());

@@ -52,23 +52,29 @@ protected:
         MediationEvents& e = sdk->Events();
         e.sdkInitialized.Add([this] { Note("initialized"); });
         e.interstitialLoaded.Add([this](const std::string&) { Note("i loaded"); });
-        e.interstitialLoadFailed.Add([this](const std::string&, int code) { Note("i load failed " + std::to_string(code)); });
+        e.interstitialLoadFailed.Add(
+            [this](const std::string&, int code) { Note("i load failed " + std::to_string(code)); });
         e.interstitialDisplayed.Add([this](const std::string&) { Note("i displayed"); });
-        e.interstitialDisplayFailed.Add([this](const std::string&, int code) { Note("i display failed " + std::to_string(code)); });
+        e.interstitialDisplayFailed.Add(
+            [this](const std::string&, int code) { Note("i display failed " + std::to_string(code)); });
         e.interstitialClicked.Add([this](const std::string&) { Note("i clicked"); });
         e.interstitialHidden.Add([this](const std::string&) { Note("i hidden"); });
         e.interstitialRevenuePaid.Add([this](const std::string&, double) { Note("i revenue"); });
         e.rewardedLoaded.Add([this](const std::string&) { Note("r loaded"); });
         e.rewardedLoadFailed.Add([this](const std::string&, int code) { Note("r load failed " + std::to_string(code)); });
         e.rewardedDisplayed.Add([this](const std::string&) { Note("r displayed"); });
-        e.rewardedDisplayFailed.Add([this](const std::string&, int code) { Note("r display failed " + std::to_string(code)); });
+        e.rewardedDisplayFailed.Add(
+            [this](const std::string&, int code) { Note("r display failed " + std::to_string(code)); });
         e.rewardedHidden.Add([this](const std::string&) { Note("r hidden"); });
         e.rewardedReceivedReward.Add([this](const std::string&, const Reward& r) { Note("r reward " + r.label); });
         e.rewardedRevenuePaid.Add([this](const std::string&, double) { Note("r revenue"); });
         e.bannerLoaded.Add([this](const std::string&) { Note("b loaded"); });
         e.bannerLoadFailed.Add([this](const std::string&, int code) { Note("b load failed " + std::to_string(code)); });
     }
-    void Note(std::string what) { events.push_back(std::move(what) + " @" + std::to_string(Engine::Time::frameCount())); }
+    void Note(std::string what)
+    {
+        events.push_back(std::move(what) + " @" + std::to_string(Engine::Time::frameCount()));
+    }
     bool Seen(const std::string& prefix) const
     {
         for (const auto& e : events)
@@ -164,8 +170,10 @@ TEST_F(HouseAdsSdkTest, FailureModesFromTheDevelopmentSettings)
         Step(0.1, 50);
         if (sdk->IsRewardedAdReady("unit-r")) sdk->ShowRewardedAd("unit-r");
         Step(0.1, 2);
-        if (*c.expected) EXPECT_TRUE(Seen(c.expected)) << (events.empty() ? "" : events.back());
-        else EXPECT_TRUE(events.empty());
+        if (*c.expected)
+            EXPECT_TRUE(Seen(c.expected)) << (events.empty() ? "" : events.back());
+        else
+            EXPECT_TRUE(events.empty());
         EXPECT_FALSE(sdk->IsShowingFullscreenAd());
     }
 }

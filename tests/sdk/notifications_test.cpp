@@ -37,7 +37,7 @@ protected:
     nlohmann::json File() { return nlohmann::json::parse(ReadData(DesktopNotifications::FILE_NAME)); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(NotificationsTest, PendingNotificationsAreStoredWithTheirDueTimes)
 {
@@ -47,7 +47,7 @@ TEST_F(NotificationsTest, PendingNotificationsAreStoredWithTheirDueTimes)
         plugin.Initialize();
         plugin.SendNotification(Request(6, 48h, "Later"));
         plugin.SendNotification(Request(5, 24h, "Sooner"));
-        EXPECT_EQ(PendingIds(plugin), (std::vector<int> {5, 6})) << "soonest first";
+        EXPECT_EQ(PendingIds(plugin), (std::vector<int>{5, 6})) << "soonest first";
     }
     nlohmann::json file = File();
     ASSERT_EQ(file["notifications"].size(), 2u);
@@ -63,7 +63,7 @@ TEST_F(NotificationsTest, PendingNotificationsAreStoredWithTheirDueTimes)
     EXPECT_EQ(pending[0].message, "Message 5");
     EXPECT_EQ(pending[0].dueUtcMilliseconds, start + 24 * 3600 * 1000LL);
     EXPECT_EQ(pending[0].scheduledUtcMilliseconds, start);
-    EXPECT_EQ(pending[0].smallIconColor, (IconColor {0.2f, 0.4f, 0.6f, 1.0f}));
+    EXPECT_EQ(pending[0].smallIconColor, (IconColor{0.2f, 0.4f, 0.6f, 1.0f}));
     EXPECT_EQ(pending[0].smallIcon, NotificationRequest::DEFAULT_SMALL_ICON);
     EXPECT_EQ(log->Count(Engine::LogLevel::Error), 0u);
 }
@@ -85,7 +85,7 @@ TEST_F(NotificationsTest, CancelledOneByOneAndAllAtOnce)
     DesktopNotifications plugin;
     for (int id : {1, 5, 6, 7}) plugin.SendNotification(Request(id, std::chrono::hours(id)));
     struct Step {
-        int cancel; // 0: cancel all
+        int cancel;  // 0: cancel all
         std::vector<int> left;
     };
     const Step steps[] = {{5, {1, 6, 7}}, {5, {1, 6, 7}}, {3, {1, 6, 7}}, {1, {6, 7}}, {0, {}}, {0, {}}};
@@ -112,11 +112,11 @@ TEST_F(NotificationsTest, DueNotificationsAreShownOnceAndForgotten)
     plugin.SendNotification(Request(2, 2s, "two"));
     plugin.SendNotification(Request(1, 1s, "one"));
     plugin.SendNotification(Request(9, 1h, "later"));
-    Step(15); // 0.5 s
+    Step(15);  // 0.5 s
     EXPECT_TRUE(shown.empty());
-    Step(60); // 2.5 s: the driver shows both, in due order
-    EXPECT_EQ(shown, (std::vector<std::string> {"one", "two"}));
-    EXPECT_EQ(PendingIds(plugin), (std::vector<int> {9}));
+    Step(60);  // 2.5 s: the driver shows both, in due order
+    EXPECT_EQ(shown, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(PendingIds(plugin), (std::vector<int>{9}));
     EXPECT_EQ(File()["notifications"].size(), 1u);
     Step(30);
     EXPECT_EQ(shown.size(), 2u);
@@ -155,12 +155,12 @@ TEST_F(NotificationsTest, NotificationsThatFellDueWhileClosedAreShownAtTheNextSt
 TEST_F(NotificationsTest, TheDebugPanelListsWhatIsPending)
 {
     DesktopNotifications plugin;
-    EXPECT_EQ(plugin.DebugLines(), (std::vector<std::string> {"No pending notifications"}));
+    EXPECT_EQ(plugin.DebugLines(), (std::vector<std::string>{"No pending notifications"}));
     plugin.SendNotification(Request(6, 48h, "The sky is calling!"));
     plugin.SendNotification(Request(5, 24h + 90s, "Ready to bounce?"));
     // The manual clock starts at 2026-01-01 00:00:00 UTC.
     EXPECT_EQ(plugin.DebugLines(),
-        (std::vector<std::string> {
+        (std::vector<std::string>{
             "#5 \"Ready to bounce?\" at 2026-01-02 00:01:30 UTC (in 24:01:30)",
             "#6 \"The sky is calling!\" at 2026-01-03 00:00:00 UTC (in 48:00:00)",
         }));

@@ -17,8 +17,8 @@ namespace {
 TEST(RunTeardown, AFinishedRunLeavesNoDatabaseLogsBehind)
 {
     Engine::Log::SetEcho(false);
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("skyhop_teardown_" + std::to_string(std::random_device{}()));
+    std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("skyhop_teardown_" + std::to_string(std::random_device{}()));
     Engine::HarnessOptions options;
     options.headless = true;
     options.dataDir = folder;

@@ -48,15 +48,16 @@ TEST_F(GameLoaderTest, FirstLaunchAsksForConsentThenLoadsTheGameInOrder)
     Boot();
     UI::PrivacyDialog* dialog = WaitForPrivacyDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(analytics->Steps(), (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "04_GDPR"}));
+    EXPECT_EQ(analytics->Steps(),
+        (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "04_GDPR"}));
     EXPECT_EQ(ads->runServiceManualCalls, 0) << "the ad SDK waits for consent";
     EXPECT_EQ(SharedTimeline().IndexOf("GameSceneBuilt"), -1);
 
     TapAccept();
     ASSERT_TRUE(StepUntil([&] { return Faded(); }));
     EXPECT_EQ(SharedTimeline().entries,
-              (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "04_GDPR", "pop_up",
-                                        "RunServiceManual", "05_Startup", "GameSceneBuilt", "LoadingLogoFaded"}));
+        (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "04_GDPR", "pop_up",
+            "RunServiceManual", "05_Startup", "GameSceneBuilt", "LoadingLogoFaded"}));
     for (const auto& step : analytics->technical) {
         EXPECT_TRUE(step.firstStart) << step.step;
         EXPECT_EQ(step.type, AnalyticType::All) << step.step;
@@ -64,7 +65,8 @@ TEST_F(GameLoaderTest, FirstLaunchAsksForConsentThenLoadsTheGameInOrder)
     ASSERT_EQ(analytics->custom.size(), 1u);
     const FakeAnalytics::Custom& popUp = analytics->custom[0];
     EXPECT_EQ(popUp.name, "pop_up");
-    EXPECT_EQ(popUp.parameters, (EventParams{{"pop_up_id", "gdpr"}, {"show_reason", "first_launch"}, {"result", "accept"}}));
+    EXPECT_EQ(
+        popUp.parameters, (EventParams{{"pop_up_id", "gdpr"}, {"show_reason", "first_launch"}, {"result", "accept"}}));
     EXPECT_FALSE(popUp.instant);
     EXPECT_EQ(popUp.type, AnalyticType::AppMetrica);
     EXPECT_EQ(Engine::SceneManager::ActiveSceneIndex(), Core::Services::Scenes::GAME);
@@ -86,8 +88,8 @@ TEST_F(GameLoaderTest, LaterLaunchWithConsentOnRecordSkipsTheDialog)
     }));
     EXPECT_FALSE(dialogSeen);
     EXPECT_EQ(SharedTimeline().entries,
-              (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "RunServiceManual",
-                                        "05_Startup", "GameSceneBuilt", "LoadingLogoFaded"}));
+        (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "RunServiceManual",
+            "05_Startup", "GameSceneBuilt", "LoadingLogoFaded"}));
     EXPECT_TRUE(analytics->custom.empty()) << "no pop_up without the dialog";
     EXPECT_EQ(ads->runServiceManualCalls, 1);
 }
@@ -234,7 +236,8 @@ TEST_F(GameLoaderTest, ConsentIsRecordedOnlyByTheAcceptButton)
     EXPECT_EQ(ads->runServiceManualCalls, 0);
     EXPECT_EQ(SharedTimeline().IndexOf("05_Startup"), -1);
     EXPECT_EQ(Privacy(), dialog) << "still open";
-    EXPECT_EQ(Engine::UrlOpener::Opened(), (std::vector<std::string>{PRIVACY_URL, PRIVACY_URL})) << "both links open the policy";
+    EXPECT_EQ(Engine::UrlOpener::Opened(), (std::vector<std::string>{PRIVACY_URL, PRIVACY_URL}))
+        << "both links open the policy";
 
     TapAccept();
     EXPECT_TRUE(PlayerData()->IsGdprApplied());
@@ -291,7 +294,8 @@ TEST_F(GameLoaderTest, AcceptButtonSitsWhereTheScenarioScriptTapsIt)
     // tests/scenario/startup_flow_test.cpp taps (270, 782) of the 540 × 960 reference, top-left
     // origin: (270, 178) in screen points.
     Engine::Rect accept = Privacy()->acceptButton->GetComponent<Engine::RectTransform>()->ScreenRect();
-    EXPECT_TRUE(accept.Contains({270, 178})) << accept.x << "," << accept.y << " " << accept.width << "x" << accept.height;
+    EXPECT_TRUE(accept.Contains({270, 178}))
+        << accept.x << "," << accept.y << " " << accept.width << "x" << accept.height;
 }
 
 TEST_F(GameLoaderTest, APressOutsideThePrivacyPanelIsTheDialogs)
@@ -299,7 +303,7 @@ TEST_F(GameLoaderTest, APressOutsideThePrivacyPanelIsTheDialogs)
     Boot();
     ASSERT_NE(WaitForPrivacyDialog(), nullptr);
     // Shown without a shroud, the dialog still takes every press: it needs an answer.
-    for (Engine::Vector2 p : {Engine::Vector2 {10, 10}, Engine::Vector2 {530, 950}}) {
+    for (Engine::Vector2 p : {Engine::Vector2{10, 10}, Engine::Vector2{530, 950}}) {
         Engine::Graphic* hit = Engine::UiHitTester::Raycast(p);
         ASSERT_NE(hit, nullptr);
         bool inDialog = false;
@@ -311,7 +315,8 @@ TEST_F(GameLoaderTest, APressOutsideThePrivacyPanelIsTheDialogs)
 
 TEST_F(GameLoaderTest, GameSceneThatFailsToBuildKeepsTheLogoUpWithTheReason)
 {
-    Engine::SceneManager::Register(Core::Services::Scenes::GAME, "Game", [] { GameSceneStatus::Fail("no level controller"); });
+    Engine::SceneManager::Register(
+        Core::Services::Scenes::GAME, "Game", [] { GameSceneStatus::Fail("no level controller"); });
     RecordConsent();
     Boot();
     ASSERT_TRUE(StepUntil([&] { return log->Contains(Engine::LogLevel::Error, "The game cannot start"); }));

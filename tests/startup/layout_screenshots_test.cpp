@@ -145,7 +145,7 @@ protected:
         const float columnHeight = static_cast<float>(Engine::Screen::height());
         const float safeBottom = columnHeight - (safe.y + safe.height), safeTop = columnHeight - safe.y;
         auto inside = [&](const Engine::Rect& r, const std::string& what) {
-            constexpr float SLACK = 1.5f; // rounding of the layout
+            constexpr float SLACK = 1.5f;  // rounding of the layout
             EXPECT_GE(r.x, safe.x - SLACK) << what << " leaves the column on the left";
             EXPECT_LE(r.x + r.width, safe.x + safe.width + SLACK) << what << " leaves the column on the right";
             EXPECT_GE(r.y, safeBottom - SLACK) << what << " leaves the safe area at the bottom";
@@ -154,7 +154,7 @@ protected:
 
         struct Drawn_ {
             const Engine::Label* label;
-            Engine::Rect bounds; // screen pixels
+            Engine::Rect bounds;  // screen pixels
         };
         std::vector<Drawn_> texts;
         for (Engine::Label* label : root.GetComponentsInChildren<Engine::Label>()) {
@@ -163,7 +163,7 @@ protected:
             auto* rect = label->GetComponent<Engine::RectTransform>();
             const float s = rect->canvas() ? rect->canvas()->scaleFactor() : 1.0f;
             const Engine::Rect b = label->TextBounds();
-            const Engine::Rect bounds {b.x * s, b.y * s, b.width * s, b.height * s};
+            const Engine::Rect bounds{b.x * s, b.y * s, b.width * s, b.height * s};
             inside(bounds, what);
             texts.push_back({label, bounds});
             // A button's caption stays readable in the smallest window (the developer buttons of
@@ -186,8 +186,8 @@ protected:
                 const Engine::Rect& b = texts[j].bounds;
                 const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
                 const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-                EXPECT_FALSE(w > 1 && h > 1) << "\"" << texts[i].label->text() << "\" overlaps \""
-                                              << texts[j].label->text() << "\"";
+                EXPECT_FALSE(w > 1 && h > 1)
+                    << "\"" << texts[i].label->text() << "\" overlaps \"" << texts[j].label->text() << "\"";
             }
         for (Engine::Button* button : root.GetComponentsInChildren<Engine::Button>()) {
             if (!Drawn(*button) || button->gameObject().name() == "Shroud") continue;
@@ -206,9 +206,8 @@ TEST_P(LayoutScreenshots, EveryViewFitsTheColumnWithoutOverlapsOrBrokenWords)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, LayoutScreenshots,
-    ::testing::Combine(::testing::ValuesIn(SHAPES), ::testing::ValuesIn(LANGUAGES)), [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).code;
-    });
+    ::testing::Combine(::testing::ValuesIn(SHAPES), ::testing::ValuesIn(LANGUAGES)),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).code; });
 
 // The same tour at the largest text size the accessibility page offers (150 %): every text
 // grows only as far as it fits, so the views still fit.
@@ -238,9 +237,8 @@ TEST_P(LargeTextLayout, EveryViewStillFitsAtTheLargestTextSize)
 const Shape LARGE_TEXT_SHAPES[] = {SHAPES[0], SHAPES[1], SHAPES[3]};
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndLanguages, LargeTextLayout,
-    ::testing::Combine(::testing::ValuesIn(LARGE_TEXT_SHAPES), ::testing::ValuesIn(LANGUAGES)), [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).code;
-    });
+    ::testing::Combine(::testing::ValuesIn(LARGE_TEXT_SHAPES), ::testing::ValuesIn(LANGUAGES)),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).code; });
 
 // At 1920 × 1080 the victory dialog's flying copy of the hero starts where the hero is drawn:
 // the flight is measured in the play column, as the camera is.
@@ -264,12 +262,12 @@ TEST_F(WideVictoryFlight, TheHerosCopyStartsOverTheHero)
     hero->sprite = Engine::Sprite("hero/body", 100);
     hero->transform().SetLocalPosition({2, -4});
     Step();
-    ASSERT_NE(Draw(), nullptr); // the renderer tells the camera the column's size
+    ASSERT_NE(Draw(), nullptr);  // the renderer tells the camera the column's size
     Step(4);
     Core::App::Instance->Dispatch(Core::Notifications::NotificationType::ShowView,
-        Core::Notifications::ShowViewNotificationParams::Get(
-            ViewName::VictoryDialog, UI::ViewCreationOptions::DisplayWithoutAnimation | UI::ViewCreationOptions::NoShroud,
-            UI::VictoryDialogData {2, 0, hero}));
+        Core::Notifications::ShowViewNotificationParams::Get(ViewName::VictoryDialog,
+            UI::ViewCreationOptions::DisplayWithoutAnimation | UI::ViewCreationOptions::NoShroud,
+            UI::VictoryDialogData{2, 0, hero}));
     auto* view = dynamic_cast<UI::VictoryDialog*>(dialogs->GetOpenedDialogByName(ViewName::VictoryDialog));
     ASSERT_NE(view, nullptr);
     // Where the hero is drawn, in column pixels (y up), and where its copy starts.
@@ -282,4 +280,4 @@ TEST_F(WideVictoryFlight, TheHerosCopyStartsOverTheHero)
     EXPECT_NEAR(copy.y, heroOnScreen.y, 12 * scale);
 }
 
-} // namespace
+}  // namespace

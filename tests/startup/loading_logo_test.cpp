@@ -40,8 +40,8 @@ TEST_F(LoadingLogoTest, FillRunsAfterTheTargetAtItsSpeedAndStopsThere)
 {
     struct Case {
         float target;
-        int frames;        // at 1/30 s
-        float displayed;   // expected fill afterwards
+        int frames;       // at 1/30 s
+        float displayed;  // expected fill afterwards
     };
     // Each row continues from the one before.
     const Case cases[] = {

@@ -27,8 +27,8 @@ protected:
     UI::NoInternetDialog* Show(std::any data)
     {
         Core::App::Instance->Dispatch(NotificationType::ShowView,
-            Core::Notifications::ShowViewNotificationParams::Get(UI::ViewName::NoInternet, UI::ViewCreationOptions::None,
-                                                                 std::move(data)));
+            Core::Notifications::ShowViewNotificationParams::Get(
+                UI::ViewName::NoInternet, UI::ViewCreationOptions::None, std::move(data)));
         auto* dialog = dynamic_cast<UI::NoInternetDialog*>(Dialogs()->GetOpenedDialogByName(UI::ViewName::NoInternet));
         Step(15);  // opened, shroud shown
         return dialog;
@@ -63,7 +63,7 @@ TEST_F(NoInternetDialogTest, EachWayOutReportsClosesAndAnswers)
         ASSERT_EQ(analytics->custom.size(), 1u);
         EXPECT_EQ(analytics->custom[0].name, "pop_up");
         EXPECT_EQ(analytics->custom[0].parameters,
-                  (EventParams{{"pop_up_id", ""}, {"show_reason", "no_connection"}, {"result", c.result}}));
+            (EventParams{{"pop_up_id", ""}, {"show_reason", "no_connection"}, {"result", c.result}}));
         EXPECT_FALSE(analytics->custom[0].instant);
         EXPECT_EQ(analytics->custom[0].type, AnalyticType::AppMetrica);
         EXPECT_EQ(answers, std::vector<bool>{c.answer});

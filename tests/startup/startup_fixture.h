@@ -93,30 +93,40 @@ public:
     std::vector<Technical_> technical;
     std::vector<Custom> custom;
 
-    void RunService(const Integration::Settings::IntegrationSettings&) override {}
-    void RunInstant() override {}
-    void RunDelayed(float) override {}
-    void VideoAdsAvailable(const std::string&, const std::string&, const std::string&, AnalyticType) override {}
-    void VideoAdsStarted(const std::string&, const std::string&, const std::string&, AnalyticType) override {}
-    void VideoAdsWatch(const std::string&, const std::string&, const std::string&, int, AnalyticType) override {}
-    void RateUs(const std::string&, int, AnalyticType) override {}
-    void LevelStart(const std::optional<Integration::Analytics::LevelInfo>&, AnalyticType) override {}
-    void LevelFinish(const std::optional<Integration::Analytics::LevelInfo>&, const std::string&, int, int, AnalyticType) override {}
-    void StageStart(const std::optional<Integration::Analytics::LevelInfo>&, const std::optional<Integration::Analytics::StageInfo>&,
-                    AnalyticType) override {}
-    void StageFinish(const std::optional<Integration::Analytics::LevelInfo>&, const std::optional<Integration::Analytics::StageInfo>&,
-                     const std::string&, int, int, AnalyticType) override {}
-    void Tutorial(const std::string&, AnalyticType) override {}
+    void RunService(const Integration::Settings::IntegrationSettings&) override { }
+    void RunInstant() override { }
+    void RunDelayed(float) override { }
+    void VideoAdsAvailable(const std::string&, const std::string&, const std::string&, AnalyticType) override { }
+    void VideoAdsStarted(const std::string&, const std::string&, const std::string&, AnalyticType) override { }
+    void VideoAdsWatch(const std::string&, const std::string&, const std::string&, int, AnalyticType) override { }
+    void RateUs(const std::string&, int, AnalyticType) override { }
+    void LevelStart(const std::optional<Integration::Analytics::LevelInfo>&, AnalyticType) override { }
+    void LevelFinish(
+        const std::optional<Integration::Analytics::LevelInfo>&, const std::string&, int, int, AnalyticType) override
+    {
+    }
+    void StageStart(const std::optional<Integration::Analytics::LevelInfo>&,
+        const std::optional<Integration::Analytics::StageInfo>&, AnalyticType) override
+    {
+    }
+    void StageFinish(const std::optional<Integration::Analytics::LevelInfo>&,
+        const std::optional<Integration::Analytics::StageInfo>&, const std::string&, int, int, AnalyticType) override
+    {
+    }
+    void Tutorial(const std::string&, AnalyticType) override { }
     void Technical(const std::string& stepName, bool firstStart, AnalyticType analyticType) override
     {
         technical.push_back({stepName, firstStart, analyticType});
         SharedTimeline().Add(stepName);
     }
-    void LevelUp(int, AnalyticType) override {}
-    void Errors(const std::string&, const std::string&, const std::string&, AnalyticType) override {}
-    void SkinUnlock(const std::string&, const std::string&, const std::string&, const std::string&, AnalyticType) override {}
-    void AbGroup(const std::string&, const std::string&, AnalyticType) override {}
-    void CustomEvent(const std::string& eventName, const EventParams& eventParams, bool sendInstant, AnalyticType analyticType) override
+    void LevelUp(int, AnalyticType) override { }
+    void Errors(const std::string&, const std::string&, const std::string&, AnalyticType) override { }
+    void SkinUnlock(const std::string&, const std::string&, const std::string&, const std::string&, AnalyticType) override
+    {
+    }
+    void AbGroup(const std::string&, const std::string&, AnalyticType) override { }
+    void CustomEvent(const std::string& eventName, const EventParams& eventParams, bool sendInstant,
+        AnalyticType analyticType) override
     {
         custom.push_back({eventName, eventParams, sendInstant, analyticType});
         SharedTimeline().Add(eventName);
@@ -139,7 +149,7 @@ class FakeAds final : public TestFakes::FakeAdsCallbacks {
 public:
     int runServiceManualCalls = 0;
 
-    void RunService(const Integration::Settings::IntegrationSettings&) override {}
+    void RunService(const Integration::Settings::IntegrationSettings&) override { }
     void RunServiceManual() override
     {
         ++runServiceManualCalls;
@@ -149,11 +159,11 @@ public:
     bool IsRewardVideoReady() const override { return false; }
     bool IsPlayingAd() const override { return false; }
     bool ShowVideo(bool, const std::string&, std::function<void()>, bool) override { return false; }
-    void ShowBanner() override {}
-    void HideBanner() override {}
-    void LoadInterstitial() override {}
-    void LoadRewardedAd() override {}
-    void CreteBanner() override {}
+    void ShowBanner() override { }
+    void HideBanner() override { }
+    void LoadInterstitial() override { }
+    void LoadRewardedAd() override { }
+    void CreteBanner() override { }
 };
 
 inline FakeAnalytics*& CurrentAnalytics()
@@ -244,15 +254,17 @@ protected:
     }
 
     // Steps until `done` or `maxFrames`; returns whether it came true.
-    template <class F>
-    bool StepUntil(F done, int maxFrames = 600)
+    template <class F> bool StepUntil(F done, int maxFrames = 600)
     {
         for (int i = 0; i < maxFrames && !done(); ++i) Step();
         return done();
     }
 
     Core::Services::DialogsService* Dialogs() const { return Core::App::Get<Core::Services::DialogsService>(); }
-    Core::Services::PlayerDataService* PlayerData() const { return Core::App::Get<Core::Services::PlayerDataService>(); }
+    Core::Services::PlayerDataService* PlayerData() const
+    {
+        return Core::App::Get<Core::Services::PlayerDataService>();
+    }
     static GameLoader* Loader()
     {
         Engine::GameObject* object = Engine::GameObject::Find("GameLoader");

@@ -25,8 +25,6 @@ using Rgb = SkyhopTest::Rgba;
 using SkyhopTest::PixelAt;
 using SkyhopTest::TextPixels;
 
-
-
 class StartupScreens : public StartupFixture {
 protected:
     void Save(const std::string& name)
@@ -75,7 +73,8 @@ TEST_F(StartupScreens, SplashAndLoadingLogo)
     Logo()->SetLoadingProgress(0.6f);
     Step(30);
     Dialogs()->CloseDialogByName(UI::ViewName::PrivacyDialog, true);
-    Engine::GameObject::Find("ViewsContainer")->GetComponent<Engine::Canvas>()->sortingOrder = GameLoader::VIEWS_CONTAINER_ORDER;
+    Engine::GameObject::Find("ViewsContainer")->GetComponent<Engine::Canvas>()->sortingOrder
+        = GameLoader::VIEWS_CONTAINER_ORDER;
     Step();
     Save("loading_logo_bar");
     ExpectLabelsShowTheirTexts(Logo()->gameObject());

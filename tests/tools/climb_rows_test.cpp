@@ -21,7 +21,8 @@ namespace {
 
 bool IsPlatformRow(LevelObjectId id)
 {
-    return id == LevelObjectId::Platform || id == LevelObjectId::PlatformBroken || id == LevelObjectId::PlatformTrampoline;
+    return id == LevelObjectId::Platform || id == LevelObjectId::PlatformBroken
+        || id == LevelObjectId::PlatformTrampoline;
 }
 
 class ClimbRows : public GeneratorWorld {
@@ -60,11 +61,11 @@ TEST_F(ClimbRows, TheDifficultyTableStartsAtTheGeneratorsChancesAndLeavesOutBadE
         std::size_t kept;
     };
     const Case cases[] = {
-        {R"({"entries":[{"height":0},{"height":0,"occupancy":0.3}]})", 1},       // not higher
-        {R"({"entries":[{"height":0,"occupancy":0}]})", 0},                     // nowhere to stand
-        {R"({"entries":[{"height":0,"enemy":1.5},{"height":10}]})", 1},         // not a chance
+        {R"({"entries":[{"height":0},{"height":0,"occupancy":0.3}]})", 1},  // not higher
+        {R"({"entries":[{"height":0,"occupancy":0}]})", 0},                 // nowhere to stand
+        {R"({"entries":[{"height":0,"enemy":1.5},{"height":10}]})", 1},     // not a chance
         {R"({"entries":[{"height":0,"broken":-0.1}]})", 0},
-        {R"({"entries":"many"})", 0},                                            // not a list
+        {R"({"entries":"many"})", 0},  // not a list
         {"not json", 0},
     };
     for (const Case& c : cases) {

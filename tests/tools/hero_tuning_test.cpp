@@ -75,7 +75,8 @@ TEST_F(HeroTuningTest, TheBotAndTheLevelCheckerAgreeWithTheHerosTemplate)
 TEST_F(HeroTuningTest, ATuningChangeReachesBothTools)
 {
     // The same assets with a heavier, slower hero: both tools follow.
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("skyhop_tuning_" + std::to_string(::getpid()));
+    const std::filesystem::path root
+        = std::filesystem::temp_directory_path() / ("skyhop_tuning_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "templates");
     std::filesystem::copy(std::string(SKYHOP_SOURCE_DIR) + "/assets/settings", root / "settings",

@@ -33,8 +33,8 @@ std::vector<LevelCheck::LevelReport> ThreeLevels()
 
 TEST(LevelChart, DrawsEveryLevelInEveryPanelBesideTheBotsWins)
 {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("skyhop_wins_" + std::to_string(::getpid()) + ".json")).string();
+    const std::string path
+        = (std::filesystem::temp_directory_path() / ("skyhop_wins_" + std::to_string(::getpid()) + ".json")).string();
     struct Case {
         std::string content;
         bool read;

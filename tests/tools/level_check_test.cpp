@@ -51,13 +51,13 @@ TEST_F(LevelCheckTest, JumpModelFollowsBallisticFormulas)
     const float h = reach.jumpHeight, g = reach.gravity, s = reach.horizontalSpeed;
     struct Case {
         float rise, multiplier;
-        float time; // sqrt(2hm/g) + sqrt(2(hm - rise)/g)
+        float time;  // sqrt(2hm/g) + sqrt(2(hm - rise)/g)
     };
     const Case cases[] = {
         {0, 1, 2 * std::sqrt(2 * h / g)},
         {2, 1, std::sqrt(2 * h / g) + std::sqrt(2 * (h - 2) / g)},
         {h, 1, std::sqrt(2 * h / g)},
-        {h + 1, 1, std::sqrt(2 * h / g)}, // above the top: the time to the top
+        {h + 1, 1, std::sqrt(2 * h / g)},  // above the top: the time to the top
         {5, 2, std::sqrt(4 * h / g) + std::sqrt(2 * (2 * h - 5) / g)},
     };
     for (const Case& c : cases) {
@@ -84,7 +84,7 @@ TEST_F(LevelCheckTest, EveryAuthoredLevelPassesEveryCheck)
     std::vector<LevelReport> reports = CheckLevelSet(set, checker);
     for (const LevelReport& r : reports) EXPECT_TRUE(r.Passed()) << r.name << ":\n" << Describe(r);
     std::string table = FormatTable(reports);
-    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 31); // the header and a row per level
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 31);  // the header and a row per level
 }
 
 TEST_F(LevelCheckTest, GameSettingsLoadEveryLevelWhole)
@@ -135,8 +135,8 @@ TEST_F(LevelCheckTest, LevelsTeachOneIdeaAtATimeAndGrowLonger)
         levels.push_back(ContentsOf(*level));
     }
     const std::set<std::string> basics = {"Platform", "RiceStar", "Finish"};
-    EXPECT_EQ(levels[0].kinds, basics); // bounce
-    EXPECT_EQ(levels[1].kinds, basics); // steer
+    EXPECT_EQ(levels[0].kinds, basics);  // bounce
+    EXPECT_EQ(levels[1].kinds, basics);  // steer
     std::set<std::string> stomp = basics;
     stomp.insert("EnemyNinja1");
     EXPECT_EQ(levels[2].kinds, stomp);
@@ -158,7 +158,7 @@ TEST_F(LevelCheckTest, LevelsTeachOneIdeaAtATimeAndGrowLonger)
     EXPECT_GE(levels.back().surfaces, 120);
     int longer = 0;
     for (std::size_t i = 1; i < levels.size(); ++i) longer += levels[i].surfaces > levels[i - 1].surfaces;
-    EXPECT_GE(longer, 18); // mostly growing, with a few breathers
+    EXPECT_GE(longer, 18);  // mostly growing, with a few breathers
 }
 
 TEST_F(LevelCheckTest, DifficultyRisesAndBreathes)
@@ -196,8 +196,7 @@ Json TinyLayout()
 {
     Json objects = Json::array({Entry("Platform", 0, 2), Entry("Platform", 1, 4), Entry("Platform", 0, 6),
         Entry("RiceStar", 2, 3), Entry("RiceStar", -2, 5), Entry("RiceStar", 2, 7), Entry("Finish", 0, 8.5)});
-    return {
-        {"DefaultLevelStatus", {{"Unlocked", false}, {"Stars", 0}, {"Complete", false}}}, {"LevelObjects", objects}};
+    return {{"DefaultLevelStatus", {{"Unlocked", false}, {"Stars", 0}, {"Complete", false}}}, {"LevelObjects", objects}};
 }
 
 Json& Objects(Json& level) { return level["LevelObjects"]; }
@@ -212,7 +211,7 @@ TEST_F(LevelCheckTest, TinyFairLayoutPasses)
     EXPECT_EQ(r.platforms, 3);
     EXPECT_EQ(r.stars, 3);
     EXPECT_FLOAT_EQ(r.length, 8.5f);
-    EXPECT_EQ(r.routeJumps, 4); // ground, three platforms; the last jump reaches the finish
+    EXPECT_EQ(r.routeJumps, 4);  // ground, three platforms; the last jump reaches the finish
 }
 
 TEST_F(LevelCheckTest, BrokenLayoutsBreakExactlyTheirRule)
@@ -228,7 +227,7 @@ TEST_F(LevelCheckTest, BrokenLayoutsBreakExactlyTheirRule)
         {"no finish", [](Json& l) { Objects(l).erase(6); }, "finish"},
         {"an unreachable gap",
             [](Json& l) {
-                Replace(l, 2, Entry("Platform", 0, 9)); // 5 above the ledge below
+                Replace(l, 2, Entry("Platform", 0, 9));  // 5 above the ledge below
                 Replace(l, 6, Entry("Finish", 0, 11));
             },
             "reach"},
@@ -257,9 +256,7 @@ TEST_F(LevelCheckTest, BrokenLayoutsBreakExactlyTheirRule)
         {"two stars", [](Json& l) { Objects(l).erase(5); }, "stars"},
         {"outside the playfield", [](Json& l) { Objects(l).push_back(Entry("Platform", 3.5, 4.5)); }, "width"},
         {"a hopper with one point",
-            [](Json& l) {
-                Objects(l).push_back(Entry("EnemyNinja2", -2.5, 7.65, R"({"Items":[{"x":-2.5,"y":7.65}]})"));
-            },
+            [](Json& l) { Objects(l).push_back(Entry("EnemyNinja2", -2.5, 7.65, R"({"Items":[{"x":-2.5,"y":7.65}]})")); },
             "data"},
         {"damaged jump points",
             [](Json& l) { Objects(l).push_back(Entry("EnemyNinja2", -2.5, 7.65, R"({"Items":[{"x":"left"}]})")); },
@@ -305,7 +302,7 @@ TEST_F(LevelCheckTest, AJetpackMustLeaveSomethingToLandOn)
     Json level = TinyLayout();
     // Picked up from the top ledge, so a hero that climbs past it is never stranded below it.
     Objects(level).push_back(Entry("BoosterJetpack", -2.5, 7.2));
-    Replace(level, 6, Entry("Finish", 0, 80)); // far above: only the flight gets near it
+    Replace(level, 6, Entry("Finish", 0, 80));  // far above: only the flight gets near it
     LevelReport r = LevelChecker(reach).CheckJson(level, "jetpack");
     EXPECT_TRUE(r.Has("reach")) << Describe(r);
     bool named = false;
@@ -320,4 +317,4 @@ TEST_F(LevelCheckTest, AJetpackMustLeaveSomethingToLandOn)
     EXPECT_TRUE(landed.Passed()) << Describe(landed);
 }
 
-} // namespace
+}  // namespace

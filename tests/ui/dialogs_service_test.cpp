@@ -64,7 +64,7 @@ TEST_F(DialogsService, ShowViewCreatesTheNamedViewOnItsLayerAboveItsShroud)
     EXPECT_EQ(layer[0]->name(), "Shroud_PauseDialog_id:0");
     EXPECT_EQ(layer[1], &view->gameObject());
     EXPECT_TRUE(dialogs->IsDisplayingDialog());
-    EXPECT_EQ(announced, std::vector<bool> {true});
+    EXPECT_EQ(announced, std::vector<bool>{true});
 
     // A screen has no shroud and opens at once; a dialog asked for without a shroud has none.
     auto* screen = Show(ViewName::LevelsMenu);
@@ -80,12 +80,12 @@ TEST_F(DialogsService, ShowViewRequestsCloserThanTheCooldownAreDroppedButDirectC
 {
     auto show = ShowViewNotificationParams::Get(ViewName::ConfirmDialog);
     Dispatch(NotificationType::ShowView, show);
-    Step(2); // 0.067 s of real time
+    Step(2);  // 0.067 s of real time
     Dispatch(NotificationType::ShowView, show);
     EXPECT_EQ(dialogs->OpenViewCount(), 1u);
     Show(ViewName::ConfirmDialog);
     EXPECT_EQ(dialogs->OpenViewCount(), 2u);
-    Step(2); // 0.133 s after the first request
+    Step(2);  // 0.133 s after the first request
     Dispatch(NotificationType::ShowView, show);
     EXPECT_EQ(dialogs->OpenViewCount(), 3u);
 }
@@ -119,7 +119,7 @@ TEST_F(DialogsService, OpensAndClosesOnRealTimeWhileGameTimeStandsStill)
         UI::DialogEventHandler::Handler::Function([&](UI::IDialogController*) { events.push_back("closed"); }));
     EXPECT_FLOAT_EQ(Alpha(view), 0);
     EXPECT_FLOAT_EQ(view->transform().localScale().x, 0);
-    Step(5); // 0.17 of 0.33 s
+    Step(5);  // 0.17 of 0.33 s
     EXPECT_GT(Alpha(view), 0.1f);
     EXPECT_LT(Alpha(view), 0.9f);
     Step(6);
@@ -130,14 +130,14 @@ TEST_F(DialogsService, OpensAndClosesOnRealTimeWhileGameTimeStandsStill)
 
     Engine::WeakRef<Engine::GameObject> node = &view->gameObject();
     view->CloseDialog(false);
-    view->CloseDialog(false); // one close only
-    EXPECT_EQ(events, std::vector<std::string> {"begin"});
+    view->CloseDialog(false);  // one close only
+    EXPECT_EQ(events, std::vector<std::string>{"begin"});
     EXPECT_TRUE(log->Contains(Line("Dialog 0 started to close")));
     Step(5);
     EXPECT_TRUE(node.IsAlive());
     EXPECT_LT(Alpha(view), 0.9f);
     Step(7);
-    EXPECT_EQ(events, (std::vector<std::string> {"begin", "closed"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"begin", "closed"}));
     EXPECT_FALSE(node);
     EXPECT_TRUE(log->Contains(Line("Dialog closed: ConfirmDialog. Id = 0")));
     EXPECT_FALSE(dialogs->IsDisplayingDialog());
@@ -160,7 +160,7 @@ TEST_F(DialogsService, TheShroudFadesInSwallowsTapsAndHandsThemToItsDialogAfterw
     Engine::Button* back = UI::Build::TextButton(
         container->ScreensLayer.Get(), "Behind", UI::Build::ButtonStyle::Primary, "ids_play", {0.5f, 0}, {0, 60});
     back->onClick.AddListener([&] { ++behind; });
-    Engine::Vector2 corner {270, 60}; // outside the dialog's panel, on the button behind
+    Engine::Vector2 corner{270, 60};  // outside the dialog's panel, on the button behind
     Engine::UiHitTester::Tap(corner);
     EXPECT_EQ(behind, 1);
 
@@ -358,4 +358,4 @@ TEST_F(DialogsService, NewRootsTakeTheOpenViewsWithTheirShrouds)
     EXPECT_EQ(container->DialogsLayer->children().size(), 0u);
 }
 
-} // namespace
+}  // namespace

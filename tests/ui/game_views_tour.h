@@ -34,8 +34,7 @@ protected:
     void BuildBackdrop()
     {
         Engine::GameObject* screens = dialogs->GetScreensRootTransform();
-        UI::Build::Stretched(screens, "Sky")->gameObject().AddComponent<Engine::Image>()->picture
-            = "background/sky_low";
+        UI::Build::Stretched(screens, "Sky")->gameObject().AddComponent<Engine::Image>()->picture = "background/sky_low";
         UI::Build::Stretched(screens, "Clouds")->gameObject().AddComponent<Engine::Image>()->picture
             = "background/layer_clouds";
         Engine::RectTransform* hills = UI::Build::Node(screens, "Hills", {0.5f, 0}, {0, 0}, {540, 480});
@@ -83,7 +82,7 @@ protected:
         auto* hero = Engine::GameObject::Create("Hero")->AddComponent<Engine::SpriteRenderer>();
         hero->sprite = Engine::Sprite("hero/hero_happy", 100);
         hero->transform().SetLocalPosition({-1.5f, -3});
-        auto* victory = Show<UI::VictoryDialog>(ViewName::VictoryDialog, UI::VictoryDialogData {2, 7, hero},
+        auto* victory = Show<UI::VictoryDialog>(ViewName::VictoryDialog, UI::VictoryDialogData{2, 7, hero},
             UI::ViewCreationOptions::DisplayWithoutAnimation | UI::ViewCreationOptions::NoShroud);
         ASSERT_NE(victory, nullptr);
         StepSeconds(2.5);
@@ -134,11 +133,11 @@ protected:
             = Engine::Templates::Instantiate(UI::CLIMB_SCREEN_TEMPLATE, dialogs->GetScreensRootTransform());
         StepSeconds(1);  // the last dialog's shroud gone
         check(*climbNode, "climb_screen");
-        auto* result = Show<UI::ClimbResultDialog>(ViewName::ClimbResult, ClimbResult {1234, 1234, true, true});
+        auto* result = Show<UI::ClimbResultDialog>(ViewName::ClimbResult, ClimbResult{1234, 1234, true, true});
         ASSERT_NE(result, nullptr);
         check(result->gameObject(), "climb_result");
         Close(ViewName::ClimbResult);
     }
 };
 
-} // namespace ScreenTests
+}  // namespace ScreenTests

@@ -32,7 +32,8 @@ protected:
 
 TEST_F(InputLockerTest, TheLockerTakesEveryPressAndDrawsNothing)
 {
-    auto* sky = UI::Build::Stretched(dialogs->GetScreensRootTransform(), "Sky")->gameObject().AddComponent<Engine::Image>();
+    auto* sky
+        = UI::Build::Stretched(dialogs->GetScreensRootTransform(), "Sky")->gameObject().AddComponent<Engine::Image>();
     sky->picture = "background/sky_low";
     sky->raycastTarget = false;  // the game world, not a control
     Step();
@@ -55,7 +56,7 @@ TEST_F(InputLockerTest, TheLockerTakesEveryPressAndDrawsNothing)
     EXPECT_EQ(Engine::UiHitTester::Raycast(middle), nullptr);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -97,4 +98,4 @@ TEST_F(InputLockerTest, AWaitOnSomethingOutsideShowsTheWheelAfterHalfASecond)
     EXPECT_EQ(dialogs->Locker(), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -73,21 +73,21 @@ TEST_P(LevelsMenuPages, OpenOnThePageOfTheLastLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, LevelsMenuPages,
-    ::testing::Values(PageCase {0, 0, false}, PageCase {11, 0, false}, PageCase {12, 1, true}, PageCase {29, 2, true}),
+    ::testing::Values(PageCase{0, 0, false}, PageCase{11, 0, false}, PageCase{12, 1, true}, PageCase{29, 2, true}),
     [](const auto& info) { return "Last" + std::to_string(info.param.lastLevel); });
 
 TEST_F(LevelsMenuTest, TilesShowTheirLockStarsAndTheCurrentLevel)
 {
-    Win(2, 2); // levels 0 and 1 won with two stars, level 2 unlocked
+    Win(2, 2);  // levels 0 and 1 won with two stars, level 2 unlocked
     playerData->SetLastLevel(2);
     LevelsMenuDialog* view = OpenMenu();
     ASSERT_NE(view, nullptr);
     auto items = view->items();
     EXPECT_TRUE(items[0]->unlocked());
     EXPECT_FALSE(items[0]->_lockImage->activeSelf());
-    EXPECT_EQ(StarsShown(*items[0]), (std::vector<bool> {true, true, false}));
+    EXPECT_EQ(StarsShown(*items[0]), (std::vector<bool>{true, true, false}));
     EXPECT_TRUE(items[2]->unlocked());
-    EXPECT_EQ(StarsShown(*items[2]), (std::vector<bool> {false, false, false}));
+    EXPECT_EQ(StarsShown(*items[2]), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(items[2]->_tile->picture, LevelsMenuItem::CURRENT_PICTURE);
     EXPECT_EQ(items[1]->_tile->picture, LevelsMenuItem::UNLOCKED_PICTURE);
     EXPECT_FALSE(items[3]->unlocked());
@@ -96,7 +96,7 @@ TEST_F(LevelsMenuTest, TilesShowTheirLockStarsAndTheCurrentLevel)
     // A locked entry leaves its star nodes as they were.
     items[0]->Init(40, std::nullopt);
     EXPECT_TRUE(items[0]->_lockImage->activeSelf());
-    EXPECT_EQ(StarsShown(*items[0]), (std::vector<bool> {true, true, false}));
+    EXPECT_EQ(StarsShown(*items[0]), (std::vector<bool>{true, true, false}));
     EXPECT_EQ(items[0]->_levelNumberText->text(), "41");
 }
 
@@ -104,9 +104,9 @@ TEST_F(LevelsMenuTest, PagesTurnWithSwipesAndButtonsAndNeverEnd)
 {
     LevelsMenuDialog* view = OpenMenu();
     ASSERT_NE(view, nullptr);
-    Swipe({270, 300}, {270, 200}); // down (screen points, y up)
+    Swipe({270, 300}, {270, 200});  // down (screen points, y up)
     EXPECT_EQ(view->currentPage(), 0) << "no page before the first";
-    Swipe({270, 200}, {270, 400}); // up
+    Swipe({270, 200}, {270, 400});  // up
     EXPECT_EQ(view->currentPage(), 1);
     EXPECT_TRUE(view->_prevButton->activeSelf());
     Tap(*view->nextButton);
@@ -136,14 +136,14 @@ TEST_F(LevelsMenuTest, PagesTurnWithSwipesAndButtonsAndNeverEnd)
 
 TEST_F(LevelsMenuTest, ALockedTileDoesNothingAndAnUnlockedOneLoadsItsLevelOnce)
 {
-    Win(13, 3); // levels 0..12 won, 13 unlocked: on page 1
+    Win(13, 3);  // levels 0..12 won, 13 unlocked: on page 1
     playerData->SetLastLevel(0);
     LevelsMenuDialog* view = OpenMenu();
     ASSERT_NE(view, nullptr);
     Tap(*view->nextButton);
     ASSERT_EQ(view->currentPage(), 1);
     auto items = view->items();
-    Tap(*items[5]->button); // level 17: locked
+    Tap(*items[5]->button);  // level 17: locked
     StepSeconds(0.5);
     EXPECT_TRUE(sent.empty());
     EXPECT_FALSE(view->closeStarted());
@@ -154,7 +154,7 @@ TEST_F(LevelsMenuTest, ALockedTileDoesNothingAndAnUnlockedOneLoadsItsLevelOnce)
             [&](NotificationType, const Core::Notifications::NotificationParamsPtr&) {
                 menuOpenAtLoad = !view->closeStarted();
             }));
-    Tap(*items[1]->button); // level 13: unlocked
+    Tap(*items[1]->button);  // level 13: unlocked
     items[1]->OnMenuItemPressed();
     StepSeconds(0.5);
     ASSERT_EQ(Count(NotificationType::LoadLevel), 1u);
@@ -166,4 +166,4 @@ TEST_F(LevelsMenuTest, ALockedTileDoesNothingAndAnUnlockedOneLoadsItsLevelOnce)
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::LevelsMenu), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -70,4 +70,4 @@ TEST_F(LocalizedLabels, AFormattedLabelComposesItsTextEvenBeforeInjection)
     EXPECT_EQ(item->GetLocalizedString(), "ids_not_there");
 }
 
-} // namespace
+}  // namespace

@@ -45,7 +45,7 @@ TEST_F(LoseDialogTest, ASecondDeathOffersOnlyTheRestartWithNoCountdown)
 }
 
 struct CountdownCase {
-    double seconds; // real time since the dialog opened
+    double seconds;  // real time since the dialog opened
     const char* text;
     float fill;
 };
@@ -74,8 +74,8 @@ TEST_P(LoseCountdown, RunsOnRealTimeWhileTheGameIsPaused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Countdown, LoseCountdown,
-    ::testing::Values(CountdownCase {0.5, "5", 0.9f}, CountdownCase {1.5, "4", 0.7f}, CountdownCase {2.5, "3", 0.5f},
-        CountdownCase {4.5, "1", 0.1f}, CountdownCase {5.2, "0", 0.0f}),
+    ::testing::Values(CountdownCase{0.5, "5", 0.9f}, CountdownCase{1.5, "4", 0.7f}, CountdownCase{2.5, "3", 0.5f},
+        CountdownCase{4.5, "1", 0.1f}, CountdownCase{5.2, "0", 0.0f}),
     [](const auto& info) { return "At" + std::to_string(static_cast<int>(info.param.seconds * 10)) + "tenths"; });
 
 TEST_F(LoseDialogTest, TheCountdownEndSwitchesToTheRestartPanel)
@@ -97,14 +97,14 @@ TEST_F(LoseDialogTest, ACompletedRewardedVideoRevivesOnce)
     StepSeconds(0.5);
     Tap(*view->reviveButton);
     Tap(*view->reviveButton);
-    ASSERT_EQ(ads.placements, std::vector<std::string> {"revive"}) << "a second tap while the video plays asks nothing";
+    ASSERT_EQ(ads.placements, std::vector<std::string>{"revive"}) << "a second tap while the video plays asks nothing";
     EXPECT_FALSE(view->closeStarted()) << "the dialog stays open while the video plays";
     StepSeconds(1);
     ads.FinishVideo(true);
     EXPECT_TRUE(view->closeStarted());
     view->OnRewardReceived();
     StepSeconds(1);
-    EXPECT_EQ(Types(), std::vector<NotificationType> {NotificationType::OnRevive});
+    EXPECT_EQ(Types(), std::vector<NotificationType>{NotificationType::OnRevive});
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::LoseDialog), nullptr);
 }
 
@@ -167,7 +167,7 @@ TEST_F(LoseDialogTest, NoReportsTheFailureThenRestartsTheLevelOnce)
     Tap(*view->restartButton);
     Tap(*view->restartButton);
     view->OnNoButtonClick();
-    ASSERT_EQ(Types(), (std::vector<NotificationType> {NotificationType::LevelFailed, NotificationType::LoadLevel}));
+    ASSERT_EQ(Types(), (std::vector<NotificationType>{NotificationType::LevelFailed, NotificationType::LoadLevel}));
     const auto& load = sent[1].params;
     EXPECT_TRUE(!load || !load->Data.has_value()) << "the level restarts: no index";
     StepSeconds(1);
@@ -181,7 +181,7 @@ TEST_F(LoseDialogTest, NoThanksOnTheRevivePanelRestartsToo)
     ASSERT_NE(view, nullptr);
     StepSeconds(0.5);
     Tap(*view->noThanksButton);
-    EXPECT_EQ(Types(), (std::vector<NotificationType> {NotificationType::LevelFailed, NotificationType::LoadLevel}));
+    EXPECT_EQ(Types(), (std::vector<NotificationType>{NotificationType::LevelFailed, NotificationType::LoadLevel}));
 }
 
 TEST_F(LoseDialogTest, TappingTheShroudDoesNothing)
@@ -198,4 +198,4 @@ TEST_F(LoseDialogTest, TappingTheShroudDoesNothing)
     EXPECT_TRUE(sent.empty());
 }
 
-} // namespace
+}  // namespace

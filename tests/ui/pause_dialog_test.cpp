@@ -98,7 +98,7 @@ TEST_F(PauseDialogTest, EachSwitchReportsItsUseAndStoresTheOption)
         EXPECT_FALSE(c.option(*options));
         Tap(*c.toggle(*view));
         EXPECT_TRUE(c.option(*options));
-        EXPECT_EQ(analytics.PauseActions(), (std::vector<std::string> {c.off, c.on}));
+        EXPECT_EQ(analytics.PauseActions(), (std::vector<std::string>{c.off, c.on}));
         ASSERT_EQ(analytics.custom.size(), 2u);
         EXPECT_EQ(analytics.custom[0].type, ScreenTests::AnalyticType::AppMetrica);
         EXPECT_FALSE(analytics.custom[0].instant);
@@ -193,7 +193,7 @@ TEST_F(PauseDialogTest, AConfirmedRestartClosesBothReportsOnceAndRestarts)
     StepSeconds(0.5);
     EXPECT_EQ(Confirm(), nullptr);
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr);
-    EXPECT_EQ(analytics.PauseActions(), std::vector<std::string> {"restart_level"});
+    EXPECT_EQ(analytics.PauseActions(), std::vector<std::string>{"restart_level"});
     ASSERT_EQ(Count(NotificationType::LoadLevel), 1u);
     EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
 }
@@ -205,11 +205,11 @@ TEST_F(PauseDialogTest, LeaderboardAndPrivacyReportAndStayOpen)
     Tap(*ButtonNamed(*view, "Privacy"));
     // The leaderboard opens over everything (the game service's own screen).
     Tap(*ButtonNamed(*view, "Leaderboard"));
-    EXPECT_EQ(analytics.PauseActions(), (std::vector<std::string> {"privacy_policy", "leaders_board"}));
+    EXPECT_EQ(analytics.PauseActions(), (std::vector<std::string>{"privacy_policy", "leaders_board"}));
     auto* app = Core::App::GetSettings()->AppSettings();
     ASSERT_NE(app, nullptr);
     ASSERT_FALSE(app->privacyPolicyUrl.empty());
-    EXPECT_EQ(Engine::UrlOpener::Opened(), std::vector<std::string> {app->privacyPolicyUrl});
+    EXPECT_EQ(Engine::UrlOpener::Opened(), std::vector<std::string>{app->privacyPolicyUrl});
     EXPECT_FALSE(view->closeStarted());
 }
 
@@ -242,8 +242,8 @@ TEST_F(PauseDialogTest, TheConfirmDialogAnswersOnceAfterItStartsClosing)
     ASSERT_NE(confirm, nullptr);
     confirm->OnYesButtonClick();
     confirm->OnNoButtonClick();
-    EXPECT_EQ(answers, std::vector<bool> {true});
-    EXPECT_EQ(closingAtAnswer, std::vector<bool> {true});
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(closingAtAnswer, std::vector<bool>{true});
 }
 
-} // namespace
+}  // namespace

@@ -73,4 +73,4 @@ TEST_F(ProgressNotSavedNoticeTest, ShownWhileAWinIsNotOnDiskAndGoneOnceItIs)
     EXPECT_EQ(progress["Items"][2]["Unlocked"], true);
 }
 
-} // namespace
+}  // namespace

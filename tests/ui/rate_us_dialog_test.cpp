@@ -59,7 +59,7 @@ TEST_F(RateUsDialogTest, OpeningStampsTheOfferAndShowsNoStar)
 }
 
 struct RateCase {
-    int star; // index tapped
+    int star;  // index tapped
     bool store;
 };
 
@@ -86,7 +86,7 @@ TEST_P(RateUsRatings, ReportTheStarsAndOnlyTheTopOneOpensTheStore)
     EXPECT_TRUE(playerData->IsGameRated());
     Step();
     if (c.store)
-        EXPECT_EQ(Engine::UrlOpener::Opened(), std::vector<std::string> {StoreAddress()});
+        EXPECT_EQ(Engine::UrlOpener::Opened(), std::vector<std::string>{StoreAddress()});
     else
         EXPECT_TRUE(Engine::UrlOpener::Opened().empty());
     StepSeconds(0.5);
@@ -95,7 +95,7 @@ TEST_P(RateUsRatings, ReportTheStarsAndOnlyTheTopOneOpensTheStore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratings, RateUsRatings,
-    ::testing::Values(RateCase {0, false}, RateCase {2, false}, RateCase {3, false}, RateCase {4, true}),
+    ::testing::Values(RateCase{0, false}, RateCase{2, false}, RateCase{3, false}, RateCase{4, true}),
     [](const auto& info) { return "Stars" + std::to_string(info.param.star + 1); });
 
 TEST_F(RateUsDialogTest, DismissingReportsZeroAndLeavesTheGameUnrated)
@@ -122,4 +122,4 @@ TEST_F(RateUsDialogTest, DismissingReportsZeroAndLeavesTheGameUnrated)
     }
 }
 
-} // namespace
+}  // namespace

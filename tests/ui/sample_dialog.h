@@ -100,4 +100,4 @@ inline void RegisterSampleTemplates()
         "NotAView", [](Engine::GameObject* parent) { return Engine::GameObject::Create("Plain", parent); });
 }
 
-} // namespace UiTests
+}  // namespace UiTests

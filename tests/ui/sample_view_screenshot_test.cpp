@@ -45,9 +45,7 @@ using Rgb = SkyhopTest::Rgba;
 using SkyhopTest::PixelAt;
 using SkyhopTest::TextPixels;
 
-
-
-} // namespace
+}  // namespace
 
 class SampleViewScreenshots : public UiTests::ViewFixture {
 protected:
@@ -56,8 +54,7 @@ protected:
     void Backdrop()
     {
         Engine::GameObject* screens = container->ScreensLayer.Get();
-        UI::Build::Stretched(screens, "Sky")->gameObject().AddComponent<Engine::Image>()->picture
-            = "background/sky_low";
+        UI::Build::Stretched(screens, "Sky")->gameObject().AddComponent<Engine::Image>()->picture = "background/sky_low";
         UI::Build::Stretched(screens, "Clouds")->gameObject().AddComponent<Engine::Image>()->picture
             = "background/layer_clouds";
         Engine::RectTransform* hills = UI::Build::Node(screens, "Hills", {0.5f, 0}, {0, 0}, {540, 480});
@@ -72,7 +69,7 @@ TEST_F(SampleViewScreenshots, EveryLanguageShowsRealTextThatFitsItsLabels)
     SampleDialog* view = Show(UI::ViewName::ConfirmDialog);
     ASSERT_NE(view, nullptr);
     view->sound->SetIsOnWithoutNotify(true);
-    Step(15); // opened, shroud faded in
+    Step(15);  // opened, shroud faded in
 
     for (const auto& [language, code] : LANGUAGES) {
         SCOPED_TRACE(language);
@@ -116,8 +113,8 @@ TEST_F(SampleViewScreenshots, ThePinnedRectangleStaysInsideTheSimulatedNotchsSaf
         = UI::Build::Picture(&pinned->gameObject(), "LevelPill", "ui/hud_pill", {0.5f, 1}, {0, -60}, {200, 64});
     pill->SetSliced("ui/hud_pill", 30);
     // The level label composes its number as the game screen does.
-    Engine::Label* level = UI::Build::Text(
-        &pill->gameObject(), "Level", "", {0.5f, 0.5f}, {0, 0}, {170, 48}, 32, UI::Build::WHITE, true);
+    Engine::Label* level
+        = UI::Build::Text(&pill->gameObject(), "Level", "", {0.5f, 0.5f}, {0, 0}, {170, 48}, 32, UI::Build::WHITE, true);
     auto* levelText = level->gameObject().AddComponent<UI::LocalizedItemFormatable>();
     levelText->StringId = "ids_level_x";
     levelText->FormatLocalizedText("", " 5");

@@ -5,7 +5,6 @@
 // integration layer's. Notifications the views send are recorded. A 540 × 960 offscreen
 // renderer with the game's art and fonts draws screenshots.
 
-#include "fakes/headless_stage.h"
 #include "core/app.h"
 #include "core/notifications/notification_params.h"
 #include "core/services/dialogs_service.h"
@@ -14,6 +13,7 @@
 #include "core/services/locale_service.h"
 #include "core/settings/settings_container.h"
 #include "fakes/ads_service_callbacks.h"
+#include "fakes/headless_stage.h"
 #include "integration/ads/i_ads_service.h"
 #include "integration/analytics/i_analytics_service.h"
 #include "ui/base_view_controller.h"
@@ -115,8 +115,7 @@ public:
     void Technical(const std::string&, bool, AnalyticType) override { }
     void LevelUp(int, AnalyticType) override { }
     void Errors(const std::string&, const std::string&, const std::string&, AnalyticType) override { }
-    void SkinUnlock(
-        const std::string&, const std::string&, const std::string&, const std::string&, AnalyticType) override
+    void SkinUnlock(const std::string&, const std::string&, const std::string&, const std::string&, AnalyticType) override
     {
     }
     void AbGroup(const std::string&, const std::string&, AnalyticType) override { }
@@ -191,7 +190,7 @@ protected:
         UI::RegisterGameViewTemplates();
 
         Engine::GameObject* settingsObject = Engine::GameObject::Create("Settings");
-        settingsObject->AddComponent<Core::Settings::SettingsContainer>()->allSettings = std::vector<std::string> {
+        settingsObject->AddComponent<Core::Settings::SettingsContainer>()->allSettings = std::vector<std::string>{
             "settings/application_settings.json",
             "settings/game_settings.json",
             "settings/ui_system_settings.json",
@@ -290,7 +289,6 @@ protected:
         return n;
     }
 
-
     static std::filesystem::path ShotsFolder()
     {
         std::filesystem::path folder = std::filesystem::path(SKYHOP_BINARY_DIR) / "screenshots" / "ui";
@@ -309,4 +307,4 @@ protected:
     std::vector<Sent> sent;
 };
 
-} // namespace ScreenTests
+}  // namespace ScreenTests

@@ -177,4 +177,4 @@ TEST_F(GameScreenTest, StartOrAPadPulledOutMidRunOpensThePauseDialog)
     EXPECT_EQ(Requested(ViewName::PauseDialog), 2u) << "the pad in use pulled out mid-run";
 }
 
-} // namespace
+}  // namespace

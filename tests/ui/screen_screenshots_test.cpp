@@ -9,8 +9,8 @@ namespace {
 
 using Core::Notifications::NotificationType;
 using ScreenTests::GameViewsTour;
-using UI::ViewName;
 using SkyhopTest::TextPixels;
+using UI::ViewName;
 
 struct Language {
     const char* name;
@@ -62,7 +62,7 @@ TEST_P(GameViewScreenshots, TheGameScreenAndEveryDialogShowRealTextThatFits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GameViewScreenshots,
-    ::testing::Values(Language {"English", "EN"}, Language {"Russian", "RU"}, Language {"Thai", "TH"}),
+    ::testing::Values(Language{"English", "EN"}, Language{"Russian", "RU"}, Language{"Thai", "TH"}),
     [](const auto& info) { return std::string(info.param.code); });
 
-} // namespace
+}  // namespace

@@ -26,7 +26,7 @@ class VictoryDialogTest : public ScreenFixture {
 protected:
     VictoryDialog* OpenVictory(int stars, int level, Engine::SpriteRenderer* sprite = nullptr)
     {
-        return Open<VictoryDialog>(ViewName::VictoryDialog, VictoryDialogData {stars, level, sprite}, VICTORY_OPTIONS);
+        return Open<VictoryDialog>(ViewName::VictoryDialog, VictoryDialogData{stars, level, sprite}, VICTORY_OPTIONS);
     }
     // A camera with a 16-unit view and the hero at (2, -4) under it.
     Engine::SpriteRenderer* HeroInView(Engine::Camera*& camera)
@@ -102,7 +102,7 @@ TEST_P(VictoryStars, PopInOnlyTheWonStarsAfterTheFade)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stars, VictoryStars,
-    ::testing::Values(StarsCase {0, "0/3"}, StarsCase {1, "1/3"}, StarsCase {3, "3/3"}),
+    ::testing::Values(StarsCase{0, "0/3"}, StarsCase{1, "1/3"}, StarsCase{3, "3/3"}),
     [](const auto& info) { return "Stars" + std::to_string(info.param.stars); });
 
 TEST_F(VictoryDialogTest, NextTappedTwiceLoadsOneLevel)
@@ -138,7 +138,7 @@ TEST_F(VictoryDialogTest, AsksForARatingOnlyWhenThePlayerDataAllowsItAtTheTap)
     VictoryDialog* second = OpenVictory(3, 2);
     ASSERT_NE(second, nullptr);
     second->OnNextButtonClick();
-    EXPECT_EQ(Types(), (std::vector<NotificationType> {NotificationType::LoadNextLevel, NotificationType::ShowView}));
+    EXPECT_EQ(Types(), (std::vector<NotificationType>{NotificationType::LoadNextLevel, NotificationType::ShowView}));
     EXPECT_EQ(Requested(ViewName::RateUsDialog), 1u);
 }
 
@@ -152,7 +152,7 @@ TEST_F(VictoryDialogTest, TheHerosCopyStartsOverTheHeroAndLandsOnItsTarget)
     // Where the hero is on screen, in the dialog root's units from its centre.
     const Engine::Vector2 viewport = camera->WorldToViewportPoint({2, -4});
     const Engine::Vector2 root = dialogs->DialogsRootSize();
-    const Engine::Vector2 start {viewport.x * root.x - root.x / 2, viewport.y * root.y - root.y / 2 + view->_yOffset};
+    const Engine::Vector2 start{viewport.x * root.x - root.x / 2, viewport.y * root.y - root.y / 2 + view->_yOffset};
     EXPECT_NEAR(view->_player->anchoredPosition.x, start.x, 12);
     EXPECT_NEAR(view->_player->anchoredPosition.y, start.y, 12);
     // 0.96 world units of a 16-unit view on a 960-pixel screen: 57.6 pixels, in canvas units.
@@ -204,4 +204,4 @@ TEST_F(VictoryDialogTest, TheShroudTapDoesNothing)
     EXPECT_FALSE(view->closeStarted());
 }
 
-} // namespace
+}  // namespace

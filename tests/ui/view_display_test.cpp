@@ -17,7 +17,7 @@ TEST_F(ViewDisplay, StartHideKeepsTheNodeAndStartDisplayBringsItBack)
     view->StartHide(false);
     EXPECT_TRUE(view->IsAnimating());
     EXPECT_EQ(closed, 1) << "raised as the hide starts";
-    view->StartHide(false); // ignored while animating
+    view->StartHide(false);  // ignored while animating
     Step(12);
     EXPECT_FALSE(view->gameObject().activeSelf());
     EXPECT_FALSE(view->IsAnimating());
@@ -47,4 +47,4 @@ TEST_F(ViewDisplay, EveryButtonAndToggleOfAViewClicks)
     EXPECT_EQ(view->clicks, 2);
 }
 
-} // namespace
+}  // namespace

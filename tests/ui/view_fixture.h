@@ -52,7 +52,7 @@ protected:
 
         Engine::GameObject* settingsObject = Engine::GameObject::Create("Settings");
         settingsObject->AddComponent<Core::Settings::SettingsContainer>()->allSettings
-            = std::vector<std::string> {"settings/ui_system_settings.json"};
+            = std::vector<std::string>{"settings/ui_system_settings.json"};
         Core::App::Initialize();
         Step(12);
         dialogs = Core::App::Get<Core::Services::DialogsService>();
@@ -86,7 +86,6 @@ protected:
         ResetEngine();
     }
 
-
     SampleDialog* Show(UI::ViewName name, UI::ViewCreationOptions options = UI::ViewCreationOptions::None)
     {
         return dynamic_cast<SampleDialog*>(dialogs->CreateDialog(name, options));
@@ -103,4 +102,4 @@ protected:
     UI::ViewsContainer* container = nullptr;
 };
 
-} // namespace UiTests
+}  // namespace UiTests

@@ -63,16 +63,16 @@ TEST_F(Widgets, AnIconMovesToTheStartOfANewTextOnly)
     widget->_icon = icon;
     widget->_iconOffset = {-30, 2};
     widget->SetText("12/90");
-    float left = label->TextBounds().x - 270; // from the label's pivot at the centre
+    float left = label->TextBounds().x - 270;  // from the label's pivot at the centre
     auto* iconRect = icon->GetComponent<Engine::RectTransform>();
     EXPECT_NEAR(iconRect->anchoredPosition.x, left - 30, 0.01f);
     EXPECT_NEAR(iconRect->anchoredPosition.y, 102, 0.01f);
     EXPECT_LT(iconRect->anchoredPosition.x, -30);
     iconRect->anchoredPosition = {5, 5};
     widget->SetText("12/90");
-    EXPECT_EQ(iconRect->anchoredPosition, (Vector2 {5, 5}));
+    EXPECT_EQ(iconRect->anchoredPosition, (Vector2{5, 5}));
     widget->SetText("7/90");
-    EXPECT_NE(iconRect->anchoredPosition, (Vector2 {5, 5}));
+    EXPECT_NE(iconRect->anchoredPosition, (Vector2{5, 5}));
 }
 
 TEST_F(Widgets, ASelectButtonSwapsLooksAndCallsItsHandler)
@@ -80,7 +80,7 @@ TEST_F(Widgets, ASelectButtonSwapsLooksAndCallsItsHandler)
     auto* item = UI::Build::Node(Layer(), "Item")->gameObject().AddComponent<UI::SelectToggleButtonItem>();
     item->enabledState = &UI::Build::Node(Layer(), "On")->gameObject();
     item->disabledState = &UI::Build::Node(Layer(), "Off")->gameObject();
-    item->OnToggleButtonClick(); // no handler yet: nothing
+    item->OnToggleButtonClick();  // no handler yet: nothing
     int selected = 0;
     item->OnSelect = [&] { ++selected; };
     item->OnToggleButtonClick();
@@ -175,7 +175,7 @@ TEST_F(Widgets, TheSpriteSwitcherFlipsFramesOnGameTime)
         if (shown.empty() || shown.back() != drawer->sprite.picture) shown.push_back(drawer->sprite.picture);
     }
     // Every quarter second: 1, 2, 0, 1, ...
-    EXPECT_EQ(shown, (std::vector<std::string> {"b", "c", "a", "b", "c", "a", "b", "c", "a", "b", "c", "a"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"b", "c", "a", "b", "c", "a", "b", "c", "a", "b", "c", "a"}));
     Engine::Time::SetTimeScale(0);
     std::string before = drawer->sprite.picture;
     Step(10, 0.125);
@@ -186,4 +186,4 @@ TEST_F(Widgets, TheSpriteSwitcherFlipsFramesOnGameTime)
     EXPECT_TRUE(drawer->sprite.empty());
 }
 
-} // namespace
+}  // namespace

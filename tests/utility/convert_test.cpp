@@ -15,7 +15,7 @@ struct RoundCase {
     double expected;
 };
 
-class RoundHalfToEvenTest : public ::testing::TestWithParam<RoundCase> {};
+class RoundHalfToEvenTest : public ::testing::TestWithParam<RoundCase> { };
 
 TEST_P(RoundHalfToEvenTest, RoundsToNearestWithHalvesToEven)
 {
@@ -23,12 +23,10 @@ TEST_P(RoundHalfToEvenTest, RoundsToNearestWithHalvesToEven)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RoundHalfToEvenTest,
-                         ::testing::Values(RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.5, 2},
-                                           RoundCase{3.5, 4}, RoundCase{-0.5, 0}, RoundCase{-1.5, -2},
-                                           RoundCase{-2.5, -2}, RoundCase{2.4999999, 2}, RoundCase{2.5000001, 3},
-                                           RoundCase{-2.5000001, -3}, RoundCase{7.0, 7},
-                                           RoundCase{1700000000.5, 1700000000}, RoundCase{1700000001.5, 1700000002},
-                                           RoundCase{4503599627370495.5, 4503599627370496}, RoundCase{1e300, 1e300}));
+    ::testing::Values(RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.5, 2}, RoundCase{3.5, 4}, RoundCase{-0.5, 0},
+        RoundCase{-1.5, -2}, RoundCase{-2.5, -2}, RoundCase{2.4999999, 2}, RoundCase{2.5000001, 3},
+        RoundCase{-2.5000001, -3}, RoundCase{7.0, 7}, RoundCase{1700000000.5, 1700000000},
+        RoundCase{1700000001.5, 1700000002}, RoundCase{4503599627370495.5, 4503599627370496}, RoundCase{1e300, 1e300}));
 
 TEST(ConvertTest, ToInt32RoundsHalfToEvenInsteadOfTruncating)
 {
@@ -49,9 +47,8 @@ TEST(ConvertTest, ToInt32AcceptsTheWholeRangeAfterRounding)
 
 TEST(ConvertTest, ToInt32FailsWithOverflowInsteadOfWrapping)
 {
-    for (double value : {2147483647.5, 2147483648.0, -2147483649.0, 1e12, -1e12,
-                         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                         std::numeric_limits<double>::quiet_NaN()}) {
+    for (double value : {2147483647.5, 2147483648.0, -2147483649.0, 1e12, -1e12, std::numeric_limits<double>::infinity(),
+             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
         EXPECT_THROW(Convert::ToInt32(value), std::overflow_error) << value;
     }
     EXPECT_THROW(Convert::ToInt32(std::int64_t{2147483648}), std::overflow_error);

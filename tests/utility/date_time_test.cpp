@@ -75,7 +75,7 @@ struct ConversionCase {
     DateTime local;
 };
 
-class DateTimeConversionTest : public ::testing::TestWithParam<ConversionCase> {};
+class DateTimeConversionTest : public ::testing::TestWithParam<ConversionCase> { };
 
 TEST_P(DateTimeConversionTest, UtcAndLocalReadingsConvertBothWays)
 {
@@ -91,26 +91,23 @@ TEST_P(DateTimeConversionTest, UtcAndLocalReadingsConvertBothWays)
 constexpr auto U = DateTimeKind::Utc;
 constexpr auto L = DateTimeKind::Local;
 
-INSTANTIATE_TEST_SUITE_P(
-    Zones, DateTimeConversionTest,
-    ::testing::Values(
-        ConversionCase{"UTC0", DateTime(2024, 1, 1, 12, 0, 0, 0, U), DateTime(2024, 1, 1, 12, 0, 0, 0, L)},
+INSTANTIATE_TEST_SUITE_P(Zones, DateTimeConversionTest,
+    ::testing::Values(ConversionCase{"UTC0", DateTime(2024, 1, 1, 12, 0, 0, 0, U), DateTime(2024, 1, 1, 12, 0, 0, 0, L)},
         ConversionCase{"JST-9", DateTime(2024, 1, 1, 15, 0, 0, 0, U), DateTime(2024, 1, 2, 0, 0, 0, 0, L)},
         ConversionCase{"EST5EDT,M3.2.0,M11.1.0", DateTime(2024, 1, 1, 4, 59, 59, 500, U),
-                       DateTime(2023, 12, 31, 23, 59, 59, 500, L)},
+            DateTime(2023, 12, 31, 23, 59, 59, 500, L)},
         // Summer: daylight-saving time, four hours behind.
-        ConversionCase{"EST5EDT,M3.2.0,M11.1.0", DateTime(2024, 7, 1, 3, 59, 59, 0, U),
-                       DateTime(2024, 6, 30, 23, 59, 59, 0, L)},
+        ConversionCase{
+            "EST5EDT,M3.2.0,M11.1.0", DateTime(2024, 7, 1, 3, 59, 59, 0, U), DateTime(2024, 6, 30, 23, 59, 59, 0, L)},
         // Just after the spring change (07:00 UTC on 10 March 2024).
-        ConversionCase{"EST5EDT,M3.2.0,M11.1.0", DateTime(2024, 3, 10, 7, 0, 0, 0, U),
-                       DateTime(2024, 3, 10, 3, 0, 0, 0, L)},
-        ConversionCase{"EST5EDT,M3.2.0,M11.1.0", DateTime(2024, 3, 10, 6, 59, 59, 0, U),
-                       DateTime(2024, 3, 10, 1, 59, 59, 0, L)},
-        ConversionCase{"NST3:30NDT,M3.2.0,M11.1.0", DateTime(2024, 1, 1, 3, 30, 0, 0, U),
-                       DateTime(2024, 1, 1, 0, 0, 0, 0, L)},
+        ConversionCase{
+            "EST5EDT,M3.2.0,M11.1.0", DateTime(2024, 3, 10, 7, 0, 0, 0, U), DateTime(2024, 3, 10, 3, 0, 0, 0, L)},
+        ConversionCase{
+            "EST5EDT,M3.2.0,M11.1.0", DateTime(2024, 3, 10, 6, 59, 59, 0, U), DateTime(2024, 3, 10, 1, 59, 59, 0, L)},
+        ConversionCase{
+            "NST3:30NDT,M3.2.0,M11.1.0", DateTime(2024, 1, 1, 3, 30, 0, 0, U), DateTime(2024, 1, 1, 0, 0, 0, 0, L)},
         ConversionCase{"<+14>-14", DateTime(2024, 1, 1, 10, 0, 0, 0, U), DateTime(2024, 1, 2, 0, 0, 0, 0, L)},
-        ConversionCase{"<-12>12", DateTime(2024, 1, 1, 11, 59, 59, 0, U),
-                       DateTime(2023, 12, 31, 23, 59, 59, 0, L)}));
+        ConversionCase{"<-12>12", DateTime(2024, 1, 1, 11, 59, 59, 0, U), DateTime(2023, 12, 31, 23, 59, 59, 0, L)}));
 
 TEST(DateTimeTest, UnspecifiedReadingsCountAsUtcGoingLocalAndAsLocalGoingUtc)
 {

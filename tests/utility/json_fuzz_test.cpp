@@ -34,22 +34,29 @@ const std::vector<std::string> SEEDS = {
     R"({"isSoundOn":true,"isMusicOn":false,"isVibrationOn":true})",
     R"([{"levelIndex":0,"stars":3,"isUnlocked":true},{"levelIndex":1,"stars":0,"isUnlocked":false}])",
     R"({"a":[1,-2,3.5e10,-0.25E-3,0],"b":{"c":"d\n\t\"\\\/\u00e9\ud83d\ude00"}})",
-    R"("\u0041\u00DF\u6771\uD834\uDD1E")", R"([[[[[]]]],{},[{}],"",0])", R"(-1234567890123456789)",
+    R"("\u0041\u00DF\u6771\uD834\uDD1E")",
+    R"([[[[[]]]],{},[{}],"",0])",
+    R"(-1234567890123456789)",
     R"({"x":1.7976931348623157e308,"y":5e-324,"z":9223372036854775808})",
     "[\"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\",\"\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\"]",
-    R"({"jumpPoints":[{"x":0.5,"y":1},{"x":-0.5,"y":1}],"speed":2})", "true", "null", " [ ] ",
+    R"({"jumpPoints":[{"x":0.5,"y":1},{"x":-0.5,"y":1}],"speed":2})",
+    "true",
+    "null",
+    " [ ] ",
     "\xEF\xBB\xBF{\"bom\":1}",
 };
 
 const std::string_view TOKEN_BYTES = "{}[]\",:\\/0123456789-+.eEtrufalsn \t\r\nbfu\x7f\x80\xbf\xc3\xed\xf0\xf4\xff";
 
-const std::array<std::string_view, 16> SNIPPETS = {
-    "\\u", "\\ud800", "\\udc00", "\\ud83d\\ude00", "1e999", "-", "\xF0\x9F", "[", "{\"", "\"", ",", ":",
-    "true", "nul", "0.", "\xEF\xBB\xBF"};
+const std::array<std::string_view, 16> SNIPPETS = {"\\u", "\\ud800", "\\udc00", "\\ud83d\\ude00", "1e999", "-",
+    "\xF0\x9F", "[", "{\"", "\"", ",", ":", "true", "nul", "0.", "\xEF\xBB\xBF"};
 
 class Mutator {
 public:
-    explicit Mutator(std::uint32_t seed) : _random(seed) {}
+    explicit Mutator(std::uint32_t seed)
+        : _random(seed)
+    {
+    }
 
     std::string Next()
     {
@@ -78,7 +85,10 @@ public:
 
 private:
     double Pick() { return std::uniform_real_distribution<double>(0, 1)(_random); }
-    std::size_t Below(std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(_random); }
+    std::size_t Below(std::size_t n)
+    {
+        return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(_random);
+    }
     char Byte() { return static_cast<char>(Below(256)); }
     char Token() { return TOKEN_BYTES[Below(TOKEN_BYTES.size())]; }
 
@@ -94,7 +104,9 @@ private:
     {
         std::size_t at = Below(text.size() + 1);
         switch (Below(9)) {
-        case 0: text.resize(at); break;
+        case 0:
+            text.resize(at);
+            break;
         case 1:
             if (!text.empty()) text[Below(text.size())] ^= static_cast<char>(1u << Below(8));
             break;
@@ -104,8 +116,12 @@ private:
         case 3:
             if (!text.empty()) text[Below(text.size())] = Token();
             break;
-        case 4: text.insert(at, 1, Pick() < 0.5 ? Token() : Byte()); break;
-        case 5: text.erase(at, Below(8)); break;
+        case 4:
+            text.insert(at, 1, Pick() < 0.5 ? Token() : Byte());
+            break;
+        case 5:
+            text.erase(at, Below(8));
+            break;
         case 6: {
             std::size_t from = Below(text.size() + 1);
             std::string slice = text.substr(from, Below(24));
@@ -117,7 +133,9 @@ private:
             text = text.substr(0, at) + other.substr(Below(other.size() + 1));
             break;
         }
-        default: text.insert(at, SNIPPETS[Below(SNIPPETS.size())]); break;
+        default:
+            text.insert(at, SNIPPETS[Below(SNIPPETS.size())]);
+            break;
         }
     }
 
@@ -165,8 +183,10 @@ void Check(std::string_view input, bool compareWithReference, Findings& findings
         ++accepted;
         std::string written = node.ToString();
         JSONNode again;
-        if (!JSON::TryParse(written, again)) findings.Add("written text does not read back", input);
-        else if (!(again == node) || again.ToString() != written) findings.Add("written text reads differently", input);
+        if (!JSON::TryParse(written, again))
+            findings.Add("written text does not read back", input);
+        else if (!(again == node) || again.ToString() != written)
+            findings.Add("written text reads differently", input);
     } else if (error.rfind("at byte ", 0) != 0) {
         findings.Add("error without a position (" + error + ")", input);
     }
@@ -199,7 +219,8 @@ TEST(JSONFuzzTest, EveryPrefixOfTheSamplesIsHandled)
     Findings findings;
     int accepted = 0;
     for (const std::string& seed : SEEDS) {
-        for (std::size_t n = 0; n <= seed.size(); ++n) Check(std::string_view(seed).substr(0, n), true, findings, accepted);
+        for (std::size_t n = 0; n <= seed.size(); ++n)
+            Check(std::string_view(seed).substr(0, n), true, findings, accepted);
         Check(seed, true, findings, accepted);
     }
     for (const std::string& example : findings.examples) ADD_FAILURE() << example;

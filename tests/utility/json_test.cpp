@@ -22,7 +22,7 @@ struct ReadCase {
 
 void PrintTo(const ReadCase& c, std::ostream* out) { *out << '\'' << c.text << '\''; }
 
-class JSONReadTest : public ::testing::TestWithParam<ReadCase> {};
+class JSONReadTest : public ::testing::TestWithParam<ReadCase> { };
 
 TEST_P(JSONReadTest, ParsesOrRejects)
 {
@@ -41,16 +41,14 @@ TEST_P(JSONReadTest, ParsesOrRejects)
 
 using namespace std::string_literals;
 
-INSTANTIATE_TEST_SUITE_P(
-    Accepted, JSONReadTest,
-    ::testing::Values(
-        ReadCase{"null", "null"}, ReadCase{"true", "true"}, ReadCase{"false", "false"}, ReadCase{"0", "0"},
-        ReadCase{"-0", "0"}, ReadCase{"-0.0", "-0.0"}, ReadCase{"5.0", "5.0"}, ReadCase{"42", "42"}, ReadCase{"-17", "-17"}, ReadCase{"3.25", "3.25"},
-        ReadCase{"1e3", "1000.0"}, ReadCase{"1E+2", "100.0"}, ReadCase{"2.5e-3", "0.0025"},
-        ReadCase{"9223372036854775807", "9223372036854775807"},
+INSTANTIATE_TEST_SUITE_P(Accepted, JSONReadTest,
+    ::testing::Values(ReadCase{"null", "null"}, ReadCase{"true", "true"}, ReadCase{"false", "false"},
+        ReadCase{"0", "0"}, ReadCase{"-0", "0"}, ReadCase{"-0.0", "-0.0"}, ReadCase{"5.0", "5.0"}, ReadCase{"42", "42"},
+        ReadCase{"-17", "-17"}, ReadCase{"3.25", "3.25"}, ReadCase{"1e3", "1000.0"}, ReadCase{"1E+2", "100.0"},
+        ReadCase{"2.5e-3", "0.0025"}, ReadCase{"9223372036854775807", "9223372036854775807"},
         ReadCase{"-9223372036854775808", "-9223372036854775808"},
         ReadCase{"9223372036854775808", "9.223372036854776e+18"},  // beyond 64 bits: a double
-        ReadCase{"1e-400", "0.0"},                               // too small: zero
+        ReadCase{"1e-400", "0.0"},                                 // too small: zero
         ReadCase{"\"\"", "\"\""}, ReadCase{"\"abc\"", "\"abc\""},
         ReadCase{R"("a\"b\\c\/d\b\f\n\r\t")", R"("a\"b\\c/d\b\f\n\r\t")"},
         ReadCase{R"("\u0041\u00e9\u20AC")", "\"A\xC3\xA9\xE2\x82\xAC\""},
@@ -63,22 +61,24 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"\xEF\xBB\xBF[1]", "[1]"},                      // byte-order mark
         ReadCase{std::string(256, '[') + std::string(256, ']'), std::string(256, '[') + std::string(256, ']')}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Rejected, JSONReadTest,
-    ::testing::Values(
-        ReadCase{"", std::nullopt}, ReadCase{"   ", std::nullopt}, ReadCase{"nul", std::nullopt}, ReadCase{"True", std::nullopt},
-        ReadCase{"nulll", std::nullopt}, ReadCase{"[1,]", std::nullopt}, ReadCase{"[,1]", std::nullopt}, ReadCase{"[1 2]", std::nullopt},
-        ReadCase{"{\"a\" 1}", std::nullopt}, ReadCase{"{\"a\":1,}", std::nullopt}, ReadCase{"{a:1}", std::nullopt},
-        ReadCase{"{'a':1}", std::nullopt}, ReadCase{"{1:1}", std::nullopt}, ReadCase{"[1", std::nullopt}, ReadCase{"{", std::nullopt},
-        ReadCase{"{\"a\":", std::nullopt}, ReadCase{"]", std::nullopt}, ReadCase{"[1]]", std::nullopt}, ReadCase{"1 2", std::nullopt},
-        ReadCase{"01", std::nullopt}, ReadCase{"-", std::nullopt}, ReadCase{"+1", std::nullopt}, ReadCase{".5", std::nullopt},
-        ReadCase{"1.", std::nullopt}, ReadCase{"1e", std::nullopt}, ReadCase{"1e+", std::nullopt}, ReadCase{"0x10", std::nullopt},
+INSTANTIATE_TEST_SUITE_P(Rejected, JSONReadTest,
+    ::testing::Values(ReadCase{"", std::nullopt}, ReadCase{"   ", std::nullopt}, ReadCase{"nul", std::nullopt},
+        ReadCase{"True", std::nullopt}, ReadCase{"nulll", std::nullopt}, ReadCase{"[1,]", std::nullopt},
+        ReadCase{"[,1]", std::nullopt}, ReadCase{"[1 2]", std::nullopt}, ReadCase{"{\"a\" 1}", std::nullopt},
+        ReadCase{"{\"a\":1,}", std::nullopt}, ReadCase{"{a:1}", std::nullopt}, ReadCase{"{'a':1}", std::nullopt},
+        ReadCase{"{1:1}", std::nullopt}, ReadCase{"[1", std::nullopt}, ReadCase{"{", std::nullopt},
+        ReadCase{"{\"a\":", std::nullopt}, ReadCase{"]", std::nullopt}, ReadCase{"[1]]", std::nullopt},
+        ReadCase{"1 2", std::nullopt}, ReadCase{"01", std::nullopt}, ReadCase{"-", std::nullopt},
+        ReadCase{"+1", std::nullopt}, ReadCase{".5", std::nullopt}, ReadCase{"1.", std::nullopt},
+        ReadCase{"1e", std::nullopt}, ReadCase{"1e+", std::nullopt}, ReadCase{"0x10", std::nullopt},
         ReadCase{"NaN", std::nullopt}, ReadCase{"Infinity", std::nullopt}, ReadCase{"1e400", std::nullopt},
         ReadCase{"-1e400", std::nullopt}, ReadCase{"\"abc", std::nullopt}, ReadCase{"\"a\nb\"", std::nullopt},
         ReadCase{"\"\\x\"", std::nullopt}, ReadCase{"\"\\u12\"", std::nullopt}, ReadCase{"\"\\u12G4\"", std::nullopt},
-        ReadCase{R"("\ud83d")", std::nullopt}, ReadCase{R"("\ude00")", std::nullopt}, ReadCase{R"("\ud83d\u0041")", std::nullopt},
-        ReadCase{"\"\xFF\"", std::nullopt}, ReadCase{"\"\xC0\xAF\"", std::nullopt},      // invalid and overlong UTF-8
-        ReadCase{"\"\xED\xA0\x80\"", std::nullopt}, ReadCase{"\"\xF4\x90\x80\x80\"", std::nullopt},  // surrogate, > U+10FFFF
+        ReadCase{R"("\ud83d")", std::nullopt}, ReadCase{R"("\ude00")", std::nullopt},
+        ReadCase{R"("\ud83d\u0041")", std::nullopt}, ReadCase{"\"\xFF\"", std::nullopt},
+        ReadCase{"\"\xC0\xAF\"", std::nullopt},  // invalid and overlong UTF-8
+        ReadCase{"\"\xED\xA0\x80\"", std::nullopt},
+        ReadCase{"\"\xF4\x90\x80\x80\"", std::nullopt},  // surrogate, > U+10FFFF
         ReadCase{"\"\xE2\x82\"", std::nullopt}, ReadCase{"[1]\0"s, std::nullopt}, ReadCase{"\0"s, std::nullopt},
         ReadCase{"[1] // note", std::nullopt}, ReadCase{"\xEF\xBB\xBF", std::nullopt},
         ReadCase{std::string(257, '[') + std::string(257, ']'), std::nullopt},

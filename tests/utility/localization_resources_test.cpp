@@ -24,8 +24,8 @@ const std::string LOCALIZATION_DIR = SKYHOP_SOURCE_DIR "/assets/localization/";
 constexpr std::string_view ENGLISH = "EN";
 
 // Codes in the order the locale service offers the languages.
-constexpr std::array<std::string_view, 10> LANGUAGE_CODES = {
-    "EN", "RU", "DE", "ES", "FR", "ES(LATAM)", "PT", "PT(BR)", "TR", "TH"};
+constexpr std::array<std::string_view, 10> LANGUAGE_CODES
+    = {"EN", "RU", "DE", "ES", "FR", "ES(LATAM)", "PT", "PT(BR)", "TR", "TH"};
 
 // A text may equal its English text only where it is listed here: the brand, each language's own
 // name (written the same in every list), and words the language really spells as English does.
@@ -83,7 +83,8 @@ struct Resource {
     std::vector<Entry> entries;         // the well-formed entries, in file order
 };
 
-Resource ReadResource(std::string_view code) {
+Resource ReadResource(std::string_view code)
+{
     Resource resource;
     const std::string path = LOCALIZATION_DIR + "text_" + std::string(code) + ".json";
     std::ifstream file(path, std::ios::binary);
@@ -128,7 +129,8 @@ Resource ReadResource(std::string_view code) {
     return resource;
 }
 
-const Resource& Load(std::string_view code) {
+const Resource& Load(std::string_view code)
+{
     static std::map<std::string, Resource, std::less<>> cache;
     auto found = cache.find(code);
     if (found == cache.end()) {
@@ -137,7 +139,8 @@ const Resource& Load(std::string_view code) {
     return found->second;
 }
 
-std::map<std::string, std::string> TextsById(const Resource& resource) {
+std::map<std::string, std::string> TextsById(const Resource& resource)
+{
     std::map<std::string, std::string> texts;
     for (const Entry& entry : resource.entries) {
         texts.emplace(entry.id, entry.text);
@@ -146,7 +149,8 @@ std::map<std::string, std::string> TextsById(const Resource& resource) {
 }
 
 // Decodes UTF-8; the parser has already rejected malformed sequences, so this stays simple.
-std::vector<char32_t> CodePoints(std::string_view text) {
+std::vector<char32_t> CodePoints(std::string_view text)
+{
     std::vector<char32_t> points;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -172,7 +176,8 @@ std::vector<char32_t> CodePoints(std::string_view text) {
 }
 
 // The "{0}"-style placeholders of a text, sorted, so that a translation may reorder them.
-std::vector<std::string> Placeholders(std::string_view text) {
+std::vector<std::string> Placeholders(std::string_view text)
+{
     std::vector<std::string> found;
     for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
         std::size_t close = open + 1;
@@ -187,17 +192,20 @@ std::vector<std::string> Placeholders(std::string_view text) {
     return found;
 }
 
-bool MaySameAsEnglish(std::string_view id, std::string_view code) {
+bool MaySameAsEnglish(std::string_view id, std::string_view code)
+{
     return std::any_of(SAME_AS_ENGLISH.begin(), SAME_AS_ENGLISH.end(), [&](const SameAsEnglish& allowed) {
         return allowed.id == id && (allowed.codes.empty() || allowed.codes.count(code) > 0);
     });
 }
 
-bool InRange(char32_t point, std::pair<char32_t, char32_t> range) {
+bool InRange(char32_t point, std::pair<char32_t, char32_t> range)
+{
     return point >= range.first && point <= range.second;
 }
 
-std::string ParamName(const testing::TestParamInfo<std::string_view>& info) {
+std::string ParamName(const testing::TestParamInfo<std::string_view>& info)
+{
     std::string name;
     for (const char c : info.param) {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
@@ -209,13 +217,14 @@ std::string ParamName(const testing::TestParamInfo<std::string_view>& info) {
     return name;
 }
 
-class LocalizationResourceTest : public testing::TestWithParam<std::string_view> {};
+class LocalizationResourceTest : public testing::TestWithParam<std::string_view> { };
 // The languages other than the English reference.
-class TranslationTest : public LocalizationResourceTest {};
+class TranslationTest : public LocalizationResourceTest { };
 // The languages written in a script of their own.
-class OwnScriptTest : public LocalizationResourceTest {};
+class OwnScriptTest : public LocalizationResourceTest { };
 
-std::vector<std::string_view> Translations() {
+std::vector<std::string_view> Translations()
+{
     std::vector<std::string_view> codes;
     for (std::string_view code : LANGUAGE_CODES) {
         if (code != ENGLISH) {
@@ -225,7 +234,8 @@ std::vector<std::string_view> Translations() {
     return codes;
 }
 
-std::vector<std::string_view> OwnScriptLanguages() {
+std::vector<std::string_view> OwnScriptLanguages()
+{
     std::vector<std::string_view> codes;
     for (const auto& [code, range] : OWN_SCRIPT) {
         codes.push_back(code);
@@ -233,7 +243,8 @@ std::vector<std::string_view> OwnScriptLanguages() {
     return codes;
 }
 
-TEST_P(LocalizationResourceTest, ParsesAsAnArrayOfIdTextEntries) {
+TEST_P(LocalizationResourceTest, ParsesAsAnArrayOfIdTextEntries)
+{
     const Resource& resource = Load(GetParam());
     EXPECT_TRUE(resource.readable);
     for (const std::string& problem : resource.problems) {
@@ -242,19 +253,20 @@ TEST_P(LocalizationResourceTest, ParsesAsAnArrayOfIdTextEntries) {
     EXPECT_FALSE(resource.entries.empty());
 }
 
-TEST_P(LocalizationResourceTest, IdsAreUniqueAndWellNamed) {
+TEST_P(LocalizationResourceTest, IdsAreUniqueAndWellNamed)
+{
     std::set<std::string> seen;
     for (const Entry& entry : Load(GetParam()).entries) {
         EXPECT_TRUE(seen.insert(entry.id).second) << "duplicate id " << entry.id;
         EXPECT_EQ(entry.id.rfind("ids_", 0), 0u) << entry.id;
-        const bool snakeCase = std::all_of(entry.id.begin(), entry.id.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        });
+        const bool snakeCase = std::all_of(entry.id.begin(), entry.id.end(),
+            [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
         EXPECT_TRUE(snakeCase) << entry.id;
     }
 }
 
-TEST_P(LocalizationResourceTest, HasExactlyTheEnglishIds) {
+TEST_P(LocalizationResourceTest, HasExactlyTheEnglishIds)
+{
     const auto english = TextsById(Load(ENGLISH));
     const auto texts = TextsById(Load(GetParam()));
     for (const auto& [id, text] : english) {
@@ -265,14 +277,16 @@ TEST_P(LocalizationResourceTest, HasExactlyTheEnglishIds) {
     }
 }
 
-TEST_P(LocalizationResourceTest, HasTheIdsTheInterfaceUsesByName) {
+TEST_P(LocalizationResourceTest, HasTheIdsTheInterfaceUsesByName)
+{
     const auto texts = TextsById(Load(GetParam()));
     for (const std::string_view id : REQUIRED_IDS) {
         EXPECT_TRUE(texts.count(std::string(id)) > 0) << id;
     }
 }
 
-TEST_P(LocalizationResourceTest, NoTextIsBlankOrPadded) {
+TEST_P(LocalizationResourceTest, NoTextIsBlankOrPadded)
+{
     for (const Entry& entry : Load(GetParam()).entries) {
         const bool blank = entry.text.find_first_not_of(" \t\r\n") == std::string::npos;
         EXPECT_FALSE(blank) << entry.id;
@@ -283,7 +297,8 @@ TEST_P(LocalizationResourceTest, NoTextIsBlankOrPadded) {
     }
 }
 
-TEST_P(TranslationTest, IsTranslatedRatherThanCopiedFromEnglish) {
+TEST_P(TranslationTest, IsTranslatedRatherThanCopiedFromEnglish)
+{
     const std::string_view code = GetParam();
     const auto english = TextsById(Load(ENGLISH));
     for (const Entry& entry : Load(code).entries) {
@@ -295,7 +310,8 @@ TEST_P(TranslationTest, IsTranslatedRatherThanCopiedFromEnglish) {
     }
 }
 
-TEST_P(LocalizationResourceTest, KeepsTheEnglishPlaceholders) {
+TEST_P(LocalizationResourceTest, KeepsTheEnglishPlaceholders)
+{
     const auto english = TextsById(Load(ENGLISH));
     for (const Entry& entry : Load(GetParam()).entries) {
         const auto reference = english.find(entry.id);
@@ -305,18 +321,20 @@ TEST_P(LocalizationResourceTest, KeepsTheEnglishPlaceholders) {
     }
 }
 
-TEST_P(LocalizationResourceTest, UsesOnlyCharactersTheBundledFontsDraw) {
+TEST_P(LocalizationResourceTest, UsesOnlyCharactersTheBundledFontsDraw)
+{
     for (const Entry& entry : Load(GetParam()).entries) {
         for (const char32_t point : CodePoints(entry.text)) {
             const bool drawable = std::any_of(DRAWABLE_RANGES.begin(), DRAWABLE_RANGES.end(),
-                                              [&](const auto& range) { return InRange(point, range); });
+                [&](const auto& range) { return InRange(point, range); });
             EXPECT_TRUE(drawable) << entry.id << " has U+" << std::hex << std::uppercase
                                   << static_cast<std::uint32_t>(point);
         }
     }
 }
 
-TEST_P(OwnScriptTest, IsWrittenInItsOwnScript) {
+TEST_P(OwnScriptTest, IsWrittenInItsOwnScript)
+{
     const auto script = OWN_SCRIPT.find(GetParam());
     ASSERT_NE(script, OWN_SCRIPT.end());
     for (const Entry& entry : Load(GetParam()).entries) {
@@ -324,8 +342,8 @@ TEST_P(OwnScriptTest, IsWrittenInItsOwnScript) {
             continue;
         }
         const auto points = CodePoints(entry.text);
-        const bool ownScript = std::any_of(points.begin(), points.end(),
-                                           [&](char32_t point) { return InRange(point, script->second); });
+        const bool ownScript
+            = std::any_of(points.begin(), points.end(), [&](char32_t point) { return InRange(point, script->second); });
         EXPECT_TRUE(ownScript) << entry.id << ": " << entry.text;
     }
 }
@@ -334,7 +352,8 @@ INSTANTIATE_TEST_SUITE_P(AllLanguages, LocalizationResourceTest, testing::Values
 INSTANTIATE_TEST_SUITE_P(Translations, TranslationTest, testing::ValuesIn(Translations()), ParamName);
 INSTANTIATE_TEST_SUITE_P(OwnScripts, OwnScriptTest, testing::ValuesIn(OwnScriptLanguages()), ParamName);
 
-TEST(LocalizationResourcesTest, EveryAllowedCopyNamesAnEnglishId) {
+TEST(LocalizationResourcesTest, EveryAllowedCopyNamesAnEnglishId)
+{
     const auto english = TextsById(Load(ENGLISH));
     for (const SameAsEnglish& allowed : SAME_AS_ENGLISH) {
         EXPECT_TRUE(english.count(std::string(allowed.id)) > 0) << allowed.id;
@@ -344,7 +363,8 @@ TEST(LocalizationResourcesTest, EveryAllowedCopyNamesAnEnglishId) {
     }
 }
 
-TEST(LocalizationResourcesTest, TextsWithoutANumberSuffixCarryNoPlaceholder) {
+TEST(LocalizationResourcesTest, TextsWithoutANumberSuffixCarryNoPlaceholder)
+{
     // A label composes "_x" texts with a " {0}" postfix of its own; a placeholder inside the text
     // would show up literally.
     for (const Entry& entry : Load(ENGLISH).entries) {
@@ -358,7 +378,8 @@ TEST(LocalizationResourcesTest, TextsWithoutANumberSuffixCarryNoPlaceholder) {
     }
 }
 
-TEST(LocalizationResourcesTest, PlaceholderScanFindsOnlyNumberedBraces) {
+TEST(LocalizationResourcesTest, PlaceholderScanFindsOnlyNumberedBraces)
+{
     struct Case {
         std::string_view text;
         std::vector<std::string> expected;

@@ -19,11 +19,11 @@ using ThingPtr = std::shared_ptr<Thing>;
 struct PoolFixture : ::testing::Test {
     int made = 0;
     ObjectPool<ThingPtr> pool{std::make_shared<Thing>(Thing{"bullet", false}),
-                              [this](const ThingPtr& t) {
-                                  ++made;
-                                  return std::make_shared<Thing>(Thing{t->name + std::to_string(made), false});
-                              },
-                              [](ThingPtr& t, bool active) { t->active = active; }};
+        [this](const ThingPtr& t) {
+            ++made;
+            return std::make_shared<Thing>(Thing{t->name + std::to_string(made), false});
+        },
+        [](ThingPtr& t, bool active) { t->active = active; }};
 };
 
 TEST_F(PoolFixture, GetMakesCopiesOfTheTemplateWhenNoneIsWaiting)

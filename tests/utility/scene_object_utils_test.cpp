@@ -17,7 +17,7 @@ using Utility::SceneObjectUtils;
 
 namespace {
 
-struct Marker : Engine::Component {};
+struct Marker : Engine::Component { };
 
 class SceneObjectUtilsTest : public ::testing::Test {
 protected:

@@ -24,7 +24,7 @@ void PrintTo(const SizeCase& c, std::ostream* out)
     *out << c.value << ", " << c.decimalPlaces << ", " << Engine::BoolText(c.integerForBytes);
 }
 
-class BytesToShortStringTest : public ::testing::TestWithParam<SizeCase> {};
+class BytesToShortStringTest : public ::testing::TestWithParam<SizeCase> { };
 
 TEST_P(BytesToShortStringTest, FormatsWithBinaryUnits)
 {
@@ -32,12 +32,10 @@ TEST_P(BytesToShortStringTest, FormatsWithBinaryUnits)
     EXPECT_EQ(StringUtil::BytesToShortString(c.value, c.decimalPlaces, c.integerForBytes), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BytesToShortStringTest,
-    ::testing::Values(
-        SizeCase{0, 1, true, "0 bytes"}, SizeCase{0, 1, false, "0.0 bytes"}, SizeCase{0, 0, false, "0 bytes"},
-        SizeCase{0, 3, false, "0.000 bytes"}, SizeCase{1, 1, true, "1 bytes"}, SizeCase{999, 1, true, "999 bytes"},
-        SizeCase{999, 1, false, "999.0 bytes"},
+INSTANTIATE_TEST_SUITE_P(Table, BytesToShortStringTest,
+    ::testing::Values(SizeCase{0, 1, true, "0 bytes"}, SizeCase{0, 1, false, "0.0 bytes"},
+        SizeCase{0, 0, false, "0 bytes"}, SizeCase{0, 3, false, "0.000 bytes"}, SizeCase{1, 1, true, "1 bytes"},
+        SizeCase{999, 1, true, "999 bytes"}, SizeCase{999, 1, false, "999.0 bytes"},
         // 1000 skips the whole-bytes step and shows as 1000.0 bytes, which moves to KB.
         SizeCase{1000, 1, true, "1.0 KB"}, SizeCase{1023, 1, true, "1.0 KB"}, SizeCase{1024, 1, true, "1.0 KB"},
         SizeCase{1536, 1, true, "1.5 KB"}, SizeCase{1536, 0, true, "2 KB"}, SizeCase{1536, 3, true, "1.500 KB"},
@@ -96,7 +94,7 @@ struct PriceCase {
     const char* text;
 };
 
-class CurrencyTest : public ::testing::TestWithParam<PriceCase> {};
+class CurrencyTest : public ::testing::TestWithParam<PriceCase> { };
 
 TEST_P(CurrencyTest, FormatsThePriceForTheCurrency)
 {
@@ -104,15 +102,12 @@ TEST_P(CurrencyTest, FormatsThePriceForTheCurrency)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CurrencyTest,
-                         ::testing::Values(PriceCase{4.99, "USD", "$4.99"}, PriceCase{4.99, "CAD", "$4.99 CAD"},
-                                           PriceCase{4.99, "EUR", "4.99 EUR"}, PriceCase{4.99, "usd", "4.99 usd"},
-                                           PriceCase{4.99, "", "4.99 "}, PriceCase{0, "USD", "$0.00"},
-                                           PriceCase{5, "USD", "$5.00"}, PriceCase{1234567.891, "USD", "$1,234,567.89"},
-                                           PriceCase{999.995, "USD", "$1,000.00"}, PriceCase{2.675, "USD", "$2.68"},
-                                           PriceCase{0.005, "USD", "$0.01"}, PriceCase{0.004, "USD", "$0.00"},
-                                           PriceCase{-4.99, "USD", "$-4.99"}, PriceCase{-0.001, "GBP", "0.00 GBP"},
-                                           PriceCase{1e20, "JPY", "100,000,000,000,000,000,000.00 JPY"},
-                                           PriceCase{0.1 + 0.2, "USD", "$0.30"}));
+    ::testing::Values(PriceCase{4.99, "USD", "$4.99"}, PriceCase{4.99, "CAD", "$4.99 CAD"},
+        PriceCase{4.99, "EUR", "4.99 EUR"}, PriceCase{4.99, "usd", "4.99 usd"}, PriceCase{4.99, "", "4.99 "},
+        PriceCase{0, "USD", "$0.00"}, PriceCase{5, "USD", "$5.00"}, PriceCase{1234567.891, "USD", "$1,234,567.89"},
+        PriceCase{999.995, "USD", "$1,000.00"}, PriceCase{2.675, "USD", "$2.68"}, PriceCase{0.005, "USD", "$0.01"},
+        PriceCase{0.004, "USD", "$0.00"}, PriceCase{-4.99, "USD", "$-4.99"}, PriceCase{-0.001, "GBP", "0.00 GBP"},
+        PriceCase{1e20, "JPY", "100,000,000,000,000,000,000.00 JPY"}, PriceCase{0.1 + 0.2, "USD", "$0.30"}));
 
 TEST(StringUtilTest, PricesThatCannotBeShownBecomeZeroWithAWarning)
 {

@@ -31,7 +31,10 @@ public:
     }
 
 protected:
-    TimeUtilsTest() : _zone("UTC0") {}
+    TimeUtilsTest()
+        : _zone("UTC0")
+    {
+    }
 
     // The game clock returns `value` from now on.
     static void FixClock(DateTime value)
@@ -125,7 +128,7 @@ struct RoundingCase {
     std::int32_t expected;
 };
 
-class TimestampRoundingTest : public TimeUtilsTest, public ::testing::WithParamInterface<RoundingCase> {};
+class TimestampRoundingTest : public TimeUtilsTest, public ::testing::WithParamInterface<RoundingCase> { };
 
 TEST_P(TimestampRoundingTest, SecondsRoundToTheNearestWithHalvesToEven)
 {
@@ -136,12 +139,10 @@ TEST_P(TimestampRoundingTest, SecondsRoundToTheNearestWithHalvesToEven)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TimestampRoundingTest,
-                         ::testing::Values(RoundingCase{1'700'000'000.5, 1'700'000'000},
-                                           RoundingCase{1'700'000'001.5, 1'700'000'002},
-                                           RoundingCase{1'700'000'000.499999, 1'700'000'000},
-                                           RoundingCase{1'700'000'000.500001, 1'700'000'001},
-                                           RoundingCase{1'700'000'000.75, 1'700'000'001}, RoundingCase{0.5, 0},
-                                           RoundingCase{1.5, 2}, RoundingCase{-0.5, 0}, RoundingCase{-1.5, -2}));
+    ::testing::Values(RoundingCase{1'700'000'000.5, 1'700'000'000}, RoundingCase{1'700'000'001.5, 1'700'000'002},
+        RoundingCase{1'700'000'000.499999, 1'700'000'000}, RoundingCase{1'700'000'000.500001, 1'700'000'001},
+        RoundingCase{1'700'000'000.75, 1'700'000'001}, RoundingCase{0.5, 0}, RoundingCase{1.5, 2},
+        RoundingCase{-0.5, 0}, RoundingCase{-1.5, -2}));
 
 TEST_F(TimeUtilsTest, TheTypeSelectsMillisecondsOnlyWhenItIsExactlyMs)
 {
@@ -255,7 +256,7 @@ void PrintTo(const SameDayCase& c, std::ostream* out)
     *out << c.zone << ": " << c.first.ToString() << " / " << c.second.ToString();
 }
 
-class SameDayTest : public TimeUtilsTest, public ::testing::WithParamInterface<SameDayCase> {};
+class SameDayTest : public TimeUtilsTest, public ::testing::WithParamInterface<SameDayCase> { };
 
 TEST_P(SameDayTest, ComparesCalendarDaysInLocalTimeAndInUtc)
 {
@@ -276,46 +277,34 @@ TEST_P(SameDayTest, ComparesCalendarDaysInLocalTimeAndInUtc)
 
 constexpr const char* NEW_YORK = "EST5EDT,M3.2.0,M11.1.0";
 
-INSTANTIATE_TEST_SUITE_P(
-    AroundMidnight, SameDayTest,
+INSTANTIATE_TEST_SUITE_P(AroundMidnight, SameDayTest,
     ::testing::Values(
         // In UTC both calendars agree.
         SameDayCase{"UTC0", DateTime(2024, 5, 1, 0, 0, 0, 0, U), DateTime(2024, 5, 1, 23, 59, 59, 999, U), true, true},
-        SameDayCase{"UTC0", DateTime(2024, 5, 2, 0, 0, 0, 0, U), DateTime(2024, 5, 1, 23, 59, 59, 999, U), false,
-                    false},
+        SameDayCase{"UTC0", DateTime(2024, 5, 2, 0, 0, 0, 0, U), DateTime(2024, 5, 1, 23, 59, 59, 999, U), false, false},
         // New year: 31 December and 1 January of different years.
-        SameDayCase{"UTC0", DateTime(2023, 12, 31, 23, 59, 59, 0, U), DateTime(2024, 1, 1, 0, 0, 0, 0, U), false,
-                    false},
+        SameDayCase{"UTC0", DateTime(2023, 12, 31, 23, 59, 59, 0, U), DateTime(2024, 1, 1, 0, 0, 0, 0, U), false, false},
         // Same day of the year, different years.
         SameDayCase{"UTC0", DateTime(2023, 1, 5, 12, 0, 0, 0, U), DateTime(2024, 1, 5, 12, 0, 0, 0, U), false, false},
-        SameDayCase{"JST-9", DateTime(2023, 1, 5, 12, 0, 0, 0, U), DateTime(2024, 1, 5, 12, 0, 0, 0, U), false,
-                    false},
+        SameDayCase{"JST-9", DateTime(2023, 1, 5, 12, 0, 0, 0, U), DateTime(2024, 1, 5, 12, 0, 0, 0, U), false, false},
         // Tokyo: local midnight is 15:00 UTC.
-        SameDayCase{"JST-9", DateTime(2024, 1, 1, 14, 59, 59, 0, U), DateTime(2024, 1, 1, 15, 0, 0, 0, U), false,
-                    true},
-        SameDayCase{"JST-9", DateTime(2024, 1, 1, 15, 0, 0, 0, U), DateTime(2024, 1, 2, 14, 59, 59, 0, U), true,
-                    false},
+        SameDayCase{"JST-9", DateTime(2024, 1, 1, 14, 59, 59, 0, U), DateTime(2024, 1, 1, 15, 0, 0, 0, U), false, true},
+        SameDayCase{"JST-9", DateTime(2024, 1, 1, 15, 0, 0, 0, U), DateTime(2024, 1, 2, 14, 59, 59, 0, U), true, false},
         // New York in winter: local midnight is 05:00 UTC; New Year's Eve evening is already 1 January in UTC.
-        SameDayCase{NEW_YORK, DateTime(2023, 12, 31, 5, 0, 0, 0, U), DateTime(2024, 1, 1, 4, 59, 59, 0, U), true,
-                    false},
-        SameDayCase{NEW_YORK, DateTime(2024, 1, 1, 4, 59, 59, 0, U), DateTime(2024, 1, 1, 5, 0, 0, 0, U), false,
-                    true},
+        SameDayCase{NEW_YORK, DateTime(2023, 12, 31, 5, 0, 0, 0, U), DateTime(2024, 1, 1, 4, 59, 59, 0, U), true, false},
+        SameDayCase{NEW_YORK, DateTime(2024, 1, 1, 4, 59, 59, 0, U), DateTime(2024, 1, 1, 5, 0, 0, 0, U), false, true},
         // New York in summer: local midnight is 04:00 UTC.
-        SameDayCase{NEW_YORK, DateTime(2024, 6, 30, 4, 0, 0, 0, U), DateTime(2024, 7, 1, 3, 59, 59, 0, U), true,
-                    false},
-        SameDayCase{NEW_YORK, DateTime(2024, 7, 1, 3, 59, 59, 0, U), DateTime(2024, 7, 1, 4, 0, 0, 0, U), false,
-                    true},
+        SameDayCase{NEW_YORK, DateTime(2024, 6, 30, 4, 0, 0, 0, U), DateTime(2024, 7, 1, 3, 59, 59, 0, U), true, false},
+        SameDayCase{NEW_YORK, DateTime(2024, 7, 1, 3, 59, 59, 0, U), DateTime(2024, 7, 1, 4, 0, 0, 0, U), false, true},
         // The day the clocks go forward has 23 hours.
-        SameDayCase{NEW_YORK, DateTime(2024, 3, 10, 5, 0, 0, 0, U), DateTime(2024, 3, 11, 3, 59, 59, 0, U), true,
-                    false},
+        SameDayCase{NEW_YORK, DateTime(2024, 3, 10, 5, 0, 0, 0, U), DateTime(2024, 3, 11, 3, 59, 59, 0, U), true, false},
         // Newfoundland, half an hour off the hour.
         SameDayCase{"NST3:30NDT,M3.2.0,M11.1.0", DateTime(2024, 1, 1, 3, 29, 59, 0, U),
-                    DateTime(2024, 1, 1, 3, 30, 0, 0, U), false, true},
+            DateTime(2024, 1, 1, 3, 30, 0, 0, U), false, true},
         // The far ends of the zones: the same UTC moment lies on different local days.
-        SameDayCase{"<+14>-14", DateTime(2024, 1, 1, 9, 59, 59, 0, U), DateTime(2024, 1, 1, 10, 0, 0, 0, U), false,
-                    true},
-        SameDayCase{"<-12>12", DateTime(2024, 1, 1, 11, 59, 59, 0, U), DateTime(2024, 1, 1, 12, 0, 0, 0, U), false,
-                    true}));
+        SameDayCase{"<+14>-14", DateTime(2024, 1, 1, 9, 59, 59, 0, U), DateTime(2024, 1, 1, 10, 0, 0, 0, U), false, true},
+        SameDayCase{
+            "<-12>12", DateTime(2024, 1, 1, 11, 59, 59, 0, U), DateTime(2024, 1, 1, 12, 0, 0, 0, U), false, true}));
 
 TEST_F(TimeUtilsTest, SameDayAnswersChangeWithTheTimeZone)
 {
@@ -334,7 +323,7 @@ TEST_F(TimeUtilsTest, ClearTimeKeepsTheDayAndTheFractionOfASecond)
     EXPECT_EQ(cleared.Kind(), L);
     EXPECT_EQ(TimeUtils::ClearTime(DateTime(2024, 5, 17)), DateTime(2024, 5, 17));
     EXPECT_EQ(TimeUtils::ClearTime(DateTime::FromUnixMicroseconds(-1, U)),
-              DateTime(1969, 12, 31, 0, 0, 0, 0, U) + Utility::TimeSpan(999'999));
+        DateTime(1969, 12, 31, 0, 0, 0, 0, U) + Utility::TimeSpan(999'999));
 }
 
 struct OrdinalCase {
@@ -342,22 +331,16 @@ struct OrdinalCase {
     const char* text;
 };
 
-class OrdinalNumberTest : public ::testing::TestWithParam<OrdinalCase> {};
+class OrdinalNumberTest : public ::testing::TestWithParam<OrdinalCase> { };
 
-TEST_P(OrdinalNumberTest, EnglishSuffix)
-{
-    EXPECT_EQ(TimeUtils::OrdinalNumber(GetParam().number), GetParam().text);
-}
+TEST_P(OrdinalNumberTest, EnglishSuffix) { EXPECT_EQ(TimeUtils::OrdinalNumber(GetParam().number), GetParam().text); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, OrdinalNumberTest,
+INSTANTIATE_TEST_SUITE_P(Table, OrdinalNumberTest,
     ::testing::Values(OrdinalCase{1, "1st"}, OrdinalCase{2, "2nd"}, OrdinalCase{3, "3rd"}, OrdinalCase{4, "4th"},
-                      OrdinalCase{11, "11th"}, OrdinalCase{12, "12th"}, OrdinalCase{13, "13th"},
-                      OrdinalCase{21, "21st"}, OrdinalCase{22, "22nd"}, OrdinalCase{23, "23rd"},
-                      OrdinalCase{101, "101st"}, OrdinalCase{111, "111th"}, OrdinalCase{112, "112th"},
-                      OrdinalCase{0, "0th"}, OrdinalCase{10, "10th"}, OrdinalCase{1001, "1001st"},
-                      OrdinalCase{1011, "1011th"}, OrdinalCase{-1, "-1th"}, OrdinalCase{-2, "-2th"},
-                      OrdinalCase{-11, "-11th"}, OrdinalCase{-21, "-21th"},
-                      OrdinalCase{INT_MIN, "-2147483648th"}, OrdinalCase{INT_MAX, "2147483647th"}));
+        OrdinalCase{11, "11th"}, OrdinalCase{12, "12th"}, OrdinalCase{13, "13th"}, OrdinalCase{21, "21st"},
+        OrdinalCase{22, "22nd"}, OrdinalCase{23, "23rd"}, OrdinalCase{101, "101st"}, OrdinalCase{111, "111th"},
+        OrdinalCase{112, "112th"}, OrdinalCase{0, "0th"}, OrdinalCase{10, "10th"}, OrdinalCase{1001, "1001st"},
+        OrdinalCase{1011, "1011th"}, OrdinalCase{-1, "-1th"}, OrdinalCase{-2, "-2th"}, OrdinalCase{-11, "-11th"},
+        OrdinalCase{-21, "-21th"}, OrdinalCase{INT_MIN, "-2147483648th"}, OrdinalCase{INT_MAX, "2147483647th"}));
 
 }  // namespace

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     }
     g_object_unref(svg);
     std::filesystem::create_directories(out / "scalable" / "apps");
-    std::filesystem::copy_file(source, out / "scalable" / "apps" / "skyhop.svg",
-        std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(
+        source, out / "scalable" / "apps" / "skyhop.svg", std::filesystem::copy_options::overwrite_existing);
     return status;
 }

@@ -40,4 +40,4 @@ float HeroReach::SidewaysReach(float rise, float multiplier) const
 
 float HeroReach::JetpackPeak() const { return jetpackHeight + jetpackSpeed * jetpackSpeed / (2.0f * gravity); }
 
-} // namespace LevelCheck
+}  // namespace LevelCheck

@@ -30,16 +30,16 @@ struct HeroReach {
     // The fields' own defaults below are a plain model for the checker's rule tests.
     static HeroReach FromGame();
 
-    float jumpHeight = 4.0f; // the hero's normal jump, world units
-    float gravity = 30.0f; // downward acceleration, units per second squared
-    float horizontalSpeed = 8.0f; // steering speed, units per second
-    float heroWidth = 0.9f; // the hero's collision box
+    float jumpHeight = 4.0f;       // the hero's normal jump, world units
+    float gravity = 30.0f;         // downward acceleration, units per second squared
+    float horizontalSpeed = 8.0f;  // steering speed, units per second
+    float heroWidth = 0.9f;        // the hero's collision box
     float heroHeight = 0.9f;
-    float levelWidth = 8.0f; // the playfield, centred on x = 0
+    float levelWidth = 8.0f;  // the playfield, centred on x = 0
     float bottomLine = 0.859375f * 5.0810546875f / 0.75f;
     float trampolineMultiplier = 2.0f;
-    float jetpackHeight = 45.0f; // one flight's rise
-    float jetpackSpeed = 15.0f; // the flight's upward speed
+    float jetpackHeight = 45.0f;  // one flight's rise
+    float jetpackSpeed = 15.0f;   // the flight's upward speed
     float verticalMargin = 0.5f;
     float steeringShare = 0.75f;
 
@@ -59,4 +59,4 @@ struct HeroReach {
     float JetpackPeak() const;
 };
 
-} // namespace LevelCheck
+}  // namespace LevelCheck

@@ -17,12 +17,12 @@ constexpr int LEFT = 150, RIGHT = 20, TOP = 50, PANEL = 110, GAP = 30, BAR_STEP 
 struct Panel {
     std::string title;
     std::string colour;
-    float top; // the value the panel's height stands for
+    float top;  // the value the panel's height stands for
     std::function<std::optional<float>(std::size_t)> value;
     int decimals = 0;
 };
 
-} // namespace
+}  // namespace
 
 std::optional<BotWins> ReadBotWins(const std::string& path)
 {
@@ -51,7 +51,7 @@ std::string DrawChart(const std::vector<LevelReport>& reports, const std::option
         most = std::max(most, r.Enemies());
     }
     const float lengthTop = std::ceil(longest / 100) * 100;
-    std::vector<Panel> panels {
+    std::vector<Panel> panels{
         {"difficulty score", "#e07a5f", 100, [&](std::size_t i) -> std::optional<float> { return reports[i].difficulty; }},
         {"length (units)", "#3d85c6", lengthTop, [&](std::size_t i) -> std::optional<float> { return reports[i].length; }},
         {"enemies", "#8e7cc3", static_cast<float>(most),
@@ -81,8 +81,8 @@ std::string DrawChart(const std::vector<LevelReport>& reports, const std::option
         svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\" fill=\"#666\">0</text>\n", LEFT - 6, base);
         svg += fmt::format("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#ddd\"/>\n", LEFT, base - PANEL,
             width - RIGHT, base - PANEL);
-        svg += fmt::format("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#999\"/>\n", LEFT, base,
-            width - RIGHT, base);
+        svg += fmt::format(
+            "<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#999\"/>\n", LEFT, base, width - RIGHT, base);
         for (std::size_t i = 0; i < n; ++i) {
             const int x = LEFT + static_cast<int>(i) * BAR_STEP + 3;
             const std::optional<float> value = panel.value(i);
@@ -92,7 +92,8 @@ std::string DrawChart(const std::vector<LevelReport>& reports, const std::option
             svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>level {}: {:.{}f}"
                                "</title></rect>\n",
                 x, base - h, BAR_STEP - 6, h, panel.colour, i + 1, *value, panel.decimals);
-            svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"9\" fill=\"#333\">{:.0f}</text>\n",
+            svg += fmt::format(
+                "<text x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"9\" fill=\"#333\">{:.0f}</text>\n",
                 x + (BAR_STEP - 6) / 2, base - h - 3, *value);
         }
         if (p + 1 == panels.size())
@@ -106,4 +107,4 @@ std::string DrawChart(const std::vector<LevelReport>& reports, const std::option
     return svg;
 }
 
-} // namespace LevelCheck
+}  // namespace LevelCheck

@@ -13,7 +13,7 @@ namespace LevelCheck {
 
 struct BotWins {
     int seeds = 0;
-    std::vector<int> wins; // by level
+    std::vector<int> wins;  // by level
 };
 
 // Reads {"seeds": N, "wins": [...]} (what the bot benchmark writes); nothing when it cannot.
@@ -22,4 +22,4 @@ std::optional<BotWins> ReadBotWins(const std::string& path);
 // The chart; without wins its last panel says so.
 std::string DrawChart(const std::vector<LevelReport>& reports, const std::optional<BotWins>& wins);
 
-} // namespace LevelCheck
+}  // namespace LevelCheck

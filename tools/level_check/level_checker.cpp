@@ -21,10 +21,10 @@ constexpr float TOUCH = 0.01f;
 // How far the hero's box must pass into a pickup's box to take it.
 constexpr float PICKUP_DEPTH = 0.2f;
 
-constexpr Footprint PLATFORM_BOX {0.8f, 0.2f};
-constexpr Footprint ENEMY_BOX {0.45f, 0.45f};
-constexpr Footprint STAR_BOX {0.35f, 0.35f};
-constexpr Footprint BOOSTER_BOX {0.4f, 0.4f};
+constexpr Footprint PLATFORM_BOX{0.8f, 0.2f};
+constexpr Footprint ENEMY_BOX{0.45f, 0.45f};
+constexpr Footprint STAR_BOX{0.35f, 0.35f};
+constexpr Footprint BOOSTER_BOX{0.4f, 0.4f};
 
 bool IsPlatform(LevelObjectId id)
 {
@@ -47,14 +47,14 @@ struct Placed {
     float x = 0, y = 0;
     Footprint box;
     Motion motion = Motion::None;
-    std::vector<Engine::Vector2> points; // a hopper's jump points
+    std::vector<Engine::Vector2> points;  // a hopper's jump points
 };
 
 // Something the hero can stand on and jump from: the ground, a platform or a standing enemy.
 struct Surface {
-    std::size_t placed = 0; // index into the placements; unused for the ground
+    std::size_t placed = 0;  // index into the placements; unused for the ground
     float x = 0;
-    float stand = 0; // the hero's centre height while standing on it
+    float stand = 0;  // the hero's centre height while standing on it
     float halfWidth = 0;
     float multiplier = 1;
     bool ground = false;
@@ -315,7 +315,7 @@ private:
         _reached.assign(_surfaces.size(), false);
         _taken.assign(_placed.size(), false);
         std::vector<bool> flown(_placed.size(), false);
-        std::vector<std::size_t> frontier {0};
+        std::vector<std::size_t> frontier{0};
         _reached[0] = true;
         while (!frontier.empty()) {
             while (!frontier.empty()) {
@@ -372,7 +372,7 @@ private:
     // cleared once it is gone.
     void CheckDeadEnds()
     {
-        if (!_finish || !FinishReached()) return; // the reach rule has said it already
+        if (!_finish || !FinishReached()) return;  // the reach rule has said it already
         auto lasting = [](const Surface& s) { return !s.brokenKind; };
         std::vector<bool> onward(_surfaces.size(), false);
         for (std::size_t s = 0; s < _surfaces.size(); ++s) onward[s] = lasting(_surfaces[s]) && Finishes(_surfaces[s]);
@@ -506,16 +506,15 @@ private:
                 = "from " + (top.ground ? std::string("the start") : Where(_placed[top.placed])) + " to the finish";
         }
 
-        int jumps = static_cast<int>(route.size()); // the steps plus the last jump
+        int jumps = static_cast<int>(route.size());  // the steps plus the last jump
         _report.routeJumps = jumps;
         _report.meanGap = rising > 0 ? gaps / rising : 0;
         _report.meanLateral = jumps > 1 ? lateral / (jumps - 1) : 0;
         _report.meanEffort = efforts / jumps;
 
         // Each measure is scaled to 0..1 between an easy and a hard value, then weighted.
-        auto scaled = [](float value, float easy, float hard) {
-            return std::clamp((value - easy) / (hard - easy), 0.0f, 1.0f);
-        };
+        auto scaled
+            = [](float value, float easy, float hard) { return std::clamp((value - easy) / (hard - easy), 0.0f, 1.0f); };
         float brokenShare = jumps > 1 ? static_cast<float>(standsOnBroken) / (jumps - 1) : 0;
         float score = 0.35f * scaled(_report.meanEffort, 0.4f, 0.9f) + 0.15f * scaled(_report.maxEffort, 0.6f, 1.0f)
             + 0.15f * scaled(_report.meanLateral, 0.0f, 3.0f) + 0.20f * scaled(_report.hazardsPer100, 0.0f, 10.0f)
@@ -529,7 +528,7 @@ private:
     const SavedLevel& _level;
     LevelReport& _report;
     std::vector<Placed> _placed;
-    std::optional<Placed> _finish; // the last one, as the game uses it
+    std::optional<Placed> _finish;  // the last one, as the game uses it
     int _finishes = 0;
     std::vector<Surface> _surfaces;
     std::vector<bool> _reached;
@@ -547,7 +546,7 @@ std::string LoadRule(const std::string& line)
     return "load";
 }
 
-} // namespace
+}  // namespace
 
 Footprint FootprintOf(LevelObjectId id)
 {
@@ -618,10 +617,10 @@ LevelReport LevelChecker::CheckAsset(std::string_view assetPath) const
     if (!json) {
         LevelReport report;
         report.name = std::string(assetPath);
-        report.problems = loading.empty() ? std::vector<Problem> {{"load", "cannot read " + report.name}} : loading;
+        report.problems = loading.empty() ? std::vector<Problem>{{"load", "cannot read " + report.name}} : loading;
         return report;
     }
     return CheckJson(*json, assetPath);
 }
 
-} // namespace LevelCheck
+}  // namespace LevelCheck

@@ -36,26 +36,26 @@ struct Footprint {
 Footprint FootprintOf(LevelObjectId id);
 
 struct Problem {
-    std::string rule; // "load", "id", "coordinate", "finish", "stars", "width", "overlap", "data", "reach", "beyond",
-                      // "deadend"
-    std::string detail; // what and where, for a person
+    std::string rule;  // "load", "id", "coordinate", "finish", "stars", "width", "overlap", "data", "reach", "beyond",
+                       // "deadend"
+    std::string detail;  // what and where, for a person
 };
 
 struct LevelReport {
     std::string name;
-    float length = 0; // the finish's height
+    float length = 0;  // the finish's height
     int platforms = 0, broken = 0, trampolines = 0;
     int standingEnemies = 0, walkers = 0, hoppers = 0;
     int stars = 0;
     int bubbles = 0, jetpacks = 0, shurikens = 0;
     // Measured along the easiest route from the start to the finish.
     int routeJumps = 0;
-    float meanGap = 0, maxGap = 0; // rise between standing heights, per rising jump
-    float meanLateral = 0; // sideways shift per jump
-    float meanEffort = 0, maxEffort = 0; // share of a fair jump's height or reach used, 0..1
-    std::string hardestJump; // where maxEffort is spent, on the easiest route
-    float hazardsPer100 = 0; // enemies per 100 units of height
-    float difficulty = 0; // 0 (a walk) to 100
+    float meanGap = 0, maxGap = 0;        // rise between standing heights, per rising jump
+    float meanLateral = 0;                // sideways shift per jump
+    float meanEffort = 0, maxEffort = 0;  // share of a fair jump's height or reach used, 0..1
+    std::string hardestJump;              // where maxEffort is spent, on the easiest route
+    float hazardsPer100 = 0;              // enemies per 100 units of height
+    float difficulty = 0;                 // 0 (a walk) to 100
     std::vector<Problem> problems;
 
     int Enemies() const { return standingEnemies + walkers + hoppers; }
@@ -85,4 +85,4 @@ private:
     HeroReach _reach;
 };
 
-} // namespace LevelCheck
+}  // namespace LevelCheck

@@ -55,4 +55,4 @@ std::vector<LevelReport> CheckLevelSet(const LevelSet& set, const LevelChecker& 
     return reports;
 }
 
-} // namespace LevelCheck
+}  // namespace LevelCheck

@@ -14,8 +14,8 @@ namespace LevelCheck {
 inline constexpr std::string_view GAME_SETTINGS_ASSET = "settings/game_settings.json";
 
 struct LevelSet {
-    std::vector<std::string> levels; // asset paths, in play order
-    float levelWidth = 0; // as authored; 0 when the asset leaves it unset
+    std::vector<std::string> levels;  // asset paths, in play order
+    float levelWidth = 0;             // as authored; 0 when the asset leaves it unset
     std::vector<std::string> problems;
 };
 
@@ -30,4 +30,4 @@ HeroReach ReachFor(const LevelSet& set, HeroReach reach);
 // Checks every level of the list, in order.
 std::vector<LevelReport> CheckLevelSet(const LevelSet& set, const LevelChecker& checker);
 
-} // namespace LevelCheck
+}  // namespace LevelCheck

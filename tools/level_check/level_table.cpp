@@ -47,4 +47,4 @@ std::string FormatProblems(const std::vector<LevelReport>& reports)
     return text;
 }
 
-} // namespace LevelCheck
+}  // namespace LevelCheck

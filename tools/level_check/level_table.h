@@ -17,4 +17,4 @@ std::string FormatTable(const std::vector<LevelReport>& reports);
 // One line per problem, "level 3 [overlap] ...", or an empty string.
 std::string FormatProblems(const std::vector<LevelReport>& reports);
 
-} // namespace LevelCheck
+}  // namespace LevelCheck

@@ -37,7 +37,7 @@ bool ReadNumber(int argc, char** argv, int& i, float& value)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -66,8 +66,8 @@ int main(int argc, char** argv)
         else
             ok = false;
         if (!ok) {
-            std::fprintf(
-                stderr, "usage: level_check [--assets DIR] [--jump-height H] [--gravity G] [--speed S] [--verbose] "
+            std::fprintf(stderr,
+                "usage: level_check [--assets DIR] [--jump-height H] [--gravity G] [--speed S] [--verbose] "
                 "[--chart FILE.svg [--wins FILE.json]]\n");
             return 2;
         }
@@ -85,8 +85,7 @@ int main(int argc, char** argv)
     if (gravity) reach.gravity = *gravity;
     if (speed) reach.horizontalSpeed = *speed;
     if (set.levelWidth <= 0)
-        std::printf(
-            "The settings leave levelWidth unset; the checks use %.2f.\n", static_cast<double>(reach.levelWidth));
+        std::printf("The settings leave levelWidth unset; the checks use %.2f.\n", static_cast<double>(reach.levelWidth));
     std::printf("%s\n", LevelCheck::DescribeReach(reach).c_str());
 
     LevelCheck::LevelChecker checker(reach);
@@ -102,7 +101,8 @@ int main(int argc, char** argv)
         std::optional<LevelCheck::BotWins> wins;
         if (!winsFile.empty()) {
             wins = LevelCheck::ReadBotWins(winsFile);
-            if (!wins) std::fprintf(stderr, "%s: not a list of the bot's wins; the chart leaves them out\n", winsFile.c_str());
+            if (!wins)
+                std::fprintf(stderr, "%s: not a list of the bot's wins; the chart leaves them out\n", winsFile.c_str());
         }
         std::ofstream out(chart);
         out << LevelCheck::DrawChart(reports, wins);

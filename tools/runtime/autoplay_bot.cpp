@@ -18,12 +18,11 @@
 #include "engine/transform.h"
 
 #include <algorithm>
-#include <limits>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
-
 
 using namespace AutoplayBotTuning;
 

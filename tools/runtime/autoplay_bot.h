@@ -48,11 +48,11 @@ public:
         float takeOffDelay = 0.075f;
         float heroHalfWidth = 0.4f;
         float heroHeight = 1.0f;
-        float reach = 3.4f; // how far from the centre line the hero can go
+        float reach = 3.4f;  // how far from the centre line the hero can go
     };
     static Feel GameFeel();
 
-    explicit AutoplayBot(Engine::Runtime& runtime); // with GameFeel()
+    explicit AutoplayBot(Engine::Runtime& runtime);  // with GameFeel()
     AutoplayBot(Engine::Runtime& runtime, Feel feel);
     ~AutoplayBot();
     AutoplayBot(const AutoplayBot&) = delete;
@@ -73,10 +73,10 @@ private:
         std::uint64_t id = 0;
         Kind kind = Kind::Platform;
         Engine::Vector2 position;
-        Engine::Vector2 velocity; // estimated from the last frame (enemies)
-        bool tracked = false; // seen in the last frame too, so the velocity holds
-        bool still = false; // an enemy of the kind that stands where it is placed
-        bool hopper = false; // an enemy seen to rest and hop
+        Engine::Vector2 velocity;  // estimated from the last frame (enemies)
+        bool tracked = false;      // seen in the last frame too, so the velocity holds
+        bool still = false;        // an enemy of the kind that stands where it is placed
+        bool hopper = false;       // an enemy seen to rest and hop
     };
     // What has been seen of a hopper: where it rests, and when it last landed or took off.
     struct HopperTrack {
@@ -108,7 +108,7 @@ private:
         float landTop = 0;
         float landTime = 0;
         Kind landKind = Kind::Platform;
-        float deathLine = -1e9f; // where the line below which the hero is lost stands by then
+        float deathLine = -1e9f;  // where the line below which the hero is lost stands by then
     };
     // Where a simulated flight starts: the hero's feet, rise speed, the time from now, whether
     // it stands (and takes off by itself), and a surface that no longer holds.
@@ -116,7 +116,7 @@ private:
         float x = 0, y = 0, vy = 0, t = 0;
         bool standing = false;
         std::uint64_t spent = 0;
-        float deathLine = -1e9f; // raised by the climb before this start
+        float deathLine = -1e9f;  // raised by the climb before this start
     };
     enum class Phase { Launching, Consent, Starting, Playing };
     // Something seen that may move, with the band of heights its centre keeps to over any look
@@ -129,11 +129,11 @@ private:
     };
 
     bool LookAtScreen();
-    void ForgetCourse(); // a fresh course: nothing seen of the old one holds
+    void ForgetCourse();  // a fresh course: nothing seen of the old one holds
     bool TapConsent();
     void Tap(Engine::Vector2 screenPoint);
     Plan ChoosePlan();
-    Plan BestPlan(); // the best of the targets tried, for the scene already sorted
+    Plan BestPlan();  // the best of the targets tried, for the scene already sorted
     void SortScene();
     void Steer();
     float EstimateRise(float y);
@@ -142,14 +142,14 @@ private:
     float Lookahead(const Seen& surface) const;
     // Whether an enemy still alive catches a rising hero with its feet at (x, y), t from now.
     bool Catches(const Mover& enemy, float x, float y, float t);
-    bool CatchesNear(const Mover& enemy, float x, float y, float t); // the rest, once near
+    bool CatchesNear(const Mover& enemy, float x, float y, float t);  // the rest, once near
     Mover Band(const Seen& s) const;
     float Shove(float x, float y, float t, const std::vector<const Mover*>& enemies);
     // Fills _near with what a flight kept below `ceiling` may meet.
     void GatherNear(float ceiling);
     // How many physics steps the frame `frame` frames from now takes.
     int PhysicsSteps(int frame) const;
-    std::string HopperNote(std::uint64_t id) const; // for the trace
+    std::string HopperNote(std::uint64_t id) const;  // for the trace
     bool SafeTakeOff(const Seen& surface, float x, float top, float t, bool later);
     // Where an enemy may be t seconds from now (more than one place while a hopper's rest has
     // no known start).
@@ -176,7 +176,7 @@ private:
     int _taps = 0;
     int _releaseFingerAt = -1;
     Engine::Vector2 _fingerPosition;
-    int _held = 0; // -1 left, +1 right, 0 none
+    int _held = 0;  // -1 left, +1 right, 0 none
 
     // The last take-off seen: the height it left from, the speed the surface gave and the rise
     // that speed allows. The flight's speed at any height follows from these.
@@ -187,7 +187,7 @@ private:
     };
     std::optional<Launch> _launch;
     bool _rising = false;
-    int _stepPhase = 0; // where the coming frame falls in the physics' beat
+    int _stepPhase = 0;  // where the coming frame falls in the physics' beat
     View _view;
     Hero _hero;
     std::optional<Engine::Vector2> _lastHeroPosition;
@@ -207,7 +207,7 @@ private:
         std::vector<std::size_t> pickups;
     };
     Near _near;
-    float _catchMargin = 0; // room kept around enemies (set from the bot's constant)
+    float _catchMargin = 0;  // room kept around enemies (set from the bot's constant)
     std::map<std::uint64_t, Engine::Vector2> _lastPositions;
     std::map<std::uint64_t, HopperTrack> _hoppers;
     struct MomentHash {
@@ -226,13 +226,13 @@ private:
     std::uint64_t _standingOn = 0;
     float _deathLine = -1e9f;
     float _clock = 0;
-    std::vector<std::pair<float, float>> _flight; // (time, height) since the last take-off
+    std::vector<std::pair<float, float>> _flight;  // (time, height) since the last take-off
     std::uint64_t _plannedSurface = 0;
     std::optional<Engine::Vector2> _previousHero;
     float _previousVy = 0;
     bool _trace = false;
     int _nextStartTap = 0;
-    bool _firstJumpPending = false; // touched to start, the hero not yet off the ground
+    bool _firstJumpPending = false;  // touched to start, the hero not yet off the ground
     std::optional<Plan> _plan;
     // The best height of the climb and when it was reached; the surfaces stood on since it
     // stalled.

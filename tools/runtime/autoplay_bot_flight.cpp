@@ -21,12 +21,11 @@
 #include "engine/transform.h"
 
 #include <algorithm>
-#include <limits>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
-
 
 using namespace AutoplayBotTuning;
 
@@ -128,8 +127,7 @@ float AutoplayBot::Lookahead(const Seen& surface) const
 inline bool AutoplayBot::Catches(const Mover& enemy, float x, float y, float t)
 {
     const float margin = enemy.seen->hopper ? _catchMargin * HOPPER_ROOM : _catchMargin;
-    if (y >= enemy.high + ENEMY_TOP + margin || y + _feel.heroHeight <= enemy.low + ENEMY_BOTTOM - margin)
-        return false;
+    if (y >= enemy.high + ENEMY_TOP + margin || y + _feel.heroHeight <= enemy.low + ENEMY_BOTTOM - margin) return false;
     return CatchesNear(enemy, x, y, t);
 }
 
@@ -139,8 +137,8 @@ bool AutoplayBot::CatchesNear(const Mover& enemy, float x, float y, float t)
     // (a stomp) or pushes it aside.
     const float margin = enemy.seen->hopper ? _catchMargin * HOPPER_ROOM : _catchMargin;
     auto overlaps = [&](Engine::Vector2 e) {
-        return std::fabs(e.x - x) < ENEMY_HALF_WIDTH + _feel.heroHalfWidth + margin &&
-            y < e.y + ENEMY_TOP + margin && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - margin;
+        return std::fabs(e.x - x) < ENEMY_HALF_WIDTH + _feel.heroHalfWidth + margin && y < e.y + ENEMY_TOP + margin
+            && y + _feel.heroHeight > e.y + ENEMY_BOTTOM - margin;
     };
     if (!enemy.seen->hopper) return overlaps(WalkerAt(*enemy.seen, t));
     for (Engine::Vector2 e : EnemyAt(*enemy.seen, t))
@@ -333,7 +331,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target)
         }
         float d = target - x;
         if (std::fabs(d) > DEAD_ZONE)
-            x += std::copysign(_feel.steeringSpeed * SIM_STEP, d); // a held key moves a whole step
+            x += std::copysign(_feel.steeringSpeed * SIM_STEP, d);  // a held key moves a whole step
         if (solid) x = Shove(x, y, t, _near.enemies);
         x = std::clamp(x, -wall, wall);
     }
@@ -345,7 +343,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target)
 AutoplayBot::Mover AutoplayBot::Band(const Seen& s) const
 {
     // A walker keeps its height; a hopper rises at most a hop above where it rests.
-    Mover m {&s, s.position.y, s.position.y, SurfaceTop(s), SurfaceHalfWidth(s) + _feel.heroHalfWidth};
+    Mover m{&s, s.position.y, s.position.y, SurfaceTop(s), SurfaceHalfWidth(s) + _feel.heroHalfWidth};
     if (!s.hopper) return m;
     auto track = _hoppers.find(s.id);
     if (track == _hoppers.end()) return m;

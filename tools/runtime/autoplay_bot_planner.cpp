@@ -20,12 +20,11 @@
 #include "engine/transform.h"
 
 #include <algorithm>
-#include <limits>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
-
 
 using namespace AutoplayBotTuning;
 
@@ -39,7 +38,8 @@ void AutoplayBot::SortScene()
         if (IsLedge(s.kind) && !gone) _scene.ledges.push_back(Band(s));
         if (IsSurface(s.kind) && !gone) _scene.landings.push_back(Band(s));
         if (s.kind == Kind::Enemy && !gone) _scene.enemies.push_back(Band(s));
-        if ((s.kind == Kind::Star || s.kind == Kind::Booster) && _scene.pickups.size() < 64) _scene.pickups.push_back(&s);
+        if ((s.kind == Kind::Star || s.kind == Kind::Booster) && _scene.pickups.size() < 64)
+            _scene.pickups.push_back(&s);
     }
 }
 
@@ -60,7 +60,7 @@ AutoplayBot::Plan AutoplayBot::ChoosePlan()
 
 AutoplayBot::Plan AutoplayBot::BestPlan()
 {
-    std::vector<float> targets {_hero.position.x};
+    std::vector<float> targets{_hero.position.x};
     for (float x = -_feel.reach; x <= _feel.reach + 0.01f; x += 0.4f) targets.push_back(x);
     for (const Seen& s : _seen) {
         if (!IsSurface(s.kind) && s.kind != Kind::Star && s.kind != Kind::Booster) continue;
@@ -78,9 +78,9 @@ AutoplayBot::Plan AutoplayBot::BestPlan()
     for (Plan& plan : plans) {
         if (plan.outcome != Outcome::Lands || judged >= SECOND_LOOKS) continue;
         ++judged;
-        Start next {plan.landX, plan.landTop, 0, plan.landTime, true,
+        Start next{plan.landX, plan.landTop, 0, plan.landTime, true,
             plan.landKind == Kind::Broken || plan.landKind == Kind::Enemy ? plan.landsOn : 0, plan.deathLine};
-        std::vector<float> nextTargets {plan.landX};
+        std::vector<float> nextTargets{plan.landX};
         for (const Seen& s : _seen) {
             if (!IsSurface(s.kind) || s.kind == Kind::Ground || s.id == plan.landsOn) continue;
             float rise = SurfaceTop(s) - plan.landTop;

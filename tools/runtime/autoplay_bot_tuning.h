@@ -75,4 +75,4 @@ inline std::uint64_t Key(const Engine::GameObject& o)
     return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
 }
 
-} // namespace AutoplayBotTuning
+}  // namespace AutoplayBotTuning

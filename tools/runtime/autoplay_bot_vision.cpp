@@ -20,12 +20,11 @@
 #include "engine/transform.h"
 
 #include <algorithm>
-#include <limits>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
-
 
 using namespace AutoplayBotTuning;
 
@@ -85,7 +84,7 @@ bool AutoplayBot::LookAtScreen()
     auto look = [&](Engine::GameObject& o, Kind kind, bool still = false) {
         Engine::Vector2 p = o.transform().position();
         if (std::fabs(p.y - _view.centre.y) > _view.halfHeight + 1) return;
-        Seen s {Key(o), kind, p, {}};
+        Seen s{Key(o), kind, p, {}};
         s.still = still;
         positions[s.id] = p;
         if (auto it = _lastPositions.find(s.id); it != _lastPositions.end() && dt > 0) {
@@ -105,7 +104,7 @@ bool AutoplayBot::LookAtScreen()
         else if (name == "PlatformTrampoline")
             look(o, Kind::Trampoline);
         else if (name == "EnemyNinja1")
-            look(o, Kind::Enemy, true); // this look never moves
+            look(o, Kind::Enemy, true);  // this look never moves
         else if (name == "EnemyNinja2")
             look(o, Kind::Enemy);
         else if (name == "RiceStar")
@@ -164,15 +163,14 @@ bool AutoplayBot::LookAtScreen()
             if (top > hero.y + 0.05f || top < std::min(from, hero.y) - 0.6f) continue;
             if (!wasStanding) from = top;
             if (s.kind == Kind::Trampoline) factor = _feel.trampolineFactor;
-            _launch
-                = Launch {from, std::sqrt(2 * _feel.gravity * _feel.jumpHeight * factor), _feel.jumpHeight * factor};
+            _launch = Launch{from, std::sqrt(2 * _feel.gravity * _feel.jumpHeight * factor), _feel.jumpHeight * factor};
         }
     }
     if (_hero.standing) _launch.reset();
     if (_launch && !_hero.standing) {
         const float rise = hero.y - _launch->from;
         if (rise > _launch->height + 0.15f) {
-            _launch.reset(); // something else threw it higher (a booster)
+            _launch.reset();  // something else threw it higher (a booster)
         } else {
             const float speed = std::sqrt(std::max(0.0f, _launch->speed * _launch->speed - 2 * _feel.gravity * rise));
             _rising = _lastHeroPosition && hero.y != _lastHeroPosition->y ? hero.y > _lastHeroPosition->y : _rising;
@@ -233,12 +231,12 @@ void AutoplayBot::TrackHoppers(float dt)
         if (s.kind != Kind::Enemy || s.still) continue;
         auto it = _hoppers.find(s.id);
         const bool known = it != _hoppers.end();
-        HopperTrack track = known ? it->second : HopperTrack {};
+        HopperTrack track = known ? it->second : HopperTrack{};
         const bool moved = s.tracked;
         const bool flying = moved && (std::fabs(s.velocity.y) > 0.5f || std::fabs(s.velocity.x) > 6);
         const bool still = moved && std::fabs(s.velocity.x) < 0.3f && std::fabs(s.velocity.y) < 0.1f;
         if (!flying && !still) {
-            if (moved) continue; // a walker (or not seen long enough to tell)
+            if (moved) continue;  // a walker (or not seen long enough to tell)
         }
         if (!known) {
             track.restX = s.position.x;

@@ -12,8 +12,8 @@
 #include "engine/frame_stats.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "engine/transform.h"
 #include "engine/runtime.h"
+#include "engine/transform.h"
 
 #include <unistd.h>
 
@@ -37,9 +37,11 @@ using Core::Notifications::NotificationHandler;
 using Core::Notifications::NotificationParamsPtr;
 using Core::Notifications::NotificationType;
 
-AutoplayReferee::AutoplayReferee(
-    Engine::Runtime& runtime, int frameLimit, std::function<double()> thinking, bool endless)
-    : _runtime(runtime), _frameLimit(frameLimit), _endless(endless), _thinking(std::move(thinking))
+AutoplayReferee::AutoplayReferee(Engine::Runtime& runtime, int frameLimit, std::function<double()> thinking, bool endless)
+    : _runtime(runtime)
+    , _frameLimit(frameLimit)
+    , _endless(endless)
+    , _thinking(std::move(thinking))
 {
     _hook = _runtime.world().AddHook(Engine::FramePhase::EndOfFrame, [this] { Frame(); });
 }
@@ -59,8 +61,8 @@ void AutoplayReferee::Frame()
         if (!hub.expired()) {
             _subscriptions.emplace_back(hub, NotificationType::PlayerFinished,
                 NotificationHandler::Bind(this, &AutoplayReferee::OnPlayerFinished));
-            _subscriptions.emplace_back(hub, NotificationType::PlayerDied,
-                NotificationHandler::Bind(this, &AutoplayReferee::OnPlayerDied));
+            _subscriptions.emplace_back(
+                hub, NotificationType::PlayerDied, NotificationHandler::Bind(this, &AutoplayReferee::OnPlayerDied));
             _subscriptions.emplace_back(hub, NotificationType::LoadingLogoFaded,
                 NotificationHandler::Bind(this, &AutoplayReferee::OnLogoFaded));
         }
@@ -75,8 +77,9 @@ void AutoplayReferee::RetryClimb()
 {
     _retryFrame = 0;
     auto* dialogs = Core::App::Get<Core::Services::IDialogsService>();
-    auto* result = dialogs ? dynamic_cast<UI::ClimbResultDialog*>(dialogs->GetOpenedDialogByName(UI::ViewName::ClimbResult))
-                           : nullptr;
+    auto* result = dialogs
+        ? dynamic_cast<UI::ClimbResultDialog*>(dialogs->GetOpenedDialogByName(UI::ViewName::ClimbResult))
+        : nullptr;
     if (result) result->OnRetryButtonClick();
 }
 
@@ -137,8 +140,8 @@ void AutoplayReferee::TimeFrame()
     if (!_timing.started || _ended) return;
     const Clock::time_point now = Clock::now();
     const double thinking = _thinking ? _thinking() : 0;
-    const double ms = std::chrono::duration<double, std::milli>(now - _timing.lastFrame).count() -
-        1000 * (thinking - _timing.lastThinking);
+    const double ms = std::chrono::duration<double, std::milli>(now - _timing.lastFrame).count()
+        - 1000 * (thinking - _timing.lastThinking);
     _timing.lastFrame = now;
     _timing.lastThinking = thinking;
     if (_frames == _timing.startFrame) return;
@@ -182,7 +185,10 @@ void AutoplayReferee::WatchEndlessCourse()
     _minuteMoving.clear();
 }
 
-void AutoplayReferee::OnPlayerFinished(NotificationType, const NotificationParamsPtr&) { End("win", Engine::ExitCode::Ok); }
+void AutoplayReferee::OnPlayerFinished(NotificationType, const NotificationParamsPtr&)
+{
+    End("win", Engine::ExitCode::Ok);
+}
 
 void AutoplayReferee::OnPlayerDied(NotificationType, const NotificationParamsPtr& params)
 {

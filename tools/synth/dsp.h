@@ -28,7 +28,10 @@ inline double NoteHz(int semitonesFromA4) { return 440.0 * std::pow(2.0, semiton
 // xorshift32: small, fast and the same on every platform (the standard distributions are not).
 class Noise {
 public:
-    explicit Noise(std::uint32_t seed) : _state(seed ? seed : 0x9E3779B9u) {}
+    explicit Noise(std::uint32_t seed)
+        : _state(seed ? seed : 0x9E3779B9u)
+    {
+    }
     // Uniform in [0, 1).
     double Uniform()
     {
@@ -174,8 +177,7 @@ inline void NormalizePeak(Signal& s, double peak)
 }
 
 // Renders `seconds` of a generator called with (sample index, time in seconds).
-template <class F>
-Signal Render(double seconds, F&& generator)
+template <class F> Signal Render(double seconds, F&& generator)
 {
     Signal s(Samples(seconds));
     for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(generator(i, Seconds(i)));
@@ -183,8 +185,7 @@ Signal Render(double seconds, F&& generator)
 }
 
 // Renders one note or hit and fades its last 10 ms, so cutting it off never clicks.
-template <class F>
-Signal Voice(double seconds, F&& generator)
+template <class F> Signal Voice(double seconds, F&& generator)
 {
     Signal s = Render(seconds, std::forward<F>(generator));
     Declick(s, 0.0, 0.01);

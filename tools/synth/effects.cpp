@@ -187,8 +187,8 @@ Signal Glass(double hz, double seconds, double tau)
     Phase fundamental;
     Phase overtone;
     return Voice(seconds, [&](std::size_t, double t) {
-        return (std::sin(fundamental.Next(hz)) + 0.3 * std::sin(overtone.Next(hz * 2.76)) * std::exp(-t / 0.05)) *
-               Pluck(t, 0.002, tau);
+        return (std::sin(fundamental.Next(hz)) + 0.3 * std::sin(overtone.Next(hz * 2.76)) * std::exp(-t / 0.05))
+            * Pluck(t, 0.002, tau);
     });
 }
 

@@ -1,9 +1,8 @@
 // skyhop_synth: renders every sound of the game into <output folder>/<Id>.wav, and the music
 // loop into <output folder>/Music.ogg (Ogg Vorbis: a tenth of the size, decoded as it plays).
 //
-// Effects are mono 16-bit at 44.1 kHz, peaking at -1.4 dBFS (sustained ones a little lower); the music loop sits well below them
-// in loudness so effects read clearly over it. The output is the same, byte for byte, on every
-// run.
+// Effects are mono 16-bit at 44.1 kHz, peaking at -1.4 dBFS (sustained ones a little lower); the music loop sits well
+// below them in loudness so effects read clearly over it. The output is the same, byte for byte, on every run.
 
 #include "dsp.h"
 #include "effects.h"
@@ -24,7 +23,7 @@ constexpr double EFFECT_PEAK = 0.85;  // -1.41 dBFS, safely under -1 dBFS after 
 // Sustained effects (the jump's boop, the fall's whistle) would otherwise be far louder than the
 // percussive ones at the same peak.
 constexpr double EFFECT_RMS_LIMIT = 0.3;  // about -10.5 dBFS
-constexpr double MUSIC_RMS = 0.06;    // about -24.4 dBFS
+constexpr double MUSIC_RMS = 0.06;        // about -24.4 dBFS
 constexpr double MUSIC_PEAK_LIMIT = 0.7;
 
 double Decibels(double linear) { return linear > 0 ? 20.0 * std::log10(linear) : -120.0; }

@@ -16,7 +16,7 @@ constexpr int REST = -1;
 double MidiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 struct Chord {
-    int root;                // bass note (MIDI, around C2-C3)
+    int root;                  // bass note (MIDI, around C2-C3)
     std::array<int, 3> triad;  // voicing around middle C
 };
 
@@ -124,9 +124,8 @@ Signal Clap(Noise& noise)
 Signal Hat(Noise& noise, double tau)
 {
     Filter air;
-    return Voice(0.12, [&](std::size_t, double t) {
-        return air.Process(noise.White(), 7500.0, 0.8).high * Pluck(t, 0.0005, tau);
-    });
+    return Voice(0.12,
+        [&](std::size_t, double t) { return air.Process(noise.White(), 7500.0, 0.8).high * Pluck(t, 0.0005, tau); });
 }
 
 std::size_t At(int bar, int sixteenth)
@@ -142,19 +141,20 @@ Signal Music()
     Noise noise(101);
 
     for (int bar = 0; bar < MUSIC_BARS; ++bar) {
-        const int phrase = bar / 8;             // A B A B
+        const int phrase = bar / 8;  // A B A B
         const int inPhrase = bar % 8;
-        const bool secondHalf = bar >= 16;      // fuller drums and a sparkle line
+        const bool secondHalf = bar >= 16;  // fuller drums and a sparkle line
         const Chord& chord = (phrase % 2 == 0 ? CHORDS_A : CHORDS_B)[static_cast<std::size_t>(inPhrase)];
         const std::vector<Step>& melody = bar == MUSIC_BARS - 1
-                                              ? TURNAROUND
-                                              : (phrase % 2 == 0 ? MELODY_A : MELODY_B)[static_cast<std::size_t>(inPhrase)];
+            ? TURNAROUND
+            : (phrase % 2 == 0 ? MELODY_A : MELODY_B)[static_cast<std::size_t>(inPhrase)];
 
         // Lead.
         int position = 0;
         for (const Step& step : melody) {
             if (step.note != REST) {
-                MixIntoLoop(loop, Lead(MidiHz(step.note), step.sixteenths * SIXTEENTH_SECONDS * 0.9), At(bar, position), 0.26f);
+                MixIntoLoop(
+                    loop, Lead(MidiHz(step.note), step.sixteenths * SIXTEENTH_SECONDS * 0.9), At(bar, position), 0.26f);
             }
             position += step.sixteenths;
         }
@@ -163,7 +163,8 @@ Signal Music()
         // Bass: root, root, octave, root on the eighths of each half bar.
         const int bassPattern[8] = {0, 0, 12, 0, 0, 0, 12, 7};
         for (int eighth = 0; eighth < 8; ++eighth) {
-            MixIntoLoop(loop, Bass(MidiHz(chord.root + bassPattern[eighth]), 1.6 * SIXTEENTH_SECONDS), At(bar, eighth * 2), 0.32f);
+            MixIntoLoop(loop, Bass(MidiHz(chord.root + bassPattern[eighth]), 1.6 * SIXTEENTH_SECONDS),
+                At(bar, eighth * 2), 0.32f);
         }
 
         // Chords on the off-beats.
@@ -188,8 +189,10 @@ Signal Music()
         MixIntoLoop(loop, Clap(noise), At(bar, 12), 0.22f);
         for (int s = 0; s < 16; ++s) {
             const bool offBeatEighth = s % 4 == 2;
-            if (offBeatEighth) MixIntoLoop(loop, Hat(noise, 0.025), At(bar, s), 0.12f);
-            else if (secondHalf) MixIntoLoop(loop, Hat(noise, 0.012), At(bar, s), 0.06f);
+            if (offBeatEighth)
+                MixIntoLoop(loop, Hat(noise, 0.025), At(bar, s), 0.12f);
+            else if (secondHalf)
+                MixIntoLoop(loop, Hat(noise, 0.012), At(bar, s), 0.06f);
         }
     }
     return loop;

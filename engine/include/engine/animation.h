@@ -25,9 +25,9 @@ namespace Engine {
 class Animation final : public Component {
 public:
     // Authored fields.
-    std::string defaultClip; // what Play() plays
-    bool playAutomatically = false; // play the default clip at Start
-    bool unscaledTime = false; // advance on unscaled frame time
+    std::string defaultClip;         // what Play() plays
+    bool playAutomatically = false;  // play the default clip at Start
+    bool unscaledTime = false;       // advance on unscaled frame time
     float speed = 1;
 
     // Adds a clip under `name` (the clip's own name when empty), replacing one of that name.
@@ -70,10 +70,10 @@ private:
     std::string _currentName;
     float _time = 0;
     bool _playing = false;
-    bool _atStart = false; // events at time 0 still to fire
+    bool _atStart = false;  // events at time 0 still to fire
     bool _reportedMissing = false;
     unsigned _playCount = 0;
     std::function<void(const std::string&)> _onEvent;
 };
 
-} // namespace Engine
+}  // namespace Engine

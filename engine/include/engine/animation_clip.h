@@ -42,7 +42,7 @@ enum class AnimatedProperty {
 class AnimationClip {
 public:
     struct Binding {
-        std::string path; // "" for the animated object, else child names joined by '/'
+        std::string path;  // "" for the animated object, else child names joined by '/'
         AnimatedProperty property = AnimatedProperty::LocalPositionX;
         AnimationCurve curve;
     };
@@ -53,9 +53,9 @@ public:
 
     std::string name;
     float length = 0;
-    WrapMode wrapMode = WrapMode::Clamp; // Clamp plays once and holds the last frame
+    WrapMode wrapMode = WrapMode::Clamp;  // Clamp plays once and holds the last frame
     std::vector<Binding> curves;
-    std::vector<Event> events; // in time order
+    std::vector<Event> events;  // in time order
 
     // Binds a curve (replacing one on the same path and property) and stretches the length to
     // cover it.
@@ -80,4 +80,4 @@ public:
     static std::string_view PropertyName(AnimatedProperty property);
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -21,15 +21,15 @@ namespace Engine {
 struct Keyframe {
     float time = 0;
     float value = 0;
-    float inTangent = 0; // slope arriving at the key; infinite: the segment before is a step
-    float outTangent = 0; // slope leaving the key; infinite: the segment after is a step
+    float inTangent = 0;   // slope arriving at the key; infinite: the segment before is a step
+    float outTangent = 0;  // slope leaving the key; infinite: the segment after is a step
 };
 
 // What a curve does outside its first and last key times.
 enum class WrapMode {
-    Clamp, // holds the end value
-    Loop, // repeats from the first key
-    PingPong, // repeats forth and back
+    Clamp,     // holds the end value
+    Loop,      // repeats from the first key
+    PingPong,  // repeats forth and back
 };
 
 class AnimationCurve {
@@ -68,4 +68,4 @@ private:
     std::vector<Keyframe> _keys;
 };
 
-} // namespace Engine
+}  // namespace Engine

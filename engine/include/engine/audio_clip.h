@@ -27,7 +27,10 @@ struct AudioData {
     std::vector<float> samples;
 
     std::size_t Frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
-    float Seconds() const { return frequency > 0 ? static_cast<float>(Frames()) / static_cast<float>(frequency) : 0.0f; }
+    float Seconds() const
+    {
+        return frequency > 0 ? static_cast<float>(Frames()) / static_cast<float>(frequency) : 0.0f;
+    }
 };
 
 // One player's reading of a streamed clip's file: 16-bit interleaved samples from a frame on.
@@ -68,7 +71,10 @@ public:
 
     const std::string& Name() const { return _name; }
     // Length in seconds at pitch 1.
-    float Length() const { return _frequency > 0 ? static_cast<float>(_frames) / static_cast<float>(_frequency) : 0.0f; }
+    float Length() const
+    {
+        return _frequency > 0 ? static_cast<float>(_frames) / static_cast<float>(_frequency) : 0.0f;
+    }
     std::size_t Frames() const { return _frames; }
     int Frequency() const { return _frequency; }
     int Channels() const { return _channels; }

@@ -28,11 +28,11 @@ class AudioMixer;
 class AudioSource;
 
 enum class AudioDeviceMode {
-    Auto,      // requested only: Playback, or Null when headless or without a sound device
+    Auto,  // requested only: Playback, or Null when headless or without a sound device
     Playback,
     Null,
     Loopback,
-    Off,       // reported only
+    Off,  // reported only
 };
 
 enum class AudioSampleType { Float32, Int16 };

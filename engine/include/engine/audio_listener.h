@@ -29,7 +29,10 @@ public:
 
 private:
     friend class AudioDevice;
-    explicit AudioListener(AudioDevice& device) : _device(device) {}
+    explicit AudioListener(AudioDevice& device)
+        : _device(device)
+    {
+    }
     void Apply();
 
     AudioDevice& _device;

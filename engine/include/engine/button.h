@@ -15,4 +15,4 @@ public:
     void Click();
 };
 
-} // namespace Engine
+}  // namespace Engine

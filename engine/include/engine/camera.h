@@ -13,9 +13,9 @@ namespace Engine {
 
 class Camera : public Component {
 public:
-    float orthographicSize = 5;                  // half the view's height, world units
+    float orthographicSize = 5;  // half the view's height, world units
     Color backgroundColor = Color::Hex(0x20263a);
-    Rect rect{0, 0, 1, 1};                       // the viewport on the target, 0..1, bottom-left origin
+    Rect rect{0, 0, 1, 1};  // the viewport on the target, 0..1, bottom-left origin
 
     ~Camera() override;
 

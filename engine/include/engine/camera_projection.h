@@ -16,10 +16,10 @@ namespace Engine {
 
 struct CameraProjection {
     Vector2 position{};
-    float orthographicSize = 5;           // half the view's height in world units
-    float aspect = 540.0f / 960.0f;       // the view's width / height
-    Rect pixelRect{0, 0, 540, 960};       // the camera's rectangle on the target, screen pixels
-    int targetHeight = 960;               // height of the whole target, pixels
+    float orthographicSize = 5;      // half the view's height in world units
+    float aspect = 540.0f / 960.0f;  // the view's width / height
+    Rect pixelRect{0, 0, 540, 960};  // the camera's rectangle on the target, screen pixels
+    int targetHeight = 960;          // height of the whole target, pixels
 
     // Half the view's width in world units.
     float HalfWidth() const { return orthographicSize * aspect; }

@@ -29,7 +29,7 @@ public:
     // The overlay order of the interface among the renderer's overlays (above world overlays).
     static constexpr int OVERLAY_ORDER = 1000;
 
-    Vector2 referenceResolution {540, 960};
+    Vector2 referenceResolution{540, 960};
     float matchWidthOrHeight = 0;
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     int sortingOrder = 0;
@@ -66,4 +66,4 @@ private:
     std::uint64_t _sequence = 0;
 };
 
-} // namespace Engine
+}  // namespace Engine

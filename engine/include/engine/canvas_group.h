@@ -26,4 +26,4 @@ public:
     static bool BlocksRaycastsOf(const GameObject& object);
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -29,16 +29,16 @@ std::string ReportCheckFailure(const char* condition, const char* reason, const 
 
 }  // namespace Engine
 
-#define ENGINE_CHECK(cond, reason, ...)                                                    \
-    do {                                                                                   \
-        if (!(cond)) [[unlikely]] {                                                        \
-            ::Engine::Detail::ReportCheckFailure(#cond, reason, __FILE__, __LINE__);       \
-            return __VA_ARGS__;                                                            \
-        }                                                                                  \
+#define ENGINE_CHECK(cond, reason, ...)                                                                                \
+    do {                                                                                                               \
+        if (!(cond)) [[unlikely]] {                                                                                    \
+            ::Engine::Detail::ReportCheckFailure(#cond, reason, __FILE__, __LINE__);                                   \
+            return __VA_ARGS__;                                                                                        \
+        }                                                                                                              \
     } while (false)
 
-#define ENGINE_CHECK_OR_THROW(cond, reason)                                                \
-    do {                                                                                   \
-        if (!(cond)) [[unlikely]]                                                          \
-            ::Engine::Detail::ThrowCheckFailure(#cond, reason, __FILE__, __LINE__);        \
+#define ENGINE_CHECK_OR_THROW(cond, reason)                                                                            \
+    do {                                                                                                               \
+        if (!(cond)) [[unlikely]]                                                                                      \
+            ::Engine::Detail::ThrowCheckFailure(#cond, reason, __FILE__, __LINE__);                                    \
     } while (false)

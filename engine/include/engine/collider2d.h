@@ -87,11 +87,11 @@ private:
 
     std::shared_ptr<PhysicsScene> _scene;
     b2Fixture* _fixture = nullptr;
-    b2Body* _body = nullptr;        // the body holding the fixture (own or the rigidbody's)
-    b2Body* _ownBody = nullptr;     // the static body made for a shape with no rigidbody
+    b2Body* _body = nullptr;     // the body holding the fixture (own or the rigidbody's)
+    b2Body* _ownBody = nullptr;  // the static body made for a shape with no rigidbody
     Rigidbody2D* _rigidbody = nullptr;
-    int _sceneIndex = -1;           // position in the scene's list, -1 when not registered
-    std::uint64_t _serial;          // creation order: orders contact pairs and their callbacks
+    int _sceneIndex = -1;   // position in the scene's list, -1 when not registered
+    std::uint64_t _serial;  // creation order: orders contact pairs and their callbacks
     bool _isTrigger = false;
     bool _dirty = false;
     bool _warnedDegenerate = false;

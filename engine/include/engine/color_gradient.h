@@ -17,8 +17,14 @@ struct ColorGradient {
     std::vector<Key> keys;  // by time; empty: white
 
     ColorGradient() = default;
-    ColorGradient(Color from, Color to) : keys{{0, from}, {1, to}} {}
-    ColorGradient(std::initializer_list<Key> list) : keys(list) {}
+    ColorGradient(Color from, Color to)
+        : keys{{0, from}, {1, to}}
+    {
+    }
+    ColorGradient(std::initializer_list<Key> list)
+        : keys(list)
+    {
+    }
 
     Color Evaluate(float t) const
     {

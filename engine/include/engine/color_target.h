@@ -14,4 +14,4 @@ public:
     virtual void SetColor(Color color) = 0;
 };
 
-} // namespace Engine
+}  // namespace Engine

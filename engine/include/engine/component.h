@@ -43,8 +43,7 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 
-    template <class T>
-    T* GetComponent() const;
+    template <class T> T* GetComponent() const;
 
     // Routines. Start runs the routine at once up to its first wait.
     RoutineHandle StartCoroutine(Routine routine);
@@ -60,21 +59,21 @@ public:
     bool IsInvoking(std::string_view name) const;
     bool IsInvoking() const;
 
-    virtual void Awake() {}
-    virtual void OnEnable() {}
-    virtual void Start() {}
+    virtual void Awake() { }
+    virtual void OnEnable() { }
+    virtual void Start() { }
     virtual void Update();
     virtual void LateUpdate();
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
-    virtual void OnApplicationPause(bool /*paused*/) {}
-    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnDisable() { }
+    virtual void OnDestroy() { }
+    virtual void OnApplicationPause(bool /*paused*/) { }
+    virtual void OnApplicationFocus(bool /*focused*/) { }
 
-    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
-    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
-    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) { }
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) { }
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) { }
+    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) { }
+    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) { }
 
 private:
     friend class GameObject;
@@ -88,7 +87,7 @@ private:
     bool _ticksLateUpdate = true;
     bool _inUpdateList = false;
     bool _objectActive = true;  // copy of the object's activeInHierarchy, so ticking touches only this
-    int _updateSlot = -1;  // index in the world's tick lists, -1 when not there
+    int _updateSlot = -1;       // index in the world's tick lists, -1 when not there
     int _lateUpdateSlot = -1;
     std::map<std::string, std::function<void()>, std::less<>> _invokables;
 };
@@ -97,8 +96,4 @@ private:
 
 #include "engine/game_object.h"
 
-template <class T>
-T* Engine::Component::GetComponent() const
-{
-    return _gameObject->GetComponent<T>();
-}
+template <class T> T* Engine::Component::GetComponent() const { return _gameObject->GetComponent<T>(); }

@@ -37,15 +37,16 @@ public:
     // one. MoveAside renames `file` to "<file>.damaged-<UTC time>" (then "-2", "-3", ... when that
     // name is taken), and each of `companions` beside it ("-wal", ...) to the same name plus its
     // suffix. Returns the new name, or nullopt with the reason in `error`.
-    static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
-        std::initializer_list<const char*> companions, std::string& error);
+    static std::optional<std::filesystem::path> MoveAside(
+        const std::filesystem::path& file, std::initializer_list<const char*> companions, std::string& error);
     // Keeps the text of a discarded value in "<folder>/<name>.damaged-<UTC milliseconds>.txt"; a
     // copy of the same text kept before (any launch) is answered instead of writing another.
     // Nullopt when writing failed.
     static std::optional<std::filesystem::path> KeepDamagedText(
         const std::filesystem::path& folder, std::string_view name, std::string_view text);
     // The text copies kept for `name` in `folder`, oldest first.
-    static std::vector<std::filesystem::path> DamagedTextCopies(const std::filesystem::path& folder, std::string_view name);
+    static std::vector<std::filesystem::path> DamagedTextCopies(
+        const std::filesystem::path& folder, std::string_view name);
     static constexpr const char* LOCK_FILE_NAME = "skyhop.lock";
 };
 

@@ -32,11 +32,11 @@ public:
     std::uint64_t visibleSequence() const { return _sequence; }
 
     // Simulation: the frame's game-time step in seconds (0 while time stands still).
-    virtual void Advance(float /*deltaTime*/) {}
+    virtual void Advance(float /*deltaTime*/) { }
     virtual void Draw(RenderContext& context) = 0;
     // Fetches (rasterises) what the next Draw will need, drawing nothing, so that the first
     // frame that shows it costs no more than the others.
-    virtual void Prepare(RenderContext& /*context*/) {}
+    virtual void Prepare(RenderContext& /*context*/) { }
     // True when the next Draw paints every pixel of the target opaquely: the renderer then skips
     // everything drawn before it.
     virtual bool CoversTarget(const RenderContext& /*context*/) const { return false; }
@@ -45,8 +45,8 @@ public:
     void OnDisable() final;
 
 protected:
-    virtual void OnShown() {}
-    virtual void OnHidden() {}
+    virtual void OnShown() { }
+    virtual void OnHidden() { }
 
 private:
     void Hide();

@@ -8,7 +8,7 @@
 namespace Engine {
 
 enum class Ease {
-    Unset, // no curve of its own: a tween with it uses the library's default (OutQuad)
+    Unset,  // no curve of its own: a tween with it uses the library's default (OutQuad)
     Linear,
     InSine,
     OutSine,
@@ -47,4 +47,4 @@ public:
     static std::optional<Ease> Parse(std::string_view name);
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -42,8 +42,7 @@ private:
 
 class FakeNetworkProvider final : public INetworkProvider {
 public:
-    explicit FakeNetworkProvider(
-        NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork);
+    explicit FakeNetworkProvider(NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork);
 
     void SetReachability(NetworkReachability reachability) { _reachability = reachability; }
     // How pings started from now on behave. The default: answer at the first poll in 10 ms.

@@ -34,11 +34,11 @@ struct Finger {
     float age = 0;                // seconds since it touched down (0 in its first frame)
     float maxTravel = 0;          // farthest it has been from the start, in pixels
 
-    bool down = false;  // touched down during this frame
-    bool up = false;    // lifted during this frame (it is still listed for this frame)
-    bool held = false;  // on the screen at the end of this frame
-    bool tap = false;   // this frame's lift counted as a tap
-    bool cancelled = false;  // this frame's lift was no player's (focus lost): it presses nothing
+    bool down = false;            // touched down during this frame
+    bool up = false;              // lifted during this frame (it is still listed for this frame)
+    bool held = false;            // on the screen at the end of this frame
+    bool tap = false;             // this frame's lift counted as a tap
+    bool cancelled = false;       // this frame's lift was no player's (focus lost): it presses nothing
     bool startedOverGui = false;  // the interface's hit test claimed its touch-down point
     int owner = WORLD;            // the press layer that took its touch-down, until it lifts
 

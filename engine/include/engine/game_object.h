@@ -52,8 +52,7 @@ public:
     bool survivesSceneLoad() const { return _survivesSceneLoad; }
     int hideFlags = 0;
 
-    template <class T, class... Args>
-    T* AddComponent(Args&&... args)
+    template <class T, class... Args> T* AddComponent(Args&&... args)
     {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
@@ -62,15 +61,13 @@ public:
         return raw;
     }
 
-    template <class T>
-    T* GetComponent() const
+    template <class T> T* GetComponent() const
     {
         for (const auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const
+    template <class T> std::vector<T*> GetComponents() const
     {
         std::vector<T*> found;
         for (const auto& c : _components)
@@ -78,8 +75,7 @@ public:
         return found;
     }
     // Searches this object, then its children depth first.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const
     {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (T* t = GetComponent<T>()) return t;
@@ -87,15 +83,13 @@ public:
             if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
     {
         std::vector<T*> found;
         CollectInChildren<T>(found, includeInactive);
         return found;
     }
-    template <class T>
-    T* GetComponentInParent() const
+    template <class T> T* GetComponentInParent() const
     {
         for (const GameObject* o = this; o; o = o->parentObject())
             if (T* t = o->GetComponent<T>()) return t;
@@ -116,8 +110,7 @@ private:
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> component);
     static bool IsGone(const Component* c);
-    template <class T>
-    void CollectInChildren(std::vector<T*>& found, bool includeInactive) const
+    template <class T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const
     {
         if (!includeInactive && !activeInHierarchy()) return;
         for (T* t : GetComponents<T>()) found.push_back(t);

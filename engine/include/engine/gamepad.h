@@ -40,10 +40,21 @@ namespace Engine {
 class Runtime;
 
 enum class GamepadButton {
-    A, B, X, Y,
-    Back, Guide, Start,
-    LeftStick, RightStick, LeftShoulder, RightShoulder,
-    DpadUp, DpadDown, DpadLeft, DpadRight,
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
     Count,
 };
 

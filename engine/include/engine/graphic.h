@@ -14,10 +14,10 @@ class RenderContext;
 // What a graphic draws with: the target-pixel rectangle of its node (y down), the opacity of its
 // groups, the canvas's scale and the node's own rotation.
 struct UiDrawArgs {
-    Rect target; // render-target pixels, y down
-    float alpha = 1; // groups' opacity
-    float scaleFactor = 1; // target pixels per canvas unit (canvas scale × node scale)
-    float clockwiseDegrees = 0; // the node's rotation, for its own pictures
+    Rect target;                 // render-target pixels, y down
+    float alpha = 1;             // groups' opacity
+    float scaleFactor = 1;       // target pixels per canvas unit (canvas scale × node scale)
+    float clockwiseDegrees = 0;  // the node's rotation, for its own pictures
 };
 
 class Graphic : public Component, public IColorTarget {
@@ -30,7 +30,7 @@ public:
 
     virtual void DrawGraphic(RenderContext& context, const UiDrawArgs& args) = 0;
     // Fetches what DrawGraphic with these arguments will need, drawing nothing.
-    virtual void PrepareGraphic(RenderContext& /*context*/, const UiDrawArgs& /*args*/) {}
+    virtual void PrepareGraphic(RenderContext& /*context*/, const UiDrawArgs& /*args*/) { }
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -14,8 +14,8 @@ namespace Engine {
 
 class GridLayout final : public Component {
 public:
-    Vector2 cellSize {100, 100};
-    Vector2 spacing {10, 10};
+    Vector2 cellSize{100, 100};
+    Vector2 spacing{10, 10};
     int columns = 4;
     float paddingTop = 0;
 
@@ -27,4 +27,4 @@ private:
     std::size_t _laidOut = static_cast<std::size_t>(-1);
 };
 
-} // namespace Engine
+}  // namespace Engine

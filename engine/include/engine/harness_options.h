@@ -12,11 +12,11 @@ namespace Engine {
 
 struct HarnessOptions {
     bool headless = false;
-    int frames = -1;               // stop after this many frames; -1 runs until quit
-    double fixedDt = 0;            // fixed frame step in seconds; 0 uses real time (windowed)
+    int frames = -1;     // stop after this many frames; -1 runs until quit
+    double fixedDt = 0;  // fixed frame step in seconds; 0 uses real time (windowed)
     std::uint64_t seed = 0;
     bool hasSeed = false;
-    std::filesystem::path dataDir; // empty: the platform's default
+    std::filesystem::path dataDir;  // empty: the platform's default
     std::filesystem::path screenshot;
     int screenshotEvery = 0;
     std::filesystem::path screenshotDir;
@@ -25,7 +25,7 @@ struct HarnessOptions {
     int level = -1;
     std::string lang;
     std::filesystem::path touchScript;
-    std::string scene;             // a named development scene ("gallery", "endless", ...)
+    std::string scene;  // a named development scene ("gallery", "endless", ...)
     bool simulateNotch = false;
     int width = 540;
     int height = 960;

@@ -29,12 +29,12 @@ class Image final : public Graphic {
 public:
     std::string picture;
     ImageType type = ImageType::Simple;
-    SliceBorder border; // sliced: in the picture's own pixels
-    float pixelsPerUnit = 1; // sliced: picture pixels per canvas unit at the reference size
+    SliceBorder border;       // sliced: in the picture's own pixels
+    float pixelsPerUnit = 1;  // sliced: picture pixels per canvas unit at the reference size
     FillMethod fillMethod = FillMethod::Radial360;
     float fillAmount = 1;
-    bool fillClockwise = true; // radial
-    bool preserveAspect = false; // simple
+    bool fillClockwise = true;    // radial
+    bool preserveAspect = false;  // simple
 
     // A sliced image with the same border on every side.
     void SetSliced(std::string pictureName, float uniformBorder);
@@ -59,4 +59,4 @@ private:
     Rect _lastTarget;
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -50,8 +50,8 @@ struct ScreenSize {
 };
 
 struct InputSettings {
-    ScreenSize screen;                            // used until SetScreenSource gives a live one
-    std::function<ScreenSize()> screenSource;     // read whenever a position is converted
+    ScreenSize screen;                         // used until SetScreenSource gives a live one
+    std::function<ScreenSize()> screenSource;  // read whenever a position is converted
 };
 
 class Input {

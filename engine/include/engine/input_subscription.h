@@ -10,11 +10,18 @@ class InputSubscription {
 public:
     InputSubscription() = default;
     // `cancel` runs once, when the subscription ends.
-    explicit InputSubscription(std::function<void()> cancel) : _cancel(std::move(cancel)) {}
+    explicit InputSubscription(std::function<void()> cancel)
+        : _cancel(std::move(cancel))
+    {
+    }
     ~InputSubscription() { Reset(); }
     InputSubscription(const InputSubscription&) = delete;
     InputSubscription& operator=(const InputSubscription&) = delete;
-    InputSubscription(InputSubscription&& other) noexcept : _cancel(std::move(other._cancel)) { other._cancel = nullptr; }
+    InputSubscription(InputSubscription&& other) noexcept
+        : _cancel(std::move(other._cancel))
+    {
+        other._cancel = nullptr;
+    }
     InputSubscription& operator=(InputSubscription&& other) noexcept
     {
         if (this != &other) {

@@ -14,8 +14,7 @@
 
 namespace Engine::Json {
 
-template <class T, class JsonType>
-std::optional<T> NumberAs(const JsonType& value)
+template <class T, class JsonType> std::optional<T> NumberAs(const JsonType& value)
 {
     static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
     if (!value.is_number()) return std::nullopt;
@@ -32,14 +31,15 @@ std::optional<T> NumberAs(const JsonType& value)
         }
         if (value.is_number_integer()) {
             const auto number = value.template get<std::int64_t>();
-            if (number < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-                (number > 0 && static_cast<std::uint64_t>(number) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+            if (number < static_cast<std::int64_t>(std::numeric_limits<T>::min())
+                || (number > 0
+                    && static_cast<std::uint64_t>(number) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
                 return std::nullopt;
             return static_cast<T>(number);
         }
         const double number = std::trunc(value.template get<double>());
-        if (!std::isfinite(number) || number < static_cast<double>(std::numeric_limits<T>::min()) ||
-            number > static_cast<double>(std::numeric_limits<T>::max()))
+        if (!std::isfinite(number) || number < static_cast<double>(std::numeric_limits<T>::min())
+            || number > static_cast<double>(std::numeric_limits<T>::max()))
             return std::nullopt;
         return static_cast<T>(number);
     }

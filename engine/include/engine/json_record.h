@@ -13,21 +13,20 @@
 #include <string>
 #include <string_view>
 
-#define ENGINE_JSON_RECORD(Type, ...)                                                                  \
-    inline void to_json(nlohmann::ordered_json& nlohmann_json_j, const Type& nlohmann_json_t)          \
-    {                                                                                                  \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                       \
-    }                                                                                                  \
-    inline void from_json(const nlohmann::ordered_json& nlohmann_json_j, Type& nlohmann_json_t)        \
-    {                                                                                                  \
-        const Type nlohmann_json_default_obj{};                                                        \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))        \
+#define ENGINE_JSON_RECORD(Type, ...)                                                                                  \
+    inline void to_json(nlohmann::ordered_json& nlohmann_json_j, const Type& nlohmann_json_t)                          \
+    {                                                                                                                  \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                                       \
+    }                                                                                                                  \
+    inline void from_json(const nlohmann::ordered_json& nlohmann_json_j, Type& nlohmann_json_t)                        \
+    {                                                                                                                  \
+        const Type nlohmann_json_default_obj{};                                                                        \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))                        \
     }
 
 namespace Engine::Json {
 
-template <class T>
-std::string ToString(const T& record)
+template <class T> std::string ToString(const T& record)
 {
     nlohmann::ordered_json j = record;
     return j.dump();
@@ -35,8 +34,7 @@ std::string ToString(const T& record)
 
 // The record, or nullopt when the text is not JSON or a field has the wrong type. `error`
 // receives a short reason.
-template <class T>
-std::optional<T> FromString(std::string_view text, std::string* error = nullptr)
+template <class T> std::optional<T> FromString(std::string_view text, std::string* error = nullptr)
 {
     try {
         nlohmann::ordered_json j = nlohmann::ordered_json::parse(text);

@@ -30,7 +30,7 @@ public:
     float lineSpacing = 1;
     // A darker copy drawn offset below the text (0 alpha: none), in canvas units.
     Color shadowColor = Color::Clear();
-    Vector2 shadowOffset {0, -2};
+    Vector2 shadowOffset{0, -2};
 
     Label() { raycastTarget = false; }
 
@@ -71,4 +71,4 @@ private:
     std::size_t _styleKey = 0;
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -28,4 +28,4 @@ public:
     static std::size_t iteratorCount();
 };
 
-} // namespace Engine
+}  // namespace Engine

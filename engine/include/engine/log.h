@@ -27,18 +27,15 @@ class Log {
 public:
     static void Write(LogLevel level, std::string_view message);
 
-    template <class... Args>
-    static void Info(fmt::format_string<Args...> format, Args&&... args)
+    template <class... Args> static void Info(fmt::format_string<Args...> format, Args&&... args)
     {
         Write(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
     }
-    template <class... Args>
-    static void Warning(fmt::format_string<Args...> format, Args&&... args)
+    template <class... Args> static void Warning(fmt::format_string<Args...> format, Args&&... args)
     {
         Write(LogLevel::Warning, fmt::format(format, std::forward<Args>(args)...));
     }
-    template <class... Args>
-    static void Error(fmt::format_string<Args...> format, Args&&... args)
+    template <class... Args> static void Error(fmt::format_string<Args...> format, Args&&... args)
     {
         Write(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
     }

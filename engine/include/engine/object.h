@@ -45,13 +45,15 @@ private:
 };
 
 // A handle that does not keep its target alive and knows when it is gone.
-template <class T>
-class WeakRef {
+template <class T> class WeakRef {
 public:
     WeakRef() = default;
-    WeakRef(std::nullptr_t) {}
+    WeakRef(std::nullptr_t) { }
     // Through Object: a derived class may have an Id of its own.
-    WeakRef(const T* target) : _id(target ? static_cast<const Object*>(target)->Id() : ObjectId{}) {}
+    WeakRef(const T* target)
+        : _id(target ? static_cast<const Object*>(target)->Id() : ObjectId{})
+    {
+    }
 
     // A slot never changes type under one generation, so the static cast is safe.
     T* Get() const { return _id ? static_cast<T*>(Object::Resolve(_id)) : nullptr; }

@@ -46,4 +46,4 @@ private:
     Tween _settle;
 };
 
-} // namespace Engine
+}  // namespace Engine

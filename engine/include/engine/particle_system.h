@@ -31,24 +31,24 @@ struct ParticleBurst {
 };
 
 struct Particle {
-    Vector2 position;   // in the simulation space
-    Vector2 velocity;   // units per second
+    Vector2 position;  // in the simulation space
+    Vector2 velocity;  // units per second
     float age = 0;
     float lifetime = 1;
-    float size = 1;     // world units at birth
-    float rotation = 0; // degrees
+    float size = 1;      // world units at birth
+    float rotation = 0;  // degrees
 };
 
 class ParticleSystem : public Drawable {
 public:
     // Emission.
-    float duration = 1;                // one cycle, seconds
+    float duration = 1;  // one cycle, seconds
     bool looping = true;
     bool playOnAwake = true;
-    float emissionRate = 10;           // particles per second while playing
+    float emissionRate = 10;  // particles per second while playing
     std::vector<ParticleBurst> bursts;
     int maxParticles = 100;
-    float emitterRadius = 0;           // birth points fill a circle this wide around the emitter
+    float emitterRadius = 0;  // birth points fill a circle this wide around the emitter
     // Start values; a spread picks uniformly in value ± spread.
     float startLifetime = 1;
     float startLifetimeSpread = 0;
@@ -56,17 +56,17 @@ public:
     float startSpeedSpread = 0;
     float startSize = 0.2f;
     float startSizeSpread = 0;
-    float direction = 90;              // degrees counter-clockwise from +x, in the emitter's frame
-    float spreadAngle = 360;           // the cone's full opening, degrees
-    float rotationSpeed = 0;           // degrees per second
+    float direction = 90;     // degrees counter-clockwise from +x, in the emitter's frame
+    float spreadAngle = 360;  // the cone's full opening, degrees
+    float rotationSpeed = 0;  // degrees per second
     // Over the particle's life (0 at birth, 1 at death).
-    Vector2 gravity{};                 // units per second², in the simulation space
+    Vector2 gravity{};  // units per second², in the simulation space
     Color startColor = Color::White();
     ColorGradient colorOverLifetime{Color::White(), Color::White().WithAlpha(0)};
-    float sizeOverLifetimeStart = 1;   // size factor at birth
-    float sizeOverLifetimeEnd = 1;     // size factor at death
+    float sizeOverLifetimeStart = 1;  // size factor at birth
+    float sizeOverLifetimeEnd = 1;    // size factor at death
     // Looks.
-    Sprite sprite;                     // empty: a soft disc
+    Sprite sprite;  // empty: a soft disc
     SimulationSpace simulationSpace = SimulationSpace::World;
     std::uint32_t randomSeed = 0;
 

@@ -51,14 +51,12 @@ public:
     // Shapes overlapping a box of `size` centred at `center`, turned by `angle` degrees.
     // OverlapBox gives the first found (or nullptr). Pointers are valid for one call.
     static Collider2D* OverlapBox(Vector2 center, Vector2 size, float angle, int layerMask = ALL_LAYERS);
-    static std::vector<Collider2D*> OverlapBoxAll(Vector2 center, Vector2 size, float angle,
-                                                  int layerMask = ALL_LAYERS);
+    static std::vector<Collider2D*> OverlapBoxAll(Vector2 center, Vector2 size, float angle, int layerMask = ALL_LAYERS);
     static Collider2D* OverlapCircle(Vector2 center, float radius, int layerMask = ALL_LAYERS);
     static Collider2D* OverlapPoint(Vector2 point, int layerMask = ALL_LAYERS);
     // The nearest shape along the ray from `origin` in `direction` within `distance`.
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction,
-                                float distance = std::numeric_limits<float>::infinity(),
-                                int layerMask = ALL_LAYERS);
+        float distance = std::numeric_limits<float>::infinity(), int layerMask = ALL_LAYERS);
 
     // Runs one step of `step` seconds now, with its contact delivery (tests, tools).
     static void Simulate(float step = FIXED_STEP);

@@ -17,4 +17,4 @@ struct PlayColumn {
     static Rect Of(Vector2 window);
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -8,4 +8,4 @@ namespace Engine {
 
 class RectMask final : public Component { };
 
-} // namespace Engine
+}  // namespace Engine

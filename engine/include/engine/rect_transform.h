@@ -20,18 +20,18 @@ class Canvas;
 // Where a node ends up on the canvas: its rectangle in canvas units (scale applied) and the
 // scale it inherits.
 struct UiFrame {
-    Rect rect; // canvas units, y up
-    Vector2 scale {1, 1}; // accumulated Transform scale
-    Vector2 localSize; // size before scale
+    Rect rect;            // canvas units, y up
+    Vector2 scale{1, 1};  // accumulated Transform scale
+    Vector2 localSize;    // size before scale
 };
 
 class RectTransform final : public Component {
 public:
-    Vector2 anchorMin {0.5f, 0.5f};
-    Vector2 anchorMax {0.5f, 0.5f};
-    Vector2 pivot {0.5f, 0.5f};
-    Vector2 anchoredPosition {};
-    Vector2 sizeDelta {100, 100};
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition{};
+    Vector2 sizeDelta{100, 100};
 
     // Corners relative to the anchors: lower-left and upper-right offsets.
     Vector2 offsetMin() const;
@@ -60,4 +60,4 @@ public:
     static UiFrame FrameOf(const GameObject& object);
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -20,7 +20,7 @@ class TextRenderer;
 class RenderContext {
 public:
     RenderContext(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text, const CameraProjection& camera,
-                  int targetWidth, int targetHeight);
+        int targetWidth, int targetHeight);
 
     SDL_Renderer* sdl() const { return _renderer; }
     TextureCache& textures() const { return _textures; }
@@ -38,15 +38,16 @@ public:
     bool AcceptsSprite(Vector2 center, Vector2 worldSize) const;
     // `texture` centred at `center`, `worldSize` wide and high (a negative side mirrors),
     // rotated counter-clockwise by `rotationDegrees`, tinted by `tint` (alpha included).
-    void DrawSprite(const Texture& texture, Vector2 center, Vector2 worldSize, float rotationDegrees, Color tint, bool flipX = false,
-                    bool flipY = false);
+    void DrawSprite(const Texture& texture, Vector2 center, Vector2 worldSize, float rotationDegrees, Color tint,
+        bool flipX = false, bool flipY = false);
 
     // Target-pixel helpers (y down), for overlays and the interface.
-    void DrawTexture(const Texture& texture, const Rect& target, Color tint = Color::White(), float clockwiseDegrees = 0,
-                     bool flipX = false, bool flipY = false);
+    void DrawTexture(const Texture& texture, const Rect& target, Color tint = Color::White(),
+        float clockwiseDegrees = 0, bool flipX = false, bool flipY = false);
     void FillRect(const Rect& target, Color color);
     // Triangles in target pixels; `texture` may be null (vertex colours only).
-    void DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
+    void DrawGeometry(
+        const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
 
     std::size_t drawCalls() const { return _drawCalls; }
 
@@ -57,7 +58,8 @@ public:
     // Whether an axis-aligned rectangle of target pixels covers the whole target.
     bool CoversTarget(const Rect& target) const
     {
-        return target.x <= 0 && target.y <= 0 && target.x + target.width >= _targetWidth && target.y + target.height >= _targetHeight;
+        return target.x <= 0 && target.y <= 0 && target.x + target.width >= _targetWidth
+            && target.y + target.height >= _targetHeight;
     }
 
 private:

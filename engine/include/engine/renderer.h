@@ -34,14 +34,14 @@ class Runtime;
 class World;
 
 struct RendererSettings {
-    bool headless = true;               // true: an offscreen software target of width × height
-    SDL_Window* window = nullptr;       // the window to draw in when not headless
-    bool softwareWindow = false;        // windowed: ask for the software renderer straight away
+    bool headless = true;          // true: an offscreen software target of width × height
+    SDL_Window* window = nullptr;  // the window to draw in when not headless
+    bool softwareWindow = false;   // windowed: ask for the software renderer straight away
     int width = 540;
     int height = 960;
-    bool drawEveryFrame = false;        // headless: draw every frame, not only screenshots
+    bool drawEveryFrame = false;           // headless: draw every frame, not only screenshots
     std::filesystem::path screenshotFile;  // written by Install's shutdown hook; empty: none
-    int screenshotEvery = 0;            // write DIR/frame_<n>.png every n-th frame (n from 1)
+    int screenshotEvery = 0;               // write DIR/frame_<n>.png every n-th frame (n from 1)
     std::filesystem::path screenshotDir;
     std::filesystem::path artFolder;    // empty: the assets' "art" folder
     std::filesystem::path fontsFolder;  // empty: DefaultFontsFolder()

@@ -45,12 +45,15 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
     float seconds;
 };
-struct NextFrame {};
-struct WaitForEndOfFrame {};
+struct NextFrame { };
+struct WaitForEndOfFrame { };
 
 class WaitUntil final : public WaitInstruction {
 public:
-    explicit WaitUntil(std::function<bool()> done) : _done(std::move(done)) {}
+    explicit WaitUntil(std::function<bool()> done)
+        : _done(std::move(done))
+    {
+    }
     bool KeepWaiting() override { return !_done(); }
 
 private:
@@ -59,7 +62,10 @@ private:
 
 class WaitWhile final : public WaitInstruction {
 public:
-    explicit WaitWhile(std::function<bool()> keepWaiting) : _keepWaiting(std::move(keepWaiting)) {}
+    explicit WaitWhile(std::function<bool()> keepWaiting)
+        : _keepWaiting(std::move(keepWaiting))
+    {
+    }
     bool KeepWaiting() override { return _keepWaiting(); }
 
 private:
@@ -91,7 +97,7 @@ public:
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() {}
+        void return_void() { }
         void unhandled_exception() { error = std::current_exception(); }
 
         struct Awaiter {
@@ -99,7 +105,7 @@ public:
             RoutineWait next;
             bool await_ready() const noexcept { return false; }
             void await_suspend(std::coroutine_handle<>) noexcept { promise->wait = std::move(next); }
-            void await_resume() const noexcept {}
+            void await_resume() const noexcept { }
         };
 
         Awaiter await_transform(WaitForSeconds w);
@@ -108,11 +114,10 @@ public:
         Awaiter await_transform(WaitForEndOfFrame);
         Awaiter await_transform(std::shared_ptr<WaitInstruction> w);
         template <class W>
-            requires std::is_base_of_v<WaitInstruction, std::remove_cvref_t<W>>
-        Awaiter await_transform(W&& w)
+        requires std::is_base_of_v<WaitInstruction, std::remove_cvref_t<W>> Awaiter await_transform(W&& w)
         {
-            return await_transform(std::shared_ptr<WaitInstruction>(
-                std::make_shared<std::remove_cvref_t<W>>(std::forward<W>(w))));
+            return await_transform(
+                std::shared_ptr<WaitInstruction>(std::make_shared<std::remove_cvref_t<W>>(std::forward<W>(w))));
         }
         // Runs a nested routine (under the same owner) and resumes when it has ended.
         Awaiter await_transform(Routine&& nested);
@@ -120,8 +125,14 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     Routine() = default;
-    explicit Routine(Handle h) : _handle(h) {}
-    Routine(Routine&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
+    explicit Routine(Handle h)
+        : _handle(h)
+    {
+    }
+    Routine(Routine&& other) noexcept
+        : _handle(std::exchange(other._handle, {}))
+    {
+    }
     Routine& operator=(Routine&& other) noexcept
     {
         if (this != &other) {

@@ -9,8 +9,7 @@ namespace Engine {
 
 class RunErrors {
 public:
-    template <class... Args>
-    static void Report(fmt::format_string<Args...> format, Args&&... args)
+    template <class... Args> static void Report(fmt::format_string<Args...> format, Args&&... args)
     {
         Note();
         Log::Error(format, std::forward<Args>(args)...);

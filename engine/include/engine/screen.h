@@ -26,8 +26,8 @@ namespace Engine {
 
 class Screen {
 public:
-    static constexpr float NOTCH_TOP = 34; // pixels of a 540-wide screen
-    static constexpr float NOTCH_BOTTOM = 24; // the home indicator
+    static constexpr float NOTCH_TOP = 34;     // pixels of a 540-wide screen
+    static constexpr float NOTCH_BOTTOM = 24;  // the home indicator
     static constexpr const char* NOTCH_PICTURE = "ui/notch_overlay";
     // The play column's size in pixels.
     static int width();
@@ -51,4 +51,4 @@ public:
     static bool simulatesNotch();
 };
 
-} // namespace Engine
+}  // namespace Engine

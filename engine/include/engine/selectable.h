@@ -40,4 +40,4 @@ private:
     bool _pressed = false;
 };
 
-} // namespace Engine
+}  // namespace Engine

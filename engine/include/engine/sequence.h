@@ -93,4 +93,4 @@ private:
     }
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -36,4 +36,4 @@ private:
     float _value = 0;
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -15,7 +15,11 @@ struct Sprite {
 
     Sprite() = default;
     Sprite(std::string picture_, float pixelsPerUnit_ = 100, Vector2 size_ = {})
-        : picture(std::move(picture_)), pixelsPerUnit(pixelsPerUnit_), size(size_) {}
+        : picture(std::move(picture_))
+        , pixelsPerUnit(pixelsPerUnit_)
+        , size(size_)
+    {
+    }
     bool operator==(const Sprite&) const = default;
 
     bool empty() const { return picture.empty(); }

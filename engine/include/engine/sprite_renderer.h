@@ -25,7 +25,7 @@ public:
     // Tweens and animation clips fade and tint through these.
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
-    Vector2 size{};      // world units before the transform's scale; zero: the sprite's own size
+    Vector2 size{};  // world units before the transform's scale; zero: the sprite's own size
     bool flipX = false;
     bool flipY = false;
     // Other pictures this renderer shows in turn (a face's moods, a flipbook's frames): Prepare

@@ -27,7 +27,10 @@ struct SystemNetworkOptions {
 class SystemNetworkProvider final : public INetworkProvider {
 public:
     SystemNetworkProvider() = default;
-    explicit SystemNetworkProvider(const SystemNetworkOptions& options) : _options(options) {}
+    explicit SystemNetworkProvider(const SystemNetworkOptions& options)
+        : _options(options)
+    {
+    }
 
     NetworkReachability Reachability() override;
     std::shared_ptr<PingOperation> StartPing(const std::string& address) override;

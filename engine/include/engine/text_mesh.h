@@ -13,12 +13,12 @@ namespace Engine {
 class TextMesh : public Drawable {
 public:
     std::string text;
-    float fontSize = 0.5f;   // the face's size in world units
+    float fontSize = 0.5f;  // the face's size in world units
     FontWeight weight = FontWeight::Regular;
     Color color = Color::White();
     TextAlign align = TextAlign::Center;
     TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
-    Vector2 boxSize{};       // world units; a zero width: one line per \n and a box that fits the text
+    Vector2 boxSize{};  // world units; a zero width: one line per \n and a box that fits the text
 
     void Draw(RenderContext& context) override;
 };

@@ -30,13 +30,13 @@ enum class TextAlign { Left, Center, Right };
 enum class TextVerticalAlign { Top, Middle, Bottom };
 
 struct TextStyle {
-    int pixelSize = 32;                  // the face's size in pixels
+    int pixelSize = 32;  // the face's size in pixels
     FontWeight weight = FontWeight::Regular;
     Color color = Color::White();
     TextAlign align = TextAlign::Left;
     TextVerticalAlign verticalAlign = TextVerticalAlign::Top;
-    bool wrap = true;                    // wrap at the rectangle's width (else one line per \n)
-    float lineSpacing = 1.0f;            // multiple of the faces' line height
+    bool wrap = true;          // wrap at the rectangle's width (else one line per \n)
+    float lineSpacing = 1.0f;  // multiple of the faces' line height
 };
 
 // A stretch of text drawn with one face.
@@ -55,10 +55,10 @@ struct TextLine {
 
 struct TextLayout {
     std::vector<TextLine> lines;
-    int width = 0;        // widest line
-    int height = 0;       // lines × line height
+    int width = 0;   // widest line
+    int height = 0;  // lines × line height
     int lineHeight = 0;
-    int ascent = 0;       // baseline below the top of a line
+    int ascent = 0;                // baseline below the top of a line
     bool brokeInsideWord = false;  // a word wider than the width had to be cut
 };
 

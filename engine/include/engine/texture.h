@@ -23,8 +23,8 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     // Uploads a straight-alpha surface (the surface stays the caller's). Null when SDL refuses.
-    static std::shared_ptr<Texture> FromSurface(SDL_Renderer* renderer, SDL_Surface* surface, std::string picture,
-                                                bool isMarker = false);
+    static std::shared_ptr<Texture> FromSurface(
+        SDL_Renderer* renderer, SDL_Surface* surface, std::string picture, bool isMarker = false);
 
     // Destroys the SDL textures of every Texture made by `renderer`; call before destroying it.
     static void ReleaseAll(SDL_Renderer* renderer);

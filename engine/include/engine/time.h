@@ -35,7 +35,10 @@ public:
 class ManualClock final : public IClockSource {
 public:
     explicit ManualClock(std::int64_t utcStartMilliseconds = 1767225600000, std::int32_t localOffsetSeconds = 0)
-        : _utcStart(utcStartMilliseconds), _offset(localOffsetSeconds) {}
+        : _utcStart(utcStartMilliseconds)
+        , _offset(localOffsetSeconds)
+    {
+    }
     void Advance(double seconds) { _seconds += seconds; }
     void SetLocalOffset(std::int32_t seconds) { _offset = seconds; }
     void SetUtcStart(std::int64_t milliseconds) { _utcStart = milliseconds; }
@@ -53,8 +56,8 @@ private:
 struct DateTime {
     int year = 1970, month = 1, day = 1;  // month 1..12, day 1..31
     int hour = 0, minute = 0, second = 0, millisecond = 0;
-    int dayOfWeek = 4;   // 0 = Sunday
-    int dayOfYear = 1;   // 1..366
+    int dayOfWeek = 4;  // 0 = Sunday
+    int dayOfYear = 1;  // 1..366
 };
 
 class Time {

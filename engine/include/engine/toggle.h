@@ -27,4 +27,4 @@ private:
     bool _isOn = false;
 };
 
-} // namespace Engine
+}  // namespace Engine

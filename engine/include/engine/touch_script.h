@@ -28,9 +28,9 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <utility>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -64,12 +64,12 @@ public:
     struct Action {
         enum class Kind { Tap, Down, Move, Up, Key, Swipe, Wheel };
         Kind kind = Kind::Tap;
-        int frame = -1;        // -1: timed by `seconds`
+        int frame = -1;  // -1: timed by `seconds`
         double seconds = -1;
         int finger = 0;
-        Vector2 from, to;      // reference points; `to` only for swipes
-        bool hasPoint = false; // "up" with a point
-        int frames = 0;        // 0: the action's default
+        Vector2 from, to;       // reference points; `to` only for swipes
+        bool hasPoint = false;  // "up" with a point
+        int frames = 0;         // 0: the action's default
         Key key = Key::Unknown;
         int hold = 1;
         float wheel = 0;
@@ -94,7 +94,7 @@ private:
 
     std::vector<Action> _actions;
     std::vector<bool> _fired;
-    std::vector<Step> _steps;  // follow-up steps of fired actions, ordered by frame, then firing
+    std::vector<Step> _steps;                         // follow-up steps of fired actions, ordered by frame, then firing
     std::vector<std::pair<int, Vector2>> _lastPoint;  // per finger, the script's last point
 };
 

@@ -18,9 +18,9 @@ namespace Engine {
 
 class TrailRenderer : public Drawable {
 public:
-    float time = 0.5f;               // seconds a point lives
-    float startWidth = 0.2f;         // world units at the object
-    float endWidth = 0;              // world units at the tail
+    float time = 0.5f;        // seconds a point lives
+    float startWidth = 0.2f;  // world units at the object
+    float endWidth = 0;       // world units at the tail
     ColorGradient colorGradient{Color::White(), Color::White().WithAlpha(0)};
     float minVertexDistance = 0.1f;  // a new point once the object has moved this far
     bool emitting = true;            // false: no new points; the trail drains

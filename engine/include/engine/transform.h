@@ -17,7 +17,10 @@ class GameObject;
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : _owner(owner) {}
+    explicit Transform(GameObject& owner)
+        : _owner(owner)
+    {
+    }
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 

@@ -30,14 +30,14 @@ class TweenCore;
 }
 
 enum class LoopType {
-    Restart, // every loop starts again from the start value
-    Yoyo, // loops go forth and back
-    Incremental, // every loop starts where the last one ended (values keep growing)
+    Restart,      // every loop starts again from the start value
+    Yoyo,         // loops go forth and back
+    Incremental,  // every loop starts where the last one ended (values keep growing)
 };
 
 enum class UpdateType {
-    Normal, // game time: stands still at time scale 0
-    Unscaled, // frame time regardless of the time scale (interface animations)
+    Normal,    // game time: stands still at time scale 0
+    Unscaled,  // frame time regardless of the time scale (interface animations)
 };
 
 class Tween {
@@ -84,7 +84,7 @@ public:
     // tweens and create new ones (which start on the next update).
     Tween& OnStart(std::function<void()> callback);
     Tween& OnUpdate(std::function<void()> callback);
-    Tween& OnStepComplete(std::function<void()> callback); // at the end of every loop
+    Tween& OnStepComplete(std::function<void()> callback);  // at the end of every loop
     Tween& OnComplete(std::function<void()> callback);
     Tween& OnKill(std::function<void()> callback);
 
@@ -123,4 +123,4 @@ inline Tween::WaitForCompletionInstruction Tween::WaitForCompletion() const
     return WaitForCompletionInstruction(*this);
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -26,13 +26,13 @@ class Transform;
 
 // How a rotation tween reaches its target angle.
 enum class RotateMode {
-    Fast, // the shortest way (at most half a turn)
-    Beyond360, // literally from the start angle to the target angle, whole turns included
+    Fast,       // the shortest way (at most half a turn)
+    Beyond360,  // literally from the start angle to the target angle, whole turns included
 };
 
 // Options of the library, set once at start-up.
 struct TweenOptions {
-    Ease defaultEase = Ease::OutQuad; // what Ease::Unset means
+    Ease defaultEase = Ease::OutQuad;  // what Ease::Unset means
 };
 
 class Tweens {
@@ -64,8 +64,7 @@ public:
     static Tween LocalRotate(Transform& transform, float degrees, float duration, RotateMode mode = RotateMode::Fast);
     // Shakes the local scale by `punch` and back to where it was: `vibrato` swings per second
     // (at least one out and one back), each back-swing `elasticity` (0..1) of the swing out.
-    static Tween PunchScale(
-        Transform& transform, Vector2 punch, float duration, int vibrato = 10, float elasticity = 1);
+    static Tween PunchScale(Transform& transform, Vector2 punch, float duration, int vibrato = 10, float elasticity = 1);
     // Moves the world position to `to` in `numJumps` hops of height `jumpPower`.
     static Tween Jump(Transform& transform, Vector2 to, float jumpPower, int numJumps, float duration);
 
@@ -91,4 +90,4 @@ public:
     static void Update(float deltaTime, float unscaledDeltaTime);
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -10,16 +10,8 @@ namespace Engine {
 // Demangles and turns "::" into "." (for example "Engine::Transform" gives "Engine.Transform").
 std::string DottedTypeName(const std::type_info& type);
 
-template <class T>
-std::string TypeName()
-{
-    return DottedTypeName(typeid(T));
-}
+template <class T> std::string TypeName() { return DottedTypeName(typeid(T)); }
 
-template <class T>
-std::string TypeNameOf(const T& value)
-{
-    return DottedTypeName(typeid(value));
-}
+template <class T> std::string TypeNameOf(const T& value) { return DottedTypeName(typeid(value)); }
 
 }  // namespace Engine

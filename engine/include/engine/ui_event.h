@@ -44,4 +44,4 @@ private:
     int _nextId = 0;
 };
 
-} // namespace Engine
+}  // namespace Engine

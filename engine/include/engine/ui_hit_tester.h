@@ -45,4 +45,4 @@ public:
     void OnEnable() override;
 };
 
-} // namespace Engine
+}  // namespace Engine

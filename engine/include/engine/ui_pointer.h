@@ -12,10 +12,10 @@
 namespace Engine {
 
 struct UiPointer {
-    int id = 0; // the finger's index (the mouse is -1)
-    Vector2 position; // screen pixels, y up
-    Vector2 pressPosition; // where it went down
-    Vector2 delta; // moved since the last event
+    int id = 0;             // the finger's index (the mouse is -1)
+    Vector2 position;       // screen pixels, y up
+    Vector2 pressPosition;  // where it went down
+    Vector2 delta;          // moved since the last event
 };
 
 class IUiPointerHandler {
@@ -31,4 +31,4 @@ public:
     virtual void OnEndDrag(const UiPointer& /*pointer*/) { }
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -21,4 +21,4 @@ struct WindowPlacement {
     static Rect FirstWindow(Vector2 requested, Rect usable, int titleBar = TITLE_BAR);
 };
 
-} // namespace Engine
+}  // namespace Engine

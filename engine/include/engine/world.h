@@ -60,15 +60,13 @@ public:
     // Roots of the hierarchy, in creation order.
     const std::vector<std::unique_ptr<GameObject>>& roots() const;
     GameObject* Find(std::string_view name) const;
-    template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const
     {
         for (const auto& root : roots())
             if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const
     {
         std::vector<T*> all;
         for (const auto& root : roots())
@@ -103,8 +101,7 @@ private:
 };
 
 // Instantiates a template or a scene fragment with Awake held back until `build` returns.
-template <class F>
-auto BuildTree(F&& build)
+template <class F> auto BuildTree(F&& build)
 {
     World& world = World::Current();
     world.BeginBuild();

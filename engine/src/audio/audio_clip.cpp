@@ -75,7 +75,8 @@ std::size_t AudioStream::Read(std::int16_t* out, std::size_t frames, bool loop)
     std::size_t done = 0;
     bool wrapped = false;
     while (done < frames) {
-        sf_count_t read = sf_readf_short(sound, out + done * static_cast<std::size_t>(_channels), static_cast<sf_count_t>(frames - done));
+        sf_count_t read = sf_readf_short(
+            sound, out + done * static_cast<std::size_t>(_channels), static_cast<sf_count_t>(frames - done));
         if (read > 0) {
             done += static_cast<std::size_t>(read);
             wrapped = false;
@@ -89,7 +90,10 @@ std::size_t AudioStream::Read(std::int16_t* out, std::size_t frames, bool loop)
     return done;
 }
 
-void AudioStream::Seek(std::size_t frame) { sf_seek(static_cast<SNDFILE*>(_file), static_cast<sf_count_t>(frame), SEEK_SET); }
+void AudioStream::Seek(std::size_t frame)
+{
+    sf_seek(static_cast<SNDFILE*>(_file), static_cast<sf_count_t>(frame), SEEK_SET);
+}
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file)
 {
@@ -99,7 +103,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file)
         SNDFILE* sound = sf_open(file.string().c_str(), SFM_READ, &info);
         if (sound) {
             sf_close(sound);
-            bool plausible = info.channels >= 1 && info.channels <= 2 && info.samplerate > 0 && info.frames > 0 && info.frames <= MAX_FRAMES;
+            bool plausible = info.channels >= 1 && info.channels <= 2 && info.samplerate > 0 && info.frames > 0
+                && info.frames <= MAX_FRAMES;
             if (plausible && static_cast<float>(info.frames) / static_cast<float>(info.samplerate) > STREAM_SECONDS) {
                 std::shared_ptr<AudioClip> clip(new AudioClip());
                 clip->_name = file.stem().string();
@@ -122,8 +127,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file)
 
 std::shared_ptr<AudioClip> AudioClip::FromData(std::string name, const AudioData& data)
 {
-    if ((data.channels != 1 && data.channels != 2) || data.frequency <= 0 || data.Frames() == 0 ||
-        data.samples.size() % static_cast<std::size_t>(data.channels) != 0) {
+    if ((data.channels != 1 && data.channels != 2) || data.frequency <= 0 || data.Frames() == 0
+        || data.samples.size() % static_cast<std::size_t>(data.channels) != 0) {
         Log::Warning("[Audio] Sound \"{}\" has no usable samples", name);
         return nullptr;
     }

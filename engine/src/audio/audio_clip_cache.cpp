@@ -2,7 +2,10 @@
 
 namespace Engine {
 
-AudioClipCache::AudioClipCache(std::filesystem::path root) : _root(std::move(root)) {}
+AudioClipCache::AudioClipCache(std::filesystem::path root)
+    : _root(std::move(root))
+{
+}
 
 std::string AudioClipCache::Key(const std::filesystem::path& file) const
 {

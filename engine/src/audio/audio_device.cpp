@@ -47,18 +47,26 @@ const LoopbackApi& Loopback()
     return api;
 }
 
-std::size_t SampleBytes(AudioSampleType type) { return type == AudioSampleType::Float32 ? sizeof(float) : sizeof(std::int16_t); }
+std::size_t SampleBytes(AudioSampleType type)
+{
+    return type == AudioSampleType::Float32 ? sizeof(float) : sizeof(std::int16_t);
+}
 
 }  // namespace
 
 const char* AudioDevice::ModeName(AudioDeviceMode mode)
 {
     switch (mode) {
-    case AudioDeviceMode::Auto: return "Auto";
-    case AudioDeviceMode::Playback: return "Playback";
-    case AudioDeviceMode::Null: return "Null";
-    case AudioDeviceMode::Loopback: return "Loopback";
-    case AudioDeviceMode::Off: return "Off";
+    case AudioDeviceMode::Auto:
+        return "Auto";
+    case AudioDeviceMode::Playback:
+        return "Playback";
+    case AudioDeviceMode::Null:
+        return "Null";
+    case AudioDeviceMode::Loopback:
+        return "Loopback";
+    case AudioDeviceMode::Off:
+        return "Off";
     }
     return "Off";
 }
@@ -67,7 +75,8 @@ AudioDevice* AudioDevice::Current() { return g_current; }
 std::uint64_t AudioDevice::ContextGeneration() { return g_generation; }
 
 AudioDevice::AudioDevice(const AudioDeviceOptions& options)
-    : _listener(new AudioListener(*this)), _mixer(new AudioMixer(*this))
+    : _listener(new AudioListener(*this))
+    , _mixer(new AudioMixer(*this))
 {
     if (g_current) {
         Log::Warning("[Audio] An audio device is already open; this one stays silent");
@@ -80,7 +89,8 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options)
     case AudioDeviceMode::Playback:
         if (!options.headless && OpenPlayback()) break;
         if (OpenLoopback(options, AudioDeviceMode::Null)) {
-            Log::Info("[Audio] {}: sound is mixed into the null device", options.headless ? "Headless run" : "No sound device");
+            Log::Info("[Audio] {}: sound is mixed into the null device",
+                options.headless ? "Headless run" : "No sound device");
         }
         break;
     case AudioDeviceMode::Null:
@@ -180,11 +190,16 @@ bool AudioDevice::OpenLoopback(const AudioDeviceOptions& options, AudioDeviceMod
     // No limiter and no HRTF: what is mixed is exactly the sum of the sources' gains, which is
     // what tests measure.
     const ALCint attributes[] = {
-        ALC_FORMAT_CHANNELS_SOFT, channelFormat,
-        ALC_FORMAT_TYPE_SOFT, typeFormat,
-        ALC_FREQUENCY, frequency,
-        ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
-        ALC_HRTF_SOFT, ALC_FALSE,
+        ALC_FORMAT_CHANNELS_SOFT,
+        channelFormat,
+        ALC_FORMAT_TYPE_SOFT,
+        typeFormat,
+        ALC_FREQUENCY,
+        frequency,
+        ALC_OUTPUT_LIMITER_SOFT,
+        ALC_FALSE,
+        ALC_HRTF_SOFT,
+        ALC_FALSE,
         0,
     };
     ALCcontext* context = alcCreateContext(device, attributes);
@@ -245,9 +260,8 @@ std::vector<std::int16_t> AudioDevice::RenderInt16(int frames)
     std::vector<float> raw(count);
     if (!RenderRaw(raw.data(), frames)) return {};
     std::vector<std::int16_t> out(count);
-    std::transform(raw.begin(), raw.end(), out.begin(), [](float s) {
-        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-    });
+    std::transform(raw.begin(), raw.end(), out.begin(),
+        [](float s) { return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)); });
     return out;
 }
 
@@ -259,7 +273,8 @@ void AudioDevice::Update(float deltaSeconds)
     const int frames = static_cast<int>(_pendingNullSeconds * _frequency);
     if (frames <= 0) return;
     _pendingNullSeconds -= static_cast<double>(frames) / _frequency;
-    const std::size_t bytes = static_cast<std::size_t>(frames) * static_cast<std::size_t>(_channels) * SampleBytes(_sampleType);
+    const std::size_t bytes
+        = static_cast<std::size_t>(frames) * static_cast<std::size_t>(_channels) * SampleBytes(_sampleType);
     if (_scratch.size() < bytes) _scratch.resize(bytes);
     RenderRaw(_scratch.data(), frames);
     for (AudioSource* source : _sources) source->FeedStream();
@@ -280,8 +295,10 @@ void AudioDevice::RefreshSources()
 void AudioDevice::SetListenerPaused(bool paused)
 {
     for (AudioSource* source : _sources) {
-        if (paused) source->PauseForListener();
-        else source->ResumeForListener();
+        if (paused)
+            source->PauseForListener();
+        else
+            source->ResumeForListener();
     }
 }
 

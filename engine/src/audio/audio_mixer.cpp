@@ -8,7 +8,8 @@
 
 namespace Engine {
 
-AudioMixer::AudioMixer(AudioDevice& device) : _device(device)
+AudioMixer::AudioMixer(AudioDevice& device)
+    : _device(device)
 {
     _channels.push_back({MASTER, -1, 1.0f});
     for (const char* name : {"Music", "Effects", "UI"}) _channels.push_back({name, 0, 1.0f});
@@ -64,7 +65,10 @@ float AudioMixer::Gain(std::string_view channel) const
     return index < 0 ? 1.0f : _channels[static_cast<std::size_t>(index)].gain;
 }
 
-void AudioMixer::SetGainDecibels(std::string_view channel, float decibels) { SetGain(channel, DecibelsToGain(decibels)); }
+void AudioMixer::SetGainDecibels(std::string_view channel, float decibels)
+{
+    SetGain(channel, DecibelsToGain(decibels));
+}
 
 float AudioMixer::EffectiveGain(std::string_view channel) const
 {

@@ -96,7 +96,7 @@ void AudioSource::FeedStream()
         ALuint buffer = s.free.back();
         s.free.pop_back();
         alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, s.scratch.data(),
-                     static_cast<ALsizei>(read * static_cast<std::size_t>(channels) * sizeof(std::int16_t)), _clip->Frequency());
+            static_cast<ALsizei>(read * static_cast<std::size_t>(channels) * sizeof(std::int16_t)), _clip->Frequency());
         alSourceQueueBuffers(_source, 1, &buffer);
         s.queued.push_back(read);
         s.nextFrame = (s.nextFrame + read) % frames;
@@ -111,7 +111,8 @@ void AudioSource::FeedStream()
     }
 }
 
-AudioSource::AudioSource(AudioDevice& device) : _device(&device)
+AudioSource::AudioSource(AudioDevice& device)
+    : _device(&device)
 {
     device.Register(this);
     if (!device.IsOpen()) return;
@@ -169,8 +170,10 @@ float AudioSource::DistanceGain() const
     const float near = std::max(_minDistance, 0.0f);
     const float far = std::max(_maxDistance, near + 1e-4f);
     float fallOff = 1.0f;
-    if (distance >= far) fallOff = 0.0f;
-    else if (distance > near) fallOff = 1.0f - (distance - near) / (far - near);
+    if (distance >= far)
+        fallOff = 0.0f;
+    else if (distance > near)
+        fallOff = 1.0f - (distance - near) / (far - near);
     return 1.0f + (fallOff - 1.0f) * _spatialBlend;
 }
 
@@ -331,8 +334,10 @@ void AudioSource::UnPause()
     ALint state = AL_STOPPED;
     alGetSourcei(_source, AL_SOURCE_STATE, &state);
     if (state != AL_PAUSED) return;
-    if (_device && _device->Listener().Paused()) _pausedByListener = true;
-    else alSourcePlay(_source);
+    if (_device && _device->Listener().Paused())
+        _pausedByListener = true;
+    else
+        alSourcePlay(_source);
 }
 
 void AudioSource::PauseForListener()
@@ -381,8 +386,8 @@ float AudioSource::Time() const
         ALint offset = 0;
         alGetSourcei(_source, AL_SAMPLE_OFFSET, &offset);
         const std::size_t frames = std::max<std::size_t>(1, _clip->Frames());
-        return static_cast<float>((_stream->queueStart + static_cast<std::size_t>(std::max(0, offset))) % frames) /
-               static_cast<float>(_clip->Frequency());
+        return static_cast<float>((_stream->queueStart + static_cast<std::size_t>(std::max(0, offset))) % frames)
+            / static_cast<float>(_clip->Frequency());
     }
     ALfloat seconds = 0.0f;
     alGetSourcef(_source, AL_SEC_OFFSET, &seconds);

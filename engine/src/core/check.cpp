@@ -8,8 +8,8 @@ namespace Engine::Detail {
 
 std::string ReportCheckFailure(const char* condition, const char* reason, const char* file, int line)
 {
-    std::string text = fmt::format(
-        "[Check] {}:{}: `{}` does not hold: {}", std::filesystem::path(file).filename().string(), line, condition, reason);
+    std::string text = fmt::format("[Check] {}:{}: `{}` does not hold: {}",
+        std::filesystem::path(file).filename().string(), line, condition, reason);
     Log::Write(LogLevel::Error, text);
     return text;
 }

@@ -58,7 +58,8 @@ void Component::InvokeRepeating(std::string_view name, float delaySeconds, float
         Log::Error("[World] Invoke: {} has no operation named \"{}\"", _gameObject ? _gameObject->name() : "?", name);
         return;
     }
-    CurrentWorld().invokes.push_back({this, std::string(name), Time::timeAsDouble() + delaySeconds, repeatSeconds, false});
+    CurrentWorld().invokes.push_back(
+        {this, std::string(name), Time::timeAsDouble() + delaySeconds, repeatSeconds, false});
 }
 
 void Component::CancelInvoke()

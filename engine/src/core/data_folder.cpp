@@ -89,8 +89,8 @@ std::string TextCopyPrefix(std::string_view name)
 {
     std::string prefix;
     for (char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-            c == '-' || (c == '.' && !prefix.empty());
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+            || c == '-' || (c == '.' && !prefix.empty());
         prefix += plain ? c : '_';
     }
     return prefix + ".damaged-";
@@ -141,7 +141,8 @@ std::optional<std::filesystem::path> DataFolder::MoveAside(
     return target;
 }
 
-std::vector<std::filesystem::path> DataFolder::DamagedTextCopies(const std::filesystem::path& folder, std::string_view name)
+std::vector<std::filesystem::path> DataFolder::DamagedTextCopies(
+    const std::filesystem::path& folder, std::string_view name)
 {
     std::vector<std::filesystem::path> found;
     const std::string prefix = TextCopyPrefix(name);
@@ -196,7 +197,8 @@ bool DataFolder::TryLock()
 std::filesystem::path DataFolder::DefaultPath(std::string_view gameName)
 {
     // A relative XDG_DATA_HOME is invalid, and ignored as the XDG base-directory rules say.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / gameName;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / gameName;
     if (const char* home = std::getenv("HOME"); home && *home == '/')
         return std::filesystem::path(home) / ".local" / "share" / gameName;
     return std::filesystem::temp_directory_path() / gameName;

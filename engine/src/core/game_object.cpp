@@ -6,7 +6,11 @@
 
 namespace Engine {
 
-GameObject::GameObject(std::string name) : _name(std::move(name)), _transform(*this) {}
+GameObject::GameObject(std::string name)
+    : _name(std::move(name))
+    , _transform(*this)
+{
+}
 
 GameObject::~GameObject()
 {

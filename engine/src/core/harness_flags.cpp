@@ -8,8 +8,7 @@
 namespace Engine {
 namespace {
 
-template <class T>
-bool ParseNumber(const std::string& text, T& out)
+template <class T> bool ParseNumber(const std::string& text, T& out)
 {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -122,9 +121,9 @@ HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
             o.scene = v;
         } else if (a == "--size") {
             std::size_t x = std::string::npos;
-            if (!value(v) || (x = v.find('x')) == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
-                !ParseNumber(v.substr(x + 1), o.height) || o.width < MIN_SIDE || o.height < MIN_SIDE ||
-                o.width > MAX_SIDE || o.height > MAX_SIDE)
+            if (!value(v) || (x = v.find('x')) == std::string::npos || !ParseNumber(v.substr(0, x), o.width)
+                || !ParseNumber(v.substr(x + 1), o.height) || o.width < MIN_SIDE || o.height < MIN_SIDE
+                || o.width > MAX_SIDE || o.height > MAX_SIDE)
                 return fail(fmt::format("--size needs WxH, each side from {} to {} pixels", MIN_SIDE, MAX_SIDE));
         } else {
             return fail(fmt::format("unknown flag: {}", a));

@@ -14,4 +14,4 @@ Rect PlayColumn::Of(Vector2 window)
     return {std::floor((w - columnWidth) / 2), 0, columnWidth, h};
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -23,7 +23,10 @@ Awaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w)
     return {this, {RoutineWait::Kind::RealTime, Time::realtimeSinceStartupAsDouble() + w.seconds, nullptr, 0}};
 }
 
-Awaiter Routine::promise_type::await_transform(NextFrame) { return {this, {RoutineWait::Kind::NextFrame, 0, nullptr, 0}}; }
+Awaiter Routine::promise_type::await_transform(NextFrame)
+{
+    return {this, {RoutineWait::Kind::NextFrame, 0, nullptr, 0}};
+}
 
 Awaiter Routine::promise_type::await_transform(WaitForEndOfFrame)
 {
@@ -80,7 +83,8 @@ void World::Impl::ResumeEntry(RoutineEntry& e)
             std::rethrow_exception(promise.error);
         } catch (const std::exception& ex) {
             Component* c = e.owner.Get();
-            RunErrors::Report("[World] Exception in a routine of {}: {}", c ? c->gameObject().name() : "(gone)", ex.what());
+            RunErrors::Report(
+                "[World] Exception in a routine of {}: {}", c ? c->gameObject().name() : "(gone)", ex.what());
         } catch (...) {
             RunErrors::Report("[World] Exception in a routine");
         }
@@ -159,9 +163,15 @@ void World::Impl::RunRoutines(bool endOfFrame)
         bool ready = false;
         switch (wait.kind) {
         case RoutineWait::Kind::NextFrame:
-        case RoutineWait::Kind::EndOfFrame: ready = true; break;
-        case RoutineWait::Kind::GameTime: ready = Time::timeAsDouble() >= wait.until; break;
-        case RoutineWait::Kind::RealTime: ready = Time::realtimeSinceStartupAsDouble() >= wait.until; break;
+        case RoutineWait::Kind::EndOfFrame:
+            ready = true;
+            break;
+        case RoutineWait::Kind::GameTime:
+            ready = Time::timeAsDouble() >= wait.until;
+            break;
+        case RoutineWait::Kind::RealTime:
+            ready = Time::realtimeSinceStartupAsDouble() >= wait.until;
+            break;
         case RoutineWait::Kind::Instruction:
             try {
                 ready = !wait.instruction->KeepWaiting();

@@ -95,12 +95,14 @@ struct Runtime::Impl {
 // never gets smaller than the size every view stays usable at.
 void Runtime::Impl::OpenWindow()
 {
-    SDL_Rect usable {0, 0, options.width, options.height + WindowPlacement::TITLE_BAR};
+    SDL_Rect usable{0, 0, options.width, options.height + WindowPlacement::TITLE_BAR};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     Rect place = WindowPlacement::FirstWindow({static_cast<float>(options.width), static_cast<float>(options.height)},
-        {static_cast<float>(usable.x), static_cast<float>(usable.y), static_cast<float>(usable.w), static_cast<float>(usable.h)});
-    window = SDL_CreateWindow("Skyhop", static_cast<int>(place.x), static_cast<int>(place.y), static_cast<int>(place.width),
-        static_cast<int>(place.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        {static_cast<float>(usable.x), static_cast<float>(usable.y), static_cast<float>(usable.w),
+            static_cast<float>(usable.h)});
+    window = SDL_CreateWindow("Skyhop", static_cast<int>(place.x), static_cast<int>(place.y),
+        static_cast<int>(place.width), static_cast<int>(place.height),
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window) {
         Log::Error("[Runtime] Cannot open a window: {}", SDL_GetError());
         return;
@@ -118,9 +120,11 @@ void Runtime::Impl::OpenWindow()
 // size is put back at once.
 void Runtime::Impl::HoldMinimumSize(int width, int height)
 {
-    if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+    if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP)
+        return;
     if (width >= WindowPlacement::MINIMUM_WIDTH && height >= WindowPlacement::MINIMUM_HEIGHT) return;
-    SDL_SetWindowSize(window, std::max(width, WindowPlacement::MINIMUM_WIDTH), std::max(height, WindowPlacement::MINIMUM_HEIGHT));
+    SDL_SetWindowSize(
+        window, std::max(width, WindowPlacement::MINIMUM_WIDTH), std::max(height, WindowPlacement::MINIMUM_HEIGHT));
 }
 
 void Runtime::Impl::SetFullscreen(bool on)
@@ -135,7 +139,8 @@ void Runtime::Impl::SetFullscreen(bool on)
     if (fullscreenChanged) fullscreenChanged(on);
 }
 
-Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
+Runtime::Runtime(HarnessOptions options)
+    : _impl(std::make_unique<Impl>())
 {
     assert(!g_current && "only one Runtime at a time");
     Impl& r = *_impl;
@@ -160,8 +165,8 @@ Runtime::Runtime(HarnessOptions options) : _impl(std::make_unique<Impl>())
     // Headless runs (and windowed runs with a fixed step) move on a manual clock, one step a
     // frame, so that the same inputs give the same run.
     if (r.options.headless || r.options.fixedDt > 0) {
-        r.manualClock = std::make_shared<ManualClock>(SystemClock().UtcMilliseconds(),
-            SystemClock().LocalOffsetSeconds(SystemClock().UtcMilliseconds()));
+        r.manualClock = std::make_shared<ManualClock>(
+            SystemClock().UtcMilliseconds(), SystemClock().LocalOffsetSeconds(SystemClock().UtcMilliseconds()));
         Time::SetSource(r.manualClock);
     } else {
         Time::SetSource(std::make_shared<SystemClock>());
@@ -275,9 +280,15 @@ bool Runtime::fullscreen() const
 }
 
 void Runtime::SetFullscreen(bool on) { _impl->SetFullscreen(on); }
-void Runtime::OnFullscreenChanged(std::function<void(bool)> listener) { _impl->fullscreenChanged = std::move(listener); }
+void Runtime::OnFullscreenChanged(std::function<void(bool)> listener)
+{
+    _impl->fullscreenChanged = std::move(listener);
+}
 
-void Runtime::SetTargetFrameRate(int framesPerSecond) { _impl->targetFrameRate = framesPerSecond > 0 ? framesPerSecond : 30; }
+void Runtime::SetTargetFrameRate(int framesPerSecond)
+{
+    _impl->targetFrameRate = framesPerSecond > 0 ? framesPerSecond : 30;
+}
 int Runtime::targetFrameRate() const { return _impl->targetFrameRate; }
 void Runtime::SetFramePacing(bool paced) { _impl->paced = paced; }
 void Runtime::SetRunInBackground(bool run) { _impl->runInBackground = run; }
@@ -315,14 +326,21 @@ void Runtime::Impl::Pump(Runtime& self)
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: self.Quit(0); break;
-        case SDL_APP_WILLENTERBACKGROUND: SetFocusPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: SetFocusPaused(false); break;
+        case SDL_QUIT:
+            self.Quit(0);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetFocusPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetFocusPaused(false);
+            break;
         case SDL_KEYDOWN:
             // F11 and Alt+Enter switch between the window and the desktop's full screen.
             if (!e.key.repeat
                 && (e.key.keysym.sym == SDLK_F11
-                    || ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))))
+                    || ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                        && (e.key.keysym.mod & KMOD_ALT))))
                 SetFullscreen(!self.fullscreen());
             break;
         case SDL_WINDOWEVENT:
@@ -333,7 +351,8 @@ void Runtime::Impl::Pump(Runtime& self)
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
                 SetFocusPaused(false);
             break;
-        default: break;
+        default:
+            break;
         }
         for (auto& listener : listeners) listener(e);
     }

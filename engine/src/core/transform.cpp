@@ -40,10 +40,7 @@ Vector2 Transform::InverseTransformPoint(Vector2 world) const
     return {_localScale.x != 0 ? p.x / _localScale.x : 0, _localScale.y != 0 ? p.y / _localScale.y : 0};
 }
 
-Vector2 Transform::position() const
-{
-    return parent() ? parent()->TransformPoint(_localPosition) : _localPosition;
-}
+Vector2 Transform::position() const { return parent() ? parent()->TransformPoint(_localPosition) : _localPosition; }
 
 void Transform::SetPosition(Vector2 worldPosition)
 {
@@ -88,15 +85,9 @@ void Transform::SetParent(Transform* newParent, bool keepWorld)
     }
 }
 
-int Transform::GetSiblingIndex() const
-{
-    return SiblingIndexOf(_owner);
-}
+int Transform::GetSiblingIndex() const { return SiblingIndexOf(_owner); }
 
-void Transform::SetSiblingIndex(int index)
-{
-    MoveSibling(_owner, index);
-}
+void Transform::SetSiblingIndex(int index) { MoveSibling(_owner, index); }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }

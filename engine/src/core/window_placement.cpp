@@ -22,4 +22,4 @@ Rect WindowPlacement::FirstWindow(Vector2 requested, Rect usable, int titleBar)
     return {std::max(x, usable.x), y, w, h};
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -25,7 +25,8 @@ std::vector<World*>& Worlds()
 
 World::Impl& CurrentWorld() { return World::Current().impl(); }
 
-World::World() : _impl(std::make_unique<Impl>())
+World::World()
+    : _impl(std::make_unique<Impl>())
 {
     _impl->self = this;
     Worlds().push_back(this);
@@ -208,9 +209,8 @@ FrameHookId World::AddHook(FramePhase phase, std::function<void()> hook, int ord
     std::uint64_t id = _impl->nextHookId++;
     auto& hooks = _impl->hooks;
     Hook h{id, phase, order, std::move(hook)};
-    auto at = std::upper_bound(hooks.begin(), hooks.end(), h, [](const Hook& a, const Hook& b) {
-        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
-    });
+    auto at = std::upper_bound(hooks.begin(), hooks.end(), h,
+        [](const Hook& a, const Hook& b) { return a.phase != b.phase ? a.phase < b.phase : a.order < b.order; });
     hooks.insert(at, std::move(h));
     return {id};
 }
@@ -263,7 +263,8 @@ void World::RunFrame(double frameDelta)
             if (!c || c->_destroyed || !c->_started || !c->_enabled || !c->_objectActive) continue;
             if (late) {
                 w.Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
-                if (!c->_ticksLateUpdate && list[i] == c) list[i] = nullptr, c->_lateUpdateSlot = -1, w.lateUpdateHoles = true;
+                if (!c->_ticksLateUpdate && list[i] == c)
+                    list[i] = nullptr, c->_lateUpdateSlot = -1, w.lateUpdateHoles = true;
             } else {
                 try {
                     c->Update();  // the hot path: no wrapper call per component

@@ -3,11 +3,11 @@
 // routines). Nothing outside engine/src/core includes this.
 
 #include "engine/component.h"
+#include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/routine.h"
 #include "engine/run_errors.h"
 #include "engine/type_name.h"
-#include "engine/game_object.h"
-#include "engine/routine.h"
 #include "engine/world.h"
 
 #include <cstdint>
@@ -27,10 +27,10 @@ struct RoutineEntry {
     std::uint64_t id = 0;
     Routine::Handle handle;
     WeakRef<Component> owner;
-    std::uint64_t parent = 0;      // the routine waiting on this one, if nested
-    int suspendedFrame = -1;       // frame of the last suspension: resume only in a later frame
+    std::uint64_t parent = 0;  // the routine waiting on this one, if nested
+    int suspendedFrame = -1;   // frame of the last suspension: resume only in a later frame
     bool running = false;
-    bool stopped = false;          // stop requested; freed at the next safe point
+    bool stopped = false;  // stop requested; freed at the next safe point
     bool done = false;
 };
 
@@ -105,14 +105,12 @@ struct World::Impl {
     void RunHooks(FramePhase phase);
 
     // Calls `f` and logs any exception with the object's name.
-    template <class F>
-    void Guard(Component& c, const char* what, F&& f);
+    template <class F> void Guard(Component& c, const char* what, F&& f);
 };
 
 World::Impl& CurrentWorld();
 
-template <class F>
-void World::Impl::Guard(Component& c, const char* what, F&& f)
+template <class F> void World::Impl::Guard(Component& c, const char* what, F&& f)
 {
     try {
         f();
@@ -122,6 +120,5 @@ void World::Impl::Guard(Component& c, const char* what, F&& f)
         RunErrors::Report("[World] Exception in {} ({}.{})", c.gameObject().name(), TypeNameOf(c), what);
     }
 }
-
 
 }  // namespace Engine

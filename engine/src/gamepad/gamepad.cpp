@@ -23,22 +23,38 @@ bool g_subsystemStarted = false;
 int SlotOfSdlButton(Uint8 button)
 {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(GamepadButton::A);
-    case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(GamepadButton::B);
-    case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(GamepadButton::X);
-    case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(GamepadButton::Y);
-    case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(GamepadButton::Back);
-    case SDL_CONTROLLER_BUTTON_GUIDE: return static_cast<int>(GamepadButton::Guide);
-    case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(GamepadButton::Start);
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return static_cast<int>(GamepadButton::LeftStick);
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return static_cast<int>(GamepadButton::RightStick);
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(GamepadButton::LeftShoulder);
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(GamepadButton::RightShoulder);
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(GamepadButton::DpadUp);
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(GamepadButton::DpadDown);
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(GamepadButton::DpadLeft);
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(GamepadButton::DpadRight);
-    default: return -1;
+    case SDL_CONTROLLER_BUTTON_A:
+        return static_cast<int>(GamepadButton::A);
+    case SDL_CONTROLLER_BUTTON_B:
+        return static_cast<int>(GamepadButton::B);
+    case SDL_CONTROLLER_BUTTON_X:
+        return static_cast<int>(GamepadButton::X);
+    case SDL_CONTROLLER_BUTTON_Y:
+        return static_cast<int>(GamepadButton::Y);
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return static_cast<int>(GamepadButton::Back);
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+        return static_cast<int>(GamepadButton::Guide);
+    case SDL_CONTROLLER_BUTTON_START:
+        return static_cast<int>(GamepadButton::Start);
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+        return static_cast<int>(GamepadButton::LeftStick);
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        return static_cast<int>(GamepadButton::RightStick);
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return static_cast<int>(GamepadButton::LeftShoulder);
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return static_cast<int>(GamepadButton::RightShoulder);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return static_cast<int>(GamepadButton::DpadUp);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return static_cast<int>(GamepadButton::DpadDown);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return static_cast<int>(GamepadButton::DpadLeft);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return static_cast<int>(GamepadButton::DpadRight);
+    default:
+        return -1;
     }
 }
 
@@ -136,21 +152,38 @@ struct Gamepads::Impl {
     {
         auto ask = [this](FocusMove move) { return focus && focus(move); };
         switch (button) {
-        case GamepadButton::B: input->InjectKey(Key::Back, down); break;
+        case GamepadButton::B:
+            input->InjectKey(Key::Back, down);
+            break;
         case GamepadButton::A:
             if (!down || ask(FocusMove::Press)) break;
             {
                 ScreenSize s = input->screen();
                 Vector2 centre{static_cast<float>(s.width) / 2, static_cast<float>(s.height) / 2};
-                input->QueuePointerEvent({.source = PointerSource::Injected, .id = GAMEPAD_FINGER, .phase = PointerPhase::Down, .position = centre});
-                input->QueuePointerEvent({.source = PointerSource::Injected, .id = GAMEPAD_FINGER, .phase = PointerPhase::Up, .position = centre});
+                input->QueuePointerEvent({.source = PointerSource::Injected,
+                    .id = GAMEPAD_FINGER,
+                    .phase = PointerPhase::Down,
+                    .position = centre});
+                input->QueuePointerEvent({.source = PointerSource::Injected,
+                    .id = GAMEPAD_FINGER,
+                    .phase = PointerPhase::Up,
+                    .position = centre});
             }
             break;
-        case GamepadButton::DpadUp: if (down) ask(FocusMove::Up); break;
-        case GamepadButton::DpadDown: if (down) ask(FocusMove::Down); break;
-        case GamepadButton::DpadLeft: if (down) ask(FocusMove::Left); break;
-        case GamepadButton::DpadRight: if (down) ask(FocusMove::Right); break;
-        default: break;
+        case GamepadButton::DpadUp:
+            if (down) ask(FocusMove::Up);
+            break;
+        case GamepadButton::DpadDown:
+            if (down) ask(FocusMove::Down);
+            break;
+        case GamepadButton::DpadLeft:
+            if (down) ask(FocusMove::Left);
+            break;
+        case GamepadButton::DpadRight:
+            if (down) ask(FocusMove::Right);
+            break;
+        default:
+            break;
         }
     }
 
@@ -163,13 +196,15 @@ struct Gamepads::Impl {
     }
 };
 
-Gamepads::Gamepads(World& world, Input& input, GamepadSettings settings) : _impl(std::make_unique<Impl>())
+Gamepads::Gamepads(World& world, Input& input, GamepadSettings settings)
+    : _impl(std::make_unique<Impl>())
 {
     assert(!g_current && "one Gamepads at a time");
     _impl->world = &world;
     _impl->input = &input;
     _impl->settings = settings;
-    _impl->hook = world.AddHook(FramePhase::Input, [this] { BeginFrame(); }, HOOK_ORDER);
+    _impl->hook = world.AddHook(
+        FramePhase::Input, [this] { BeginFrame(); }, HOOK_ORDER);
     g_current = this;
 }
 
@@ -219,19 +254,28 @@ void Gamepads::HandleEvent(const SDL_Event& e)
 {
     auto& q = _impl->queue;
     switch (e.type) {
-    case SDL_CONTROLLERDEVICEADDED: q.push_back({.kind = PadOp::Added, .id = e.cdevice.which}); break;
-    case SDL_CONTROLLERDEVICEREMOVED: q.push_back({.kind = PadOp::Removed, .id = e.cdevice.which}); break;
+    case SDL_CONTROLLERDEVICEADDED:
+        q.push_back({.kind = PadOp::Added, .id = e.cdevice.which});
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        q.push_back({.kind = PadOp::Removed, .id = e.cdevice.which});
+        break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         int slot = SlotOfSdlButton(e.cbutton.button);
-        if (slot >= 0) q.push_back({.kind = PadOp::Button, .id = e.cbutton.which, .slot = slot, .down = e.type == SDL_CONTROLLERBUTTONDOWN});
+        if (slot >= 0)
+            q.push_back(
+                {.kind = PadOp::Button, .id = e.cbutton.which, .slot = slot, .down = e.type == SDL_CONTROLLERBUTTONDOWN});
         break;
     }
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-            q.push_back({.kind = PadOp::Axis, .id = e.caxis.which, .value = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f)});
+            q.push_back({.kind = PadOp::Axis,
+                .id = e.caxis.which,
+                .value = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f)});
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -244,8 +288,12 @@ void Gamepads::BeginFrame()
     in.connected = false;
     for (const PadOp& op : in.queue) {
         switch (op.kind) {
-        case PadOp::Added: in.Add(op.id); break;
-        case PadOp::Removed: in.Remove(op.id); break;
+        case PadOp::Added:
+            in.Add(op.id);
+            break;
+        case PadOp::Removed:
+            in.Remove(op.id);
+            break;
         case PadOp::Button:
             if (Pad* pad = in.Find(op.id)) in.SetButton(*pad, op.slot, op.down);
             break;

@@ -3,8 +3,8 @@
 
 #include "engine/exit_codes.h"
 #include "engine/log.h"
-#include "engine/runtime.h"
 #include "engine/play_column.h"
+#include "engine/runtime.h"
 #include "engine/touch.h"
 
 #include <SDL.h>
@@ -26,8 +26,7 @@ constexpr int MOUSE_BUTTONS = 3;
 // The runtime's play column, in the drawable's pixels.
 ScreenSize ColumnOf(Runtime& runtime)
 {
-    Rect column = PlayColumn::Of(
-        {static_cast<float>(runtime.screenWidth()), static_cast<float>(runtime.screenHeight())});
+    Rect column = PlayColumn::Of({static_cast<float>(runtime.screenWidth()), static_cast<float>(runtime.screenHeight())});
     return {static_cast<int>(column.width), static_cast<int>(column.height), runtime.pixelDensity(), column.x, column.y};
 }
 
@@ -36,10 +35,14 @@ int ButtonSlot(MouseButton button) { return static_cast<int>(button); }
 int SlotOfSdlButton(Uint8 button)
 {
     switch (button) {
-    case SDL_BUTTON_LEFT: return ButtonSlot(MouseButton::Left);
-    case SDL_BUTTON_MIDDLE: return ButtonSlot(MouseButton::Middle);
-    case SDL_BUTTON_RIGHT: return ButtonSlot(MouseButton::Right);
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+        return ButtonSlot(MouseButton::Left);
+    case SDL_BUTTON_MIDDLE:
+        return ButtonSlot(MouseButton::Middle);
+    case SDL_BUTTON_RIGHT:
+        return ButtonSlot(MouseButton::Right);
+    default:
+        return -1;
     }
 }
 
@@ -58,8 +61,7 @@ struct MouseOp {
 };
 
 // Tracks held / went-down / went-up for a fixed set of switches.
-template <std::size_t N>
-struct SwitchBank {
+template <std::size_t N> struct SwitchBank {
     std::array<bool, N> held{}, pressed{}, released{};
 
     void BeginFrame()
@@ -114,19 +116,24 @@ struct Input::Impl {
         if (mouseLeftQueued) QueueLeft(PointerPhase::Cancel, mousePosition);
         mouseLeftQueued = false;
         for (SDL_FingerID id : touchesDown)
-            pointerQueue.push_back({.source = PointerSource::Touch, .id = static_cast<std::int64_t>(id), .phase = PointerPhase::Cancel, .position = {}});
+            pointerQueue.push_back({.source = PointerSource::Touch,
+                .id = static_cast<std::int64_t>(id),
+                .phase = PointerPhase::Cancel,
+                .position = {}});
         touchesDown.clear();
     }
 };
 
-Input::Input(World& world, InputSettings settings) : _impl(std::make_unique<Impl>())
+Input::Input(World& world, InputSettings settings)
+    : _impl(std::make_unique<Impl>())
 {
     assert(!g_current && "one Input at a time");
     _impl->world = &world;
     _impl->settings = std::move(settings);
     ScreenSize s = _impl->Screen();
     _impl->mousePosition = {s.width / 2.0f, s.height / 2.0f};
-    _impl->hook = world.AddHook(FramePhase::Input, [this] { BeginFrame(); }, HOOK_ORDER);
+    _impl->hook = world.AddHook(
+        FramePhase::Input, [this] { BeginFrame(); }, HOOK_ORDER);
     g_current = this;
 }
 
@@ -243,8 +250,11 @@ void Input::HandleEvent(const SDL_Event& e)
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.LoseFocus();
         break;
-    case SDL_APP_WILLENTERBACKGROUND: in.LoseFocus(); break;
-    default: break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        in.LoseFocus();
+        break;
+    default:
+        break;
     }
 }
 
@@ -290,10 +300,18 @@ void Input::BeginFrame()
     in.wheel = 0;
     for (const MouseOp& op : in.mouseQueue) {
         switch (op.kind) {
-        case MouseOp::Move: in.mousePosition = op.position; break;
-        case MouseOp::Button: in.buttons.Set(static_cast<std::size_t>(op.slot), op.down); break;
-        case MouseOp::Wheel: in.wheel += op.wheel; break;
-        case MouseOp::ReleaseAll: in.buttons.ReleaseAll(); break;
+        case MouseOp::Move:
+            in.mousePosition = op.position;
+            break;
+        case MouseOp::Button:
+            in.buttons.Set(static_cast<std::size_t>(op.slot), op.down);
+            break;
+        case MouseOp::Wheel:
+            in.wheel += op.wheel;
+            break;
+        case MouseOp::ReleaseAll:
+            in.buttons.ReleaseAll();
+            break;
         }
     }
     in.mouseQueue.clear();
@@ -333,9 +351,18 @@ bool Input::AnyKeyPressed() const
 }
 
 Vector2 Input::mousePosition() const { return _impl->mousePosition; }
-bool Input::MouseHeld(MouseButton button) const { return _impl->buttons.held[static_cast<std::size_t>(ButtonSlot(button))]; }
-bool Input::MousePressed(MouseButton button) const { return _impl->buttons.pressed[static_cast<std::size_t>(ButtonSlot(button))]; }
-bool Input::MouseReleased(MouseButton button) const { return _impl->buttons.released[static_cast<std::size_t>(ButtonSlot(button))]; }
+bool Input::MouseHeld(MouseButton button) const
+{
+    return _impl->buttons.held[static_cast<std::size_t>(ButtonSlot(button))];
+}
+bool Input::MousePressed(MouseButton button) const
+{
+    return _impl->buttons.pressed[static_cast<std::size_t>(ButtonSlot(button))];
+}
+bool Input::MouseReleased(MouseButton button) const
+{
+    return _impl->buttons.released[static_cast<std::size_t>(ButtonSlot(button))];
+}
 float Input::mouseWheel() const { return _impl->wheel; }
 
 const std::vector<PointerEvent>& Input::PointerEventsThisFrame() const { return _impl->pointerFrame; }

@@ -72,7 +72,8 @@ struct Touch::Impl {
     int FreeIndex() const
     {
         for (int index = 0;; ++index) {
-            bool used = std::any_of(fingers.begin(), fingers.end(), [&](const Finger& f) { return !f.up && f.index == index; });
+            bool used = std::any_of(
+                fingers.begin(), fingers.end(), [&](const Finger& f) { return !f.up && f.index == index; });
             if (!used) return index;
         }
     }
@@ -175,13 +176,15 @@ InputSubscription Touch::Impl::Subscribe(Channel channel, FingerHandler handler,
     });
 }
 
-Touch::Touch(World& world, Input& input, TouchSettings settings) : _impl(std::make_unique<Impl>())
+Touch::Touch(World& world, Input& input, TouchSettings settings)
+    : _impl(std::make_unique<Impl>())
 {
     assert(!g_current && "one Touch at a time");
     _impl->world = &world;
     _impl->input = &input;
     _impl->settings = settings;
-    _impl->hook = world.AddHook(FramePhase::Input, [this] { Update(); }, HOOK_ORDER);
+    _impl->hook = world.AddHook(
+        FramePhase::Input, [this] { Update(); }, HOOK_ORDER);
     g_current = this;
 }
 
@@ -255,14 +258,27 @@ const Finger* Touch::FindFinger(int index) const
 
 int Touch::HeldCount() const
 {
-    return static_cast<int>(std::count_if(_impl->fingers.begin(), _impl->fingers.end(), [](const Finger& f) { return f.held; }));
+    return static_cast<int>(
+        std::count_if(_impl->fingers.begin(), _impl->fingers.end(), [](const Finger& f) { return f.held; }));
 }
 
-InputSubscription Touch::OnFingerDown(FingerHandler handler) { return _impl->Subscribe(Channel::Down, std::move(handler)); }
-InputSubscription Touch::OnFingerUpdate(FingerHandler handler) { return _impl->Subscribe(Channel::Update, std::move(handler)); }
+InputSubscription Touch::OnFingerDown(FingerHandler handler)
+{
+    return _impl->Subscribe(Channel::Down, std::move(handler));
+}
+InputSubscription Touch::OnFingerUpdate(FingerHandler handler)
+{
+    return _impl->Subscribe(Channel::Update, std::move(handler));
+}
 InputSubscription Touch::OnFingerUp(FingerHandler handler) { return _impl->Subscribe(Channel::Up, std::move(handler)); }
-InputSubscription Touch::OnFingerTap(FingerHandler handler) { return _impl->Subscribe(Channel::Tap, std::move(handler)); }
-InputSubscription Touch::OnFingerSwipe(FingerHandler handler) { return _impl->Subscribe(Channel::Swipe, std::move(handler)); }
+InputSubscription Touch::OnFingerTap(FingerHandler handler)
+{
+    return _impl->Subscribe(Channel::Tap, std::move(handler));
+}
+InputSubscription Touch::OnFingerSwipe(FingerHandler handler)
+{
+    return _impl->Subscribe(Channel::Swipe, std::move(handler));
+}
 
 InputSubscription Touch::OnFingerSwipe(SwipeDirection direction, FingerHandler handler)
 {
@@ -275,17 +291,20 @@ InputSubscription Touch::OnFingerSwipe(SwipeDirection direction, FingerHandler h
 
 void Touch::InjectFingerDown(int index, Vector2 position)
 {
-    _impl->input->QueuePointerEvent({.source = PointerSource::Injected, .id = index, .phase = PointerPhase::Down, .position = position});
+    _impl->input->QueuePointerEvent(
+        {.source = PointerSource::Injected, .id = index, .phase = PointerPhase::Down, .position = position});
 }
 
 void Touch::InjectFingerMove(int index, Vector2 position)
 {
-    _impl->input->QueuePointerEvent({.source = PointerSource::Injected, .id = index, .phase = PointerPhase::Move, .position = position});
+    _impl->input->QueuePointerEvent(
+        {.source = PointerSource::Injected, .id = index, .phase = PointerPhase::Move, .position = position});
 }
 
 void Touch::InjectFingerUp(int index, Vector2 position)
 {
-    _impl->input->QueuePointerEvent({.source = PointerSource::Injected, .id = index, .phase = PointerPhase::Up, .position = position});
+    _impl->input->QueuePointerEvent(
+        {.source = PointerSource::Injected, .id = index, .phase = PointerPhase::Up, .position = position});
 }
 
 void Touch::SetEnabled(bool enabled)
@@ -314,9 +333,8 @@ Touch::PressLayer Touch::AddPressLayer(int order, std::function<bool(Vector2)> t
     reg.layers.insert(at, layer);
     std::weak_ptr<Registry> weak = _impl->registry;
     return {layer.id, InputSubscription([weak, id = layer.id] {
-        if (auto r = weak.lock())
-            std::erase_if(r->layers, [&](const Layer& l) { return l.id == id; });
-    })};
+                if (auto r = weak.lock()) std::erase_if(r->layers, [&](const Layer& l) { return l.id == id; });
+            })};
 }
 
 bool Touch::HasPressLayer(int id) const
@@ -376,10 +394,13 @@ void Touch::InstallScript(TouchScript script)
     t.script = std::make_unique<TouchScript>(std::move(script));
     if (t.scriptHooked) return;
     t.scriptHooked = true;
-    t.scriptHook = t.world->AddHook(FramePhase::Input, [this] {
-        Impl& s = *_impl;
-        if (s.script) s.script->Apply(s.world->frameCount() + 1, Time::timeAsDouble(), *s.input, *this);
-    }, SCRIPT_HOOK_ORDER);
+    t.scriptHook = t.world->AddHook(
+        FramePhase::Input,
+        [this] {
+            Impl& s = *_impl;
+            if (s.script) s.script->Apply(s.world->frameCount() + 1, Time::timeAsDouble(), *s.input, *this);
+        },
+        SCRIPT_HOOK_ORDER);
 }
 
 void Touch::RemoveScript() { _impl->script.reset(); }

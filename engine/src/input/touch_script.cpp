@@ -47,8 +47,8 @@ int ReadCount(const Json& value, std::string_view field, int minimum)
 TouchScript::Action ReadAction(const Json& entry)
 {
     if (!entry.is_object()) throw Damage("it is not an object");
-    static const std::initializer_list<std::string_view> FIELDS = {
-        "frame", "seconds", "tap", "down", "move", "up", "key", "swipe", "wheel", "hold", "frames", "finger"};
+    static const std::initializer_list<std::string_view> FIELDS
+        = {"frame", "seconds", "tap", "down", "move", "up", "key", "swipe", "wheel", "hold", "frames", "finger"};
     for (const auto& [name, value] : entry.items())
         if (std::find(FIELDS.begin(), FIELDS.end(), name) == FIELDS.end())
             throw Damage(fmt::format("unknown field \"{}\"", name));
@@ -64,7 +64,8 @@ TouchScript::Action ReadAction(const Json& entry)
     }
 
     int kinds = 0;
-    for (std::string_view k : {"tap", "down", "move", "up", "key", "swipe", "wheel"}) kinds += entry.contains(k) ? 1 : 0;
+    for (std::string_view k : {"tap", "down", "move", "up", "key", "swipe", "wheel"})
+        kinds += entry.contains(k) ? 1 : 0;
     if (kinds != 1)
         throw Damage("it needs exactly one of \"tap\", \"down\", \"move\", \"up\", \"key\", \"swipe\" and \"wheel\"");
 
@@ -95,7 +96,8 @@ TouchScript::Action ReadAction(const Json& entry)
     } else if (entry.contains("wheel")) {
         a.kind = Kind::Wheel;
         const Json& wheel = entry["wheel"];
-        if (!wheel.is_number() || std::fabs(wheel.get<double>()) > 1000) throw Damage("\"wheel\" must be a number of steps");
+        if (!wheel.is_number() || std::fabs(wheel.get<double>()) > 1000)
+            throw Damage("\"wheel\" must be a number of steps");
         a.wheel = wheel.get<float>();
     } else {
         a.kind = Kind::Swipe;
@@ -206,7 +208,8 @@ void TouchScript::Expand(const Action& a, int frame)
         int n = std::max(a.frames, 1);
         Vector2 start = last;
         for (int k = 1; k <= n; ++k)
-            add(S::FingerMove, frame + k - 1, Vector2::Lerp(start, a.from, static_cast<float>(k) / static_cast<float>(n)));
+            add(S::FingerMove, frame + k - 1,
+                Vector2::Lerp(start, a.from, static_cast<float>(k) / static_cast<float>(n)));
         last = a.from;
         break;
     }
@@ -221,7 +224,8 @@ void TouchScript::Expand(const Action& a, int frame)
         add(S::KeyUp, frame + a.hold);
         break;
     case Kind::Wheel:
-        _steps.push_back({.kind = S::Wheel, .frame = frame, .finger = 0, .point = {}, .key = Key::Unknown, .wheel = a.wheel});
+        _steps.push_back(
+            {.kind = S::Wheel, .frame = frame, .finger = 0, .point = {}, .key = Key::Unknown, .wheel = a.wheel});
         break;
     case Kind::Swipe: {
         int n = a.frames > 0 ? a.frames : DEFAULT_SWIPE_FRAMES;
@@ -253,12 +257,24 @@ void TouchScript::Apply(int frame, double gameSeconds, Input& input, Touch& touc
         const Step& s = _steps[done];
         Vector2 p = ToScreenPoint(s.point, screen.width, screen.height);
         switch (s.kind) {
-        case Step::Kind::FingerDown: touch.InjectFingerDown(s.finger, p); break;
-        case Step::Kind::FingerMove: touch.InjectFingerMove(s.finger, p); break;
-        case Step::Kind::FingerUp: touch.InjectFingerUp(s.finger, p); break;
-        case Step::Kind::KeyDown: input.InjectKey(s.key, true); break;
-        case Step::Kind::KeyUp: input.InjectKey(s.key, false); break;
-        case Step::Kind::Wheel: input.InjectWheel(s.wheel); break;
+        case Step::Kind::FingerDown:
+            touch.InjectFingerDown(s.finger, p);
+            break;
+        case Step::Kind::FingerMove:
+            touch.InjectFingerMove(s.finger, p);
+            break;
+        case Step::Kind::FingerUp:
+            touch.InjectFingerUp(s.finger, p);
+            break;
+        case Step::Kind::KeyDown:
+            input.InjectKey(s.key, true);
+            break;
+        case Step::Kind::KeyUp:
+            input.InjectKey(s.key, false);
+            break;
+        case Step::Kind::Wheel:
+            input.InjectWheel(s.wheel);
+            break;
         }
     }
     _steps.erase(_steps.begin(), _steps.begin() + static_cast<std::ptrdiff_t>(done));

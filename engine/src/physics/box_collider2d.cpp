@@ -22,8 +22,9 @@ std::unique_ptr<b2Shape> BoxCollider2D::MakeShape(Vector2 scale, Vector2 center,
 {
     float w = _size.x * std::fabs(scale.x);
     float h = _size.y * std::fabs(scale.y);
-    if (!(_size.x > 0) || !(_size.y > 0) || !(w >= MIN_EXTENT) || !(h >= MIN_EXTENT) || !(w <= MAX_WORLD_EXTENT) ||
-        !(h <= MAX_WORLD_EXTENT) || !(std::fabs(center.x) <= MAX_WORLD_EXTENT) || !(std::fabs(center.y) <= MAX_WORLD_EXTENT))
+    if (!(_size.x > 0) || !(_size.y > 0) || !(w >= MIN_EXTENT) || !(h >= MIN_EXTENT) || !(w <= MAX_WORLD_EXTENT)
+        || !(h <= MAX_WORLD_EXTENT) || !(std::fabs(center.x) <= MAX_WORLD_EXTENT)
+        || !(std::fabs(center.y) <= MAX_WORLD_EXTENT))
         return nullptr;
     auto box = std::make_unique<b2PolygonShape>();
     box->SetAsBox(w / 2, h / 2, b2Vec2(center.x, center.y), angle);

@@ -21,8 +21,8 @@ void CircleCollider2D::SetRadius(float radius)
 std::unique_ptr<b2Shape> CircleCollider2D::MakeShape(Vector2 scale, Vector2 center, float /*angle*/) const
 {
     float r = _radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
-    if (!(_radius > 0) || !(r >= MIN_RADIUS) || !(r <= MAX_WORLD_EXTENT) || !(std::fabs(center.x) <= MAX_WORLD_EXTENT) ||
-        !(std::fabs(center.y) <= MAX_WORLD_EXTENT))
+    if (!(_radius > 0) || !(r >= MIN_RADIUS) || !(r <= MAX_WORLD_EXTENT) || !(std::fabs(center.x) <= MAX_WORLD_EXTENT)
+        || !(std::fabs(center.y) <= MAX_WORLD_EXTENT))
         return nullptr;
     auto circle = std::make_unique<b2CircleShape>();
     circle->m_radius = r;

@@ -13,7 +13,10 @@ namespace {
 std::uint64_t nextSerial = 1;
 }  // namespace
 
-Collider2D::Collider2D() : _serial(nextSerial++) {}
+Collider2D::Collider2D()
+    : _serial(nextSerial++)
+{
+}
 
 Collider2D::~Collider2D()
 {
@@ -59,8 +62,7 @@ Rect Collider2D::bounds() const
     }
     b2AABB box;
     _fixture->GetShape()->ComputeAABB(&box, _body->GetTransform(), 0);
-    return {box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x,
-            box.upperBound.y - box.lowerBound.y};
+    return {box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x, box.upperBound.y - box.lowerBound.y};
 }
 
 bool Collider2D::IsInWorld() const
@@ -103,9 +105,6 @@ void Collider2D::OnDisable()
     _scene->Unregister(*this);
 }
 
-void Collider2D::OnDestroy()
-{
-    OnDisable();
-}
+void Collider2D::OnDestroy() { OnDisable(); }
 
 }  // namespace Engine

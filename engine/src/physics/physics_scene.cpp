@@ -39,8 +39,7 @@ struct WorldLink {
     ~WorldLink()
     {
         auto& r = Registry();
-        r.erase(std::remove_if(r.begin(), r.end(), [&](const Registration& e) { return e.world == world; }),
-                r.end());
+        r.erase(std::remove_if(r.begin(), r.end(), [&](const Registration& e) { return e.world == world; }), r.end());
         scene->DetachFromWorld();
     }
 };
@@ -53,7 +52,8 @@ Vector2 Rotate(Vector2 v, float radians)
 
 }  // namespace
 
-PhysicsScene::PhysicsScene() : _world(b2Vec2(0.0f, -9.81f))
+PhysicsScene::PhysicsScene()
+    : _world(b2Vec2(0.0f, -9.81f))
 {
     _world.SetContactFilter(this);
     _world.SetContactListener(this);
@@ -148,9 +148,15 @@ b2Body* PhysicsScene::CreateBody(Rigidbody2D& rb)
     Transform& t = rb.transform();
     b2BodyDef def;
     switch (rb._bodyType) {
-    case RigidbodyType2D::Dynamic: def.type = b2_dynamicBody; break;
-    case RigidbodyType2D::Kinematic: def.type = b2_kinematicBody; break;
-    case RigidbodyType2D::Static: def.type = b2_staticBody; break;
+    case RigidbodyType2D::Dynamic:
+        def.type = b2_dynamicBody;
+        break;
+    case RigidbodyType2D::Kinematic:
+        def.type = b2_kinematicBody;
+        break;
+    case RigidbodyType2D::Static:
+        def.type = b2_staticBody;
+        break;
     }
     def.position = ToB2(t.position());
     def.angle = t.rotation() * Mathf::Deg2Rad;
@@ -239,8 +245,9 @@ void PhysicsScene::Build(Collider2D& c)
     if (!shape) {
         if (!c._warnedDegenerate) {
             c._warnedDegenerate = true;
-            Log::Warning("[Physics2D] {} on \"{}\" has a degenerate or absurd {} at scale ({}, {}); it takes no part in physics",
-                         c.ShapeKindName(), c.gameObject().name(), c.DescribeShape(), scale.x, scale.y);
+            Log::Warning(
+                "[Physics2D] {} on \"{}\" has a degenerate or absurd {} at scale ({}, {}); it takes no part in physics",
+                c.ShapeKindName(), c.gameObject().name(), c.DescribeShape(), scale.x, scale.y);
         }
         return;
     }
@@ -425,10 +432,7 @@ void PhysicsScene::Step(float dt)
 
 // ---- layers, gravity ----------------------------------------------------------------------
 
-bool PhysicsScene::LayersCollide(int a, int b) const
-{
-    return ((_layerMatrix[a & 31] >> (b & 31)) & 1u) != 0;
-}
+bool PhysicsScene::LayersCollide(int a, int b) const { return ((_layerMatrix[a & 31] >> (b & 31)) & 1u) != 0; }
 
 void PhysicsScene::IgnoreLayerCollision(int a, int b, bool ignore)
 {

@@ -62,14 +62,13 @@ public:
     bool queriesHitTriggers = true;
 
     // Queries (they call Prepare first).
-    template <class Visit>
-    void QueryShape(const b2Shape& shape, const b2Transform& xf, int layerMask, Visit&& visit);
+    template <class Visit> void QueryShape(const b2Shape& shape, const b2Transform& xf, int layerMask, Visit&& visit);
     Collider2D* QueryPoint(Vector2 point, int layerMask);
     RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask);
 
     // Contacts after the last step, for GetContacts / IsTouching.
-    int ContactsOf(const Collider2D* collider, const Rigidbody2D* body, std::vector<Collider2D*>& out,
-                   bool includeTriggers) const;
+    int ContactsOf(
+        const Collider2D* collider, const Rigidbody2D* body, std::vector<Collider2D*>& out, bool includeTriggers) const;
 
     long long stepCount() const { return _stepCount; }
     int bodyCount() { return _world.GetBodyCount(); }

@@ -13,15 +13,9 @@
 namespace Engine {
 namespace {
 
-Collider2D* ColliderOf(b2Fixture* fixture)
-{
-    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-}
+Collider2D* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
 
-Rigidbody2D* RigidbodyOf(b2Body* body)
-{
-    return reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
-}
+Rigidbody2D* RigidbodyOf(b2Body* body) { return reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer); }
 
 // The manifold of two overlapping shapes that have no Box2D contact; the normal points from
 // `fa` to `fb`.
@@ -94,8 +88,8 @@ void PhysicsScene::BeginContact(b2Contact* contact)
     Collider2D* b = ColliderOf(contact->GetFixtureB());
     if (!a || !b) return;
     // Velocities before the solver acts: what the shapes met with.
-    Vector2 relative = FromB2(contact->GetFixtureB()->GetBody()->GetLinearVelocity() -
-                              contact->GetFixtureA()->GetBody()->GetLinearVelocity());
+    Vector2 relative = FromB2(
+        contact->GetFixtureB()->GetBody()->GetLinearVelocity() - contact->GetFixtureA()->GetBody()->GetLinearVelocity());
     std::uint64_t ka = PhysicsKey(*a), kb = PhysicsKey(*b);
     if (kb < ka) {
         std::swap(ka, kb);
@@ -163,7 +157,7 @@ void PhysicsScene::AddKinematicContacts()
             }
             if (!scene->LayersCollide(collider->_builtLayer, d->_builtLayer)) return true;
             if (!b2TestOverlap(fixture->GetShape(), 0, other->GetShape(), 0, fixture->GetBody()->GetTransform(),
-                               body->GetTransform()))
+                    body->GetTransform()))
                 return true;
             scene->_current.push_back(scene->MakePair(*collider, *d, trigger, nullptr));
             return true;
@@ -217,8 +211,8 @@ void PhysicsScene::FillCollision(const Pair& pair, Collision2D& forA)
     for (std::size_t k = 0; k < forA.contactCount; ++k)
         forA.contacts[k] = {FromB2(wm.points[k]), normal, wm.separations[k]};
 
-    auto begun = std::find_if(_begun.begin(), _begun.end(),
-                              [&](const Begun& b) { return b.keyA == pair.keyA && b.keyB == pair.keyB; });
+    auto begun = std::find_if(
+        _begun.begin(), _begun.end(), [&](const Begun& b) { return b.keyA == pair.keyA && b.keyB == pair.keyB; });
     if (begun != _begun.end()) {
         forA.relativeVelocity = begun->relativeVelocity;
     } else {
@@ -313,9 +307,15 @@ void PhysicsScene::DeliverSide(const Event& e, Collider2D& self, Collider2D& oth
         try {
             if (e.trigger) {
                 switch (e.kind) {
-                case EventKind::Enter: c->OnTriggerEnter2D(other); break;
-                case EventKind::Stay: c->OnTriggerStay2D(other); break;
-                case EventKind::Exit: c->OnTriggerExit2D(other); break;
+                case EventKind::Enter:
+                    c->OnTriggerEnter2D(other);
+                    break;
+                case EventKind::Stay:
+                    c->OnTriggerStay2D(other);
+                    break;
+                case EventKind::Exit:
+                    c->OnTriggerExit2D(other);
+                    break;
                 }
             } else if (e.kind == EventKind::Enter) {
                 c->OnCollisionEnter2D(*info);
@@ -323,19 +323,19 @@ void PhysicsScene::DeliverSide(const Event& e, Collider2D& self, Collider2D& oth
                 c->OnCollisionExit2D(*info);
             }
         } catch (const std::exception& ex) {
-            Log::Error("[Physics2D] {} of a component on \"{}\" threw: {}", CallbackName(e.trigger, static_cast<int>(e.kind)),
-                       self.gameObject().name(), ex.what());
+            Log::Error("[Physics2D] {} of a component on \"{}\" threw: {}",
+                CallbackName(e.trigger, static_cast<int>(e.kind)), self.gameObject().name(), ex.what());
         } catch (...) {
-            Log::Error("[Physics2D] {} of a component on \"{}\" threw", CallbackName(e.trigger, static_cast<int>(e.kind)),
-                       self.gameObject().name());
+            Log::Error("[Physics2D] {} of a component on \"{}\" threw",
+                CallbackName(e.trigger, static_cast<int>(e.kind)), self.gameObject().name());
         }
     }
     targets.clear();
     _targets.swap(targets);  // keep the capacity
 }
 
-int PhysicsScene::ContactsOf(const Collider2D* collider, const Rigidbody2D* body, std::vector<Collider2D*>& out,
-                             bool includeTriggers) const
+int PhysicsScene::ContactsOf(
+    const Collider2D* collider, const Rigidbody2D* body, std::vector<Collider2D*>& out, bool includeTriggers) const
 {
     auto mine = [&](const Collider2D* c) { return collider ? c == collider : (body && c->_rigidbody == body); };
     int added = 0;
@@ -345,8 +345,10 @@ int PhysicsScene::ContactsOf(const Collider2D* collider, const Rigidbody2D* body
         Collider2D* b = p.b.Get();
         if (!a || !b) continue;
         Collider2D* other = nullptr;
-        if (mine(a) && !mine(b)) other = b;
-        else if (mine(b) && !mine(a)) other = a;
+        if (mine(a) && !mine(b))
+            other = b;
+        else if (mine(b) && !mine(a))
+            other = a;
         if (!other || !other->_fixture) continue;
         out.push_back(other);
         ++added;

@@ -12,9 +12,12 @@ namespace {
 b2BodyType BodyTypeOf(RigidbodyType2D type)
 {
     switch (type) {
-    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-    case RigidbodyType2D::Static: return b2_staticBody;
-    case RigidbodyType2D::Dynamic: break;
+    case RigidbodyType2D::Kinematic:
+        return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+        return b2_staticBody;
+    case RigidbodyType2D::Dynamic:
+        break;
     }
     return b2_dynamicBody;
 }
@@ -81,7 +84,7 @@ void Rigidbody2D::SetMass(float mass)
 {
     if (!(mass > 0)) {
         Log::Warning("[Physics2D] Rigidbody2D on \"{}\": mass must be positive, got {}; keeping {}",
-                     gameObject().name(), mass, _mass);
+            gameObject().name(), mass, _mass);
         return;
     }
     _mass = mass;
@@ -107,16 +110,15 @@ void Rigidbody2D::SetUseFullKinematicContacts(bool full) { _fullKinematicContact
 
 Vector2 Rigidbody2D::position() const { return _body ? FromB2(_body->GetPosition()) : transform().position(); }
 
-float Rigidbody2D::rotation() const
-{
-    return _body ? _body->GetAngle() * Mathf::Rad2Deg : transform().rotation();
-}
+float Rigidbody2D::rotation() const { return _body ? _body->GetAngle() * Mathf::Rad2Deg : transform().rotation(); }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode)
 {
     if (!_body) return;
-    if (mode == ForceMode2D::Impulse) _body->ApplyLinearImpulseToCenter(Engine::ToB2(force), true);
-    else _body->ApplyForceToCenter(Engine::ToB2(force), true);
+    if (mode == ForceMode2D::Impulse)
+        _body->ApplyLinearImpulseToCenter(Engine::ToB2(force), true);
+    else
+        _body->ApplyForceToCenter(Engine::ToB2(force), true);
 }
 
 void Rigidbody2D::MovePosition(Vector2 position)

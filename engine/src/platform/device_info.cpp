@@ -32,40 +32,74 @@ struct LanguageEntry {
 // ISO 639 language subtags to the English names the game compares with. Several old or
 // alternative subtags map to the same name (iw/he, in/id, nb/nn/no).
 constexpr std::array LANGUAGES{
-    LanguageEntry{"af", "Afrikaans"},   LanguageEntry{"ar", "Arabic"},
-    LanguageEntry{"az", "Azerbaijani"}, LanguageEntry{"be", "Belarusian"},
-    LanguageEntry{"bg", "Bulgarian"},   LanguageEntry{"bn", "Bengali"},
-    LanguageEntry{"bs", "Bosnian"},     LanguageEntry{"ca", "Catalan"},
-    LanguageEntry{"cs", "Czech"},       LanguageEntry{"da", "Danish"},
-    LanguageEntry{"de", "German"},      LanguageEntry{"el", "Greek"},
-    LanguageEntry{"en", "English"},     LanguageEntry{"es", "Spanish"},
-    LanguageEntry{"et", "Estonian"},    LanguageEntry{"eu", "Basque"},
-    LanguageEntry{"fa", "Persian"},     LanguageEntry{"fi", "Finnish"},
-    LanguageEntry{"fil", "Filipino"},   LanguageEntry{"fo", "Faroese"},
-    LanguageEntry{"fr", "French"},      LanguageEntry{"ga", "Irish"},
-    LanguageEntry{"gl", "Galician"},    LanguageEntry{"he", "Hebrew"},
-    LanguageEntry{"hi", "Hindi"},       LanguageEntry{"hr", "Croatian"},
-    LanguageEntry{"hu", "Hungarian"},   LanguageEntry{"hy", "Armenian"},
-    LanguageEntry{"id", "Indonesian"},  LanguageEntry{"in", "Indonesian"},
-    LanguageEntry{"is", "Icelandic"},   LanguageEntry{"it", "Italian"},
-    LanguageEntry{"iw", "Hebrew"},      LanguageEntry{"ja", "Japanese"},
-    LanguageEntry{"ka", "Georgian"},    LanguageEntry{"kk", "Kazakh"},
-    LanguageEntry{"km", "Khmer"},       LanguageEntry{"ko", "Korean"},
-    LanguageEntry{"lo", "Lao"},         LanguageEntry{"lt", "Lithuanian"},
-    LanguageEntry{"lv", "Latvian"},     LanguageEntry{"mk", "Macedonian"},
-    LanguageEntry{"mn", "Mongolian"},   LanguageEntry{"ms", "Malay"},
-    LanguageEntry{"my", "Burmese"},     LanguageEntry{"nb", "Norwegian"},
-    LanguageEntry{"nl", "Dutch"},       LanguageEntry{"nn", "Norwegian"},
-    LanguageEntry{"no", "Norwegian"},   LanguageEntry{"pl", "Polish"},
-    LanguageEntry{"pt", "Portuguese"},  LanguageEntry{"ro", "Romanian"},
-    LanguageEntry{"ru", "Russian"},     LanguageEntry{"sk", "Slovak"},
-    LanguageEntry{"sl", "Slovenian"},   LanguageEntry{"sq", "Albanian"},
-    LanguageEntry{"sr", "Serbian"},     LanguageEntry{"sv", "Swedish"},
-    LanguageEntry{"sw", "Swahili"},     LanguageEntry{"ta", "Tamil"},
-    LanguageEntry{"th", "Thai"},        LanguageEntry{"tl", "Filipino"},
-    LanguageEntry{"tr", "Turkish"},     LanguageEntry{"uk", "Ukrainian"},
-    LanguageEntry{"ur", "Urdu"},        LanguageEntry{"uz", "Uzbek"},
-    LanguageEntry{"vi", "Vietnamese"},  LanguageEntry{"zh", "Chinese"},
+    LanguageEntry{"af", "Afrikaans"},
+    LanguageEntry{"ar", "Arabic"},
+    LanguageEntry{"az", "Azerbaijani"},
+    LanguageEntry{"be", "Belarusian"},
+    LanguageEntry{"bg", "Bulgarian"},
+    LanguageEntry{"bn", "Bengali"},
+    LanguageEntry{"bs", "Bosnian"},
+    LanguageEntry{"ca", "Catalan"},
+    LanguageEntry{"cs", "Czech"},
+    LanguageEntry{"da", "Danish"},
+    LanguageEntry{"de", "German"},
+    LanguageEntry{"el", "Greek"},
+    LanguageEntry{"en", "English"},
+    LanguageEntry{"es", "Spanish"},
+    LanguageEntry{"et", "Estonian"},
+    LanguageEntry{"eu", "Basque"},
+    LanguageEntry{"fa", "Persian"},
+    LanguageEntry{"fi", "Finnish"},
+    LanguageEntry{"fil", "Filipino"},
+    LanguageEntry{"fo", "Faroese"},
+    LanguageEntry{"fr", "French"},
+    LanguageEntry{"ga", "Irish"},
+    LanguageEntry{"gl", "Galician"},
+    LanguageEntry{"he", "Hebrew"},
+    LanguageEntry{"hi", "Hindi"},
+    LanguageEntry{"hr", "Croatian"},
+    LanguageEntry{"hu", "Hungarian"},
+    LanguageEntry{"hy", "Armenian"},
+    LanguageEntry{"id", "Indonesian"},
+    LanguageEntry{"in", "Indonesian"},
+    LanguageEntry{"is", "Icelandic"},
+    LanguageEntry{"it", "Italian"},
+    LanguageEntry{"iw", "Hebrew"},
+    LanguageEntry{"ja", "Japanese"},
+    LanguageEntry{"ka", "Georgian"},
+    LanguageEntry{"kk", "Kazakh"},
+    LanguageEntry{"km", "Khmer"},
+    LanguageEntry{"ko", "Korean"},
+    LanguageEntry{"lo", "Lao"},
+    LanguageEntry{"lt", "Lithuanian"},
+    LanguageEntry{"lv", "Latvian"},
+    LanguageEntry{"mk", "Macedonian"},
+    LanguageEntry{"mn", "Mongolian"},
+    LanguageEntry{"ms", "Malay"},
+    LanguageEntry{"my", "Burmese"},
+    LanguageEntry{"nb", "Norwegian"},
+    LanguageEntry{"nl", "Dutch"},
+    LanguageEntry{"nn", "Norwegian"},
+    LanguageEntry{"no", "Norwegian"},
+    LanguageEntry{"pl", "Polish"},
+    LanguageEntry{"pt", "Portuguese"},
+    LanguageEntry{"ro", "Romanian"},
+    LanguageEntry{"ru", "Russian"},
+    LanguageEntry{"sk", "Slovak"},
+    LanguageEntry{"sl", "Slovenian"},
+    LanguageEntry{"sq", "Albanian"},
+    LanguageEntry{"sr", "Serbian"},
+    LanguageEntry{"sv", "Swedish"},
+    LanguageEntry{"sw", "Swahili"},
+    LanguageEntry{"ta", "Tamil"},
+    LanguageEntry{"th", "Thai"},
+    LanguageEntry{"tl", "Filipino"},
+    LanguageEntry{"tr", "Turkish"},
+    LanguageEntry{"uk", "Ukrainian"},
+    LanguageEntry{"ur", "Urdu"},
+    LanguageEntry{"uz", "Uzbek"},
+    LanguageEntry{"vi", "Vietnamese"},
+    LanguageEntry{"zh", "Chinese"},
 };
 
 constexpr const char* UNKNOWN_LANGUAGE = "Unknown";
@@ -201,12 +235,18 @@ std::string ReadOsReleaseName()
 const char* PlatformName(RuntimePlatform platform)
 {
     switch (platform) {
-    case RuntimePlatform::Linux: return "Linux";
-    case RuntimePlatform::Windows: return "Windows";
-    case RuntimePlatform::MacOS: return "macOS";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::IPhone: return "iOS";
-    case RuntimePlatform::Unknown: break;
+    case RuntimePlatform::Linux:
+        return "Linux";
+    case RuntimePlatform::Windows:
+        return "Windows";
+    case RuntimePlatform::MacOS:
+        return "macOS";
+    case RuntimePlatform::Android:
+        return "Android";
+    case RuntimePlatform::IPhone:
+        return "iOS";
+    case RuntimePlatform::Unknown:
+        break;
     }
     return "Unknown";
 }
@@ -218,8 +258,10 @@ std::string DeviceInfo::NormalizeLocaleCode(std::string_view code)
     // "PT(BR)" is how the game's own language codes write a region.
     std::string text;
     for (char c : code) {
-        if (c == '(' || c == '_') text += '-';
-        else if (c != ')') text += c;
+        if (c == '(' || c == '_')
+            text += '-';
+        else if (c != ')')
+            text += c;
     }
     std::vector<std::string> parts;
     for (std::size_t begin = 0;;) {
@@ -331,7 +373,7 @@ bool DeviceInfo::HasLanguageOverride() { return GetState().languageOverride.has_
 
 namespace {
 std::optional<bool> g_touchScreenOverride;
-} // namespace
+}  // namespace
 
 bool DeviceInfo::HasTouchScreen()
 {
@@ -347,11 +389,11 @@ RuntimePlatform DeviceInfo::Platform()
 #if defined(__ANDROID__)
     return RuntimePlatform::Android;
 #elif defined(__APPLE__)
-    #if TARGET_OS_IPHONE
+#if TARGET_OS_IPHONE
     return RuntimePlatform::IPhone;
-    #else
+#else
     return RuntimePlatform::MacOS;
-    #endif
+#endif
 #elif defined(_WIN32)
     return RuntimePlatform::Windows;
 #elif defined(__linux__)
@@ -365,11 +407,11 @@ const std::string& DeviceInfo::PackageIdentifier() { return GetState().packageId
 
 bool DeviceInfo::SetPackageIdentifier(std::string_view identifier)
 {
-    const bool valid = !identifier.empty() && identifier.size() <= 255 &&
-                       AllOf(identifier, [](char c) { return IsAlnum(c) || c == '.' || c == '_'; });
+    const bool valid = !identifier.empty() && identifier.size() <= 255
+        && AllOf(identifier, [](char c) { return IsAlnum(c) || c == '.' || c == '_'; });
     if (!valid) {
-        Log::Warning("[DeviceInfo] '{}' is not a package identifier; keeping '{}'", identifier,
-                     GetState().packageIdentifier);
+        Log::Warning(
+            "[DeviceInfo] '{}' is not a package identifier; keeping '{}'", identifier, GetState().packageIdentifier);
         return false;
     }
     GetState().packageIdentifier = std::string(identifier);

@@ -5,15 +5,20 @@
 namespace Engine {
 
 FakePingOperation::FakePingOperation(std::string address, int answerAfterPolls, int timeMs, bool fail)
-    : _address(std::move(address)), _answerAfterPolls(answerAfterPolls), _timeMs(timeMs), _fail(fail)
+    : _address(std::move(address))
+    , _answerAfterPolls(answerAfterPolls)
+    , _timeMs(timeMs)
+    , _fail(fail)
 {
 }
 
 bool FakePingOperation::IsDone()
 {
     if (!_answered && !_failed && _answerAfterPolls >= 0 && _polls >= _answerAfterPolls) {
-        if (_fail) _failed = true;
-        else _answered = true;
+        if (_fail)
+            _failed = true;
+        else
+            _answered = true;
     }
     ++_polls;
     return _answered;
@@ -32,7 +37,10 @@ void FakePingOperation::Fail()
     _failed = true;
 }
 
-FakeNetworkProvider::FakeNetworkProvider(NetworkReachability reachability) : _reachability(reachability) {}
+FakeNetworkProvider::FakeNetworkProvider(NetworkReachability reachability)
+    : _reachability(reachability)
+{
+}
 
 void FakeNetworkProvider::AnswerPingsAfter(int polls, int timeMs)
 {

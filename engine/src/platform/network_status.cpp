@@ -16,9 +16,12 @@ std::unique_ptr<INetworkProvider>& Current()
 const char* NetworkReachabilityName(NetworkReachability reachability)
 {
     switch (reachability) {
-    case NetworkReachability::NotReachable: return "NotReachable";
-    case NetworkReachability::ReachableViaCarrierDataNetwork: return "ReachableViaCarrierDataNetwork";
-    case NetworkReachability::ReachableViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
+    case NetworkReachability::NotReachable:
+        return "NotReachable";
+    case NetworkReachability::ReachableViaCarrierDataNetwork:
+        return "ReachableViaCarrierDataNetwork";
+    case NetworkReachability::ReachableViaLocalAreaNetwork:
+        return "ReachableViaLocalAreaNetwork";
     }
     return "NotReachable";
 }

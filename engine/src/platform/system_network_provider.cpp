@@ -36,8 +36,14 @@ constexpr int MAX_PACKETS_PER_POLL = 32;
 class Socket {
 public:
     Socket() = default;
-    explicit Socket(int fd) : _fd(fd) {}
-    Socket(Socket&& other) noexcept : _fd(std::exchange(other._fd, -1)) {}
+    explicit Socket(int fd)
+        : _fd(fd)
+    {
+    }
+    Socket(Socket&& other) noexcept
+        : _fd(std::exchange(other._fd, -1))
+    {
+    }
     Socket& operator=(Socket&& other) noexcept
     {
         if (this != &other) {
@@ -94,10 +100,11 @@ bool SameHost(const sockaddr_storage& a, const Target& target)
 {
     if (a.ss_family != target.family) return false;
     if (target.family == AF_INET)
-        return reinterpret_cast<const sockaddr_in&>(a).sin_addr.s_addr ==
-               reinterpret_cast<const sockaddr_in&>(target.address).sin_addr.s_addr;
+        return reinterpret_cast<const sockaddr_in&>(a).sin_addr.s_addr
+            == reinterpret_cast<const sockaddr_in&>(target.address).sin_addr.s_addr;
     return std::memcmp(&reinterpret_cast<const sockaddr_in6&>(a).sin6_addr,
-                       &reinterpret_cast<const sockaddr_in6&>(target.address).sin6_addr, sizeof(in6_addr)) == 0;
+               &reinterpret_cast<const sockaddr_in6&>(target.address).sin6_addr, sizeof(in6_addr))
+        == 0;
 }
 
 std::uint16_t InternetChecksum(const unsigned char* data, std::size_t size)
@@ -125,7 +132,9 @@ void WarnOnceAboutAddress(const std::string& address)
 class SystemPingOperation final : public PingOperation {
 public:
     SystemPingOperation(std::string address, const SystemNetworkOptions& options)
-        : _address(std::move(address)), _options(options), _start(Clock::now())
+        : _address(std::move(address))
+        , _options(options)
+        , _start(Clock::now())
     {
         if (!ParseNumericAddress(_address, _target)) {
             WarnOnceAboutAddress(_address);
@@ -164,8 +173,7 @@ public:
 private:
     int ElapsedMs() const
     {
-        return static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - _start).count());
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - _start).count());
     }
 
     bool Finish()
@@ -206,7 +214,7 @@ private:
             packet[3] = static_cast<unsigned char>(checksum & 0xFF);
         }
         const ssize_t sent = ::sendto(socket.Fd(), packet.data(), packet.size(), MSG_DONTWAIT,
-                                      reinterpret_cast<const sockaddr*>(&_target.address), _target.length);
+            reinterpret_cast<const sockaddr*>(&_target.address), _target.length);
         if (sent != static_cast<ssize_t>(packet.size())) return;
         _icmp = std::move(socket);
     }
@@ -220,7 +228,7 @@ private:
             sockaddr_storage from{};
             socklen_t fromLength = sizeof(from);
             const ssize_t size = ::recvfrom(_icmp.Fd(), buffer.data(), buffer.size(), MSG_DONTWAIT,
-                                            reinterpret_cast<sockaddr*>(&from), &fromLength);
+                reinterpret_cast<sockaddr*>(&from), &fromLength);
             if (size < 0) {
                 if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) _icmp.Close();
                 return false;
@@ -251,8 +259,10 @@ private:
         if (!socket.IsOpen()) return;
         Target target = _target;
         const std::uint16_t port = htons(_options.tcpPort);
-        if (target.family == AF_INET) reinterpret_cast<sockaddr_in&>(target.address).sin_port = port;
-        else reinterpret_cast<sockaddr_in6&>(target.address).sin6_port = port;
+        if (target.family == AF_INET)
+            reinterpret_cast<sockaddr_in&>(target.address).sin_port = port;
+        else
+            reinterpret_cast<sockaddr_in6&>(target.address).sin6_port = port;
         const int result = ::connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&target.address), target.length);
         if (result == 0 || errno == ECONNREFUSED) {  // a refusal is the host answering too
             Finish();

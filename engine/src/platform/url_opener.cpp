@@ -81,13 +81,13 @@ bool OpenWithXdgOpen(const std::string& url)
     // xdg-open may wait for the browser; a helper waits for it instead and reaps it.
     std::thread([pid, url] {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
         if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            Log::Warning("[UrlOpener] The system could not open {}: xdg-open ended with code {}", url,
-                WEXITSTATUS(status));
+            Log::Warning(
+                "[UrlOpener] The system could not open {}: xdg-open ended with code {}", url, WEXITSTATUS(status));
         else if (WIFSIGNALED(status))
-            Log::Warning("[UrlOpener] The system could not open {}: xdg-open was stopped by signal {}", url,
-                WTERMSIG(status));
+            Log::Warning(
+                "[UrlOpener] The system could not open {}: xdg-open was stopped by signal {}", url, WTERMSIG(status));
     }).detach();
     return true;
 }
@@ -116,7 +116,7 @@ bool UrlOpener::Open(std::string_view url)
     if (!IsAllowed(url)) {
         Log::Warning("[UrlOpener] Refused to open an address with scheme '{}': only complete http, https, "
                      "market and mailto addresses without spaces are opened",
-                     SchemeOf(url));
+            SchemeOf(url));
         return false;
     }
     if (IsHeadless()) {

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -28,16 +28,15 @@ constexpr int SCHEMA_VERSION = 1;
 
 // A float is kept as its IEEE-754 bit pattern in an INTEGER: SQLite's REAL would turn NaN into
 // NULL and may drop the sign of -0.0, and the value must come back bit for bit.
-constexpr const char* CREATE_SCHEMA =
-    "BEGIN;"
-    "CREATE TABLE IF NOT EXISTS prefs("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " kind INTEGER NOT NULL,"
-    " value"
-    ") WITHOUT ROWID;"
-    "PRAGMA application_id = 1397446984;"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
+constexpr const char* CREATE_SCHEMA = "BEGIN;"
+                                      "CREATE TABLE IF NOT EXISTS prefs("
+                                      " key TEXT PRIMARY KEY NOT NULL,"
+                                      " kind INTEGER NOT NULL,"
+                                      " value"
+                                      ") WITHOUT ROWID;"
+                                      "PRAGMA application_id = 1397446984;"
+                                      "PRAGMA user_version = 1;"
+                                      "COMMIT;";
 static_assert(APPLICATION_ID == 1397446984);
 
 // The kind column holds the enumeration's values, so they must never be renumbered.
@@ -73,8 +72,10 @@ std::string OneLine(std::string text)
     constexpr std::size_t MAX_LENGTH = 240;
     std::string result;
     for (char c : text) {
-        if (c == '\n') result += "; ";
-        else result += c;
+        if (c == '\n')
+            result += "; ";
+        else
+            result += c;
     }
     if (result.size() > MAX_LENGTH) result = result.substr(0, MAX_LENGTH) + "...";
     return result;
@@ -108,7 +109,7 @@ constexpr int NEW_FILE_PAGE_SIZE = 1024;
 
 std::uintmax_t FreeBytes(const std::filesystem::path& folder)
 {
-    struct statvfs info{};
+    struct statvfs info { };
     if (::statvfs(folder.c_str(), &info) != 0) return UINTMAX_MAX;
     return static_cast<std::uintmax_t>(info.f_bavail) * info.f_frsize;
 }
@@ -116,10 +117,14 @@ std::uintmax_t FreeBytes(const std::filesystem::path& folder)
 const char* KindName(PreferenceStore::Kind kind)
 {
     switch (kind) {
-    case PreferenceStore::Kind::Int: return "an integer";
-    case PreferenceStore::Kind::Float: return "a float";
-    case PreferenceStore::Kind::String: return "a text";
-    default: return "a value of no known kind";
+    case PreferenceStore::Kind::Int:
+        return "an integer";
+    case PreferenceStore::Kind::Float:
+        return "a float";
+    case PreferenceStore::Kind::String:
+        return "a text";
+    default:
+        return "a value of no known kind";
     }
 }
 
@@ -155,7 +160,11 @@ struct PreferenceStore::Impl {
     sqlite3_stmt* deleteRow = nullptr;
     sqlite3_stmt* deleteRows = nullptr;
 
-    explicit Impl(std::filesystem::path path) : file(std::move(path)) { Open(); }
+    explicit Impl(std::filesystem::path path)
+        : file(std::move(path))
+    {
+        Open();
+    }
     ~Impl()
     {
         // The last chance for values a failed write left in the session.
@@ -170,7 +179,8 @@ struct PreferenceStore::Impl {
         if (first.failure == OpenFailure::None) {
             // An emptied file (a crash of the filesystem, a truncation) holds nothing to keep, but
             // the player's progress went with it: say so.
-            if (empty) Log::Warning("[PreferenceStore] {} was empty (0 bytes); started with empty preferences", file.string());
+            if (empty)
+                Log::Warning("[PreferenceStore] {} was empty (0 bytes); started with empty preferences", file.string());
             return;
         }
         Close();
@@ -182,26 +192,26 @@ struct PreferenceStore::Impl {
                 OpenResult fresh = OpenFile();
                 if (fresh.failure == OpenFailure::None) {
                     Log::Error("[PreferenceStore] {} is damaged ({}); moved it to {} and started with empty preferences",
-                               file.string(), first.reason, movedTo);
+                        file.string(), first.reason, movedTo);
                     return;
                 }
                 Close();
                 OpenInMemory();
                 Log::Error("[PreferenceStore] {} is damaged ({}); moved it to {}, but a new file cannot be opened "
                            "({}); keeping preferences in memory only",
-                           file.string(), first.reason, movedTo, fresh.reason);
+                    file.string(), first.reason, movedTo, fresh.reason);
                 return;
             }
             OpenInMemory();
             Log::Error("[PreferenceStore] {} is damaged ({}) and cannot be moved aside ({}); keeping preferences in "
                        "memory only",
-                       file.string(), first.reason, moveError);
+                file.string(), first.reason, moveError);
             return;
         }
 
         OpenInMemory();
-        Log::Error("[PreferenceStore] Cannot open {} ({}); keeping preferences in memory only", file.string(),
-                   first.reason);
+        Log::Error(
+            "[PreferenceStore] Cannot open {} ({}); keeping preferences in memory only", file.string(), first.reason);
     }
 
     OpenResult Failed(int code, std::string_view what)
@@ -237,7 +247,8 @@ struct PreferenceStore::Impl {
         OpenResult schema = CheckSchema(fresh);
         if (schema.failure != OpenFailure::None) return schema;
 
-        if (fresh) sqlite3_exec(db, fmt::format("PRAGMA page_size = {}", NEW_FILE_PAGE_SIZE).c_str(), nullptr, nullptr, nullptr);
+        if (fresh)
+            sqlite3_exec(db, fmt::format("PRAGMA page_size = {}", NEW_FILE_PAGE_SIZE).c_str(), nullptr, nullptr, nullptr);
         OpenResult journal = ChooseJournal();
         if (journal.failure != OpenFailure::None) return journal;
 
@@ -282,7 +293,8 @@ struct PreferenceStore::Impl {
         code = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
         if (code != SQLITE_OK) return Failed(code, "synchronous");
         rollbackJournal = true;
-        Log::Info("[PreferenceStore] {} uses a rollback journal: the write-ahead log cannot be had ({})", file.string(), why);
+        Log::Info(
+            "[PreferenceStore] {} uses a rollback journal: the write-ahead log cannot be had ({})", file.string(), why);
         return {};
     }
 
@@ -320,9 +332,9 @@ struct PreferenceStore::Impl {
     {
         memoryOnly = true;
         rows.clear();
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-            sqlite3_exec(db, CREATE_SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK ||
-            Prepare().failure != OpenFailure::None) {
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
+            || sqlite3_exec(db, CREATE_SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK
+            || Prepare().failure != OpenFailure::None) {
             // Nothing is left to fall back on: every operation becomes a no-op returning defaults.
             Close();
         }
@@ -342,8 +354,8 @@ struct PreferenceStore::Impl {
         fresh = objects == 0 && applicationId == 0;
         if (fresh) return {};
         if (applicationId != APPLICATION_ID)
-            return {OpenFailure::Damaged, fmt::format("not a preference file (application id {:#x})",
-                                                      static_cast<unsigned>(applicationId))};
+            return {OpenFailure::Damaged,
+                fmt::format("not a preference file (application id {:#x})", static_cast<unsigned>(applicationId))};
         int version = 0;
         code = QueryInt("PRAGMA user_version", version);
         if (code != SQLITE_OK) return Failed(code, "schema version");
@@ -435,9 +447,15 @@ struct PreferenceStore::Impl {
     {
         std::string text;
         switch (old.kind) {
-        case PreferenceStore::Kind::Int: text = std::to_string(old.integer); break;
-        case PreferenceStore::Kind::Float: text = fmt::format("{}", std::bit_cast<float>(old.floatBits)); break;
-        default: text = old.text; break;
+        case PreferenceStore::Kind::Int:
+            text = std::to_string(old.integer);
+            break;
+        case PreferenceStore::Kind::Float:
+            text = fmt::format("{}", std::bit_cast<float>(old.floatBits));
+            break;
+        default:
+            text = old.text;
+            break;
         }
         std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
         std::optional<std::filesystem::path> copy = DataFolder::KeepDamagedText(folder, key, text);
@@ -468,9 +486,15 @@ struct PreferenceStore::Impl {
         sqlite3_bind_text(upsertRow, 1, TextData(key), TextSize(key), SQLITE_STATIC);
         sqlite3_bind_int(upsertRow, 2, static_cast<int>(row.kind));
         switch (row.kind) {
-        case PreferenceStore::Kind::Int: sqlite3_bind_int(upsertRow, 3, row.integer); break;
-        case PreferenceStore::Kind::Float: sqlite3_bind_int64(upsertRow, 3, row.floatBits); break;
-        default: sqlite3_bind_text(upsertRow, 3, TextData(row.text), TextSize(row.text), SQLITE_STATIC); break;
+        case PreferenceStore::Kind::Int:
+            sqlite3_bind_int(upsertRow, 3, row.integer);
+            break;
+        case PreferenceStore::Kind::Float:
+            sqlite3_bind_int64(upsertRow, 3, row.floatBits);
+            break;
+        default:
+            sqlite3_bind_text(upsertRow, 3, TextData(row.text), TextSize(row.text), SQLITE_STATIC);
+            break;
         }
         return Step(upsertRow);
     }
@@ -491,7 +515,8 @@ struct PreferenceStore::Impl {
         }
         if (code == SQLITE_DONE) {
             if (writeFailing)
-                Log::Info("[PreferenceStore] Writes to {} work again; every value of this session is stored", file.string());
+                Log::Info(
+                    "[PreferenceStore] Writes to {} work again; every value of this session is stored", file.string());
             writeFailing = false;
             return true;
         }
@@ -521,8 +546,7 @@ struct PreferenceStore::Impl {
     }
 
     // The field of the key's row when the row holds `kind`.
-    template <class T>
-    std::optional<T> Read(std::string_view key, PreferenceStore::Kind kind, T Row::*field) const
+    template <class T> std::optional<T> Read(std::string_view key, PreferenceStore::Kind kind, T Row::*field) const
     {
         std::lock_guard lock(mutex);
         const Row* row = Find(key);
@@ -531,7 +555,10 @@ struct PreferenceStore::Impl {
     }
 };
 
-PreferenceStore::PreferenceStore(const std::filesystem::path& file) : _impl(std::make_unique<Impl>(file)) {}
+PreferenceStore::PreferenceStore(const std::filesystem::path& file)
+    : _impl(std::make_unique<Impl>(file))
+{
+}
 
 PreferenceStore::~PreferenceStore() = default;
 
@@ -542,7 +569,8 @@ bool PreferenceStore::SetInt(std::string_view key, std::int32_t value)
 
 bool PreferenceStore::SetFloat(std::string_view key, float value)
 {
-    return _impl->Set(key, Row{.kind = Kind::Float, .integer = 0, .floatBits = std::bit_cast<std::uint32_t>(value), .text = {}});
+    return _impl->Set(
+        key, Row{.kind = Kind::Float, .integer = 0, .floatBits = std::bit_cast<std::uint32_t>(value), .text = {}});
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value)

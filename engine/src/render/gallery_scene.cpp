@@ -57,8 +57,8 @@ public:
     }
 };
 
-TextMesh* AddText(const std::string& name, const std::string& text, Vector2 at, float fontSize, Vector2 box, TextAlign align,
-                  Color color = Color::White(), FontWeight weight = FontWeight::Regular)
+TextMesh* AddText(const std::string& name, const std::string& text, Vector2 at, float fontSize, Vector2 box,
+    TextAlign align, Color color = Color::White(), FontWeight weight = FontWeight::Regular)
 {
     GameObject* o = GameObject::Create(name);
     o->transform().SetPosition(at);
@@ -118,15 +118,16 @@ void BuildGallery()
         sprite->size = own * fit;
     }
     if (pictures.empty())
-        AddText("No pictures", "No pictures in " + PictureLoader::ArtRoot().string(), {0, top - 1}, 0.3f, {VIEW_WIDTH - 1, 0},
-                TextAlign::Center, Color::Hex(0xff6b6b));
+        AddText("No pictures", "No pictures in " + PictureLoader::ArtRoot().string(), {0, top - 1}, 0.3f,
+            {VIEW_WIDTH - 1, 0}, TextAlign::Center, Color::Hex(0xff6b6b));
     float y = top - gridHeight - 0.35f;
 
     GameObject* samples = GameObject::Create("Languages");
     float lineHeight = 0.5f;
     for (const Sample& sample : SAMPLES) {
         std::string line = std::string(sample.language) + ": " + sample.text;
-        TextMesh* mesh = AddText(sample.language, line, {0, y}, 0.3f, {VIEW_WIDTH - 2 * MARGIN, lineHeight}, TextAlign::Left);
+        TextMesh* mesh
+            = AddText(sample.language, line, {0, y}, 0.3f, {VIEW_WIDTH - 2 * MARGIN, lineHeight}, TextAlign::Left);
         mesh->gameObject().transform().SetParent(&samples->transform());
         y -= lineHeight;
     }
@@ -150,7 +151,8 @@ void BuildGallery()
     particles->spreadAngle = 120;
     particles->gravity = {0, -7};
     particles->rotationSpeed = 180;
-    particles->colorOverLifetime = {{0, Color::Hex(0xfff3b0)}, {0.5f, Color::Hex(0xffb347)}, {1, Color::Hex(0xff5e5b, 0)}};
+    particles->colorOverLifetime
+        = {{0, Color::Hex(0xfff3b0)}, {0.5f, Color::Hex(0xffb347)}, {1, Color::Hex(0xff5e5b, 0)}};
     particles->sizeOverLifetimeEnd = 0.3f;
     particles->sortingOrder = 20;
     if (PictureLoader::Exists("fx/sparkle")) particles->sprite = Sprite("fx/sparkle");

@@ -32,7 +32,8 @@ std::string IcuLocaleName(std::string_view language)
     for (char c : language.substr(0, open)) base += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (open != std::string_view::npos)
         for (char c : language.substr(open + 1))
-            if (std::isalnum(static_cast<unsigned char>(c))) region += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                region += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (region == "LATAM") region = "419";
     return region.empty() ? base : base + "_" + region;
 }
@@ -51,7 +52,7 @@ icu::BreakIterator* IteratorFor(const std::string& language)
     return state.iterators.emplace(language, std::move(iterator)).first->second.get();
 }
 
-} // namespace
+}  // namespace
 
 void LineBreaker::SetLanguage(std::string_view language) { State().language = std::string(language); }
 const std::string& LineBreaker::language() { return State().language; }
@@ -63,7 +64,8 @@ std::vector<std::size_t> LineBreaker::Opportunities(std::string_view utf8)
     if (utf8.empty()) return breaks;
     icu::BreakIterator* iterator = IteratorFor(State().language);
     if (!iterator) return breaks;
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString text
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     // Byte offset of each UTF-16 index, to hand back offsets into the caller's text.
     std::vector<std::size_t> byteAt(static_cast<std::size_t>(text.length()) + 1, utf8.size());
     std::size_t byte = 0;
@@ -75,11 +77,11 @@ std::vector<std::size_t> LineBreaker::Opportunities(std::string_view utf8)
         byte += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
         i += units;
     }
-    if (byte != utf8.size()) return breaks; // not valid UTF-8: ICU replaced something
+    if (byte != utf8.size()) return breaks;  // not valid UTF-8: ICU replaced something
     iterator->setText(text);
     for (int32_t at = iterator->next(); at != icu::BreakIterator::DONE; at = iterator->next())
         if (at > 0 && at < text.length()) breaks.push_back(byteAt[static_cast<std::size_t>(at)]);
     return breaks;
 }
 
-} // namespace Engine
+}  // namespace Engine

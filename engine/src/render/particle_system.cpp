@@ -64,9 +64,12 @@ void ParticleSystem::Clear() { _particles.clear(); }
 
 namespace {
 float g_density = 1;
-} // namespace
+}  // namespace
 
-void ParticleSystem::SetDensity(float density) { g_density = std::isfinite(density) ? std::clamp(density, 0.0f, 1.0f) : 1.0f; }
+void ParticleSystem::SetDensity(float density)
+{
+    g_density = std::isfinite(density) ? std::clamp(density, 0.0f, 1.0f) : 1.0f;
+}
 
 float ParticleSystem::Density() { return g_density; }
 
@@ -114,8 +117,9 @@ void ParticleSystem::Simulate(float deltaTime)
         p.position += p.velocity * deltaTime;
         p.rotation += rotationSpeed * deltaTime;
     }
-    _particles.erase(std::remove_if(_particles.begin(), _particles.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
-                     _particles.end());
+    _particles.erase(
+        std::remove_if(_particles.begin(), _particles.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+        _particles.end());
 
     float cycle = std::max(duration, 1e-3f);
     float remaining = deltaTime;
@@ -152,7 +156,8 @@ bool ParticleSystem::FetchTexture(RenderContext& context)
     // One texture for the system's largest particle, rasterised once: the sizes of particles
     // come and go with each one's birth and death.
     float localScale = simulationSpace == SimulationSpace::Local ? std::fabs(transform().lossyScale().x) : 1.0f;
-    float largest = (startSize + std::fabs(startSizeSpread)) * std::max(sizeOverLifetimeStart, sizeOverLifetimeEnd) * localScale;
+    float largest
+        = (startSize + std::fabs(startSizeSpread)) * std::max(sizeOverLifetimeStart, sizeOverLifetimeEnd) * localScale;
     if (largest <= 0) return false;
     float pixels = largest * context.camera().PixelsPerUnitY();
     Vector2 pictureSize = sprite.PixelSize();
@@ -160,8 +165,8 @@ bool ParticleSystem::FetchTexture(RenderContext& context)
     if (longer <= 0) longer = 1;
     int width = 1, height = 1;
     TextureCache::NearSize(pixels * pictureSize.x / longer, pixels * pictureSize.y / longer, width, height);
-    if (!_texture || !_texture->sdl() || _texture->renderer() != context.sdl() || _texture->width() != width ||
-        _texture->height() != height || _texture->picture() != sprite.picture)
+    if (!_texture || !_texture->sdl() || _texture->renderer() != context.sdl() || _texture->width() != width
+        || _texture->height() != height || _texture->picture() != sprite.picture)
         _texture = context.textures().Get(sprite.picture, width, height);
     return _texture != nullptr;
 }
@@ -203,12 +208,13 @@ void ParticleSystem::Draw(RenderContext& context)
         const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
         for (const auto& k : corners) {
             float x = k[0] * hw, y = k[1] * hh;
-            vertices.push_back({SDL_FPoint{center.x + x * cs - y * sn, center.y + x * sn + y * cs}, color, SDL_FPoint{k[2], k[3]}});
+            vertices.push_back(
+                {SDL_FPoint{center.x + x * cs - y * sn, center.y + x * sn + y * cs}, color, SDL_FPoint{k[2], k[3]}});
         }
         for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
     }
     context.DrawGeometry(_texture.get(), vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                         static_cast<int>(indices.size()));
+        static_cast<int>(indices.size()));
 }
 
 }  // namespace Engine

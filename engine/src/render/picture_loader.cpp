@@ -99,7 +99,8 @@ SDL_Surface* FromCairo(cairo_surface_t* image, int width, int height)
                 to[x] = p;
             } else {
                 auto straight = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
-                to[x] = (a << 24) | (straight((p >> 16) & 0xff) << 16) | (straight((p >> 8) & 0xff) << 8) | straight(p & 0xff);
+                to[x] = (a << 24) | (straight((p >> 16) & 0xff) << 16) | (straight((p >> 8) & 0xff) << 8)
+                    | straight(p & 0xff);
             }
         }
     }
@@ -181,8 +182,8 @@ std::vector<std::string> PictureLoader::List()
     std::vector<std::string> names;
     std::error_code ec;
     const auto& root = State().root;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         auto extension = it->path().extension();
         if (extension != ".svg" && extension != ".png") continue;
@@ -228,7 +229,8 @@ SDL_Surface* PictureLoader::Rasterize(std::string_view picture, int pixelWidth, 
     if (file.empty()) {
         WarnOnce(picture, "is missing");
     } else if (file.extension() == ".svg") {
-        if (RsvgHandle* handle = SvgHandle(picture, file)) surface = RasterizeSvg(handle, picture, pixelWidth, pixelHeight);
+        if (RsvgHandle* handle = SvgHandle(picture, file))
+            surface = RasterizeSvg(handle, picture, pixelWidth, pixelHeight);
     } else {
         surface = RasterizePng(file, picture, pixelWidth, pixelHeight);
     }

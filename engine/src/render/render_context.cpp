@@ -1,7 +1,7 @@
 #include "engine/render_context.h"
 
-#include "engine/log.h"
 #include "engine/draw_record.h"
+#include "engine/log.h"
 #include "engine/texture_cache.h"
 
 #include <SDL.h>
@@ -42,8 +42,8 @@ bool Refuse(const char* what, float a, float b, float c, float d)
 
 bool SaneTarget(const char* what, float x, float y, float width, float height)
 {
-    if (Sane(x, MAX_TARGET_PIXELS) && Sane(y, MAX_TARGET_PIXELS) && Sane(width, MAX_TARGET_PIXELS) &&
-        Sane(height, MAX_TARGET_PIXELS))
+    if (Sane(x, MAX_TARGET_PIXELS) && Sane(y, MAX_TARGET_PIXELS) && Sane(width, MAX_TARGET_PIXELS)
+        && Sane(height, MAX_TARGET_PIXELS))
         return true;
     return Refuse(what, x, y, width, height);
 }
@@ -68,36 +68,41 @@ void ReplayDraws(SDL_Renderer* renderer, const std::vector<RecordedDraw>& draws)
             SDL_RenderFillRectF(renderer, &d.target);
             break;
         case RecordedDraw::Kind::Geometry:
-            SDL_RenderGeometry(renderer, d.texture, d.vertices.data(), static_cast<int>(d.vertices.size()), d.indices.data(),
-                               static_cast<int>(d.indices.size()));
+            SDL_RenderGeometry(renderer, d.texture, d.vertices.data(), static_cast<int>(d.vertices.size()),
+                d.indices.data(), static_cast<int>(d.indices.size()));
             break;
         }
     }
 }
 
-RenderContext::RenderContext(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text, const CameraProjection& camera,
-                             int targetWidth, int targetHeight)
-    : _renderer(renderer), _textures(textures), _text(text), _camera(camera), _targetWidth(targetWidth), _targetHeight(targetHeight)
+RenderContext::RenderContext(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text,
+    const CameraProjection& camera, int targetWidth, int targetHeight)
+    : _renderer(renderer)
+    , _textures(textures)
+    , _text(text)
+    , _camera(camera)
+    , _targetWidth(targetWidth)
+    , _targetHeight(targetHeight)
 {
 }
 
 bool RenderContext::IsVisible(Vector2 worldCenter, float worldRadius) const
 {
     Rect view = _camera.WorldRect();
-    return worldCenter.x + worldRadius >= view.x && worldCenter.x - worldRadius <= view.x + view.width &&
-           worldCenter.y + worldRadius >= view.y && worldCenter.y - worldRadius <= view.y + view.height;
+    return worldCenter.x + worldRadius >= view.x && worldCenter.x - worldRadius <= view.x + view.width
+        && worldCenter.y + worldRadius >= view.y && worldCenter.y - worldRadius <= view.y + view.height;
 }
 
 bool RenderContext::AcceptsSprite(Vector2 center, Vector2 worldSize) const
 {
-    if (Sane(center.x, MAX_WORLD_UNITS) && Sane(center.y, MAX_WORLD_UNITS) && Sane(worldSize.x, MAX_WORLD_UNITS) &&
-        Sane(worldSize.y, MAX_WORLD_UNITS))
+    if (Sane(center.x, MAX_WORLD_UNITS) && Sane(center.y, MAX_WORLD_UNITS) && Sane(worldSize.x, MAX_WORLD_UNITS)
+        && Sane(worldSize.y, MAX_WORLD_UNITS))
         return true;
     return Refuse("a sprite", center.x, center.y, worldSize.x, worldSize.y);
 }
 
-void RenderContext::DrawSprite(const Texture& texture, Vector2 center, Vector2 worldSize, float rotationDegrees, Color tint, bool flipX,
-                               bool flipY)
+void RenderContext::DrawSprite(const Texture& texture, Vector2 center, Vector2 worldSize, float rotationDegrees,
+    Color tint, bool flipX, bool flipY)
 {
     if (!AcceptsSprite(center, worldSize)) return;
     if (worldSize.x < 0) flipX = !flipX;
@@ -109,7 +114,7 @@ void RenderContext::DrawSprite(const Texture& texture, Vector2 center, Vector2 w
     if (std::fabs(width - texture.width()) < 0.5f && std::fabs(height - texture.height()) < 0.5f) {
         // A texture of the drawn size goes to whole pixels: a crisp, unscaled copy.
         target = {std::round(at.x - texture.width() / 2.0f), std::round(at.y - texture.height() / 2.0f),
-                  static_cast<float>(texture.width()), static_cast<float>(texture.height())};
+            static_cast<float>(texture.width()), static_cast<float>(texture.height())};
     }
     DrawTexture(texture, target, tint, -rotationDegrees, flipX, flipY);
 }
@@ -120,7 +125,8 @@ Color RenderContext::Snapped(Color tint)
     return tint;
 }
 
-void RenderContext::DrawTexture(const Texture& texture, const Rect& target, Color tint, float clockwiseDegrees, bool flipX, bool flipY)
+void RenderContext::DrawTexture(
+    const Texture& texture, const Rect& target, Color tint, float clockwiseDegrees, bool flipX, bool flipY)
 {
     tint = Snapped(tint);
     if (tint.a <= 0 || target.width <= 0 || target.height <= 0) return;
@@ -134,19 +140,21 @@ void RenderContext::DrawTexture(const Texture& texture, const Rect& target, Colo
     SDL_FRect rect{target.x, target.y, target.width, target.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     const std::vector<int>& runs = texture.inkRuns();
-    bool unscaled = target.width == static_cast<float>(texture.width()) && target.height == static_cast<float>(texture.height());
+    bool unscaled
+        = target.width == static_cast<float>(texture.width()) && target.height == static_cast<float>(texture.height());
     if (clockwiseDegrees == 0 && flip == 0 && unscaled && !runs.empty()) {
         // A mostly clear picture copied unscaled: only its tiles that hold something.
         for (std::size_t i = 0; i + 3 < runs.size(); i += 4) {
             SDL_Rect src{runs[i], runs[i + 1], runs[i + 2], runs[i + 3]};
-            SDL_FRect dst{target.x + static_cast<float>(src.x), target.y + static_cast<float>(src.y), static_cast<float>(src.w),
-                          static_cast<float>(src.h)};
+            SDL_FRect dst{target.x + static_cast<float>(src.x), target.y + static_cast<float>(src.y),
+                static_cast<float>(src.w), static_cast<float>(src.h)};
             SDL_RenderCopyF(_renderer, texture.sdl(), &src, &dst);
         }
     } else if (clockwiseDegrees == 0 && flip == 0)
         SDL_RenderCopyF(_renderer, texture.sdl(), nullptr, &rect);
     else
-        SDL_RenderCopyExF(_renderer, texture.sdl(), nullptr, &rect, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(
+            _renderer, texture.sdl(), nullptr, &rect, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
     if (copy) SDL_SetTextureBlendMode(texture.sdl(), SDL_BLENDMODE_BLEND);
     if (g_recording) {
         RecordedDraw d;
@@ -180,7 +188,8 @@ void RenderContext::FillRect(const Rect& target, Color color)
     ++_drawCalls;
 }
 
-void RenderContext::DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount)
+void RenderContext::DrawGeometry(
+    const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount)
 {
     if (vertexCount <= 0) return;
     for (int i = 0; i < vertexCount; ++i)

@@ -7,9 +7,9 @@
 #include "engine/frame_stats.h"
 #include "engine/log.h"
 #include "engine/picture_loader.h"
+#include "engine/play_column.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
-#include "engine/play_column.h"
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/world.h"
@@ -31,7 +31,7 @@ Renderer* g_current = nullptr;
 std::unique_ptr<Renderer> g_installed;
 
 // Beside the play column in a window wider than it.
-constexpr SDL_Color FRAME_COLOR {14, 16, 26, 255};
+constexpr SDL_Color FRAME_COLOR{14, 16, 26, 255};
 
 constexpr const char* SYSTEM_NOTO = "/usr/share/fonts/truetype/noto";
 
@@ -58,7 +58,7 @@ struct Renderer::Impl {
     bool targetFailed = false;
     int width = 540;
     int height = 960;
-    SDL_Rect columnRect {0, 0, 540, 960};  // the play column inside the target
+    SDL_Rect columnRect{0, 0, 540, 960};  // the play column inside the target
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<TextRenderer> text;
     std::multimap<int, std::pair<int, Overlay>> overlays;
@@ -129,7 +129,8 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(World& world, RendererSettings settings) : _impl(std::make_unique<Impl>())
+Renderer::Renderer(World& world, RendererSettings settings)
+    : _impl(std::make_unique<Impl>())
 {
     assert(!g_current && "one Renderer at a time");
     Impl& r = *_impl;
@@ -138,7 +139,8 @@ Renderer::Renderer(World& world, RendererSettings settings) : _impl(std::make_un
     r.width = std::max(1, r.settings.width);
     r.height = std::max(1, r.settings.height);
     PictureLoader::SetArtRoot(r.settings.artFolder.empty() ? Resources::PathOf("art") : r.settings.artFolder);
-    r.text = std::make_unique<TextRenderer>(r.settings.fontsFolder.empty() ? DefaultFontsFolder() : r.settings.fontsFolder);
+    r.text
+        = std::make_unique<TextRenderer>(r.settings.fontsFolder.empty() ? DefaultFontsFolder() : r.settings.fontsFolder);
     // A window's renderer exists from the start, so its size is known to the cameras at once.
     if (!r.settings.headless && r.settings.window) r.MakeTarget();
     r.UpdateSize();
@@ -159,7 +161,8 @@ Renderer::Renderer(World& world, RendererSettings settings) : _impl(std::make_un
         }
         int frame = s.world->frameCount() + 1;
         if (s.settings.screenshotEvery > 0 && frame % s.settings.screenshotEvery == 0) {
-            if (!WriteScreenshot(s.settings.screenshotDir / fmt::format("frame_{}.png", frame))) s.screenshotFailed = true;
+            if (!WriteScreenshot(s.settings.screenshotDir / fmt::format("frame_{}.png", frame)))
+                s.screenshotFailed = true;
         } else if (!s.settings.headless || s.settings.drawEveryFrame)
             DrawFrame();
     });
@@ -286,8 +289,9 @@ void Renderer::DrawFrame(bool present)
     RenderContext context(r.sdl, *r.textures, *r.text, projection, columnWidth, columnHeight);
 
     Rect view = projection.pixelRect;
-    SDL_Rect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(columnHeight - view.y - view.height)),
-                  static_cast<int>(std::lround(view.width)), static_cast<int>(std::lround(view.height))};
+    SDL_Rect clip{static_cast<int>(std::lround(view.x)),
+        static_cast<int>(std::lround(columnHeight - view.y - view.height)), static_cast<int>(std::lround(view.width)),
+        static_cast<int>(std::lround(view.height))};
     bool fullView = clip.x <= 0 && clip.y <= 0 && clip.w >= columnWidth && clip.h >= columnHeight;
     std::stable_sort(visible.begin(), visible.end(), DrawsBefore);
 
@@ -308,13 +312,13 @@ void Renderer::DrawFrame(bool present)
     if (fullView) {
         if (!covered) {
             // (A clear would ignore the viewport: the column is filled instead.)
-            SDL_Rect whole {0, 0, columnWidth, columnHeight};
+            SDL_Rect whole{0, 0, columnWidth, columnHeight};
             SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
             SDL_RenderFillRect(r.sdl, &whole);
         }
     } else {
         // Inside the column, what the camera's viewport leaves out is black.
-        SDL_Rect whole {0, 0, columnWidth, columnHeight};
+        SDL_Rect whole{0, 0, columnWidth, columnHeight};
         SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
         SDL_RenderFillRect(r.sdl, &whole);
         SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
@@ -324,7 +328,8 @@ void Renderer::DrawFrame(bool present)
     r.lastHidden = first;
     if (r.launch && !covered) {
         // The launch picture until the game's own first screen replaces it.
-        if (!r.launch->opaque() || !context.CoversTarget(r.launchRect)) context.FillRect(projection.pixelRect, r.launchBackground);
+        if (!r.launch->opaque() || !context.CoversTarget(r.launchRect))
+            context.FillRect(projection.pixelRect, r.launchBackground);
         context.DrawTexture(*r.launch, r.launchRect);
     }
 
@@ -395,7 +400,8 @@ void Renderer::ShowLaunchPicture(std::string_view picture, Color background)
     // Covering the play column without stretching, centred across and pinned to its bottom edge.
     const int columnWidth = r.columnRect.w, columnHeight = r.columnRect.h;
     Vector2 own = PictureLoader::IntrinsicSize(picture);
-    float aspect = own.x > 0 && own.y > 0 ? own.x / own.y : static_cast<float>(columnWidth) / static_cast<float>(columnHeight);
+    float aspect
+        = own.x > 0 && own.y > 0 ? own.x / own.y : static_cast<float>(columnWidth) / static_cast<float>(columnHeight);
     float height = std::max(static_cast<float>(columnHeight), columnWidth / aspect);
     float width = height * aspect;
     int pixelWidth = static_cast<int>(std::lround(width)), pixelHeight = static_cast<int>(std::lround(height));

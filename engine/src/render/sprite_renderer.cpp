@@ -14,7 +14,8 @@ namespace {
 bool Under(Color tint, Color baked)
 {
     constexpr float SLACK = 1.0f / 512;
-    return tint.r <= baked.r + SLACK && tint.g <= baked.g + SLACK && tint.b <= baked.b + SLACK && tint.a <= baked.a + SLACK;
+    return tint.r <= baked.r + SLACK && tint.g <= baked.g + SLACK && tint.b <= baked.b + SLACK
+        && tint.a <= baked.a + SLACK;
 }
 
 }  // namespace
@@ -50,8 +51,10 @@ bool SpriteRenderer::FetchTexture(RenderContext& context, Vector2 drawn)
     const CameraProjection& camera = context.camera();
     float pixelsX = std::fabs(drawn.x * camera.PixelsPerUnitX()), pixelsY = std::fabs(drawn.y * camera.PixelsPerUnitY());
     // (No picture is rasterised beyond the largest window side; a larger draw scales it up.)
-    int exactWidth = std::clamp(static_cast<int>(std::lround(std::min(pixelsX, TextureCache::MAX_SIDE_F))), 1, TextureCache::MAX_SIDE);
-    int exactHeight = std::clamp(static_cast<int>(std::lround(std::min(pixelsY, TextureCache::MAX_SIDE_F))), 1, TextureCache::MAX_SIDE);
+    int exactWidth = std::clamp(
+        static_cast<int>(std::lround(std::min(pixelsX, TextureCache::MAX_SIDE_F))), 1, TextureCache::MAX_SIDE);
+    int exactHeight = std::clamp(
+        static_cast<int>(std::lround(std::min(pixelsY, TextureCache::MAX_SIDE_F))), 1, TextureCache::MAX_SIDE);
     bool live = _texture && _texture->sdl() && _texture->renderer() == context.sdl();
     bool usable = live && _texture->picture() == sprite.picture;
     // A picture switched while the size moves (a face changed mid-squash) takes the size in hand,
@@ -67,8 +70,8 @@ bool SpriteRenderer::FetchTexture(RenderContext& context, Vector2 drawn)
         // On the move, the texture in hand serves while it is not much smaller nor much larger
         // than what is shown (a squash); past that, a rung of the ladder.
         constexpr float STRETCH = 1.25f, SHRINK = 0.5f;
-        bool fits = _textureWidth * STRETCH >= pixelsX && _textureHeight * STRETCH >= pixelsY && _textureWidth * SHRINK <= pixelsX &&
-                    _textureHeight * SHRINK <= pixelsY;
+        bool fits = _textureWidth * STRETCH >= pixelsX && _textureHeight * STRETCH >= pixelsY
+            && _textureWidth * SHRINK <= pixelsX && _textureHeight * SHRINK <= pixelsY;
         if (fits) {
             width = _textureWidth;
             height = _textureHeight;
@@ -98,8 +101,8 @@ Color SpriteRenderer::DrawTint() const
     // The baked part of the tint is in the pixels already.
     Color tint = RenderContext::Snapped(color);
     auto rest = [](float wanted, float baked) { return baked > 0 ? Mathf::Clamp01(wanted / baked) : 0.0f; };
-    return RenderContext::Snapped(
-        {rest(tint.r, _textureTint.r), rest(tint.g, _textureTint.g), rest(tint.b, _textureTint.b), rest(tint.a, _textureTint.a)});
+    return RenderContext::Snapped({rest(tint.r, _textureTint.r), rest(tint.g, _textureTint.g),
+        rest(tint.b, _textureTint.b), rest(tint.a, _textureTint.a)});
 }
 
 void SpriteRenderer::Prepare(RenderContext& context)
@@ -114,10 +117,10 @@ void SpriteRenderer::Prepare(RenderContext& context)
     for (const Sprite& alternate : alternates) {
         if (alternate.empty()) continue;
         // As it will be drawn: this renderer's size, else the picture's own, else the one it replaces.
-        Vector2 world = size.x != 0 || size.y != 0   ? size
-                        : alternate.size != Vector2{} ? alternate.size
-                        : sprite.size != Vector2{}    ? sprite.size
-                                                      : alternate.WorldSize();
+        Vector2 world = size.x != 0 || size.y != 0 ? size
+            : alternate.size != Vector2{}          ? alternate.size
+            : sprite.size != Vector2{}             ? sprite.size
+                                                   : alternate.WorldSize();
         Vector2 shown = Vector2::Scale(world, transform().lossyScale());
         int width = std::max(1, static_cast<int>(std::lround(std::fabs(shown.x * camera.PixelsPerUnitX()))));
         int height = std::max(1, static_cast<int>(std::lround(std::fabs(shown.y * camera.PixelsPerUnitY()))));
@@ -127,8 +130,8 @@ void SpriteRenderer::Prepare(RenderContext& context)
 
 bool SpriteRenderer::CoversTarget(const RenderContext& context) const
 {
-    if (sprite.empty() || RenderContext::Snapped(color).a < 1 || !_texture || !_texture->opaque() || !_texture->sdl() ||
-        _texture->picture() != sprite.picture)
+    if (sprite.empty() || RenderContext::Snapped(color).a < 1 || !_texture || !_texture->opaque() || !_texture->sdl()
+        || _texture->picture() != sprite.picture)
         return false;
     const Transform& t = transform();
     if (std::fmod(std::fabs(t.rotation()), 360.0f) > 1e-3f) return false;
@@ -149,7 +152,8 @@ void SpriteRenderer::Draw(RenderContext& context)
     if (!context.AcceptsSprite(center, drawn)) return;
     float radius = 0.5f * std::sqrt(drawn.x * drawn.x + drawn.y * drawn.y);
     if (!context.IsVisible(center, radius)) return;
-    if (FetchTexture(context, drawn)) context.DrawSprite(*_texture, center, drawn, t.rotation(), DrawTint(), flipX, flipY);
+    if (FetchTexture(context, drawn))
+        context.DrawSprite(*_texture, center, drawn, t.rotation(), DrawTint(), flipX, flipY);
 }
 
 void SpriteRenderer::OnHidden()

@@ -15,8 +15,12 @@ void TextMesh::Draw(RenderContext& context)
     float pixelsPerUnit = context.camera().PixelsPerUnitY() * scale;
     int pixels = static_cast<int>(std::lround(fontSize * pixelsPerUnit));
     if (pixels < 1) return;
-    TextStyle style{.pixelSize = pixels, .weight = weight, .color = color, .align = align, .verticalAlign = verticalAlign,
-                    .wrap = boxSize.x > 0};
+    TextStyle style{.pixelSize = pixels,
+        .weight = weight,
+        .color = color,
+        .align = align,
+        .verticalAlign = verticalAlign,
+        .wrap = boxSize.x > 0};
     Vector2 box = boxSize * pixelsPerUnit;
     TextLayout layout = context.text().Layout(text, style, box.x > 0 ? box.x : 0);
     if (box.x <= 0) box.x = static_cast<float>(layout.width);

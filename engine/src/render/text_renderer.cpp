@@ -26,10 +26,15 @@ std::vector<CodePoint> Decode(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xe ? 3 : (byte >> 3) == 0x1e ? 4 : 1;
+        std::size_t length = byte < 0x80 ? 1
+            : (byte >> 5) == 0x6         ? 2
+            : (byte >> 4) == 0xe         ? 3
+            : (byte >> 3) == 0x1e        ? 4
+                                         : 1;
         if (i + length > text.size()) length = 1;
         char32_t value = length == 1 ? byte : byte & (0x7f >> length);
-        for (std::size_t k = 1; k < length; ++k) value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+        for (std::size_t k = 1; k < length; ++k)
+            value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
         points.push_back({value, i, length});
         i += length;
     }
@@ -41,9 +46,9 @@ bool IsThai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
 // Marks drawn on the letter before them; they never start a cluster or a run of their own.
 bool IsCombining(char32_t c)
 {
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) ||
-           (c >= 0x0E47 && c <= 0x0E4E) || c == 0x200B || c == 0x200C || c == 0x200D;
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF)
+        || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A)
+        || (c >= 0x0E47 && c <= 0x0E4E) || c == 0x200B || c == 0x200C || c == 0x200D;
 }
 
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x00A0; }
@@ -80,9 +85,9 @@ Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(Mathf::Clamp0
 }  // namespace
 
 TextRenderer::TextRenderer(const std::filesystem::path& fontsFolder, SDL_Renderer* renderer)
-    : _regular(fontsFolder / "NotoSans-Regular.ttf", fontsFolder / "NotoSansThai-Regular.ttf"),
-      _bold(fontsFolder / "NotoSans-Bold.ttf", fontsFolder / "NotoSansThai-Bold.ttf"),
-      _renderer(renderer)
+    : _regular(fontsFolder / "NotoSans-Regular.ttf", fontsFolder / "NotoSansThai-Regular.ttf")
+    , _bold(fontsFolder / "NotoSans-Bold.ttf", fontsFolder / "NotoSansThai-Bold.ttf")
+    , _renderer(renderer)
 {
 }
 
@@ -167,7 +172,8 @@ TextLayout TextRenderer::Layout(std::string_view utf8, const TextStyle& style, f
     std::size_t paragraphStart = 0;
     while (paragraphStart <= utf8.size()) {
         std::size_t newline = utf8.find('\n', paragraphStart);
-        std::string_view paragraph = utf8.substr(paragraphStart, newline == std::string_view::npos ? std::string_view::npos : newline - paragraphStart);
+        std::string_view paragraph = utf8.substr(
+            paragraphStart, newline == std::string_view::npos ? std::string_view::npos : newline - paragraphStart);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
         if (!wrap || widthOf(paragraph) <= maxWidth) {
             addLine(paragraph);
@@ -242,7 +248,8 @@ int TextRenderer::BestFitSize(std::string_view utf8, const TextStyle& style, Vec
 
 std::shared_ptr<Texture> TextRenderer::RunTexture(const TextRun& run, FontWeight weight, int pixelSize)
 {
-    std::string key = fmt::format("{}|{}|{}|{}", static_cast<int>(weight), static_cast<int>(run.script), pixelSize, run.text);
+    std::string key
+        = fmt::format("{}|{}|{}|{}", static_cast<int>(weight), static_cast<int>(run.script), pixelSize, run.text);
     if (auto it = _runs.find(key); it != _runs.end()) {
         it->second.lastUsed = _frame;
         return it->second.texture;
@@ -281,10 +288,11 @@ void TextRenderer::Draw(const TextLayout& layout, const TextStyle& style, const 
             TTF_Font* face = Face(style.weight, run.script, size);
             if (!blank && face) {
                 if (auto texture = RunTexture(run, style.weight, size)) {
-                    SDL_SetTextureColorMod(texture->sdl(), Channel(style.color.r), Channel(style.color.g), Channel(style.color.b));
+                    SDL_SetTextureColorMod(
+                        texture->sdl(), Channel(style.color.r), Channel(style.color.g), Channel(style.color.b));
                     SDL_SetTextureAlphaMod(texture->sdl(), Channel(style.color.a));
-                    SDL_FRect target{std::round(x), std::round(baseline - TTF_FontAscent(face)), static_cast<float>(texture->width()),
-                                     static_cast<float>(texture->height())};
+                    SDL_FRect target{std::round(x), std::round(baseline - TTF_FontAscent(face)),
+                        static_cast<float>(texture->width()), static_cast<float>(texture->height())};
                     SDL_RenderCopyF(_renderer, texture->sdl(), nullptr, &target);
                 }
             }

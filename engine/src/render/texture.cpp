@@ -25,7 +25,8 @@ bool IsOpaque(SDL_Surface* surface)
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     bool opaque = true;
     for (int y = 0; y < surface->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        const auto* row
+            = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < surface->w; ++x)
             if ((row[x] & format->Amask) != format->Amask) {
                 opaque = false;
@@ -48,7 +49,8 @@ std::vector<int> InkRuns(SDL_Surface* surface)
     const int columns = (surface->w + TILE - 1) / TILE, rows = (surface->h + TILE - 1) / TILE;
     std::vector<char> inked(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
     for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        const auto* row
+            = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
         char* tiles = &inked[static_cast<std::size_t>(y / TILE) * static_cast<std::size_t>(columns)];
         for (int x = 0; x < surface->w; ++x)
             if (row[x] & format->Amask) tiles[x / TILE] = 1;
@@ -63,7 +65,9 @@ std::vector<int> InkRuns(SDL_Surface* surface)
                 continue;
             }
             int start = c;
-            while (c < columns && inked[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)]) ++c;
+            while (c < columns
+                && inked[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)])
+                ++c;
             int x = start * TILE, y = r * TILE;
             int w = std::min(c * TILE, surface->w) - x, h = std::min(y + TILE, surface->h) - y;
             runs.insert(runs.end(), {x, y, w, h});
@@ -76,7 +80,12 @@ std::vector<int> InkRuns(SDL_Surface* surface)
 }  // namespace
 
 Texture::Texture(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, std::string picture, bool isMarker)
-    : _renderer(renderer), _texture(texture), _width(width), _height(height), _picture(std::move(picture)), _isMarker(isMarker)
+    : _renderer(renderer)
+    , _texture(texture)
+    , _width(width)
+    , _height(height)
+    , _picture(std::move(picture))
+    , _isMarker(isMarker)
 {
     Live().insert(this);
 }
@@ -96,13 +105,15 @@ void Texture::ReleaseAll(SDL_Renderer* renderer)
     }
 }
 
-std::shared_ptr<Texture> Texture::FromSurface(SDL_Renderer* renderer, SDL_Surface* surface, std::string picture, bool isMarker)
+std::shared_ptr<Texture> Texture::FromSurface(
+    SDL_Renderer* renderer, SDL_Surface* surface, std::string picture, bool isMarker)
 {
     if (!renderer || !surface) return nullptr;
     // An opaque picture goes up without an alpha channel: blended at a global alpha (a layer
     // fading in) it takes SDL's fast surface-alpha blitter instead of the per-pixel one.
     bool opaque = IsOpaque(surface);
-    SDL_Surface* solid = opaque && surface->format->Amask ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
+    SDL_Surface* solid
+        = opaque && surface->format->Amask ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, solid ? solid : surface);
     if (solid) SDL_FreeSurface(solid);
     if (!texture) {

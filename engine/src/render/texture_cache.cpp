@@ -11,7 +11,10 @@
 
 namespace Engine {
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
+TextureCache::TextureCache(SDL_Renderer* renderer)
+    : _renderer(renderer)
+{
+}
 
 TextureCache::~TextureCache() = default;
 
@@ -27,8 +30,9 @@ void BakeTint(SDL_Surface* surface, Color tint)
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
             Uint32 p = row[x];
-            row[x] = (static_cast<Uint32>(Scaled(p >> 24, tint.a)) << 24) | (static_cast<Uint32>(Scaled((p >> 16) & 0xff, tint.r)) << 16) |
-                     (static_cast<Uint32>(Scaled((p >> 8) & 0xff, tint.g)) << 8) | Scaled(p & 0xff, tint.b);
+            row[x] = (static_cast<Uint32>(Scaled(p >> 24, tint.a)) << 24)
+                | (static_cast<Uint32>(Scaled((p >> 16) & 0xff, tint.r)) << 16)
+                | (static_cast<Uint32>(Scaled((p >> 8) & 0xff, tint.g)) << 8) | Scaled(p & 0xff, tint.b);
         }
     }
 }
@@ -47,7 +51,8 @@ std::shared_ptr<Texture> TextureCache::Get(std::string_view picture, int pixelWi
     pixelWidth = std::clamp(pixelWidth, 1, MAX_SIDE);
     pixelHeight = std::clamp(pixelHeight, 1, MAX_SIDE);
     bool tinted = tint != Color::White();
-    std::string key = tinted ? fmt::format("{}@{}x{}*{:.4f},{:.4f},{:.4f},{:.4f}", picture, pixelWidth, pixelHeight, tint.r, tint.g, tint.b, tint.a)
+    std::string key = tinted ? fmt::format("{}@{}x{}*{:.4f},{:.4f},{:.4f},{:.4f}", picture, pixelWidth, pixelHeight,
+                          tint.r, tint.g, tint.b, tint.a)
                              : fmt::format("{}@{}x{}", picture, pixelWidth, pixelHeight);
     if (auto it = _textures.find(key); it != _textures.end()) {
         it->second->Touch(_now);
@@ -143,7 +148,8 @@ std::size_t TextureCache::PurgeStale(double now, double maxAgeSeconds)
     };
     std::size_t released = 0;
     for (auto it = _textures.begin(); it != _textures.end();) {
-        if (it->second.use_count() == 1 && now - it->second->lastUsed() > maxAgeSeconds && !isHeld(it->second->picture())) {
+        if (it->second.use_count() == 1 && now - it->second->lastUsed() > maxAgeSeconds
+            && !isHeld(it->second->picture())) {
             it = _textures.erase(it);
             ++released;
         } else {

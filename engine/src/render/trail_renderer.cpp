@@ -86,7 +86,8 @@ void TrailRenderer::Draw(RenderContext& context)
             for (int k : {0, 1, 2, 1, 3, 2}) indices.push_back(b + k);
         }
     }
-    context.DrawGeometry(nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+    context.DrawGeometry(
+        nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
 }
 
 }  // namespace Engine

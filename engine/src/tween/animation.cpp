@@ -105,7 +105,7 @@ void Animation::Update()
     _time += dt;
     unsigned playing = _playCount;
     FireEvents(from, _time);
-    if (_playCount != playing || !_playing) return; // an event handler played or stopped a clip
+    if (_playCount != playing || !_playing) return;  // an event handler played or stopped a clip
     if (_current->wrapMode == WrapMode::Clamp && _time >= _current->length) {
         _time = _current->length;
         Sample();
@@ -119,7 +119,7 @@ void Animation::FireEvents(float from, float to)
 {
     bool atStart = std::exchange(_atStart, false);
     if (!_onEvent || _current->events.empty() || to < from) return;
-    auto clip = _current; // a handler may replace the clip
+    auto clip = _current;  // a handler may replace the clip
     unsigned playing = _playCount;
     auto fire
         = [&](float at, float eventTime) { return (at > from || (atStart && eventTime == 0 && at == 0)) && at <= to; };
@@ -145,4 +145,4 @@ void Animation::FireEvents(float from, float to)
     }
 }
 
-} // namespace Engine
+}  // namespace Engine

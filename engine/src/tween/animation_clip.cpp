@@ -17,7 +17,7 @@
 namespace Engine {
 namespace {
 
-constexpr std::array<std::pair<AnimatedProperty, std::string_view>, 9> PROPERTIES {{
+constexpr std::array<std::pair<AnimatedProperty, std::string_view>, 9> PROPERTIES{{
     {AnimatedProperty::LocalPositionX, "localPosition.x"},
     {AnimatedProperty::LocalPositionY, "localPosition.y"},
     {AnimatedProperty::LocalScaleX, "localScale.x"},
@@ -35,7 +35,7 @@ GameObject* Descend(GameObject& root, std::string_view path)
     while (!path.empty() && at) {
         auto slash = path.find('/');
         std::string_view name = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view {} : path.substr(slash + 1);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         if (!name.empty()) at = at->Find(name);
     }
     return at ? &at->gameObject() : nullptr;
@@ -95,7 +95,7 @@ ClipCache& Cache()
     return cache;
 }
 
-} // namespace
+}  // namespace
 
 void AnimationClip::SetCurve(std::string path, AnimatedProperty property, AnimationCurve curve)
 {
@@ -250,4 +250,4 @@ std::string_view AnimationClip::PropertyName(AnimatedProperty property)
     return "";
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -119,8 +119,7 @@ template <class Json> std::optional<AnimationCurve> ReadCurve(const Json& json, 
     for (auto& r : raw) keys.push_back(r.key);
     AnimationCurve curve(std::move(keys));
     if (json.is_object()) {
-        for (auto [field, mode] :
-            {std::pair {"preWrap", &curve.preWrapMode}, std::pair {"postWrap", &curve.postWrapMode}}) {
+        for (auto [field, mode] : {std::pair{"preWrap", &curve.preWrapMode}, std::pair{"postWrap", &curve.postWrapMode}}) {
             if (!json.contains(field)) continue;
             const auto& v = json[field];
             auto parsed = v.is_string() ? AnimationCurve::ParseWrapMode(v.template get<std::string>()) : std::nullopt;
@@ -131,7 +130,7 @@ template <class Json> std::optional<AnimationCurve> ReadCurve(const Json& json, 
     return curve;
 }
 
-} // namespace
+}  // namespace
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys)
     : _keys(std::move(keys))
@@ -141,8 +140,8 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys)
 
 AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd)
 {
-    Keyframe a {timeStart, valueStart, 0, 0};
-    Keyframe b {timeEnd, valueEnd, 0, 0};
+    Keyframe a{timeStart, valueStart, 0, 0};
+    Keyframe b{timeEnd, valueEnd, 0, 0};
     float slope = Slope(a, b);
     a.inTangent = a.outTangent = b.inTangent = b.outTangent = slope;
     return AnimationCurve({a, b});
@@ -168,8 +167,7 @@ float AnimationCurve::Evaluate(float time) const
         time = Wrap(time, start, end, preWrapMode);
     else if (time > end)
         time = Wrap(time, start, end, postWrapMode);
-    auto next
-        = std::upper_bound(_keys.begin(), _keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
+    auto next = std::upper_bound(_keys.begin(), _keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     if (next == _keys.begin()) return _keys.front().value;
     if (next == _keys.end()) return _keys.back().value;
     return Hermite(*(next - 1), *next, time);
@@ -230,4 +228,4 @@ std::optional<WrapMode> AnimationCurve::ParseWrapMode(std::string_view name)
     return std::nullopt;
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -30,7 +30,7 @@ float OutBounce(float t)
     return N * t * t + 0.984375f;
 }
 
-constexpr std::array<std::pair<Ease, std::string_view>, 26> NAMES {{
+constexpr std::array<std::pair<Ease, std::string_view>, 26> NAMES{{
     {Ease::Unset, "Unset"},
     {Ease::Linear, "Linear"},
     {Ease::InSine, "InSine"},
@@ -59,7 +59,7 @@ constexpr std::array<std::pair<Ease, std::string_view>, 26> NAMES {{
     {Ease::InOutBounce, "InOutBounce"},
 }};
 
-} // namespace
+}  // namespace
 
 float Easing::Evaluate(Ease ease, float t)
 {
@@ -156,4 +156,4 @@ std::optional<Ease> Easing::Parse(std::string_view name)
     return std::nullopt;
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -37,8 +37,7 @@ bool Adoptable(SequenceCore& sequence, const Tween& tween, const std::shared_ptr
         Log::Warning("[Tweens] A tween that has started cannot join a sequence");
         return false;
     }
-    if (core.get() == &sequence
-        || (core->IsSequence() && static_cast<const SequenceCore&>(*core).Contains(&sequence))) {
+    if (core.get() == &sequence || (core->IsSequence() && static_cast<const SequenceCore&>(*core).Contains(&sequence))) {
         Log::Warning("[Tweens] A sequence cannot contain itself");
         return false;
     }
@@ -57,7 +56,7 @@ void Place(SequenceCore& sequence, double at, const std::shared_ptr<TweenCore>& 
     sequence.duration = static_cast<float>(std::max<double>(sequence.duration, at + core->Span()));
 }
 
-} // namespace
+}  // namespace
 
 Sequence& Sequence::Append(const Tween& tween)
 {
@@ -121,4 +120,4 @@ Sequence& Sequence::InsertCallback(float seconds, std::function<void()> callback
     return *this;
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -119,4 +119,4 @@ Tween& Tween::OnKill(std::function<void()> callback)
     return *this;
 }
 
-} // namespace Engine
+}  // namespace Engine

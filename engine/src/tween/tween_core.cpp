@@ -22,7 +22,7 @@ float DeltaAngle(float from, float to)
     return d;
 }
 
-} // namespace
+}  // namespace
 
 // --- TweenCore -------------------------------------------------------------------------------
 
@@ -180,12 +180,12 @@ void TweenCore::Complete()
         KillSilently();
         return;
     }
-    if (_completing) return; // asked again by a callback of the completing walk
+    if (_completing) return;  // asked again by a callback of the completing walk
     if (_inGoto) {
         _completeRequested = true;
         return;
     }
-    if (loops < 0) loops = _loop + 1; // endless: finish the loop under way
+    if (loops < 0) loops = _loop + 1;  // endless: finish the loop under way
     _elapsedDelay = delay;
     _completing = true;
     if (!complete) GotoElapsed(FullDuration(), true);
@@ -201,7 +201,7 @@ void TweenCore::Kill(bool completeFirst)
         return;
     }
     if (completeFirst) {
-        Complete(); // kills once complete
+        Complete();  // kills once complete
         return;
     }
     Deactivate();
@@ -226,7 +226,7 @@ void TweenCore::Deactivate()
 
 template <class T> void ValueTween<T>::Startup()
 {
-    _start = getter ? getter() : T {};
+    _start = getter ? getter() : T{};
     T end = relative ? Plus(_start, endValue) : endValue;
     if constexpr (std::is_same_v<T, float>) {
         if (shortestAngle) end = _start + DeltaAngle(_start, end);
@@ -251,7 +251,7 @@ template class ValueTween<Color>;
 
 void PunchTween::Startup()
 {
-    _start = getter ? getter() : Vector2 {};
+    _start = getter ? getter() : Vector2{};
     // Swings out and back with a strength that falls linearly to nothing at the last point.
     int n = std::max(2, static_cast<int>(std::lround(vibrato * duration)));
     float elastic = Mathf::Clamp01(elasticity);
@@ -269,7 +269,7 @@ void PunchTween::Render(int loop, double, double toPos, bool, bool)
     if (loopType == LoopType::Yoyo && (loop % 2) == 1) p = 1 - p;
     float x = Mathf::Clamp01(EaseOf(p)) * static_cast<float>(_waypoints.size());
     auto k = std::min(static_cast<std::size_t>(x), _waypoints.size() - 1);
-    Vector2 from = k == 0 ? Vector2 {} : _waypoints[k - 1];
+    Vector2 from = k == 0 ? Vector2{} : _waypoints[k - 1];
     Vector2 offset = Vector2::Lerp(from, _waypoints[k], std::min(x - static_cast<float>(k), 1.0f));
     if (setter) setter(_start + offset);
 }
@@ -278,7 +278,7 @@ void PunchTween::Render(int loop, double, double toPos, bool, bool)
 
 void JumpTween::Startup()
 {
-    _start = getter ? getter() : Vector2 {};
+    _start = getter ? getter() : Vector2{};
     Vector2 end = relative ? _start + endValue : endValue;
     _change = end - _start;
     jumps = std::max(jumps, 1);
@@ -375,4 +375,4 @@ void SequenceCore::Deactivated()
         if (e.tween) e.tween->Deactivate();
 }
 
-} // namespace Engine::Detail
+}  // namespace Engine::Detail

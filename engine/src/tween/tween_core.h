@@ -19,8 +19,8 @@ public:
     virtual ~TweenCore() = default;
 
     // Settings.
-    float duration = 0; // one loop
-    int loops = 1; // < 0: endless
+    float duration = 0;  // one loop
+    int loops = 1;       // < 0: endless
     LoopType loopType = LoopType::Restart;
     float delay = 0;
     Ease ease = Ease::Unset;
@@ -31,11 +31,11 @@ public:
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
 
     // State.
-    bool active = true; // false once killed (completion kills too)
-    bool playing = true; // false while paused
+    bool active = true;   // false once killed (completion kills too)
+    bool playing = true;  // false while paused
     bool complete = false;
-    bool started = false; // start values taken
-    TweenCore* owner = nullptr; // the sequence this tween belongs to
+    bool started = false;        // start values taken
+    TweenCore* owner = nullptr;  // the sequence this tween belongs to
 
     virtual bool IsSequence() const { return false; }
     double FullDuration() const;
@@ -101,16 +101,16 @@ template <class T> class ValueTween final : public TweenCore {
 public:
     std::function<T()> getter;
     std::function<void(T)> setter;
-    T endValue {};
-    bool shortestAngle = false; // float angles in degrees: go the short way
+    T endValue{};
+    bool shortestAngle = false;  // float angles in degrees: go the short way
 
 protected:
     void Startup() override;
     void Render(int loop, double fromPos, double toPos, bool fire, bool loopStart) override;
 
 private:
-    T _start {};
-    T _change {};
+    T _start{};
+    T _change{};
 };
 
 // A shake around the getter's reading that returns to it.
@@ -153,7 +153,7 @@ class SequenceCore final : public TweenCore {
 public:
     struct Element {
         double start = 0;
-        std::shared_ptr<TweenCore> tween; // or
+        std::shared_ptr<TweenCore> tween;  // or
         std::function<void()> callback;
     };
     std::vector<Element> elements;
@@ -177,4 +177,4 @@ private:
 void Register(const std::shared_ptr<TweenCore>& core);
 Ease DefaultEase();
 
-} // namespace Engine::Detail
+}  // namespace Engine::Detail

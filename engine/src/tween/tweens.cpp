@@ -23,7 +23,7 @@ struct HookToken { };
 struct Runner {
     TweenOptions options;
     std::vector<std::shared_ptr<TweenCore>> running;
-    std::vector<std::shared_ptr<TweenCore>> arriving; // made during an update
+    std::vector<std::shared_ptr<TweenCore>> arriving;  // made during an update
     bool updating = false;
 
     World* world = nullptr;
@@ -37,7 +37,7 @@ struct Runner {
         if (!World::HasCurrent()) return;
         World& current = World::Current();
         if (!token.expired() && world == &current) return;
-        if (!token.expired()) world->RemoveHook(hook); // an older world lives on; the current one runs tweens
+        if (!token.expired()) world->RemoveHook(hook);  // an older world lives on; the current one runs tweens
         auto t = std::make_shared<HookToken>();
         token = t;
         world = &current;
@@ -95,7 +95,7 @@ struct TransformRef {
     }
 };
 
-} // namespace
+}  // namespace
 
 namespace Detail {
 
@@ -112,7 +112,7 @@ Ease DefaultEase()
     return e == Ease::Unset ? Ease::OutQuad : e;
 }
 
-} // namespace Detail
+}  // namespace Detail
 
 void Tweens::Init(const TweenOptions& options)
 {
@@ -187,48 +187,60 @@ Tween TransformTween(Transform& transform, Get get, Set set, T fallback, T to, f
         .SetTarget(&transform.gameObject());
 }
 
-} // namespace
+}  // namespace
 
 Tween Tweens::Move(Transform& transform, Vector2 to, float duration)
 {
     return TransformTween(
         transform, [](Transform& t) { return t.position(); }, [](Transform& t, Vector2 v) { t.SetPosition(v); },
-        Vector2 {}, to, duration);
+        Vector2{}, to, duration);
 }
 
 Tween Tweens::MoveX(Transform& transform, float to, float duration)
 {
     return TransformTween(
         transform, [](Transform& t) { return t.position().x; },
-        [](Transform& t, float x) { t.SetPosition({x, t.position().y}); }, 0.0f, to, duration);
+        [](Transform& t, float x) {
+            t.SetPosition({x, t.position().y});
+        },
+        0.0f, to, duration);
 }
 
 Tween Tweens::MoveY(Transform& transform, float to, float duration)
 {
     return TransformTween(
         transform, [](Transform& t) { return t.position().y; },
-        [](Transform& t, float y) { t.SetPosition({t.position().x, y}); }, 0.0f, to, duration);
+        [](Transform& t, float y) {
+            t.SetPosition({t.position().x, y});
+        },
+        0.0f, to, duration);
 }
 
 Tween Tweens::LocalMove(Transform& transform, Vector2 to, float duration)
 {
     return TransformTween(
         transform, [](Transform& t) { return t.localPosition(); },
-        [](Transform& t, Vector2 v) { t.SetLocalPosition(v); }, Vector2 {}, to, duration);
+        [](Transform& t, Vector2 v) { t.SetLocalPosition(v); }, Vector2{}, to, duration);
 }
 
 Tween Tweens::LocalMoveX(Transform& transform, float to, float duration)
 {
     return TransformTween(
         transform, [](Transform& t) { return t.localPosition().x; },
-        [](Transform& t, float x) { t.SetLocalPosition({x, t.localPosition().y}); }, 0.0f, to, duration);
+        [](Transform& t, float x) {
+            t.SetLocalPosition({x, t.localPosition().y});
+        },
+        0.0f, to, duration);
 }
 
 Tween Tweens::LocalMoveY(Transform& transform, float to, float duration)
 {
     return TransformTween(
         transform, [](Transform& t) { return t.localPosition().y; },
-        [](Transform& t, float y) { t.SetLocalPosition({t.localPosition().x, y}); }, 0.0f, to, duration);
+        [](Transform& t, float y) {
+            t.SetLocalPosition({t.localPosition().x, y});
+        },
+        0.0f, to, duration);
 }
 
 Tween Tweens::Scale(Transform& transform, Vector2 to, float duration)
@@ -240,7 +252,7 @@ Tween Tweens::Scale(Transform& transform, Vector2 to, float duration)
 
 Tween Tweens::Scale(Transform& transform, float uniform, float duration)
 {
-    return Scale(transform, Vector2 {uniform, uniform}, duration);
+    return Scale(transform, Vector2{uniform, uniform}, duration);
 }
 
 Tween Tweens::Rotate(Transform& transform, float degrees, float duration, RotateMode mode)
@@ -299,7 +311,7 @@ Tween Tweens::Jump(Transform& transform, Vector2 to, float jumpPower, int numJum
     auto core = std::make_shared<Detail::JumpTween>();
     core->getter = [ref] {
         Transform* t = ref.Get();
-        return t ? t->position() : Vector2 {};
+        return t ? t->position() : Vector2{};
     };
     core->setter = [ref](Vector2 v) {
         if (Transform* t = ref.Get()) t->SetPosition(v);
@@ -333,7 +345,7 @@ struct ColorRef {
     }
 };
 
-} // namespace
+}  // namespace
 
 Tween Tweens::Fade(IColorTarget& target, float alpha, float duration)
 {
@@ -356,7 +368,7 @@ Tween Tweens::ColorTo(IColorTarget& target, Color to, float duration)
     return To(
         [ref] {
             IColorTarget* c = ref.Get();
-            return c ? c->GetColor() : Color {};
+            return c ? c->GetColor() : Color{};
         },
         [ref](Color v) {
             if (IColorTarget* c = ref.Get()) c->SetColor(v);
@@ -431,4 +443,4 @@ std::size_t Tweens::ActiveCount()
     return n;
 }
 
-} // namespace Engine
+}  // namespace Engine

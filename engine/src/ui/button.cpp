@@ -9,4 +9,4 @@ void Button::Click()
     if (IsInteractable()) onClick.Invoke();
 }
 
-} // namespace Engine
+}  // namespace Engine

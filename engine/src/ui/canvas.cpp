@@ -34,9 +34,9 @@ bool IsRootCanvas(const Canvas& canvas)
 
 struct DrawPass {
     RenderContext& context;
-    float scale; // target pixels per canvas unit
+    float scale;  // target pixels per canvas unit
     float targetHeight;
-    bool prepareOnly = false; // fetch what the graphics will draw, draw nothing (any opacity)
+    bool prepareOnly = false;  // fetch what the graphics will draw, draw nothing (any opacity)
 
     Rect ToTarget(const Rect& r) const
     {
@@ -64,12 +64,12 @@ struct DrawPass {
                 graphic->DrawGraphic(context, args);
         }
 
-        SDL_Rect savedClip {};
+        SDL_Rect savedClip{};
         bool hadClip = false, clipped = false;
         if (auto* mask = object.GetComponent<RectMask>(); mask && mask->enabled() && !prepareOnly) {
             hadClip = SDL_RenderIsClipEnabled(context.sdl());
             SDL_RenderGetClipRect(context.sdl(), &savedClip);
-            SDL_Rect clip {static_cast<int>(std::floor(args.target.x)), static_cast<int>(std::floor(args.target.y)),
+            SDL_Rect clip{static_cast<int>(std::floor(args.target.x)), static_cast<int>(std::floor(args.target.y)),
                 static_cast<int>(std::ceil(args.target.width)), static_cast<int>(std::ceil(args.target.height))};
             if (hadClip) SDL_IntersectRect(&clip, &savedClip, &clip);
             SDL_RenderSetClipRect(context.sdl(), &clip);
@@ -85,7 +85,7 @@ struct DrawPass {
     }
 };
 
-} // namespace
+}  // namespace
 
 float Canvas::ScaleFactorFor(Vector2 reference, float match, Vector2 screen)
 {
@@ -132,7 +132,7 @@ void Canvas::DrawAll(RenderContext& context)
         // The target may differ from the screen size a tool asked for: fit the canvas to it.
         float targetScale
             = s * static_cast<float>(context.targetWidth()) / static_cast<float>(std::max(1, Screen::width()));
-        DrawPass pass {context, targetScale, static_cast<float>(context.targetHeight())};
+        DrawPass pass{context, targetScale, static_cast<float>(context.targetHeight())};
         Vector2 size = canvas->size();
         pass.Node(canvas->gameObject(), {{0, 0, size.x, size.y}, {1, 1}, size}, 1.0f);
     }
@@ -148,7 +148,7 @@ void Canvas::Prepare(RenderContext& context, GameObject& node)
     // As DrawAll fits the canvas to the target.
     float targetScale = root->scaleFactor() * static_cast<float>(context.targetWidth())
         / static_cast<float>(std::max(1, Screen::width()));
-    DrawPass pass {context, targetScale, static_cast<float>(context.targetHeight()), true};
+    DrawPass pass{context, targetScale, static_cast<float>(context.targetHeight()), true};
     pass.Node(node, RectTransform::FrameOf(node), 1.0f);
 }
 
@@ -193,4 +193,4 @@ void Canvas::LateUpdate()
     UiHitTester::ConnectTouch();
 }
 
-} // namespace Engine
+}  // namespace Engine

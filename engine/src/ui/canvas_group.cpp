@@ -15,7 +15,7 @@ template <class F> void ForEachGroup(const GameObject& object, F&& visit)
     }
 }
 
-} // namespace
+}  // namespace
 
 float CanvasGroup::AlphaOf(const GameObject& object)
 {
@@ -47,4 +47,4 @@ bool CanvasGroup::BlocksRaycastsOf(const GameObject& object)
     return blocks;
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -41,4 +41,4 @@ void GridLayout::Rebuild()
     _laidOut = active;
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -25,7 +25,7 @@ void Tint(const Texture& texture, Color tint)
     SDL_SetTextureAlphaMod(texture.sdl(), Channel(tint.a));
 }
 
-} // namespace
+}  // namespace
 
 void Image::SetSliced(std::string pictureName, float uniformBorder)
 {
@@ -149,10 +149,10 @@ void Image::DrawSliced(RenderContext& context, const UiDrawArgs& args, Color tin
     Tint(*_texture, tint);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            SDL_Rect src {static_cast<int>(std::lround(srcX[col])), static_cast<int>(std::lround(srcY[row])),
+            SDL_Rect src{static_cast<int>(std::lround(srcX[col])), static_cast<int>(std::lround(srcY[row])),
                 static_cast<int>(std::lround(srcX[col + 1] - srcX[col])),
                 static_cast<int>(std::lround(srcY[row + 1] - srcY[row]))};
-            SDL_FRect dst {dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
+            SDL_FRect dst{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
             if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
             SDL_RenderCopyF(context.sdl(), _texture->sdl(), &src, &dst);
         }
@@ -164,8 +164,8 @@ void Image::DrawBar(RenderContext& context, const UiDrawArgs& args, Color tint)
     Fetch(context, {r.width, r.height});
     if (!_texture || !_texture->sdl()) return;
     float amount = Mathf::Clamp01(fillAmount);
-    SDL_Rect src {0, 0, _texture->width(), _texture->height()};
-    SDL_FRect dst {r.x, r.y, r.width, r.height};
+    SDL_Rect src{0, 0, _texture->width(), _texture->height()};
+    SDL_FRect dst{r.x, r.y, r.width, r.height};
     if (fillMethod == FillMethod::Horizontal) {
         src.w = static_cast<int>(std::lround(_texture->width() * amount));
         dst.w = r.width * amount;
@@ -194,9 +194,9 @@ void Image::DrawRadial(RenderContext& context, const UiDrawArgs& args, Color tin
         float angle = turn * 2 * Mathf::PI;
         float dx = std::sin(angle), dy = -std::cos(angle);
         float m = std::max(std::fabs(dx), std::fabs(dy));
-        return Vector2 {dx / m * 0.5f, dy / m * 0.5f};
+        return Vector2{dx / m * 0.5f, dy / m * 0.5f};
     };
-    std::vector<float> turns {0};
+    std::vector<float> turns{0};
     for (float corner : {0.125f, 0.375f, 0.625f, 0.875f})
         if (corner < amount) turns.push_back(corner);
     turns.push_back(amount);
@@ -224,4 +224,4 @@ void Image::DrawRadial(RenderContext& context, const UiDrawArgs& args, Color tin
         indices.data(), static_cast<int>(indices.size()));
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -30,7 +30,7 @@ TextStyle Label::Style(int pixelSize) const
 
 namespace {
 float g_textScale = 1;
-} // namespace
+}  // namespace
 
 void Label::SetTextScale(float scale) { g_textScale = std::isfinite(scale) ? std::clamp(scale, 1.0f, 2.0f) : 1.0f; }
 
@@ -38,12 +38,12 @@ float Label::TextScale() { return g_textScale; }
 
 bool Label::LayoutFor(TextRenderer& text, const Rect& target, float scaleFactor)
 {
-    std::size_t key = std::hash<float> {}(fontSize) ^ (std::hash<float> {}(minFontSize) << 1)
-        ^ (std::hash<float> {}(lineSpacing) << 2)
+    std::size_t key = std::hash<float>{}(fontSize) ^ (std::hash<float>{}(minFontSize) << 1)
+        ^ (std::hash<float>{}(lineSpacing) << 2)
         ^ (static_cast<std::size_t>(bestFit) << 3 | static_cast<std::size_t>(weight) << 4
             | static_cast<std::size_t>(align) << 6 | static_cast<std::size_t>(verticalAlign) << 8
             | static_cast<std::size_t>(wrap) << 10)
-        ^ (std::hash<float> {}(g_textScale) << 12);
+        ^ (std::hash<float>{}(g_textScale) << 12);
     int width = static_cast<int>(std::lround(target.width));
     int height = static_cast<int>(std::lround(target.height));
     bool fresh = _laidText != _text || width != _laidWidth || height != _laidHeight || scaleFactor != _laidScale
@@ -85,7 +85,7 @@ bool Label::Rebuild()
     for (GameObject* o = &gameObject(); o; o = o->parentObject())
         if (auto* c = o->GetComponent<Canvas>()) canvas = c;
     float s = canvas ? canvas->scaleFactor() : 1.0f;
-    Rect target {r.x * s, Screen::height() - (r.y + r.height) * s, r.width * s, r.height * s};
+    Rect target{r.x * s, Screen::height() - (r.y + r.height) * s, r.width * s, r.height * s};
     return LayoutFor(Renderer::Current().text(), target, s * std::fabs(transform().lossyScale().x));
 }
 
@@ -109,4 +109,4 @@ void Label::DrawGraphic(RenderContext& context, const UiDrawArgs& args)
     context.text().Draw(_layout, style, args.target);
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -116,4 +116,4 @@ void PagedScrollView::OnEndDrag(const UiPointer&)
     SetPage(page);
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -46,7 +46,7 @@ Vector2 RectTransform::size() const { return Frame().localSize; }
 
 UiFrame RectTransform::ChildFrame(const UiFrame& parent, const RectTransform* rect, Vector2 childScale)
 {
-    Vector2 min {}, max = parent.localSize, pivot {0.5f, 0.5f};
+    Vector2 min{}, max = parent.localSize, pivot{0.5f, 0.5f};
     if (rect) {
         min = Vector2::Scale(parent.localSize, rect->anchorMin) + rect->offsetMin();
         max = Vector2::Scale(parent.localSize, rect->anchorMax) + rect->offsetMax();
@@ -75,7 +75,7 @@ UiFrame RectTransform::FrameOf(const GameObject& object)
     }
     if (!parent) {
         // Not under a canvas: the screen at the reference scale.
-        Vector2 size {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+        Vector2 size{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
         return {{0, 0, size.x, size.y}, {1, 1}, size};
     }
     return ChildFrame(FrameOf(*parent), object.GetComponent<RectTransform>(), object.transform().localScale());
@@ -99,4 +99,4 @@ Rect RectTransform::ScreenRect() const
     return {r.x * s, r.y * s, r.width * s, r.height * s};
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -10,7 +10,7 @@ namespace {
 std::optional<Vector2> g_sizeOverride;
 std::optional<bool> g_notchOverride;
 
-} // namespace
+}  // namespace
 
 int Screen::windowWidth()
 {
@@ -30,10 +30,7 @@ int Screen::windowHeight()
 
 Rect Screen::ColumnOf(Vector2 window) { return PlayColumn::Of(window); }
 
-Rect Screen::column()
-{
-    return ColumnOf({static_cast<float>(windowWidth()), static_cast<float>(windowHeight())});
-}
+Rect Screen::column() { return ColumnOf({static_cast<float>(windowWidth()), static_cast<float>(windowHeight())}); }
 
 int Screen::width() { return static_cast<int>(column().width); }
 int Screen::height() { return static_cast<int>(column().height); }
@@ -58,4 +55,4 @@ Rect Screen::safeArea()
 void Screen::SetSizeOverride(std::optional<Vector2> size) { g_sizeOverride = size; }
 void Screen::SetSimulatedNotch(std::optional<bool> simulate) { g_notchOverride = simulate; }
 
-} // namespace Engine
+}  // namespace Engine

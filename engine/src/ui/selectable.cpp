@@ -36,4 +36,4 @@ void Selectable::OnPointerUp(const UiPointer&) { SetPressed(false); }
 
 void Selectable::OnDisable() { SetPressed(false); }
 
-} // namespace Engine
+}  // namespace Engine

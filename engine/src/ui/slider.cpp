@@ -77,4 +77,4 @@ void Slider::OnDrag(const UiPointer& pointer)
     if (IsInteractable()) SetFromPointer(pointer);
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -28,4 +28,4 @@ void Toggle::UpdateGraphic()
     if (GameObject* g = graphic.Get()) g->SetActive(_isOn);
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -19,8 +19,8 @@ namespace {
 
 struct PointerState {
     UiPointer pointer;
-    WeakRef<Component> pressed; // the handler the press went to
-    WeakRef<Component> dragging; // the handler of the drag, once it started
+    WeakRef<Component> pressed;   // the handler the press went to
+    WeakRef<Component> dragging;  // the handler of the drag, once it started
     bool dragStarted = false;
     bool clickEligible = true;
 };
@@ -92,7 +92,7 @@ void CancelPointer(int id)
         if (auto* dragger = AsHandler(state.dragging.Get())) dragger->OnEndDrag(state.pointer);
 }
 
-} // namespace
+}  // namespace
 
 Graphic* UiHitTester::Raycast(Vector2 screenPoint)
 {
@@ -198,12 +198,14 @@ void UiHitTester::ConnectTouch()
         if (!f.down && !f.up) PointerMove(f.index, f.screenPosition);
     });
     g_up = touch.OnFingerUp([token](const Finger& f) {
-        if (f.cancelled) CancelPointer(f.index);
-        else PointerUp(f.index, f.screenPosition);
+        if (f.cancelled)
+            CancelPointer(f.index);
+        else
+            PointerUp(f.index, f.screenPosition);
     });
     touch.SetGuiHitTest([](Vector2 p) { return IsPointerOverGui(p); });
 }
 
 void UiHitTester::OnEnable() { ConnectTouch(); }
 
-} // namespace Engine
+}  // namespace Engine

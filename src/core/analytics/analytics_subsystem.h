@@ -2,8 +2,8 @@
 // The framework's analytics subsystem: holds Core::Services::AnalyticsService. App does not
 // create it in this game; it is there for a configuration that wants the fan-out.
 
-#include "core/subsystems/subsystem.h"
 #include "core/analytics/framework_analytics_service.h"
+#include "core/subsystems/subsystem.h"
 
 namespace Core::Subsystems {
 

@@ -1,15 +1,14 @@
 #include "core/analytics/framework_analytics_service.h"
 
+#include "core/analytics/analytics_providers.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
-#include "core/analytics/analytics_providers.h"
 
 #include <cmath>
 
 namespace Core::Services {
 
-template <class F>
-void AnalyticsService::ForEachProvider(F&& call)
+template <class F> void AnalyticsService::ForEachProvider(F&& call)
 {
     for (IAnalyticsProvider* provider : _providers) call(*provider);
 }

@@ -5,10 +5,10 @@
 // the frame's duration (scaled game time) in a ring of 100, from which it computes frames per
 // second. Created by the AnalyticsSubsystem, injected as IAnalyticsService.
 
-#include "core/attributes/injection_alias.h"
-#include "core/services/service.h"
 #include "core/analytics/i_analytics_provider.h"
 #include "core/analytics/i_framework_analytics_service.h"
+#include "core/attributes/injection_alias.h"
+#include "core/services/service.h"
 
 #include <array>
 #include <cstdint>
@@ -70,8 +70,7 @@ public:
     void AddProvider(IAnalyticsProvider& provider) { _providers.push_back(&provider); }
 
 private:
-    template <class F>
-    void ForEachProvider(F&& call);
+    template <class F> void ForEachProvider(F&& call);
 
     std::vector<IAnalyticsProvider*> _providers;
     std::array<float, HISTORY_SIZE> _deltaTimeHistory{};

@@ -45,34 +45,22 @@ struct InjectionPoint {
 
 class InjectionDeclaration {
 public:
-    template <class C, class M>
-    void Field(M* C::*member, MemberAccess access = MemberAccess::Private)
+    template <class C, class M> void Field(M* C::*member, MemberAccess access = MemberAccess::Private)
     {
-        Add(typeid(M), typeid(C), access, MemberKind::Field,
-            [member](Injectable& instance, void* value) { dynamic_cast<C&>(instance).*member = static_cast<M*>(value); });
+        Add(typeid(M), typeid(C), access, MemberKind::Field, [member](Injectable& instance, void* value) {
+            dynamic_cast<C&>(instance).*member = static_cast<M*>(value);
+        });
     }
-    template <class C, class M>
-    void ProtectedField(M* C::*member)
-    {
-        Field(member, MemberAccess::Protected);
-    }
-    template <class C, class M>
-    void PublicField(M* C::*member)
-    {
-        Field(member, MemberAccess::Public);
-    }
+    template <class C, class M> void ProtectedField(M* C::*member) { Field(member, MemberAccess::Protected); }
+    template <class C, class M> void PublicField(M* C::*member) { Field(member, MemberAccess::Public); }
 
-    template <class C, class M>
-    void Property(void (C::*setter)(M*), MemberAccess access = MemberAccess::Private)
+    template <class C, class M> void Property(void (C::*setter)(M*), MemberAccess access = MemberAccess::Private)
     {
-        Add(typeid(M), typeid(C), access, MemberKind::Property,
-            [setter](Injectable& instance, void* value) { (dynamic_cast<C&>(instance).*setter)(static_cast<M*>(value)); });
+        Add(typeid(M), typeid(C), access, MemberKind::Property, [setter](Injectable& instance, void* value) {
+            (dynamic_cast<C&>(instance).*setter)(static_cast<M*>(value));
+        });
     }
-    template <class C, class M>
-    void PublicProperty(void (C::*setter)(M*))
-    {
-        Property(setter, MemberAccess::Public);
-    }
+    template <class C, class M> void PublicProperty(void (C::*setter)(M*)) { Property(setter, MemberAccess::Public); }
 
     const std::vector<InjectionPoint>& Points() const { return _points; }
 

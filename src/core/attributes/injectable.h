@@ -16,7 +16,7 @@ public:
 
     // Lists the class's injected members. An override calls its base class's version first, so
     // inherited protected and public members are found; see inject.h.
-    virtual void DeclareInjections(InjectionDeclaration& /*inject*/) const {}
+    virtual void DeclareInjections(InjectionDeclaration& /*inject*/) const { }
     // The alias the object is bound under, or nullptr for its own class.
     virtual const InjectionAlias* GetInjectionAlias() const { return nullptr; }
 };

@@ -18,7 +18,7 @@ public:
 
     // Raises Complete when it has any listener.
     virtual void DispatchComplete(bool success);
-    virtual void Execute() {}
+    virtual void Execute() { }
     // The command's text form: its class name.
     virtual std::string ToString() const;
 

@@ -18,11 +18,7 @@ namespace Core {
 class SequenceCommand : public DIBehaviour {
 public:
     // A new object named "SequenceCommand" carrying a T.
-    template <class T>
-    static T* Create()
-    {
-        return Engine::GameObject::Create("SequenceCommand")->AddComponent<T>();
-    }
+    template <class T> static T* Create() { return Engine::GameObject::Create("SequenceCommand")->AddComponent<T>(); }
 
     void AddCommand(std::unique_ptr<BaseCommand> command) { _commands.push_back(std::move(command)); }
     void Execute() { NextCommand(); }
@@ -34,7 +30,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<BaseCommand>> _commands;
-    std::unique_ptr<BaseCommand> _current;  // kept alive until it completes
+    std::unique_ptr<BaseCommand> _current;                // kept alive until it completes
     std::vector<std::unique_ptr<BaseCommand>> _finished;  // freed with the sequence
 };
 

@@ -24,9 +24,12 @@ std::int32_t ReadClimbBestHeight(Core::Services::IPreferencesService& preference
     const std::int32_t* number = std::get_if<std::int32_t>(&value);
     if (number && *number >= 0 && *number <= MAX_CLIMB_BEST_HEIGHT) return *number;
     std::string stored;
-    if (number) stored = std::to_string(*number);
-    else if (const float* real = std::get_if<float>(&value)) stored = "the number " + std::to_string(*real);
-    else stored = "a text";
+    if (number)
+        stored = std::to_string(*number);
+    else if (const float* real = std::get_if<float>(&value))
+        stored = "the number " + std::to_string(*real);
+    else
+        stored = "a text";
     // Once for each damaged value, however often it is read.
     if (stored != reportedDamage)
         Engine::Log::Error("[Climb] The stored best height ({}) is not a whole number of metres from 0 to {}; it "

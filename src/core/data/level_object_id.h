@@ -20,9 +20,9 @@ enum class LevelObjectId : std::int32_t {
     BoosterShuriken = 9,
 };
 
-inline constexpr std::array<std::string_view, 10> LEVEL_OBJECT_ID_NAMES = {"Platform", "PlatformBroken",
-    "PlatformTrampoline", "EnemyNinja1", "EnemyNinja2", "RiceStar", "Finish", "BoosterBubble", "BoosterJetpack",
-    "BoosterShuriken"};
+inline constexpr std::array<std::string_view, 10> LEVEL_OBJECT_ID_NAMES
+    = {"Platform", "PlatformBroken", "PlatformTrampoline", "EnemyNinja1", "EnemyNinja2", "RiceStar", "Finish",
+        "BoosterBubble", "BoosterJetpack", "BoosterShuriken"};
 
 // "PlatformBroken" for LevelObjectId::PlatformBroken; the number as text outside the list.
 inline std::string_view EnumName(LevelObjectId id)

@@ -13,7 +13,8 @@ void LevelObjectsDatabase::Validate()
     for (const std::string& templateName : LevelObjects) {
         const TemplateIdReader& read = ReadTemplateId ? ReadTemplateId : DefaultTemplateIdReader;
         if (!read) {
-            Engine::Log::Error("[LevelObjectsDatabase] No reader of template kinds is installed; '{}' is skipped", templateName);
+            Engine::Log::Error(
+                "[LevelObjectsDatabase] No reader of template kinds is installed; '{}' is skipped", templateName);
             continue;
         }
         std::optional<LevelObjectId> id = read(templateName);

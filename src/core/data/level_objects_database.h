@@ -34,9 +34,9 @@ public:
     // each later one logs "Level Object with id {0} already exists in Level Objects Database."
     void Validate();
 
-    std::vector<std::string> LevelObjects;                     // authored template names
+    std::vector<std::string> LevelObjects;                        // authored template names
     std::map<LevelObjectId, std::string> LevelObjectsDictionary;  // built by Validate
-    TemplateIdReader ReadTemplateId;                          // empty: DefaultTemplateIdReader
+    TemplateIdReader ReadTemplateId;                              // empty: DefaultTemplateIdReader
 
 private:
     bool _validated = false;
@@ -44,7 +44,8 @@ private:
 
 // The readers are defined here so that the settings reader needs no game library.
 
-inline std::optional<LevelObjectsDatabase> LevelObjectsDatabase::FromJson(const nlohmann::ordered_json& json, std::string_view name)
+inline std::optional<LevelObjectsDatabase> LevelObjectsDatabase::FromJson(
+    const nlohmann::ordered_json& json, std::string_view name)
 {
     try {
         LevelObjectsDatabase database;

@@ -6,8 +6,8 @@
 // finite numbers, or a jump-point data string that is not valid logs one error naming the level
 // and the entry, and is skipped; the rest of the level loads.
 
-#include "core/data/level_object_info.h"
 #include "core/data/jump_points.h"
+#include "core/data/level_object_info.h"
 #include "core/data/level_status.h"
 
 #include "engine/log.h"
@@ -74,7 +74,8 @@ inline LevelObjectInfo ReadEntry(const Json& entry)
     }
     if (auto r = entry.find("Rotation"); r != entry.end()) {
         if (!r->is_object()) throw std::invalid_argument("Rotation is not an object");
-        info.Rotation = {FiniteFloat(*r, "x", 0), FiniteFloat(*r, "y", 0), FiniteFloat(*r, "z", 0), FiniteFloat(*r, "w", 1)};
+        info.Rotation
+            = {FiniteFloat(*r, "x", 0), FiniteFloat(*r, "y", 0), FiniteFloat(*r, "z", 0), FiniteFloat(*r, "w", 1)};
     }
     if (auto d = entry.find("Data"); d != entry.end() && !d->is_null()) {
         if (!d->is_string()) throw std::invalid_argument("Data is not a string");
@@ -102,7 +103,8 @@ inline std::optional<SavedLevel> SavedLevel::FromJson(const nlohmann::ordered_js
         try {
             level.DefaultLevelStatus = status->get<LevelStatus>();
         } catch (const std::exception& e) {
-            Engine::Log::Error("[Level] {}: DefaultLevelStatus is damaged, a fresh one is used ({})", levelName, e.what());
+            Engine::Log::Error(
+                "[Level] {}: DefaultLevelStatus is damaged, a fresh one is used ({})", levelName, e.what());
         }
     }
     auto objects = json.find("LevelObjects");
@@ -136,7 +138,8 @@ inline nlohmann::ordered_json SavedLevel::ToJson() const
         Json entry;
         entry["Id"] = std::string(EnumName(info.Id));
         entry["Position"] = {{"x", info.Position.x}, {"y", info.Position.y}, {"z", info.Position.z}};
-        entry["Rotation"] = {{"x", info.Rotation.x}, {"y", info.Rotation.y}, {"z", info.Rotation.z}, {"w", info.Rotation.w}};
+        entry["Rotation"]
+            = {{"x", info.Rotation.x}, {"y", info.Rotation.y}, {"z", info.Rotation.z}, {"w", info.Rotation.w}};
         entry["Data"] = info.Data.value_or("");
         objects.push_back(std::move(entry));
     }

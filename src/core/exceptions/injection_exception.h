@@ -10,9 +10,13 @@ namespace Core::Exceptions {
 
 class InjectionException : public std::runtime_error {
 public:
-    explicit InjectionException(const std::string& message) : std::runtime_error(message) {}
+    explicit InjectionException(const std::string& message)
+        : std::runtime_error(message)
+    {
+    }
     InjectionException(const std::string& message, std::exception_ptr inner)
-        : std::runtime_error(message), _inner(std::move(inner))
+        : std::runtime_error(message)
+        , _inner(std::move(inner))
     {
     }
 

@@ -13,7 +13,8 @@ namespace Core::Instructions {
 class VerifyServiceStatus final : public Engine::WaitInstruction {
 public:
     VerifyServiceStatus(Services::ServiceStatus target, std::vector<Services::IService*> services)
-        : _target(target), _services(std::move(services))
+        : _target(target)
+        , _services(std::move(services))
     {
     }
     bool KeepWaiting() override

@@ -13,7 +13,8 @@ namespace Core::Instructions {
 class VerifySubsystemStatus final : public Engine::WaitInstruction {
 public:
     VerifySubsystemStatus(Subsystems::SubsystemStatus target, std::vector<Subsystems::ISubsystem*> subsystems)
-        : _target(target), _subsystems(std::move(subsystems))
+        : _target(target)
+        , _subsystems(std::move(subsystems))
     {
     }
     bool KeepWaiting() override

@@ -7,7 +7,9 @@
 namespace Core::Instructions {
 
 WaitUntilWithTimeout::WaitUntilWithTimeout(std::function<bool()> keepWaiting, float timeout, IOperationResult* result)
-    : _keepWaiting(std::move(keepWaiting)), _deadline(Engine::Time::timeAsDouble() + timeout), _result(result)
+    : _keepWaiting(std::move(keepWaiting))
+    , _deadline(Engine::Time::timeAsDouble() + timeout)
+    , _result(result)
 {
     if (_result) _result->Reset();
 }

@@ -60,7 +60,11 @@ void NotificationDispatcher::Dispatch(NotificationType type, const NotificationP
 
     struct DepthGuard {
         NotificationDispatcher& d;
-        explicit DepthGuard(NotificationDispatcher& dispatcher) : d(dispatcher) { ++d._dispatchDepth; }
+        explicit DepthGuard(NotificationDispatcher& dispatcher)
+            : d(dispatcher)
+        {
+            ++d._dispatchDepth;
+        }
         ~DepthGuard()
         {
             if (--d._dispatchDepth == 0) d._removedDuringDispatch.clear();

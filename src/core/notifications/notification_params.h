@@ -22,18 +22,17 @@ using NotificationParamsPtr = std::shared_ptr<NotificationParams>;
 class NotificationParams {
 public:
     NotificationParams() = default;
-    explicit NotificationParams(std::any data) : Data(std::move(data)) {}
+    explicit NotificationParams(std::any data)
+        : Data(std::move(data))
+    {
+    }
     virtual ~NotificationParams() = default;
 
     // A new payload whose Data is `data`.
     static NotificationParamsPtr Get(std::any data) { return std::make_shared<NotificationParams>(std::move(data)); }
 
     // Data as a T; throws std::bad_any_cast when it holds something else (or nothing).
-    template <class T>
-    T As() const
-    {
-        return std::any_cast<T>(Data);
-    }
+    template <class T> T As() const { return std::any_cast<T>(Data); }
 
     std::any Data;
 };
@@ -41,7 +40,9 @@ public:
 class ShowViewNotificationParams final : public NotificationParams {
 public:
     ShowViewNotificationParams(UI::ViewName viewName, UI::ViewCreationOptions options, std::any data)
-        : NotificationParams(std::move(data)), ViewName(viewName), Options(options)
+        : NotificationParams(std::move(data))
+        , ViewName(viewName)
+        , Options(options)
     {
     }
     static std::shared_ptr<ShowViewNotificationParams> Get(
@@ -56,7 +57,11 @@ public:
 
 class CloseViewNotificationParams final : public NotificationParams {
 public:
-    CloseViewNotificationParams(UI::ViewName viewName, bool instant) : ViewName(viewName), Instant(instant) {}
+    CloseViewNotificationParams(UI::ViewName viewName, bool instant)
+        : ViewName(viewName)
+        , Instant(instant)
+    {
+    }
     static std::shared_ptr<CloseViewNotificationParams> Get(UI::ViewName viewName, bool instant)
     {
         return std::make_shared<CloseViewNotificationParams>(viewName, instant);
@@ -78,7 +83,10 @@ public:
 
 class ShakeCameraNotificationParams final : public NotificationParams {
 public:
-    explicit ShakeCameraNotificationParams(float duration = 0) : Duration(duration) {}
+    explicit ShakeCameraNotificationParams(float duration = 0)
+        : Duration(duration)
+    {
+    }
 
     float Duration;  // seconds
 };

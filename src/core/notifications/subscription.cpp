@@ -5,7 +5,9 @@
 namespace Core::Notifications {
 
 Subscription::Subscription(std::weak_ptr<INotificationDispatcher> hub, NotificationType type, NotificationHandler handler)
-    : _hub(std::move(hub)), _type(type), _handler(std::move(handler))
+    : _hub(std::move(hub))
+    , _type(type)
+    , _handler(std::move(handler))
 {
     if (auto h = _hub.lock()) {
         h->Subscribe(_type, _handler);
@@ -16,8 +18,10 @@ Subscription::Subscription(std::weak_ptr<INotificationDispatcher> hub, Notificat
 Subscription::~Subscription() { Reset(); }
 
 Subscription::Subscription(Subscription&& other) noexcept
-    : _hub(std::move(other._hub)), _type(other._type), _handler(std::move(other._handler)),
-      _active(std::exchange(other._active, false))
+    : _hub(std::move(other._hub))
+    , _type(other._type)
+    , _handler(std::move(other._handler))
+    , _active(std::exchange(other._active, false))
 {
 }
 

@@ -31,7 +31,7 @@ void MoveUnder(Engine::GameObject& object, Engine::GameObject* parent)
     object.transform().SetParent(parent ? &parent->transform() : nullptr, false);
 }
 
-} // namespace
+}  // namespace
 
 void DialogsService::DeclareInjections(Attributes::InjectionDeclaration& inject) const
 {
@@ -77,7 +77,7 @@ void DialogsService::OnNotification(NotificationType type, const NotificationPar
         return;
     }
     default:
-        return; // ShowAlert is observed and has no handling.
+        return;  // ShowAlert is observed and has no handling.
     }
 }
 
@@ -96,8 +96,7 @@ Engine::GameObject* DialogsService::AddViewFromTemplate(const std::string& templ
 
 UI::IDialogController* DialogsService::CreateDialog(UI::ViewName viewName, UI::ViewCreationOptions options)
 {
-    const std::string* templateName
-        = _uiSystemSettings ? _uiSystemSettings->GetDialogTemplateForName(viewName) : nullptr;
+    const std::string* templateName = _uiSystemSettings ? _uiSystemSettings->GetDialogTemplateForName(viewName) : nullptr;
     if (!templateName) throw std::runtime_error(Core::Format("The view {0} does not have prefab linked", viewName));
     return CreateDialog(*templateName, viewName, options);
 }
@@ -121,12 +120,12 @@ UI::IDialogController* DialogsService::CreateDialog(
 
     view->SetViewUID(id);
     view->SetViewName(viewName);
-    OpenView entry {view, dynamic_cast<Engine::Component*>(view)};
+    OpenView entry{view, dynamic_cast<Engine::Component*>(view)};
     _lastDialog = entry;
     StartCoroutine(view->InitializeDialog());
 
-    if (!UI::HasFlag(options, UI::ViewCreationOptions::NoShroud) && static_cast<UI::ViewType>(view->ViewTypeValue()) == UI::ViewType::Dialog
-        && _uiSystemSettings) {
+    if (!UI::HasFlag(options, UI::ViewCreationOptions::NoShroud)
+        && static_cast<UI::ViewType>(view->ViewTypeValue()) == UI::ViewType::Dialog && _uiSystemSettings) {
         if (Engine::GameObject* shroudNode
             = Engine::Templates::Instantiate(_uiSystemSettings->shroudTemplate, _dialogsRoot.Get())) {
             shroudNode->SetName("Shroud_" + node->name());
@@ -172,7 +171,8 @@ void DialogsService::UpdateWheelLoader()
     }
     if (_wheelLoader) return;
     if (!_loaderRoot) _loaderRoot = Engine::GameObject::Create("Default Loader Root");
-    if (_uiSystemSettings) _wheelLoader = Engine::Templates::Instantiate(_uiSystemSettings->wheelLoaderTemplate, _loaderRoot.Get());
+    if (_uiSystemSettings)
+        _wheelLoader = Engine::Templates::Instantiate(_uiSystemSettings->wheelLoaderTemplate, _loaderRoot.Get());
 }
 
 void DialogsService::RouteKeys()
@@ -341,4 +341,4 @@ Engine::GameObject* DialogsService::GetDialogsRoot(int viewType) const
     return nullptr;
 }
 
-} // namespace Core::Services
+}  // namespace Core::Services

@@ -28,7 +28,7 @@ class UiSystemSettings;
 namespace UI {
 class IShroud;
 class IUiLocker;
-} // namespace UI
+}  // namespace UI
 
 namespace Core::Services {
 
@@ -71,8 +71,7 @@ public:
     Engine::GameObject* GetDialogsRoot(int viewType) const;
 
     std::vector<Notifications::NotificationType> ObservedNotifications() const override;
-    void OnNotification(
-        Notifications::NotificationType type, const Notifications::NotificationParamsPtr& params) override;
+    void OnNotification(Notifications::NotificationType type, const Notifications::NotificationParamsPtr& params) override;
 
     // Observable state (tests, the debug panel).
     std::uint32_t BlockingOperationsCount() const { return _blockingOperationsCount; }
@@ -92,7 +91,7 @@ protected:
 private:
     struct OpenView {
         UI::IDialogController* view = nullptr;
-        Engine::WeakRef<Engine::Component> component; // the same view, to notice it is gone
+        Engine::WeakRef<Engine::Component> component;  // the same view, to notice it is gone
         bool alive() const { return component.Get() != nullptr; }
     };
 
@@ -123,8 +122,8 @@ private:
     bool _isDisplayingDialog = false;
     bool _pauseState = false;
     float _lastOpenedDialogTime = 0;
-    Engine::Vector2 _dialogsRootSize {};
+    Engine::Vector2 _dialogsRootSize{};
     Engine::WeakRef<Engine::UiHitTester> _raycaster;
 };
 
-} // namespace Core::Services
+}  // namespace Core::Services

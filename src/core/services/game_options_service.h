@@ -36,7 +36,10 @@ public:
 
     // The current record; reading it before one exists makes one with every switch on.
     Data::GameOptions& GameOptionsObject();
-    void SetGameOptionsObject(const Data::GameOptions& options) { _gameOptions = std::make_unique<Data::GameOptions>(options); }
+    void SetGameOptionsObject(const Data::GameOptions& options)
+    {
+        _gameOptions = std::make_unique<Data::GameOptions>(options);
+    }
 
     void Run() override;
     // Loads the stored options (defaults when none) and applies them through the setters, as at

@@ -14,7 +14,7 @@
 namespace Engine {
 class GameObject;
 class UiHitTester;
-} // namespace Engine
+}  // namespace Engine
 
 namespace UI {
 class IDialogController;
@@ -61,4 +61,4 @@ public:
     virtual IDialogsService& SetLockerRootTransform(Engine::GameObject* root) = 0;
 };
 
-} // namespace Core::Services
+}  // namespace Core::Services

@@ -22,4 +22,4 @@ public:
     virtual void CancelAllLocalNotification() = 0;
 };
 
-} // namespace Core::Services
+}  // namespace Core::Services

@@ -43,4 +43,4 @@ public:
     virtual void SetString(const std::string& localeId, const std::string& value) = 0;
 };
 
-} // namespace Core::Services
+}  // namespace Core::Services

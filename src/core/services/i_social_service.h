@@ -17,4 +17,4 @@ public:
     virtual void ShowLeaderBoard() = 0;
 };
 
-} // namespace Core::Services
+}  // namespace Core::Services

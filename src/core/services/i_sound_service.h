@@ -32,14 +32,18 @@ public:
     // Plays `soundName` at pitch 1 + pitchProgression / 12.
     virtual Engine::AudioSource* PlaySoundPitchProgression(std::string_view soundName, std::int32_t pitchProgression) = 0;
     virtual Engine::AudioSource* PlaySound(
-        std::string_view soundName, float volume = 1, bool loop = false, bool randomPitch = false, float pitch = 1) = 0;
+        std::string_view soundName, float volume = 1, bool loop = false, bool randomPitch = false, float pitch = 1)
+        = 0;
     // A one-off player at `target`'s position with distance fall-off, not pooled.
+    virtual Engine::AudioSource* PlaySound(Engine::GameObject* target, std::string_view soundName, float volume = 1,
+        bool randomPitch = false, float pitch = 1)
+        = 0;
+    virtual Engine::AudioSource* PlaySound(Engine::GameObject* target, const AudioClipPtr& audioClip, float volume = 1,
+        bool randomPitch = false, float pitch = 1)
+        = 0;
     virtual Engine::AudioSource* PlaySound(
-        Engine::GameObject* target, std::string_view soundName, float volume = 1, bool randomPitch = false, float pitch = 1) = 0;
-    virtual Engine::AudioSource* PlaySound(
-        Engine::GameObject* target, const AudioClipPtr& audioClip, float volume = 1, bool randomPitch = false, float pitch = 1) = 0;
-    virtual Engine::AudioSource* PlaySound(
-        const AudioClipPtr& audioClip, float volume = 1, bool loop = false, bool randomPitch = false, float pitch = 1) = 0;
+        const AudioClipPtr& audioClip, float volume = 1, bool loop = false, bool randomPitch = false, float pitch = 1)
+        = 0;
     // Ends a loop: the player finishes its clip and returns to the pool one clip length later.
     virtual void StopLoop(Engine::AudioSource* player) = 0;
     // Stops the player at once and returns it to the pool.

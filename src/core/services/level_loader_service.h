@@ -19,7 +19,7 @@ public:
     std::int32_t LevelForLoad() const override { return _levelForLoad; }
     void SetLevelForLoad(std::int32_t level) override { _levelForLoad = level; }
     void LoadLevel(std::int32_t level, bool forceLoad) override;
-    void LogLevel() override {}
+    void LogLevel() override { }
 
 private:
     Engine::Routine Load_co(std::int32_t level);

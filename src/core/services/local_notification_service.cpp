@@ -13,7 +13,7 @@ namespace {
 
 int IdOf(Settings::LocalNotificationType type) { return static_cast<int>(type); }
 
-} // namespace
+}  // namespace
 
 void LocalNotificationService::DeclareInjections(Attributes::InjectionDeclaration& inject) const
 {
@@ -24,9 +24,9 @@ void LocalNotificationService::DeclareInjections(Attributes::InjectionDeclaratio
 
 Sdk::Notifications::ILocalNotificationsPlugin& LocalNotificationService::plugin() const
 {
-    return _plugin ? *_plugin
-                   : static_cast<Sdk::Notifications::ILocalNotificationsPlugin&>(
-                       Sdk::Notifications::DesktopNotifications::Shared());
+    return _plugin
+        ? *_plugin
+        : static_cast<Sdk::Notifications::ILocalNotificationsPlugin&>(Sdk::Notifications::DesktopNotifications::Shared());
 }
 
 void LocalNotificationService::Run()
@@ -68,4 +68,4 @@ void LocalNotificationService::RemoveNotification(Settings::LocalNotificationTyp
 
 void LocalNotificationService::CancelAllLocalNotification() { plugin().CancelAllNotifications(); }
 
-} // namespace Core::Services
+}  // namespace Core::Services

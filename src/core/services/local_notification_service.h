@@ -42,4 +42,4 @@ private:
     Sdk::Notifications::ILocalNotificationsPlugin* _plugin = nullptr;
 };
 
-} // namespace Core::Services
+}  // namespace Core::Services

@@ -17,4 +17,4 @@ public:
     std::string Text;
 };
 
-} // namespace Core::Services
+}  // namespace Core::Services

@@ -13,7 +13,7 @@ namespace Core::Services {
 
 const LanguageTable& LocaleService::OfferedLanguages()
 {
-    static const LanguageTable languages {
+    static const LanguageTable languages{
         {"English", "EN"},
         {"Russian", "RU"},
         {"German", "DE"},
@@ -65,7 +65,7 @@ void LocaleService::SetLanguage(const std::string& lang, std::function<void()> c
         LogError("No text resource for the language {0}; the texts stay as they were", lang);
     } else {
         LoadTexts(RESOURCE_PREFIX + code);
-        Engine::LineBreaker::SetLanguage(code); // lines break by the language's rules
+        Engine::LineBreaker::SetLanguage(code);  // lines break by the language's rules
     }
 
     Log("Language changed: {0}", lang);
@@ -93,7 +93,7 @@ std::optional<std::vector<LocaleData>> LocaleService::ReadTexts(std::string_view
 void LocaleService::LoadTexts(const std::string& resource)
 {
     std::optional<std::string> text = Engine::Resources::LoadText(resource + ".json");
-    if (!text) return; // the loader has named the missing file
+    if (!text) return;  // the loader has named the missing file
     std::string error;
     std::optional<std::vector<LocaleData>> texts = ReadTexts(*text, &error);
     if (!texts) {
@@ -161,4 +161,4 @@ void LocaleService::RefreshLabels()
     }
 }
 
-} // namespace Core::Services
+}  // namespace Core::Services

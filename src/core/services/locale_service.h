@@ -70,4 +70,4 @@ private:
     std::vector<LocalizedField> _localizedFieldAction;
 };
 
-} // namespace Core::Services
+}  // namespace Core::Services

@@ -36,7 +36,10 @@ void MusicService::DeclareInjections(Attributes::InjectionDeclaration& inject) c
     inject.Field(&MusicService::_soundSettings);
 }
 
-std::vector<NotificationType> MusicService::ObservedNotifications() const { return {NotificationType::ToggleMusicState}; }
+std::vector<NotificationType> MusicService::ObservedNotifications() const
+{
+    return {NotificationType::ToggleMusicState};
+}
 
 void MusicService::OnNotification(NotificationType type, const NotificationParamsPtr& params)
 {

@@ -25,23 +25,62 @@ void PlayerDataService::DeclareInjections(Attributes::InjectionDeclaration& inje
     inject.Field(&PlayerDataService::_gameSettings);
 }
 
-bool PlayerDataService::IsNeedToShowRateUsDialog() { return _preferencesService->GetBool(PreferenceKeys::IS_SHOW_RATE_DIALOG, false); }
-void PlayerDataService::SetIsNeedToShowRateUsDialog(bool value) { _preferencesService->SetBool(PreferenceKeys::IS_SHOW_RATE_DIALOG, value); }
+bool PlayerDataService::IsNeedToShowRateUsDialog()
+{
+    return _preferencesService->GetBool(PreferenceKeys::IS_SHOW_RATE_DIALOG, false);
+}
+void PlayerDataService::SetIsNeedToShowRateUsDialog(bool value)
+{
+    _preferencesService->SetBool(PreferenceKeys::IS_SHOW_RATE_DIALOG, value);
+}
 bool PlayerDataService::IsGameRated() { return _preferencesService->GetBool(PreferenceKeys::IS_RATE_GAME, false); }
-void PlayerDataService::SetIsGameRated(bool value) { _preferencesService->SetBool(PreferenceKeys::IS_RATE_GAME, value); }
+void PlayerDataService::SetIsGameRated(bool value)
+{
+    _preferencesService->SetBool(PreferenceKeys::IS_RATE_GAME, value);
+}
 // Stored inverted, so that a fresh installation (no key) reads as a first launch.
-bool PlayerDataService::IsFirstLaunch() { return !_preferencesService->GetBool(PreferenceKeys::IS_FIRST_LAUNCH, false); }
-void PlayerDataService::SetIsFirstLaunch(bool value) { _preferencesService->SetBool(PreferenceKeys::IS_FIRST_LAUNCH, !value); }
-std::int32_t PlayerDataService::FirstLaunchTimeStamp() { return _preferencesService->GetInt(PreferenceKeys::FIRST_LAUNCH_TIMESTAMP, 0); }
-void PlayerDataService::SetFirstLaunchTimeStamp(std::int32_t value) { _preferencesService->SetInt(PreferenceKeys::FIRST_LAUNCH_TIMESTAMP, value); }
-std::int32_t PlayerDataService::ShowRateUsTimeStamp() { return _preferencesService->GetInt(PreferenceKeys::SHOW_RATE_US_TIMESTAMP, 0); }
-void PlayerDataService::SetShowRateUsTimeStamp(std::int32_t value) { _preferencesService->SetInt(PreferenceKeys::SHOW_RATE_US_TIMESTAMP, value); }
+bool PlayerDataService::IsFirstLaunch()
+{
+    return !_preferencesService->GetBool(PreferenceKeys::IS_FIRST_LAUNCH, false);
+}
+void PlayerDataService::SetIsFirstLaunch(bool value)
+{
+    _preferencesService->SetBool(PreferenceKeys::IS_FIRST_LAUNCH, !value);
+}
+std::int32_t PlayerDataService::FirstLaunchTimeStamp()
+{
+    return _preferencesService->GetInt(PreferenceKeys::FIRST_LAUNCH_TIMESTAMP, 0);
+}
+void PlayerDataService::SetFirstLaunchTimeStamp(std::int32_t value)
+{
+    _preferencesService->SetInt(PreferenceKeys::FIRST_LAUNCH_TIMESTAMP, value);
+}
+std::int32_t PlayerDataService::ShowRateUsTimeStamp()
+{
+    return _preferencesService->GetInt(PreferenceKeys::SHOW_RATE_US_TIMESTAMP, 0);
+}
+void PlayerDataService::SetShowRateUsTimeStamp(std::int32_t value)
+{
+    _preferencesService->SetInt(PreferenceKeys::SHOW_RATE_US_TIMESTAMP, value);
+}
 bool PlayerDataService::IsGdprApplied() { return _preferencesService->GetBool(PreferenceKeys::IS_GDPR_APPLIED, false); }
-void PlayerDataService::SetIsGdprApplied(bool value) { _preferencesService->SetBool(PreferenceKeys::IS_GDPR_APPLIED, value); }
-std::int32_t PlayerDataService::SessionCount() { return _preferencesService->GetInt(PreferenceKeys::SESSIONS_COUNT, 0); }
-void PlayerDataService::SetSessionCount(std::int32_t value) { _preferencesService->SetInt(PreferenceKeys::SESSIONS_COUNT, value); }
+void PlayerDataService::SetIsGdprApplied(bool value)
+{
+    _preferencesService->SetBool(PreferenceKeys::IS_GDPR_APPLIED, value);
+}
+std::int32_t PlayerDataService::SessionCount()
+{
+    return _preferencesService->GetInt(PreferenceKeys::SESSIONS_COUNT, 0);
+}
+void PlayerDataService::SetSessionCount(std::int32_t value)
+{
+    _preferencesService->SetInt(PreferenceKeys::SESSIONS_COUNT, value);
+}
 std::int32_t PlayerDataService::LevelsCount() { return _preferencesService->GetInt(PreferenceKeys::LEVELS_COUNT, 0); }
-void PlayerDataService::SetLevelsCount(std::int32_t value) { _preferencesService->SetInt(PreferenceKeys::LEVELS_COUNT, value); }
+void PlayerDataService::SetLevelsCount(std::int32_t value)
+{
+    _preferencesService->SetInt(PreferenceKeys::LEVELS_COUNT, value);
+}
 std::int32_t PlayerDataService::LastLevel()
 {
     const std::int32_t stored = _preferencesService->GetInt(PreferenceKeys::LAST_LEVEL, 0);
@@ -49,17 +88,22 @@ std::int32_t PlayerDataService::LastLevel()
     // A damaged or hand-edited store: play the nearest real level, and say so once per value.
     if (level != stored && stored != _lastLevelWarned) {
         _lastLevelWarned = stored;
-        LogWarning("Stored \"{0}\" is {1}, outside 0..{2}; playing level {3}", PreferenceKeys::LAST_LEVEL, stored, MAX_LEVEL, level);
+        LogWarning("Stored \"{0}\" is {1}, outside 0..{2}; playing level {3}", PreferenceKeys::LAST_LEVEL, stored,
+            MAX_LEVEL, level);
     }
     return level;
 }
-void PlayerDataService::SetLastLevel(std::int32_t value) { _preferencesService->SetInt(PreferenceKeys::LAST_LEVEL, value); }
+void PlayerDataService::SetLastLevel(std::int32_t value)
+{
+    _preferencesService->SetInt(PreferenceKeys::LAST_LEVEL, value);
+}
 
 bool PlayerDataService::CanShowRateUs()
 {
     if (IsGameRated()) return false;
     // 64-bit difference: a stamp from a damaged store must not overflow the comparison.
-    const std::int64_t sinceOffer = static_cast<std::int64_t>(Utility::TimeUtils::GetTimestamp("s")) - ShowRateUsTimeStamp();
+    const std::int64_t sinceOffer
+        = static_cast<std::int64_t>(Utility::TimeUtils::GetTimestamp("s")) - ShowRateUsTimeStamp();
     if (sinceOffer <= RATE_US_INTERVAL_SECONDS) return false;
     const auto completed = std::count_if(
         _levelStatusList.begin(), _levelStatusList.end(), [](const LevelStatus& s) { return s.Complete; });
@@ -120,8 +164,10 @@ void PlayerDataService::LoadLevelsProgress()
             // The stored text stays in the store until the next completion overwrites it; the
             // copy outlives that.
             auto copy = DamagedPreferenceCopy::Keep(PreferenceKeys::LEVELS_PROGRESS, text);
-            LogError("Stored \"{0}\" is damaged ({1}); starting from the levels' default progress. The damaged text is kept in {2}",
-                PreferenceKeys::LEVELS_PROGRESS, error, copy ? copy->string() : std::string("no file (it could not be written)"));
+            LogError(
+                "Stored \"{0}\" is damaged ({1}); starting from the levels' default progress. The damaged text is kept in {2}",
+                PreferenceKeys::LEVELS_PROGRESS, error,
+                copy ? copy->string() : std::string("no file (it could not be written)"));
         }
     }
     SeedAuthoredLevels(_levelStatusList.size());

@@ -10,9 +10,9 @@ namespace Data {
 
 class PreferenceKeys {
 public:
-    static constexpr std::string_view GAME_OPTIONS = "game_options";  // JSON of GameOptions
-    static constexpr std::string_view LANGUAGE = "language";          // the chosen language
-    static constexpr std::string_view WINDOW_FULLSCREEN = "window_fullscreen"; // bool: desktop full screen
+    static constexpr std::string_view GAME_OPTIONS = "game_options";            // JSON of GameOptions
+    static constexpr std::string_view LANGUAGE = "language";                    // the chosen language
+    static constexpr std::string_view WINDOW_FULLSCREEN = "window_fullscreen";  // bool: desktop full screen
     static constexpr std::string_view LEVEL_GAME_BOARD_DATA = "level_game_board_data";
     static constexpr std::string_view PLAYER_LAST_LEVEL = "player_last_level";
     static constexpr std::string_view PLAYER_LAST_SCORE = "player_last_score";
@@ -25,7 +25,7 @@ public:
     static constexpr std::string_view IS_SHOW_RATE_DIALOG = "is_show_rate_dialog";  // bool
     static constexpr std::string_view IS_RATE_GAME = "is_rate_game";                // bool
     static constexpr std::string_view RATE_US_SHOW_COUNT = "rate_us_show_count";
-    static constexpr std::string_view IS_FIRST_LAUNCH = "is_first_launch";  // bool, stored inverted
+    static constexpr std::string_view IS_FIRST_LAUNCH = "is_first_launch";                // bool, stored inverted
     static constexpr std::string_view FIRST_LAUNCH_TIMESTAMP = "first_launch_timestamp";  // Unix seconds
     static constexpr std::string_view SESSIONS_COUNT = "sessions_count";
     static constexpr std::string_view LEVELS_COUNT = "levels_count";

@@ -49,7 +49,10 @@ PreferenceValue PreferencesService::GetValue(std::string_view key, const Prefere
     throw std::runtime_error("Unknown object type.");
 }
 
-float PreferencesService::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+float PreferencesService::GetFloat(std::string_view key, float defaultValue)
+{
+    return Store().GetFloat(key, defaultValue);
+}
 
 std::int32_t PreferencesService::GetInt(std::string_view key, std::int32_t defaultValue)
 {
@@ -110,6 +113,6 @@ void PreferencesService::DeleteAll() { Store().DeleteAll(); }
 
 void PreferencesService::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 
-void PreferencesService::SetStorageValue(std::string_view, const PreferenceValue&) {}
+void PreferencesService::SetStorageValue(std::string_view, const PreferenceValue&) { }
 
 }  // namespace Core::Services

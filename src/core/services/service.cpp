@@ -25,7 +25,7 @@ void Service::Run()
     for (NotificationType type : observed) _notificationsDispatcher->Subscribe(type, handler);
 }
 
-void Service::OnNotification(NotificationType, const NotificationParamsPtr&) {}
+void Service::OnNotification(NotificationType, const NotificationParamsPtr&) { }
 
 void Service::SetStatus(ServiceStatus status) { _status = status; }
 

@@ -35,18 +35,15 @@ public:
     void Dispatch(Notifications::NotificationType type, const Notifications::NotificationParamsPtr& params = nullptr);
     void Subscribe(Notifications::NotificationType type, const Notifications::NotificationHandler& handler);
 
-    template <class... Args>
-    void Log(std::string_view format, const Args&... args) const
+    template <class... Args> void Log(std::string_view format, const Args&... args) const
     {
         Write(Engine::LogLevel::Info, Core::Format(format, args...));
     }
-    template <class... Args>
-    void LogError(std::string_view format, const Args&... args) const
+    template <class... Args> void LogError(std::string_view format, const Args&... args) const
     {
         Write(Engine::LogLevel::Error, Core::Format(format, args...));
     }
-    template <class... Args>
-    void LogWarning(std::string_view format, const Args&... args) const
+    template <class... Args> void LogWarning(std::string_view format, const Args&... args) const
     {
         Write(Engine::LogLevel::Warning, Core::Format(format, args...));
     }

@@ -110,4 +110,4 @@ void SocialService::FinalizeScorePosting()
     }
 }
 
-} // namespace Core::Services
+}  // namespace Core::Services

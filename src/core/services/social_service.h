@@ -69,4 +69,4 @@ private:
     Sdk::GameServices::IGameServicesClient* _client = nullptr;
 };
 
-} // namespace Core::Services
+}  // namespace Core::Services

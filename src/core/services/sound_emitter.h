@@ -9,7 +9,10 @@ namespace Core::Services {
 
 class SoundEmitter final : public Engine::Component {
 public:
-    explicit SoundEmitter(Engine::AudioDevice& device) : _player(device) {}
+    explicit SoundEmitter(Engine::AudioDevice& device)
+        : _player(device)
+    {
+    }
 
     Engine::AudioSource& Player() { return _player; }
 

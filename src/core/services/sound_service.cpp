@@ -31,14 +31,12 @@ constexpr float POSITIONED_MAX_DISTANCE = 300.0f;
 constexpr float FULL_3D = 1.0f;
 constexpr float PITCH_STEPS_PER_OCTAVE = 12.0f;
 
-template <class T>
-void Remove(std::vector<T*>& list, const T* item)
+template <class T> void Remove(std::vector<T*>& list, const T* item)
 {
     if (auto it = std::find(list.begin(), list.end(), item); it != list.end()) list.erase(it);
 }
 
-template <class T>
-bool Contains(const std::vector<T*>& list, const T* item)
+template <class T> bool Contains(const std::vector<T*>& list, const T* item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
@@ -48,7 +46,10 @@ bool Contains(const std::vector<T*>& list, const T* item)
 // A player of the pool with its lease: the count of times it was handed out, so that the
 // end-of-clip wait of an earlier use cannot take it back from a later one.
 struct SoundService::PooledPlayer {
-    explicit PooledPlayer(Engine::AudioDevice& device) : source(device) {}
+    explicit PooledPlayer(Engine::AudioDevice& device)
+        : source(device)
+    {
+    }
     Engine::AudioSource source;
     std::uint64_t lease = 0;
 };
@@ -74,7 +75,10 @@ void SoundService::DeclareInjections(Attributes::InjectionDeclaration& inject) c
     inject.Field(&SoundService::_gameOptionsService);
 }
 
-std::vector<NotificationType> SoundService::ObservedNotifications() const { return {NotificationType::ToggleSoundState}; }
+std::vector<NotificationType> SoundService::ObservedNotifications() const
+{
+    return {NotificationType::ToggleSoundState};
+}
 
 void SoundService::OnNotification(NotificationType type, const NotificationParamsPtr& params)
 {
@@ -104,7 +108,10 @@ Engine::AudioDevice* SoundService::OpenDevice()
     return _device.get();
 }
 
-std::string SoundService::UiChannel() const { return _gameAudioSettings ? _gameAudioSettings->uiChannel : std::string(); }
+std::string SoundService::UiChannel() const
+{
+    return _gameAudioSettings ? _gameAudioSettings->uiChannel : std::string();
+}
 
 std::string SoundService::BattleChannel() const
 {
@@ -169,14 +176,16 @@ Engine::AudioSource* SoundService::PlaySoundPitchProgression(std::string_view so
     return PlaySound(soundName, 1, false, false, static_cast<float>(pitchProgression) / PITCH_STEPS_PER_OCTAVE + 1);
 }
 
-Engine::AudioSource* SoundService::PlaySound(std::string_view soundName, float volume, bool loop, bool randomPitch, float pitch)
+Engine::AudioSource* SoundService::PlaySound(
+    std::string_view soundName, float volume, bool loop, bool randomPitch, float pitch)
 {
     AudioClipPtr clip = FindClip(soundName);
     if (!clip) return nullptr;
     return PlaySound(clip, volume, loop, randomPitch, pitch);
 }
 
-Engine::AudioSource* SoundService::PlaySound(const AudioClipPtr& audioClip, float volume, bool loop, bool randomPitch, float pitch)
+Engine::AudioSource* SoundService::PlaySound(
+    const AudioClipPtr& audioClip, float volume, bool loop, bool randomPitch, float pitch)
 {
     if (!audioClip || !_soundEnabled) return nullptr;
     Engine::AudioSource* player = TakePooledSource();

@@ -48,14 +48,14 @@ public:
     void FreeSource(Engine::AudioSource* player) override;
     Engine::AudioSource* GetSource(const AudioClipPtr& clip) override;
     Engine::AudioSource* PlaySoundPitchProgression(std::string_view soundName, std::int32_t pitchProgression) override;
-    Engine::AudioSource* PlaySound(
-        std::string_view soundName, float volume = 1, bool loop = false, bool randomPitch = false, float pitch = 1) override;
+    Engine::AudioSource* PlaySound(std::string_view soundName, float volume = 1, bool loop = false,
+        bool randomPitch = false, float pitch = 1) override;
     Engine::AudioSource* PlaySound(Engine::GameObject* target, std::string_view soundName, float volume = 1,
         bool randomPitch = false, float pitch = 1) override;
     Engine::AudioSource* PlaySound(Engine::GameObject* target, const AudioClipPtr& audioClip, float volume = 1,
         bool randomPitch = false, float pitch = 1) override;
-    Engine::AudioSource* PlaySound(
-        const AudioClipPtr& audioClip, float volume = 1, bool loop = false, bool randomPitch = false, float pitch = 1) override;
+    Engine::AudioSource* PlaySound(const AudioClipPtr& audioClip, float volume = 1, bool loop = false,
+        bool randomPitch = false, float pitch = 1) override;
     void StopLoop(Engine::AudioSource* player) override;
     void StopSound(Engine::AudioSource* player) override;
 

@@ -21,7 +21,7 @@ public:
     std::string deployVersion;
     std::string iosAppleId;
     std::string privacyPolicyUrl;  // the privacy-policy page, opened in the system browser
-    bool production = false;  // true removes the developer tools at start
+    bool production = false;       // true removes the developer tools at start
     std::string supportEmail;
 };
 

@@ -33,7 +33,7 @@ public:
     Float3 SqueezeScale{1.15f, 0.7f, 1.0f};
     float SqueezeTime = 0.05f;
     float UnsqueezeTime = 0.025f;
-    std::string SqueezeEase;                // empty: the tweening library's default easing
+    std::string SqueezeEase;  // empty: the tweening library's default easing
     std::string UnsqueezeEase = "OutSine";
     bool BlockMovementWhileAnimation = true;
 };

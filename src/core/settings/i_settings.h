@@ -6,6 +6,6 @@
 
 namespace Core::Settings {
 
-class ISettings : public Attributes::Injectable {};
+class ISettings : public Attributes::Injectable { };
 
 }  // namespace Core::Settings

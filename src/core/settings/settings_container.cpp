@@ -8,16 +8,14 @@ namespace Core::Settings {
 namespace {
 
 // The first loaded asset whose class is exactly T (a subclass does not match).
-template <class T>
-T* FirstOfKind(const std::vector<std::unique_ptr<Attributes::Injectable>>& assets)
+template <class T> T* FirstOfKind(const std::vector<std::unique_ptr<Attributes::Injectable>>& assets)
 {
     for (const auto& asset : assets)
         if (asset && typeid(*asset) == typeid(T)) return static_cast<T*>(asset.get());
     return nullptr;
 }
 
-template <class T>
-std::shared_ptr<T> TakeOrDefault(std::vector<std::unique_ptr<Attributes::Injectable>>& assets)
+template <class T> std::shared_ptr<T> TakeOrDefault(std::vector<std::unique_ptr<Attributes::Injectable>>& assets)
 {
     for (auto& asset : assets)
         if (asset && typeid(*asset) == typeid(T)) return std::shared_ptr<T>(static_cast<T*>(asset.release()));

@@ -34,12 +34,14 @@ std::string& CurrentFile()
 
 struct ReadingFile {
     std::string previous;
-    explicit ReadingFile(std::string_view path) : previous(std::exchange(CurrentFile(), std::string(path))) {}
+    explicit ReadingFile(std::string_view path)
+        : previous(std::exchange(CurrentFile(), std::string(path)))
+    {
+    }
     ~ReadingFile() { CurrentFile() = std::move(previous); }
 };
 
-template <class T>
-void Read(const Json& j, const char* key, T& field)
+template <class T> void Read(const Json& j, const char* key, T& field)
 {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) return;
@@ -187,7 +189,6 @@ std::unique_ptr<UiSystemSettingsAsset> ReadUiSystemAsset(const Json& j)
     if (s.templates.size() < s.names.size()) throw std::invalid_argument("fewer templates than view names");
     return asset;
 }
-
 
 std::shared_ptr<AnimationSettings> ReadAnimation(std::string_view path)
 {

@@ -22,8 +22,8 @@ public:
     std::string uiLockerTemplate;
     // The loading wheel shown while the game waits on something outside it.
     std::string wheelLoaderTemplate = "WheelLoader";
-    std::vector<UI::ViewName> names;       // parallel to templates
-    std::vector<std::string> templates;    // at least as long as names
+    std::vector<UI::ViewName> names;     // parallel to templates
+    std::vector<std::string> templates;  // at least as long as names
 
 private:
     std::optional<std::map<UI::ViewName, std::string>> _templateByName;

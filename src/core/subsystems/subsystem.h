@@ -32,7 +32,7 @@ public:
     void Run() override;
     void StartSubsystem() override;
     // Runs on the subsystem's first frame, after the status becomes NotReady.
-    virtual void AdditionalStart() {}
+    virtual void AdditionalStart() { }
     virtual void SetStatus(SubsystemStatus status) { _status = status; }
 
     void Dispatch(Notifications::NotificationType type, const Notifications::NotificationParamsPtr& params = nullptr);
@@ -43,8 +43,7 @@ public:
 
 protected:
     // Adds service T as a component of this subsystem's object and appends it to Services.
-    template <class T>
-    T* AddService()
+    template <class T> T* AddService()
     {
         T* service = gameObject().AddComponent<T>();
         Services.push_back(service);

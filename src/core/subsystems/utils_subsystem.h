@@ -1,8 +1,8 @@
 #pragma once
 // The framework's toolbox services.
 
-#include "core/subsystems/subsystem.h"
 #include "core/services/delayed_call_service.h"
+#include "core/subsystems/subsystem.h"
 
 namespace Core::Subsystems {
 

@@ -36,4 +36,4 @@ private:
     std::vector<Handler> _handlers;
 };
 
-} // namespace UI
+}  // namespace UI

@@ -13,7 +13,7 @@
 namespace Engine {
 class CanvasGroup;
 class GameObject;
-} // namespace Engine
+}  // namespace Engine
 
 namespace UI {
 
@@ -58,11 +58,11 @@ public:
     // Whether its closing has begun (it answers no key from then on).
     virtual bool IsClosing() const = 0;
     // The mouse wheel turned over the view, in steps (positive: away from the player).
-    virtual void OnWheel(float /*steps*/) {}
+    virtual void OnWheel(float /*steps*/) { }
 
     // The view's node (valid while the view lives) and its layer.
     virtual Engine::GameObject& ViewObject() const = 0;
     virtual int ViewTypeValue() const = 0;
 };
 
-} // namespace UI
+}  // namespace UI

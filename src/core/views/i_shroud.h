@@ -17,4 +17,4 @@ public:
     virtual Engine::Routine hide(float duration) = 0;
 };
 
-} // namespace UI
+}  // namespace UI

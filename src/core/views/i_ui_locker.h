@@ -11,4 +11,4 @@ public:
     virtual void destroy() = 0;
 };
 
-} // namespace UI
+}  // namespace UI

@@ -12,4 +12,4 @@ public:
     virtual void PressEnter() = 0;
 };
 
-} // namespace UI
+}  // namespace UI

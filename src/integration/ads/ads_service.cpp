@@ -27,8 +27,7 @@ Sdk::Ads::IMediationSdk& AdsService::sdk() const
     return _sdk ? *_sdk : static_cast<Sdk::Ads::IMediationSdk&>(Sdk::Ads::HouseAdsSdk::Shared());
 }
 
-template <class Event, class Handler>
-void AdsService::Subscribe(Event& event, Handler handler)
+template <class Event, class Handler> void AdsService::Subscribe(Event& event, Handler handler)
 {
     std::uint64_t id = event.Add(std::move(handler));
     _unsubscribe.push_back([&event, id] { event.Remove(id); });
@@ -74,8 +73,10 @@ Engine::Routine AdsService::DelayedStart_co()
 {
     co_await Engine::WaitForSeconds{1.0f};
     auto* subsystem = Subsystem::IntegrationSubsystem::Instance();
-    if (subsystem && subsystem->AnalyticsService()) subsystem->AnalyticsService()->RunDelayed(0);
-    else Engine::Log::Warning("[ADS] -> No analytics service: AppsFlyer is not started");
+    if (subsystem && subsystem->AnalyticsService())
+        subsystem->AnalyticsService()->RunDelayed(0);
+    else
+        Engine::Log::Warning("[ADS] -> No analytics service: AppsFlyer is not started");
     Sdk::Ads::IMediationSdk& s = sdk();
     s.SetSdkKey(_settings.mediationSdkKey);
     s.SetHasUserConsent(true);
@@ -212,8 +213,8 @@ const std::function<bool()>& AdsService::AdShowFunc() const
     return _adShowFunc ? _adShowFunc : ALWAYS;
 }
 
-bool AdsService::ShowVideo(bool rewarded, const std::string& placement, std::function<void()> rewardCallback,
-                           bool ignoreTimeout)
+bool AdsService::ShowVideo(
+    bool rewarded, const std::string& placement, std::function<void()> rewardCallback, bool ignoreTimeout)
 {
     if (_videoPlaying) return true;
     _rewardCallback = std::move(rewardCallback);
@@ -241,15 +242,17 @@ bool AdsService::ShowVideo(bool rewarded, const std::string& placement, std::fun
     const auto firstInterstitialDelay = static_cast<float>(_settings.firstInterstitialDelay());
     const bool interstitialGap = now - _lastInterstitialTime >= interstitialDelay;
     // After a rewarded video a short fixed gap applies instead of the interstitial delay.
-    const bool gap = _lastRewardedTime > _lastInterstitialTime ? now - _lastRewardedTime >= REWARDED_GAP : interstitialGap;
+    const bool gap
+        = _lastRewardedTime > _lastInterstitialTime ? now - _lastRewardedTime >= REWARDED_GAP : interstitialGap;
     const bool gapWaived = _lastInterstitialTime <= 0 || ignoreTimeout;
     const bool firstInterstitial = now >= firstInterstitialDelay;
     if (!((gap || gapWaived) && firstInterstitial && AdShowFunc()())) {
-        Engine::Log::Info("[ADS] -> Fail: INTERSTITIAL CAN'T BE SHOWN: \nTimeOut: {} \nIgnore timeout: {} \nTimeout <= 0 : {} "
-                          "\nAd Show: {} \nFirst Interstitial: {}",
-                          Engine::BoolText(interstitialGap), Engine::BoolText(ignoreTimeout),
-                          Engine::BoolText(_lastInterstitialTime <= 0), Engine::BoolText(AdShowFunc()()),
-                          Engine::BoolText(firstInterstitial));
+        Engine::Log::Info(
+            "[ADS] -> Fail: INTERSTITIAL CAN'T BE SHOWN: \nTimeOut: {} \nIgnore timeout: {} \nTimeout <= 0 : {} "
+            "\nAd Show: {} \nFirst Interstitial: {}",
+            Engine::BoolText(interstitialGap), Engine::BoolText(ignoreTimeout),
+            Engine::BoolText(_lastInterstitialTime <= 0), Engine::BoolText(AdShowFunc()()),
+            Engine::BoolText(firstInterstitial));
         return false;
     }
     if (IsInterstitialVideoReady()) {

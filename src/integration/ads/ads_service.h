@@ -40,8 +40,8 @@ public:
     bool IsInterstitialVideoReady() const override;
     bool IsRewardVideoReady() const override;
     bool IsPlayingAd() const override { return _videoPlaying; }
-    bool ShowVideo(bool rewarded, const std::string& placement, std::function<void()> rewardCallback,
-                   bool ignoreTimeout) override;
+    bool ShowVideo(
+        bool rewarded, const std::string& placement, std::function<void()> rewardCallback, bool ignoreTimeout) override;
     void ShowBanner() override;
     void HideBanner() override;
 
@@ -90,8 +90,7 @@ private:
     void MuteOn();
     void MuteOff();
     void DisplayFailed(const char* adType, int code);
-    template <class Event, class Handler>
-    void Subscribe(Event& event, Handler handler);
+    template <class Event, class Handler> void Subscribe(Event& event, Handler handler);
 
     Settings::IntegrationSettings _settings;
     float _lastInterstitialTime = 0;

@@ -33,8 +33,9 @@ public:
     virtual bool IsPlayingAd() const = 0;
     // True: the ad is on screen now (or another one already was). False: nothing shows and no
     // reward will come. `rewardCallback` is called at most once, when the reward is earned.
-    virtual bool ShowVideo(bool rewarded, const std::string& placement, std::function<void()> rewardCallback,
-                           bool ignoreTimeout) = 0;
+    virtual bool ShowVideo(
+        bool rewarded, const std::string& placement, std::function<void()> rewardCallback, bool ignoreTimeout)
+        = 0;
     virtual void ShowBanner() = 0;
     virtual void HideBanner() = 0;
 

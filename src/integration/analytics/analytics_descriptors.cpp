@@ -9,15 +9,22 @@ namespace Orbel::Client::Integration::Runtime::Analytics {
 const char* AnalyticTypeName(AnalyticType type)
 {
     switch (type) {
-    case AnalyticType::None: return "None";
-    case AnalyticType::AppMetrica: return "AppMetrica";
-    case AnalyticType::AppsFlyer: return "AppsFlyer";
-    case AnalyticType::All: return "All";
+    case AnalyticType::None:
+        return "None";
+    case AnalyticType::AppMetrica:
+        return "AppMetrica";
+    case AnalyticType::AppsFlyer:
+        return "AppsFlyer";
+    case AnalyticType::All:
+        return "All";
     }
     return "None";
 }
 
-std::string LevelInfo::ToString() const { return fmt::format("LevelNumber: {}, LevelCount: {}", LevelNumber, LevelCount); }
+std::string LevelInfo::ToString() const
+{
+    return fmt::format("LevelNumber: {}, LevelCount: {}", LevelNumber, LevelCount);
+}
 
 void LevelInfo::ParseAndAddLevelInfo(const std::optional<LevelInfo>& levelInfo, nlohmann::ordered_json& toDictionary)
 {
@@ -26,7 +33,10 @@ void LevelInfo::ParseAndAddLevelInfo(const std::optional<LevelInfo>& levelInfo, 
     toDictionary[LEVEL_COUNT] = levelInfo->LevelCount;
 }
 
-std::string ToString(const std::optional<LevelInfo>& levelInfo) { return levelInfo ? levelInfo->ToString() : std::string(); }
+std::string ToString(const std::optional<LevelInfo>& levelInfo)
+{
+    return levelInfo ? levelInfo->ToString() : std::string();
+}
 
 std::string StageInfo::ToString() const
 {
@@ -41,6 +51,9 @@ void StageInfo::ParseAndAddStageInfo(const std::optional<StageInfo>& stageInfo, 
     toDictionary[STAGE_COUNT] = stageInfo->StageCount;
 }
 
-std::string ToString(const std::optional<StageInfo>& stageInfo) { return stageInfo ? stageInfo->ToString() : std::string(); }
+std::string ToString(const std::optional<StageInfo>& stageInfo)
+{
+    return stageInfo ? stageInfo->ToString() : std::string();
+}
 
 }  // namespace Orbel::Client::Integration::Runtime::Analytics

@@ -17,8 +17,7 @@ const char* TypeName(AnalyticType t) { return AnalyticTypeName(t); }
 
 }  // namespace
 
-template <class F>
-void AnalyticsService::Dispatch(AnalyticType analyticType, F&& call)
+template <class F> void AnalyticsService::Dispatch(AnalyticType analyticType, F&& call)
 {
     for (IAnalyticsAdapter* adapter : _adapters)
         if (SharesDestination(adapter->analyticType(), analyticType)) call(*adapter);
@@ -73,27 +72,27 @@ Engine::Routine AnalyticsService::AddAppsFlyer_co(float delay)
     co_await Engine::NextFrame{};
 }
 
-void AnalyticsService::VideoAdsAvailable(const std::string& adType, const std::string& placement,
-                                         const std::string& result, AnalyticType analyticType)
+void AnalyticsService::VideoAdsAvailable(
+    const std::string& adType, const std::string& placement, const std::string& result, AnalyticType analyticType)
 {
     Engine::Log::Info("[ANALYTICS] -> VideoAdsAvailable - ad_type: {}, placement: {}, result: {}, analyticType: {}",
-                      adType, placement, result, TypeName(analyticType));
+        adType, placement, result, TypeName(analyticType));
     Dispatch(analyticType, [&](IAnalyticsAdapter& a) { a.VideoAdsAvailable(adType, placement, result); });
 }
 
-void AnalyticsService::VideoAdsStarted(const std::string& adType, const std::string& placement,
-                                       const std::string& result, AnalyticType analyticType)
+void AnalyticsService::VideoAdsStarted(
+    const std::string& adType, const std::string& placement, const std::string& result, AnalyticType analyticType)
 {
     Engine::Log::Info("[ANALYTICS] -> VideoAdsStarted - ad_type: {}, placement: {}, result: {}, analyticType: {}",
-                      adType, placement, result, TypeName(analyticType));
+        adType, placement, result, TypeName(analyticType));
     Dispatch(analyticType, [&](IAnalyticsAdapter& a) { a.VideoAdsStared(adType, placement, result); });
 }
 
 void AnalyticsService::VideoAdsWatch(const std::string& adType, const std::string& placement, const std::string& result,
-                                     int priority, AnalyticType analyticType)
+    int priority, AnalyticType analyticType)
 {
     Engine::Log::Info("[ANALYTICS] -> try VideoAdsWatch - ad_type: {}, placement: {}, result: {}, analyticType: {}",
-                      adType, placement, result, TypeName(analyticType));
+        adType, placement, result, TypeName(analyticType));
     if (adType == "banner") {
         Dispatch(analyticType, [&](IAnalyticsAdapter& a) { a.VideoAdsWatch(adType, placement, result); });
         return;
@@ -112,7 +111,7 @@ Engine::Routine AnalyticsService::SendVideoAdsWatch_co(AnalyticType analyticType
 {
     co_await Engine::WaitForSeconds{1.0f};
     Engine::Log::Info("[ANALYTICS] -> sent VideoAdsWatch - ad_type: {}, placement: {}, result: {}, analyticType: {}",
-                      _adType, _placement, _result, TypeName(analyticType));
+        _adType, _placement, _result, TypeName(analyticType));
     Dispatch(analyticType, [&](IAnalyticsAdapter& a) { a.VideoAdsWatch(_adType, _placement, _result); });
     _adsRoutine = {};
     _priority = 0;
@@ -121,20 +120,20 @@ Engine::Routine AnalyticsService::SendVideoAdsWatch_co(AnalyticType analyticType
 void AnalyticsService::RateUs(const std::string& showReason, int rateResult, AnalyticType analyticType)
 {
     Engine::Log::Info("[ANALYTICS] -> RateUs - show_reason: {}, rate_result: {}, analyticType: {}", showReason,
-                      rateResult, TypeName(analyticType));
+        rateResult, TypeName(analyticType));
     Dispatch(analyticType, [&](IAnalyticsAdapter& a) { a.RateUs(showReason, rateResult); });
 }
 
 void AnalyticsService::LevelStart(const std::optional<LevelInfo>& levelInfo, AnalyticType analyticType)
 {
     _levelStartTime = GameSeconds();
-    Engine::Log::Info("[ANALYTICS] -> LevelStart - level_info: {}, analyticType: {}", ToString(levelInfo),
-                      TypeName(analyticType));
+    Engine::Log::Info(
+        "[ANALYTICS] -> LevelStart - level_info: {}, analyticType: {}", ToString(levelInfo), TypeName(analyticType));
     Dispatch(analyticType, [&](IAnalyticsAdapter& a) { a.LevelStart(levelInfo); });
 }
 
 void AnalyticsService::LevelFinish(const std::optional<LevelInfo>& levelInfo, const std::string& result, int progress,
-                                   int continueCount, AnalyticType analyticType)
+    int continueCount, AnalyticType analyticType)
 {
     int time = -1;
     if (_levelStartTime >= 0) {
@@ -144,20 +143,21 @@ void AnalyticsService::LevelFinish(const std::optional<LevelInfo>& levelInfo, co
     Engine::Log::Info(
         "[ANALYTICS] -> LevelFinish - level_info: {}, result: {}, time: {}, progress: {}, continue: {}, analyticType: {}",
         ToString(levelInfo), result, time, progress, continueCount, TypeName(analyticType));
-    Dispatch(analyticType, [&](IAnalyticsAdapter& a) { a.LevelFinish(levelInfo, result, time, progress, continueCount); });
+    Dispatch(
+        analyticType, [&](IAnalyticsAdapter& a) { a.LevelFinish(levelInfo, result, time, progress, continueCount); });
 }
 
-void AnalyticsService::StageStart(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo,
-                                  AnalyticType analyticType)
+void AnalyticsService::StageStart(
+    const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo, AnalyticType analyticType)
 {
     _stageStartTime = GameSeconds();
-    Engine::Log::Info("[ANALYTICS] -> StageStart - level_info: {}, stage_info: {}, analyticType: {}", ToString(levelInfo),
-                      ToString(stageInfo), TypeName(analyticType));
+    Engine::Log::Info("[ANALYTICS] -> StageStart - level_info: {}, stage_info: {}, analyticType: {}",
+        ToString(levelInfo), ToString(stageInfo), TypeName(analyticType));
     Dispatch(analyticType, [&](IAnalyticsAdapter& a) { a.StageStart(levelInfo, stageInfo); });
 }
 
 void AnalyticsService::StageFinish(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo,
-                                   const std::string& result, int progress, int continueCount, AnalyticType analyticType)
+    const std::string& result, int progress, int continueCount, AnalyticType analyticType)
 {
     int time = -1;
     if (_stageStartTime >= 0) {
@@ -166,10 +166,9 @@ void AnalyticsService::StageFinish(const std::optional<LevelInfo>& levelInfo, co
     }
     Engine::Log::Info("[ANALYTICS] -> StageFinish - level_info: {}, stage_info: {}, result: {}, time: {}, progress: {}, "
                       "continue: {}, analyticType: {}",
-                      ToString(levelInfo), ToString(stageInfo), result, time, progress, continueCount,
-                      TypeName(analyticType));
+        ToString(levelInfo), ToString(stageInfo), result, time, progress, continueCount, TypeName(analyticType));
     Dispatch(analyticType,
-             [&](IAnalyticsAdapter& a) { a.StageFinish(levelInfo, stageInfo, result, time, progress, continueCount); });
+        [&](IAnalyticsAdapter& a) { a.StageFinish(levelInfo, stageInfo, result, time, progress, continueCount); });
 }
 
 void AnalyticsService::Tutorial(const std::string& stepName, AnalyticType analyticType)
@@ -181,7 +180,7 @@ void AnalyticsService::Tutorial(const std::string& stepName, AnalyticType analyt
 void AnalyticsService::Technical(const std::string& stepName, bool firstStart, AnalyticType analyticType)
 {
     Engine::Log::Info("[ANALYTICS] -> Technical - step_name: {}, first_start: {}, analyticType: {}", stepName,
-                      Engine::BoolText(firstStart), TypeName(analyticType));
+        Engine::BoolText(firstStart), TypeName(analyticType));
     Dispatch(analyticType, [&](IAnalyticsAdapter& a) { a.Technical(stepName, firstStart); });
 }
 
@@ -191,16 +190,16 @@ void AnalyticsService::LevelUp(int level, AnalyticType analyticType)
     Dispatch(analyticType, [&](IAnalyticsAdapter& a) { a.LevelUp(level); });
 }
 
-void AnalyticsService::Errors(const std::string& type, const std::string& place, const std::string& errorName,
-                              AnalyticType analyticType)
+void AnalyticsService::Errors(
+    const std::string& type, const std::string& place, const std::string& errorName, AnalyticType analyticType)
 {
     Engine::Log::Info("[ANALYTICS] -> Errors - type: {}, place: {}, error_name: {}, analyticType: {}", type, place,
-                      errorName, TypeName(analyticType));
+        errorName, TypeName(analyticType));
     Dispatch(analyticType, [&](IAnalyticsAdapter& a) { a.Errors(type, place, errorName); });
 }
 
-void AnalyticsService::SkinUnlock(const std::string& skinType, const std::string& skinName, const std::string& skinRarity,
-                                  const std::string& unlockType, AnalyticType analyticType)
+void AnalyticsService::SkinUnlock(const std::string& skinType, const std::string& skinName,
+    const std::string& skinRarity, const std::string& unlockType, AnalyticType analyticType)
 {
     Engine::Log::Info(
         "[ANALYTICS] -> SkinUnlock - skin_type: {}, skin_name: {}, skin_rarity: {}, unlock_type: {}, analyticType: {}",
@@ -210,13 +209,13 @@ void AnalyticsService::SkinUnlock(const std::string& skinType, const std::string
 
 void AnalyticsService::AbGroup(const std::string& eventName, const std::string& abGroupName, AnalyticType analyticType)
 {
-    Engine::Log::Info("[ANALYTICS] -> AbGroup - action: {}, ab_group_name: {}, analyticType: {}", eventName, abGroupName,
-                      TypeName(analyticType));
+    Engine::Log::Info("[ANALYTICS] -> AbGroup - action: {}, ab_group_name: {}, analyticType: {}", eventName,
+        abGroupName, TypeName(analyticType));
     Dispatch(analyticType, [&](IAnalyticsAdapter& a) { a.AbGroup(eventName, abGroupName); });
 }
 
-void AnalyticsService::CustomEvent(const std::string& eventName, const EventParams& eventParams, bool sendInstant,
-                                   AnalyticType analyticType)
+void AnalyticsService::CustomEvent(
+    const std::string& eventName, const EventParams& eventParams, bool sendInstant, AnalyticType analyticType)
 {
     Engine::Log::Info("[ANALYTICS] -> CustomEvent - action: {}, analyticType: {}", eventName, TypeName(analyticType));
     Dispatch(analyticType, [&](IAnalyticsAdapter& a) { a.CustomEvent(eventName, eventParams, sendInstant); });

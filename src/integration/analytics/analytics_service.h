@@ -20,29 +20,29 @@ public:
     void RunInstant() override;
     void RunDelayed(float delay) override;
     void VideoAdsAvailable(const std::string& adType, const std::string& placement, const std::string& result,
-                           AnalyticType analyticType) override;
+        AnalyticType analyticType) override;
     void VideoAdsStarted(const std::string& adType, const std::string& placement, const std::string& result,
-                         AnalyticType analyticType) override;
+        AnalyticType analyticType) override;
     void VideoAdsWatch(const std::string& adType, const std::string& placement, const std::string& result, int priority,
-                       AnalyticType analyticType) override;
+        AnalyticType analyticType) override;
     void RateUs(const std::string& showReason, int rateResult, AnalyticType analyticType) override;
     void LevelStart(const std::optional<LevelInfo>& levelInfo, AnalyticType analyticType) override;
-    void LevelFinish(const std::optional<LevelInfo>& levelInfo, const std::string& result, int progress, int continueCount,
-                     AnalyticType analyticType) override;
+    void LevelFinish(const std::optional<LevelInfo>& levelInfo, const std::string& result, int progress,
+        int continueCount, AnalyticType analyticType) override;
     void StageStart(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo,
-                    AnalyticType analyticType) override;
+        AnalyticType analyticType) override;
     void StageFinish(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo,
-                     const std::string& result, int progress, int continueCount, AnalyticType analyticType) override;
+        const std::string& result, int progress, int continueCount, AnalyticType analyticType) override;
     void Tutorial(const std::string& stepName, AnalyticType analyticType) override;
     void Technical(const std::string& stepName, bool firstStart, AnalyticType analyticType) override;
     void LevelUp(int level, AnalyticType analyticType) override;
     void Errors(const std::string& type, const std::string& place, const std::string& errorName,
-                AnalyticType analyticType) override;
+        AnalyticType analyticType) override;
     void SkinUnlock(const std::string& skinType, const std::string& skinName, const std::string& skinRarity,
-                    const std::string& unlockType, AnalyticType analyticType) override;
+        const std::string& unlockType, AnalyticType analyticType) override;
     void AbGroup(const std::string& eventName, const std::string& abGroupName, AnalyticType analyticType) override;
     void CustomEvent(const std::string& eventName, const EventParams& eventParams, bool sendInstant,
-                     AnalyticType analyticType) override;
+        AnalyticType analyticType) override;
     const AbGroupSupplier& AbGroupParam() const override;
     void SetAbGroupParam(AbGroupSupplier supplier) override;
 
@@ -55,8 +55,7 @@ public:
     bool isAdOutcomePending() const { return static_cast<bool>(_adsRoutine); }
 
 private:
-    template <class F>
-    void Dispatch(AnalyticType analyticType, F&& call);
+    template <class F> void Dispatch(AnalyticType analyticType, F&& call);
     Engine::Routine AddAppsFlyer_co(float delay);
     Engine::Routine SendVideoAdsWatch_co(AnalyticType analyticType);
     static int GameSeconds();

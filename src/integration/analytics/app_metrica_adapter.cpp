@@ -32,8 +32,8 @@ void AppMetricaAdapter::Report(const char* eventName, const EventParams& paramet
     if (flush) sdk.SendEventsBuffer();
 }
 
-void AppMetricaAdapter::AdEvent(const char* eventName, const std::string& adType, const std::string& placement,
-                                const std::string& result)
+void AppMetricaAdapter::AdEvent(
+    const char* eventName, const std::string& adType, const std::string& placement, const std::string& result)
 {
     EventParams p = NewMap();
     p[E::AD_TYPE] = adType;
@@ -43,7 +43,8 @@ void AppMetricaAdapter::AdEvent(const char* eventName, const std::string& adType
     Report(eventName, p, false);
 }
 
-void AppMetricaAdapter::VideoAdsAvailable(const std::string& adType, const std::string& placement, const std::string& result)
+void AppMetricaAdapter::VideoAdsAvailable(
+    const std::string& adType, const std::string& placement, const std::string& result)
 {
     AdEvent(E::VIDEO_ADS_AVAILABLE, adType, placement, result);
 }
@@ -73,8 +74,8 @@ void AppMetricaAdapter::LevelStart(const std::optional<LevelInfo>& levelInfo)
     Report(E::LEVEL_START, p, true);
 }
 
-void AppMetricaAdapter::LevelFinish(const std::optional<LevelInfo>& levelInfo, const std::string& result, int time,
-                                    int progress, int continueCount)
+void AppMetricaAdapter::LevelFinish(
+    const std::optional<LevelInfo>& levelInfo, const std::string& result, int time, int progress, int continueCount)
 {
     EventParams p = NewMap();
     LevelInfo::ParseAndAddLevelInfo(levelInfo, p);
@@ -93,8 +94,8 @@ void AppMetricaAdapter::StageStart(const std::optional<LevelInfo>& levelInfo, co
     Report(E::STAGE_START, p, true);
 }
 
-void AppMetricaAdapter::StageFinish(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo,
-                                    const std::string& result, int time, int progress, int continueCount)
+void AppMetricaAdapter::StageFinish(const std::optional<LevelInfo>& levelInfo,
+    const std::optional<StageInfo>& stageInfo, const std::string& result, int time, int progress, int continueCount)
 {
     EventParams p = NewMap();
     LevelInfo::ParseAndAddLevelInfo(levelInfo, p);
@@ -137,8 +138,8 @@ void AppMetricaAdapter::Errors(const std::string& type, const std::string& place
     Report(E::ERRORS, p, true);
 }
 
-void AppMetricaAdapter::SkinUnlock(const std::string& skinType, const std::string& skinName, const std::string& skinRarity,
-                                   const std::string& unlockType)
+void AppMetricaAdapter::SkinUnlock(const std::string& skinType, const std::string& skinName,
+    const std::string& skinRarity, const std::string& unlockType)
 {
     EventParams p = NewMap();
     p[E::SKIN_TYPE] = skinType;

@@ -18,21 +18,22 @@ public:
     void RateUs(const std::string& showReason, int rateResult) override;
     void LevelStart(const std::optional<LevelInfo>& levelInfo) override;
     void LevelFinish(const std::optional<LevelInfo>& levelInfo, const std::string& result, int time, int progress,
-                     int continueCount) override;
+        int continueCount) override;
     void StageStart(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo) override;
     void StageFinish(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo,
-                     const std::string& result, int time, int progress, int continueCount) override;
+        const std::string& result, int time, int progress, int continueCount) override;
     void Tutorial(const std::string& stepName) override;
     void Technical(const std::string& stepName, bool firstStart) override;
     void LevelUp(int level) override;
     void Errors(const std::string& type, const std::string& place, const std::string& errorName) override;
     void SkinUnlock(const std::string& skinType, const std::string& skinName, const std::string& skinRarity,
-                    const std::string& unlockType) override;
+        const std::string& unlockType) override;
     void AbGroup(const std::string& eventName, const std::string& abGroupName) override;
     void CustomEvent(const std::string& eventName, const EventParams& eventParams, bool sendInstant) override;
 
 private:
-    void AdEvent(const char* eventName, const std::string& adType, const std::string& placement, const std::string& result);
+    void AdEvent(
+        const char* eventName, const std::string& adType, const std::string& placement, const std::string& result);
     void Report(const char* eventName, const EventParams& parameters, bool flush);
 };
 

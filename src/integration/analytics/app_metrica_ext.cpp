@@ -108,8 +108,10 @@ void AppMetricaExt::OnApplicationPause(bool paused)
 {
     if (!_active || paused == _actualPauseStatus) return;
     _actualPauseStatus = paused;
-    if (paused) Instance().PauseSession();
-    else Instance().ResumeSession();
+    if (paused)
+        Instance().PauseSession();
+    else
+        Instance().ResumeSession();
 }
 
 }  // namespace Orbel::Client::Integration::Runtime::Analytics

@@ -26,22 +26,26 @@ public:
 
     virtual AnalyticType analyticType() const = 0;
     virtual void Initialize(const Settings::IntegrationSettings& settings) = 0;
-    virtual void VideoAdsAvailable(const std::string& adType, const std::string& placement, const std::string& result) = 0;
+    virtual void VideoAdsAvailable(const std::string& adType, const std::string& placement, const std::string& result)
+        = 0;
     virtual void VideoAdsStared(const std::string& adType, const std::string& placement, const std::string& result) = 0;
     virtual void VideoAdsWatch(const std::string& adType, const std::string& placement, const std::string& result) = 0;
     virtual void RateUs(const std::string& showReason, int rateResult) = 0;
     virtual void LevelStart(const std::optional<LevelInfo>& levelInfo) = 0;
-    virtual void LevelFinish(const std::optional<LevelInfo>& levelInfo, const std::string& result, int time, int progress,
-                             int continueCount) = 0;
+    virtual void LevelFinish(
+        const std::optional<LevelInfo>& levelInfo, const std::string& result, int time, int progress, int continueCount)
+        = 0;
     virtual void StageStart(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo) = 0;
     virtual void StageFinish(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo,
-                             const std::string& result, int time, int progress, int continueCount) = 0;
+        const std::string& result, int time, int progress, int continueCount)
+        = 0;
     virtual void Tutorial(const std::string& stepName) = 0;
     virtual void Technical(const std::string& stepName, bool firstStart) = 0;
     virtual void LevelUp(int level) = 0;
     virtual void Errors(const std::string& type, const std::string& place, const std::string& errorName) = 0;
     virtual void SkinUnlock(const std::string& skinType, const std::string& skinName, const std::string& skinRarity,
-                            const std::string& unlockType) = 0;
+        const std::string& unlockType)
+        = 0;
     virtual void AbGroup(const std::string& eventName, const std::string& abGroupName) = 0;
     virtual void CustomEvent(const std::string& eventName, const EventParams& eventParams, bool sendInstant) = 0;
 };

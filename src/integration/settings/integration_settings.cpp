@@ -13,40 +13,51 @@ using Json = nlohmann::ordered_json;
 // One field of the asset: reads it from JSON when it has the right type.
 class FieldReader {
 public:
-    FieldReader(const Json& json, std::string_view source) : _json(json), _source(source) {}
+    FieldReader(const Json& json, std::string_view source)
+        : _json(json)
+        , _source(source)
+    {
+    }
 
     void Read(const char* name, std::string& field)
     {
         if (const Json* v = Find(name)) {
-            if (v->is_string()) field = v->get<std::string>();
-            else Wrong(name, "text");
+            if (v->is_string())
+                field = v->get<std::string>();
+            else
+                Wrong(name, "text");
         }
     }
     void Read(const char* name, bool& field)
     {
         if (const Json* v = Find(name)) {
-            if (v->is_boolean()) field = v->get<bool>();
-            else Wrong(name, "true or false");
+            if (v->is_boolean())
+                field = v->get<bool>();
+            else
+                Wrong(name, "true or false");
         }
     }
     void Read(const char* name, float& field)
     {
         if (const Json* v = Find(name)) {
-            if (v->is_number()) field = v->get<float>();
-            else Wrong(name, "a number");
+            if (v->is_number())
+                field = v->get<float>();
+            else
+                Wrong(name, "a number");
         }
     }
-    template <class Int>
-    void Read(const char* name, Int& field)
+    template <class Int> void Read(const char* name, Int& field)
     {
         if (const Json* v = Find(name)) {
             constexpr auto LOW = static_cast<std::int64_t>(std::numeric_limits<Int>::min());
             constexpr auto HIGH = static_cast<std::int64_t>(std::numeric_limits<Int>::max());
-            bool fits = v->is_number_unsigned() ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(HIGH)
-                                                : v->is_number_integer() && v->get<std::int64_t>() >= LOW &&
-                                                      v->get<std::int64_t>() <= HIGH;
-            if (fits) field = v->get<Int>();
-            else Wrong(name, "a whole number in range");
+            bool fits = v->is_number_unsigned()
+                ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(HIGH)
+                : v->is_number_integer() && v->get<std::int64_t>() >= LOW && v->get<std::int64_t>() <= HIGH;
+            if (fits)
+                field = v->get<Int>();
+            else
+                Wrong(name, "a whole number in range");
         }
     }
 
@@ -58,21 +69,20 @@ private:
     }
     void Wrong(const char* name, const char* expected) const
     {
-        Engine::Log::Error("[INTEGRATION] -> {}: field \"{}\" should be {}; the default is kept", _source, name, expected);
+        Engine::Log::Error(
+            "[INTEGRATION] -> {}: field \"{}\" should be {}; the default is kept", _source, name, expected);
     }
     const Json& _json;
     std::string_view _source;
 };
 
-constexpr std::array FIELD_NAMES = {
-    "googleDocId", "autoRun", "enableAnalytics", "enableAppMetrica", "appMetricaApiKey",
-    "appMetricaSessionTimeoutSec", "enableAppsFlyer", "appsFlyerDevKey", "appsFlyerAppId",
-    "appsFlyerSessionTimeoutSec", "enableAds", "mediationSdkKey", "adMobAndroidAppId", "adMobIosAppId",
-    "androidInterstitialAdUnitId", "androidRewardedAdUnitId", "androidBannerAdUnitId",
-    "iosInterstitialAdUnitId", "iosRewardedAdUnitId", "iosBannerAdUnitId", "InterstitialAdUnitId",
-    "RewardedAdUnitId", "BannerAdUnitId", "loadInterstitialOnStart", "loadRewardedOnStart",
-    "createBannerOnStart", "autoShowBannerOnStart", "autoShowBannerDelay", "interstitialDelayAndroid",
-    "firstInterstitialDelayAndroid", "interstitialDelayIos", "firstInterstitialDelayIos",
+constexpr std::array FIELD_NAMES = {"googleDocId", "autoRun", "enableAnalytics", "enableAppMetrica", "appMetricaApiKey",
+    "appMetricaSessionTimeoutSec", "enableAppsFlyer", "appsFlyerDevKey", "appsFlyerAppId", "appsFlyerSessionTimeoutSec",
+    "enableAds", "mediationSdkKey", "adMobAndroidAppId", "adMobIosAppId", "androidInterstitialAdUnitId",
+    "androidRewardedAdUnitId", "androidBannerAdUnitId", "iosInterstitialAdUnitId", "iosRewardedAdUnitId",
+    "iosBannerAdUnitId", "InterstitialAdUnitId", "RewardedAdUnitId", "BannerAdUnitId", "loadInterstitialOnStart",
+    "loadRewardedOnStart", "createBannerOnStart", "autoShowBannerOnStart", "autoShowBannerDelay",
+    "interstitialDelayAndroid", "firstInterstitialDelayAndroid", "interstitialDelayIos", "firstInterstitialDelayIos",
     "locationUsageDescription"};
 
 }  // namespace

@@ -50,7 +50,7 @@ void IntegrationSubsystem::LoadSettings()
     std::optional<nlohmann::ordered_json> json = Engine::Resources::LoadJson(path);
     if (!json) {
         Engine::Log::Error("[INTEGRATION] -> {} is damaged; the default integration settings are used",
-                           Engine::Resources::PathOf(path).string());
+            Engine::Resources::PathOf(path).string());
         _settings = std::make_unique<IntegrationSettingsAsset>();
         return;
     }
@@ -81,6 +81,9 @@ void IntegrationSubsystem::OnDestroy()
     if (g_instance == this) g_instance = nullptr;
 }
 
-void RegisterIntegration() { Engine::Runtime::AddBeforeFirstSceneEntry([] { IntegrationSubsystem::Initialize(); }); }
+void RegisterIntegration()
+{
+    Engine::Runtime::AddBeforeFirstSceneEntry([] { IntegrationSubsystem::Initialize(); });
+}
 
 }  // namespace Orbel::Client::Integration::Runtime::Subsystem

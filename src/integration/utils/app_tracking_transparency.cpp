@@ -40,8 +40,10 @@ IAppTrackingTransparency& AppTrackingTransparency::Platform()
 {
     auto& slot = PlatformSlot();
     if (!slot) {
-        if (Sdk::Tracking::TrackingPrompt::HasPrompt()) slot = std::make_unique<AppTrackingTransparencyPrompt>();
-        else slot = std::make_unique<AppTrackingTransparencyDummy>();
+        if (Sdk::Tracking::TrackingPrompt::HasPrompt())
+            slot = std::make_unique<AppTrackingTransparencyPrompt>();
+        else
+            slot = std::make_unique<AppTrackingTransparencyDummy>();
     }
     return *slot;
 }
@@ -75,4 +77,3 @@ std::shared_future<TrackingAuthorizationStatus> AppTrackingTransparency::Request
 }
 
 }  // namespace Orbel::Client::Integration::Runtime::Utils
-

@@ -66,8 +66,8 @@ Engine::Routine InternetStatusService::Check_co()
     _ping = Engine::NetworkStatus::StartPing(pingAddress);
     _pingStartTime = Engine::Time::time();
     Engine::NetworkReachability reachability = Engine::NetworkStatus::Reachability();
-    if (reachability != Engine::NetworkReachability::ReachableViaCarrierDataNetwork &&
-        reachability != Engine::NetworkReachability::ReachableViaLocalAreaNetwork) {
+    if (reachability != Engine::NetworkReachability::ReachableViaCarrierDataNetwork
+        && reachability != Engine::NetworkReachability::ReachableViaLocalAreaNetwork) {
         // Offline: no need to wait for an answer that cannot come.
         _ping.reset();
         SetIsConnectedToInternet(false);

@@ -13,8 +13,7 @@
 
 namespace Orbel::Client::Integration::Runtime::Utils {
 
-template <class... Args>
-class Multicast {
+template <class... Args> class Multicast {
 public:
     using Handler = std::function<void(Args...)>;
 

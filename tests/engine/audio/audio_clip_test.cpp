@@ -1,5 +1,5 @@
-#include "fakes/temp_folder.h"
 #include "audio_test_support.h"
+#include "fakes/temp_folder.h"
 
 #include "engine/audio_clip_cache.h"
 #include "engine/audio_source.h"
@@ -24,7 +24,8 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(_folder); }
 
-    std::filesystem::path WriteWav(const std::string& name, const AudioData& data, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16)
+    std::filesystem::path WriteWav(
+        const std::string& name, const AudioData& data, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16)
     {
         std::filesystem::path file = _folder / name;
         SF_INFO info{};
@@ -79,7 +80,7 @@ struct BadFileCase {
     const char* contents;  // null: the file does not exist
 };
 
-class AudioBadFileTest : public AudioClipTest, public ::testing::WithParamInterface<BadFileCase> {};
+class AudioBadFileTest : public AudioClipTest, public ::testing::WithParamInterface<BadFileCase> { };
 
 TEST_P(AudioBadFileTest, GivesNullAndOneWarningNamingTheFile)
 {

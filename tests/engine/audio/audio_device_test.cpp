@@ -98,7 +98,9 @@ TEST(AudioDeviceTest, OnlyOneDeviceAtATime)
 
 TEST(AudioDeviceTest, ReopensAfterClose)
 {
-    { AudioDevice device{{.mode = AudioDeviceMode::Loopback}}; }
+    {
+        AudioDevice device{{.mode = AudioDeviceMode::Loopback}};
+    }
     EXPECT_EQ(AudioDevice::Current(), nullptr);
     AudioDevice device{{.mode = AudioDeviceMode::Loopback, .channels = 1}};
     EXPECT_EQ(device.Mode(), AudioDeviceMode::Loopback);
@@ -113,12 +115,13 @@ struct FormatCase {
     AudioSampleType type;
 };
 
-class AudioFormatTest : public ::testing::TestWithParam<FormatCase> {};
+class AudioFormatTest : public ::testing::TestWithParam<FormatCase> { };
 
 TEST_P(AudioFormatTest, RendersInterleavedFloatAndInt16)
 {
     const FormatCase& c = GetParam();
-    AudioDevice device{{.mode = AudioDeviceMode::Loopback, .frequency = RATE, .channels = c.channels, .sampleType = c.type}};
+    AudioDevice device{
+        {.mode = AudioDeviceMode::Loopback, .frequency = RATE, .channels = c.channels, .sampleType = c.type}};
     ASSERT_EQ(device.Mode(), AudioDeviceMode::Loopback);
     EXPECT_EQ(device.Channels(), c.channels);
     AudioSource source(device);
@@ -138,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AudioFormatTest,
     ::testing::Values(FormatCase{1, AudioSampleType::Float32}, FormatCase{2, AudioSampleType::Float32},
         FormatCase{1, AudioSampleType::Int16}, FormatCase{2, AudioSampleType::Int16}),
     [](const ::testing::TestParamInfo<FormatCase>& info) {
-        return std::string(info.param.channels == 1 ? "Mono" : "Stereo") +
-               (info.param.type == AudioSampleType::Float32 ? "Float" : "Int16");
+        return std::string(info.param.channels == 1 ? "Mono" : "Stereo")
+            + (info.param.type == AudioSampleType::Float32 ? "Float" : "Int16");
     });
 
 TEST(AudioDeviceTest, PlaybackDeviceRefusesToRenderWithOneWarning)

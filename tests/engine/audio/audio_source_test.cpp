@@ -57,7 +57,7 @@ struct GainCase {
     float expectedRatio;
 };
 
-class AudioGainTest : public AudioSourceTest, public ::testing::WithParamInterface<GainCase> {};
+class AudioGainTest : public AudioSourceTest, public ::testing::WithParamInterface<GainCase> { };
 
 TEST_P(AudioGainTest, MuteMixerAndListenerMultiplyIntoTheSource)
 {
@@ -85,8 +85,7 @@ TEST_P(AudioGainTest, MuteMixerAndListenerMultiplyIntoTheSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AudioGainTest,
-    ::testing::Values(
-        GainCase{"Muted", true, "Effects", 1.0f, 1.0f, 1.0f, 0.0f},
+    ::testing::Values(GainCase{"Muted", true, "Effects", 1.0f, 1.0f, 1.0f, 0.0f},
         GainCase{"ChannelSilent", false, "Effects", 0.0f, 1.0f, 1.0f, 0.0f},
         GainCase{"MasterSilent", false, "Music", 1.0f, 0.0f, 1.0f, 0.0f},
         GainCase{"ListenerSilent", false, "UI", 1.0f, 1.0f, 0.0f, 0.0f},
@@ -125,7 +124,7 @@ struct PitchCase {
     float expectedSeconds;
 };
 
-class AudioPitchTest : public AudioSourceTest, public ::testing::WithParamInterface<PitchCase> {};
+class AudioPitchTest : public AudioSourceTest, public ::testing::WithParamInterface<PitchCase> { };
 
 TEST_P(AudioPitchTest, PitchChangesHowLongTheClipLasts)
 {
@@ -245,7 +244,7 @@ struct DistanceCase {
     float expectedGain;
 };
 
-class AudioDistanceTest : public AudioSourceTest, public ::testing::WithParamInterface<DistanceCase> {};
+class AudioDistanceTest : public AudioSourceTest, public ::testing::WithParamInterface<DistanceCase> { };
 
 TEST_P(AudioDistanceTest, GainFallsLinearlyFromMinToMaxDistance)
 {
@@ -266,8 +265,10 @@ TEST_P(AudioDistanceTest, GainFallsLinearlyFromMinToMaxDistance)
     EXPECT_NEAR(source.DistanceGain(), c.expectedGain, 1e-4f);
     source.Play();
     const float measured = SteadyRms();
-    if (c.expectedGain == 0.0f) EXPECT_EQ(measured, 0.0f);
-    else EXPECT_NEAR(measured / full, c.expectedGain, 0.01f);
+    if (c.expectedGain == 0.0f)
+        EXPECT_EQ(measured, 0.0f);
+    else
+        EXPECT_NEAR(measured / full, c.expectedGain, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AudioDistanceTest,
@@ -275,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AudioDistanceTest,
         DistanceCase{{152.5f, 0}, 0.5f}, DistanceCase{{0, -78.75f}, 0.75f}, DistanceCase{{0, 226.25f}, 0.25f},
         DistanceCase{{300, 0}, 0.0f}, DistanceCase{{0, 400}, 0.0f}),
     [](const ::testing::TestParamInfo<DistanceCase>& info) {
-        return "Case" + std::to_string(info.index) + "Gain" + std::to_string(static_cast<int>(std::lround(info.param.expectedGain * 100)));
+        return "Case" + std::to_string(info.index) + "Gain"
+            + std::to_string(static_cast<int>(std::lround(info.param.expectedGain * 100)));
     });
 
 TEST_F(AudioSourceTest, MovingTheListenerChangesTheFallOff)

@@ -19,7 +19,8 @@ namespace {
 // A 16-bit mono WAV of a steady tone, `seconds` long.
 std::filesystem::path WriteTone(const std::string& name, float seconds)
 {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / ("skyhop_stream_" + std::to_string(::getpid()) + "_" + name + ".wav");
+    std::filesystem::path file
+        = std::filesystem::temp_directory_path() / ("skyhop_stream_" + std::to_string(::getpid()) + "_" + name + ".wav");
     AudioData tone = Sine(440.0f, seconds);
     const auto bytes = static_cast<std::uint32_t>(tone.samples.size() * 2);
     std::ofstream out(file, std::ios::binary);

@@ -25,7 +25,8 @@ inline Engine::AudioData Sine(float frequency, float seconds, float amplitude = 
     const auto frames = static_cast<std::size_t>(std::lround(seconds * static_cast<float>(rate)));
     data.samples.resize(frames);
     for (std::size_t i = 0; i < frames; ++i) {
-        data.samples[i] = amplitude * std::sin(2.0f * 3.14159265f * frequency * static_cast<float>(i) / static_cast<float>(rate));
+        data.samples[i]
+            = amplitude * std::sin(2.0f * 3.14159265f * frequency * static_cast<float>(i) / static_cast<float>(rate));
     }
     return data;
 }

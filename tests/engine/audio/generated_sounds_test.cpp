@@ -13,8 +13,8 @@ using namespace AudioTest;
 namespace {
 
 const std::filesystem::path SOUND_DIR = SKYHOP_BINARY_DIR "/assets/audio/";
-const char* const EFFECT_IDS[] = {"Click", "Jump", "Trampoline", "EnemyDeath", "Shuriken", "Wasabi",
-    "BrokenPlatform", "Fall", "Revive", "Bubble", "Star", "GameOver"};
+const char* const EFFECT_IDS[] = {"Click", "Jump", "Trampoline", "EnemyDeath", "Shuriken", "Wasabi", "BrokenPlatform",
+    "Fall", "Revive", "Bubble", "Star", "GameOver"};
 const float MINUS_ONE_DBFS = 0.8913f;
 
 float LoadedRms(const AudioData& data) { return Rms(data.samples); }

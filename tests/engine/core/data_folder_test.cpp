@@ -32,8 +32,10 @@ public:
 private:
     static void Set(const char* name, const char* value)
     {
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     std::vector<std::pair<const char*, std::optional<std::string>>> _saved;
 };

@@ -6,7 +6,10 @@ namespace {
 
 class Ordered : public Engine::Component {
 public:
-    explicit Ordered(std::vector<std::string>& j) : _j(j) {}
+    explicit Ordered(std::vector<std::string>& j)
+        : _j(j)
+    {
+    }
     void Start() override
     {
         _j.push_back("Start");
@@ -50,8 +53,9 @@ TEST_F(WorldTest, OneFrameRunsItsPhasesInOrder)
     Step();  // first frame: Start registers the routines and the invoke
     j.clear();
     Step();
-    EXPECT_EQ(j, (std::vector<std::string>{"Input", "Physics", "Update", "Routine", "Tweens", "LateUpdate", "Render",
-                     "EndOfFrame", "EndHook"}));
+    EXPECT_EQ(j,
+        (std::vector<std::string>{
+            "Input", "Physics", "Update", "Routine", "Tweens", "LateUpdate", "Render", "EndOfFrame", "EndHook"}));
 }
 
 TEST_F(WorldTest, InvokeRunsAfterRoutinesAndBeforeTweens)

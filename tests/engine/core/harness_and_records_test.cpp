@@ -11,7 +11,7 @@ struct FlagCase {
     bool ok;
 };
 
-class HarnessFlagsTest : public ::testing::TestWithParam<FlagCase> {};
+class HarnessFlagsTest : public ::testing::TestWithParam<FlagCase> { };
 
 TEST_P(HarnessFlagsTest, ParsesOrRefuses)
 {
@@ -102,7 +102,7 @@ TEST(JsonRecord, MissingFieldsKeepDefaultsAndBadTextFails)
 }
 
 namespace Core::Services {
-struct SoundService {};
+struct SoundService { };
 }  // namespace Core::Services
 
 TEST(TypeName, UsesDots)

@@ -71,7 +71,10 @@ namespace {
 
 class Spawner : public Engine::Component {
 public:
-    explicit Spawner(std::vector<Engine::WeakRef<GameObject>>& victims) : _victims(victims) {}
+    explicit Spawner(std::vector<Engine::WeakRef<GameObject>>& victims)
+        : _victims(victims)
+    {
+    }
     void Update() override
     {
         ++updates;
@@ -123,7 +126,7 @@ TEST_F(WorldTest, HandlesDieWithTheirTargetAndSlotsAreNotConfused)
     Engine::WeakRef<Counter> componentRef = counter;
     EXPECT_TRUE(objectRef.IsAlive());
     GameObject::Destroy(a);
-    EXPECT_TRUE(objectRef);           // still reachable in this frame
+    EXPECT_TRUE(objectRef);             // still reachable in this frame
     EXPECT_FALSE(objectRef.IsAlive());  // but marked
     Step();
     EXPECT_FALSE(objectRef);

@@ -53,7 +53,7 @@ struct ClockCase {
     bool expectDone;
 };
 
-class RoutineClockTest : public WorldTest, public ::testing::WithParamInterface<ClockCase> {};
+class RoutineClockTest : public WorldTest, public ::testing::WithParamInterface<ClockCase> { };
 
 TEST_P(RoutineClockTest, WaitsOnItsOwnClock)
 {
@@ -167,7 +167,10 @@ TEST_F(WorldTest, CustomWaitInstructionIsAskedEachFrame)
 {
     struct Countdown final : Engine::WaitInstruction {
         int* left;
-        explicit Countdown(int* l) : left(l) {}
+        explicit Countdown(int* l)
+            : left(l)
+        {
+        }
         bool KeepWaiting() override { return --*left > 0; }
     };
     struct User : Engine::Component {
@@ -191,7 +194,10 @@ namespace {
 class Invoker : public Engine::Component {
 public:
     int calls = 0;
-    void Awake() override { RegisterInvokable("Ping", [this] { ++calls; }); }
+    void Awake() override
+    {
+        RegisterInvokable("Ping", [this] { ++calls; });
+    }
 };
 }  // namespace
 

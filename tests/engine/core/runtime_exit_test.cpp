@@ -29,10 +29,9 @@ TEST(RuntimeExit, AHarnessRunEndsOnItsErrors)
     };
     const std::vector<Case> cases = {
         {"a clean run", [] { Engine::GameObject::Create("calm"); }, Engine::ExitCode::Ok},
-        {"an exception escaping a component",
-            [] { Engine::GameObject::Create("thrower")->AddComponent<Thrower>(); }, Engine::ExitCode::RunError},
-        {"a scene that fails to build", [] { throw std::runtime_error("no such layout"); },
+        {"an exception escaping a component", [] { Engine::GameObject::Create("thrower")->AddComponent<Thrower>(); },
             Engine::ExitCode::RunError},
+        {"a scene that fails to build", [] { throw std::runtime_error("no such layout"); }, Engine::ExitCode::RunError},
     };
     Engine::Log::SetEcho(false);
     auto folder = std::filesystem::temp_directory_path() / "skyhop_runtime_exit";

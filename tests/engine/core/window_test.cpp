@@ -8,10 +8,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <signal.h>
 #include <unistd.h>
 
@@ -74,7 +74,7 @@ protected:
     }
     void Key(SDL_Keycode key, Uint16 mod = KMOD_NONE)
     {
-        SDL_Event e {};
+        SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.windowID = SDL_GetWindowID(runtime->window());
         e.key.keysym.sym = key;
@@ -108,9 +108,9 @@ TEST_F(WindowTest, F11AndAltEnterSwitchFullScreenAndTellTheListener)
     EXPECT_TRUE(runtime->fullscreen());
     Key(SDLK_RETURN, KMOD_LALT);
     EXPECT_FALSE(runtime->fullscreen());
-    Key(SDLK_RETURN); // Enter alone is no switch
+    Key(SDLK_RETURN);  // Enter alone is no switch
     EXPECT_FALSE(runtime->fullscreen());
-    EXPECT_EQ(told, (std::vector<bool> {true, false}));
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
 // A real X server the size of a small laptop's display: the first window opens on it whole.
@@ -119,7 +119,8 @@ TEST(WindowOnADisplay, TheFirstWindowFitsA1366By768Display)
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
     const int display = 90 + static_cast<int>(::getpid() % 400);
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    const std::string command = "Xvfb :" + std::to_string(display) + " -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 & echo $!";
+    const std::string command
+        = "Xvfb :" + std::to_string(display) + " -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 & echo $!";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     int server = 0;
@@ -129,7 +130,7 @@ TEST(WindowOnADisplay, TheFirstWindowFitsA1366By768Display)
     struct Stop {
         int pid;
         ~Stop() { ::kill(pid, SIGTERM); }
-    } stop {server};
+    } stop{server};
     for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) SDL_Delay(50);
     if (!std::filesystem::exists(socket)) GTEST_SKIP() << "Xvfb did not start";
     const char* oldDriver = SDL_getenv("SDL_VIDEODRIVER");
@@ -143,7 +144,7 @@ TEST(WindowOnADisplay, TheFirstWindowFitsA1366By768Display)
         options.dataDir = folder;
         Engine::Runtime runtime(options);
         ASSERT_NE(runtime.window(), nullptr);
-        SDL_Rect usable {};
+        SDL_Rect usable{};
         ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
         EXPECT_EQ(usable.h, 768);
         int x = 0, y = 0, w = 0, h = 0;
@@ -161,8 +162,10 @@ TEST(WindowOnADisplay, TheFirstWindowFitsA1366By768Display)
         EXPECT_EQ(w, WindowPlacement::MINIMUM_WIDTH);
         EXPECT_EQ(h, WindowPlacement::MINIMUM_HEIGHT);
     }
-    if (savedDriver.empty()) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    else SDL_setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    if (savedDriver.empty())
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    else
+        SDL_setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }

@@ -44,7 +44,11 @@ protected:
 // Records every lifecycle call of its kind into a shared journal as "name:Call".
 class Recorder : public Engine::Component {
 public:
-    Recorder(std::vector<std::string>& journal, std::string tag) : _journal(journal), _tag(std::move(tag)) {}
+    Recorder(std::vector<std::string>& journal, std::string tag)
+        : _journal(journal)
+        , _tag(std::move(tag))
+    {
+    }
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }

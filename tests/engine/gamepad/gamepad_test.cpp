@@ -36,7 +36,8 @@ protected:
         Engine::Time::SetSource(clock);
         Engine::Time::Reset();
         world = std::make_unique<Engine::World>();
-        input = std::make_unique<Engine::Input>(*world, Engine::InputSettings{.screen = {540, 960, 1}, .screenSource = {}});
+        input = std::make_unique<Engine::Input>(
+            *world, Engine::InputSettings{.screen = {540, 960, 1}, .screenSource = {}});
         touch = std::make_unique<Engine::Touch>(*world, *input);
         pads = std::make_unique<Engine::Gamepads>(*world, *input);
         auto note = [this](const char* what) {
@@ -89,22 +90,19 @@ TEST_F(GamepadTest, TheStickSteersInProportionAndTheDpadAsTheArrows)
         float steering;
     };
     const Case cases[] = {
-        {0, false, false, 0},
-        {0.15f, false, false, 0},       // inside the dead zone
-        {0.6f, false, false, 0.5f},     // (0.6 - 0.2) / 0.8
-        {1, false, false, 1},           // all the way: the arrow keys' speed
-        {-1, false, false, -1},
-        {-0.6f, false, false, -0.5f},
-        {0.6f, true, false, -1},        // the d-pad wins over the stick
-        {-0.6f, false, true, 1},
-        {0.6f, true, true, 0.5f},       // both ways at once cancel: the stick steers
+        {0, false, false, 0}, {0.15f, false, false, 0},  // inside the dead zone
+        {0.6f, false, false, 0.5f},                      // (0.6 - 0.2) / 0.8
+        {1, false, false, 1},                            // all the way: the arrow keys' speed
+        {-1, false, false, -1}, {-0.6f, false, false, -0.5f}, {0.6f, true, false, -1},  // the d-pad wins over the stick
+        {-0.6f, false, true, 1}, {0.6f, true, true, 0.5f},  // both ways at once cancel: the stick steers
     };
     for (const Case& c : cases) {
         pad.Stick(c.stick);
         pad.Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, c.left);
         pad.Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, c.right);
         Step();
-        EXPECT_NEAR(pads->Steering(), c.steering, 0.01f) << "stick " << c.stick << " left " << c.left << " right " << c.right;
+        EXPECT_NEAR(pads->Steering(), c.steering, 0.01f)
+            << "stick " << c.stick << " left " << c.left << " right " << c.right;
     }
 }
 
@@ -199,7 +197,8 @@ TEST_F(GamepadTest, AFocusHandlerTakesTheDpadAndA)
         pad.Press(button, false);
         Step();
     }
-    EXPECT_EQ(moves, (std::vector<FocusMove>{FocusMove::Down, FocusMove::Up, FocusMove::Left, FocusMove::Right, FocusMove::Press}));
+    EXPECT_EQ(moves,
+        (std::vector<FocusMove>{FocusMove::Down, FocusMove::Up, FocusMove::Left, FocusMove::Right, FocusMove::Press}));
     EXPECT_TRUE(journal.empty()) << "A pressed the focus, not the screen";
 
     pads->SetFocusHandler([](FocusMove) { return false; });

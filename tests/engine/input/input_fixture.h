@@ -63,8 +63,11 @@ protected:
     {
         auto note = [this](const char* what) {
             return [this, what](const Engine::Finger& f) {
-                std::string extra = std::string(what) == "Swipe" ? std::string(" ") + std::string(Engine::SwipeDirectionName(f.swipe)) : "";
-                journal.push_back(fmt::format("{} {} {} ({},{}){}", Frame(), what, f.index, f.screenPosition.x, f.screenPosition.y, extra));
+                std::string extra = std::string(what) == "Swipe"
+                    ? std::string(" ") + std::string(Engine::SwipeDirectionName(f.swipe))
+                    : "";
+                journal.push_back(fmt::format(
+                    "{} {} {} ({},{}){}", Frame(), what, f.index, f.screenPosition.x, f.screenPosition.y, extra));
             };
         };
         subscriptions.push_back(touch->OnFingerDown(note("Down")));

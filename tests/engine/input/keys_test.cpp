@@ -27,7 +27,9 @@ struct KeyFrame {
 TEST_F(InputTest, HeldKeysLastAcrossFramesAndEdgesLastOneFrame)
 {
     std::vector<KeyFrame> seen;
-    auto look = [&] { seen.push_back({input->KeyHeld(Key::Right), input->KeyPressed(Key::Right), input->KeyReleased(Key::Right)}); };
+    auto look = [&] {
+        seen.push_back({input->KeyHeld(Key::Right), input->KeyPressed(Key::Right), input->KeyReleased(Key::Right)});
+    };
 
     input->InjectKey(Key::Right, true);
     Step(), look();
@@ -37,8 +39,8 @@ TEST_F(InputTest, HeldKeysLastAcrossFramesAndEdgesLastOneFrame)
     Step(), look();
     Step(), look();
 
-    const std::vector<KeyFrame> expected = {
-        {true, true, false}, {true, false, false}, {true, false, false}, {false, false, true}, {false, false, false}};
+    const std::vector<KeyFrame> expected
+        = {{true, true, false}, {true, false, false}, {true, false, false}, {false, false, true}, {false, false, false}};
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -128,10 +130,9 @@ TEST(KeyNames, NamesScancodesAndAliases)
         const char* name;
         Key key;
     };
-    const Case cases[] = {
-        {"Left", Key::Left}, {"right", Key::Right}, {"Escape", Key::Escape}, {"Back", Key::Escape},
-        {"Esc", Key::Escape}, {"Space", Key::Space}, {"Return", Key::Return}, {"enter", Key::Return},
-        {"A", Key::A}, {"z", Key::Z}, {"Num0", Key::Num0}, {"F12", Key::F12}, {"Sideways", Key::Unknown}, {"", Key::Unknown}};
+    const Case cases[] = {{"Left", Key::Left}, {"right", Key::Right}, {"Escape", Key::Escape}, {"Back", Key::Escape},
+        {"Esc", Key::Escape}, {"Space", Key::Space}, {"Return", Key::Return}, {"enter", Key::Return}, {"A", Key::A},
+        {"z", Key::Z}, {"Num0", Key::Num0}, {"F12", Key::F12}, {"Sideways", Key::Unknown}, {"", Key::Unknown}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Engine::KeyFromName(c.name), c.key);

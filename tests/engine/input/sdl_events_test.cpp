@@ -63,8 +63,8 @@ TEST_F(InputTest, MouseLeftButtonActsAsOneFinger)
     input->HandleEvent(MouseButtonEvent(false, 160, 200));
     Step();
     EXPECT_TRUE(input->MouseReleased(MouseButton::Left));
-    const std::vector<std::string> expected = {"1 Down -1 (100,760)", "1 Update -1 (100,760)", "2 Update -1 (160,760)", "3 Up -1 (160,760)",
-        "3 Swipe -1 (160,760) Right"};
+    const std::vector<std::string> expected = {"1 Down -1 (100,760)", "1 Update -1 (100,760)", "2 Update -1 (160,760)",
+        "3 Up -1 (160,760)", "3 Swipe -1 (160,760) Right"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -168,5 +168,7 @@ TEST_F(InputTest, LosingFocusCancelsFingersWithoutGestures)
         EXPECT_TRUE(f.up);
         EXPECT_FALSE(f.tap);
     }
-    EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](const std::string& s) { return s.find("Tap") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                  [](const std::string& s) { return s.find("Tap") != std::string::npos; }),
+        0);
 }

@@ -75,17 +75,17 @@ TEST_F(TouchScriptTest, ReplaysTheSameEventsAtTheSameFrames)
     EXPECT_EQ(first, second);
 
     std::vector<std::string> touches, keys;
-    for (const std::string& line : first) (line.ends_with(" Right") && line.find('(') == std::string::npos ? keys : touches).push_back(line);
-    const std::vector<std::string> expected = {
-        // the tap: reference (270, 480) from the top-left is screen point (270, 480) from the bottom-left
-        "30 Down 0 (270,480)", "30 Update 0 (270,480)", "31 Up 0 (270,480)", "31 Tap 0 (270,480)",
-        "40 Down 0 (100,760)", "40 Update 0 (100,760)", "41 Update 0 (100,760)", "42 Update 0 (100,760)",
-        "43 Update 0 (100,760)", "44 Update 0 (100,760)", "45 Update 0 (300,760)", "46 Update 0 (300,760)",
-        "47 Update 0 (300,760)", "48 Update 0 (300,760)", "49 Update 0 (300,760)", "50 Up 0 (300,760)",
-        "50 Swipe 0 (300,760) Right",
-        "80 Down 0 (400,460)", "80 Update 0 (400,460)", "81 Update 0 (350,460)", "82 Update 0 (300,460)",
-        "83 Update 0 (250,460)", "84 Update 0 (200,460)", "85 Update 0 (150,460)", "86 Up 0 (100,460)",
-        "86 Swipe 0 (100,460) Left"};
+    for (const std::string& line : first)
+        (line.ends_with(" Right") && line.find('(') == std::string::npos ? keys : touches).push_back(line);
+    const std::vector<std::string> expected
+        = {// the tap: reference (270, 480) from the top-left is screen point (270, 480) from the bottom-left
+            "30 Down 0 (270,480)", "30 Update 0 (270,480)", "31 Up 0 (270,480)", "31 Tap 0 (270,480)",
+            "40 Down 0 (100,760)", "40 Update 0 (100,760)", "41 Update 0 (100,760)", "42 Update 0 (100,760)",
+            "43 Update 0 (100,760)", "44 Update 0 (100,760)", "45 Update 0 (300,760)", "46 Update 0 (300,760)",
+            "47 Update 0 (300,760)", "48 Update 0 (300,760)", "49 Update 0 (300,760)", "50 Up 0 (300,760)",
+            "50 Swipe 0 (300,760) Right", "80 Down 0 (400,460)", "80 Update 0 (400,460)", "81 Update 0 (350,460)",
+            "82 Update 0 (300,460)", "83 Update 0 (250,460)", "84 Update 0 (200,460)", "85 Update 0 (150,460)",
+            "86 Up 0 (100,460)", "86 Swipe 0 (100,460) Left"};
     EXPECT_EQ(touches, expected);
     ASSERT_EQ(keys.size(), 15u) << "the key is held for exactly 15 frames";
     EXPECT_EQ(keys.front(), "60 Right");
@@ -96,7 +96,8 @@ TEST_F(TouchScriptTest, ReplaysTheSameEventsAtTheSameFrames)
 TEST_F(TouchScriptTest, ScalesReferencePointsToTheScreen)
 {
     std::vector<std::string> lines = Play(R"([{"frame":2, "tap":[135,240], "finger":3}])", 4, {1080, 1920, 1});
-    const std::vector<std::string> expected = {"2 Down 3 (270,1440)", "2 Update 3 (270,1440)", "3 Up 3 (270,1440)", "3 Tap 3 (270,1440)"};
+    const std::vector<std::string> expected
+        = {"2 Down 3 (270,1440)", "2 Update 3 (270,1440)", "3 Up 3 (270,1440)", "3 Tap 3 (270,1440)"};
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(TouchScript::ToScreenPoint({0, 0}, 540, 960), Vector2(0, 960));
     EXPECT_EQ(TouchScript::ToScreenPoint({540, 960}, 1080, 1920), Vector2(1080, 0));
@@ -112,9 +113,10 @@ TEST_F(TouchScriptTest, TimedActionsFireInTheFirstFrameThatReachesTheirTime)
 
 TEST_F(TouchScriptTest, AMoveSpreadOverFramesGoesEvenlyFromTheLastPoint)
 {
-    std::vector<std::string> lines = Play(R"([{"frame":1, "down":[0,960]}, {"frame":2, "move":[90,960], "frames":3}])", 5);
-    const std::vector<std::string> expected = {"1 Down 0 (0,0)", "1 Update 0 (0,0)", "2 Update 0 (30,0)", "3 Update 0 (60,0)",
-        "4 Update 0 (90,0)", "5 Update 0 (90,0)"};
+    std::vector<std::string> lines
+        = Play(R"([{"frame":1, "down":[0,960]}, {"frame":2, "move":[90,960], "frames":3}])", 5);
+    const std::vector<std::string> expected = {"1 Down 0 (0,0)", "1 Update 0 (0,0)", "2 Update 0 (30,0)",
+        "3 Update 0 (60,0)", "4 Update 0 (90,0)", "5 Update 0 (90,0)"};
     EXPECT_EQ(lines, expected);
 }
 
@@ -222,18 +224,21 @@ protected:
 TEST_F(InstalledInputTest, TheHarnessFlagPlaysTheScriptThroughTheRuntime)
 {
     Engine::Log::SetEcho(false);
-    std::filesystem::path file = WriteFile("runtime_script.json", R"([{"frame":3, "tap":[270,480]}, {"frame":5, "key":"Left"}])");
+    std::filesystem::path file
+        = WriteFile("runtime_script.json", R"([{"frame":3, "tap":[270,480]}, {"frame":5, "key":"Left"}])");
     Engine::Runtime runtime(Options(file));
     Engine::Input::Install(runtime);
     ASSERT_TRUE(Engine::Touch::HasCurrent());
     ASSERT_NE(Engine::Touch::Current().script(), nullptr);
     std::vector<std::string> seen;
     auto sub = Engine::Touch::Current().OnFingerTap([&](const Engine::Finger& f) {
-        seen.push_back(fmt::format("{} Tap ({},{})", runtime.world().frameCount() + 1, f.screenPosition.x, f.screenPosition.y));
+        seen.push_back(
+            fmt::format("{} Tap ({},{})", runtime.world().frameCount() + 1, f.screenPosition.x, f.screenPosition.y));
     });
     for (int i = 0; i < 6; ++i) {
         runtime.Step();
-        if (Engine::Input::Current().KeyPressed(Key::Left)) seen.push_back(fmt::format("{} Left", runtime.world().frameCount()));
+        if (Engine::Input::Current().KeyPressed(Key::Left))
+            seen.push_back(fmt::format("{} Left", runtime.world().frameCount()));
     }
     const std::vector<std::string> expected = {"4 Tap (270,480)", "5 Left"};
     EXPECT_EQ(seen, expected);

@@ -75,8 +75,8 @@ TEST_F(TouchTest, EventsComeInFrameOrderDownUpdateUpThenGesture)
     touch->InjectFingerUp(0, {10, 20});
     Step();
     Step();
-    const std::vector<std::string> expected = {
-        "1 Down 0 (10,20)", "1 Update 0 (10,20)", "2 Update 0 (10,20)", "3 Up 0 (10,20)", "3 Tap 0 (10,20)"};
+    const std::vector<std::string> expected
+        = {"1 Down 0 (10,20)", "1 Update 0 (10,20)", "2 Update 0 (10,20)", "3 Up 0 (10,20)", "3 Tap 0 (10,20)"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -86,7 +86,8 @@ TEST_F(TouchTest, FingerDownAndUpWithinOneFrameIsSeenOnce)
     touch->InjectFingerDown(2, {50, 60});
     touch->InjectFingerUp(2, {50, 60});
     Step();
-    const std::vector<std::string> expected = {"1 Down 2 (50,60)", "1 Update 2 (50,60)", "1 Up 2 (50,60)", "1 Tap 2 (50,60)"};
+    const std::vector<std::string> expected
+        = {"1 Down 2 (50,60)", "1 Update 2 (50,60)", "1 Up 2 (50,60)", "1 Tap 2 (50,60)"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -96,7 +97,7 @@ TEST_F(TouchTest, TapNeedsAShortTouchThatStaysPut)
         const char* what;
         Vector2 travel;  // where the finger goes half-way, then it comes back to the start
         bool comeBack;
-        int frames;      // frames from touch-down to lift
+        int frames;  // frames from touch-down to lift
         bool tap;
     };
     const Case cases[] = {
@@ -195,7 +196,8 @@ TEST_F(TouchTest, SubscriptionsEndWithTheirHandles)
         Step();
         EXPECT_EQ(downs, 1);
         Engine::InputSubscription moved = std::move(sub);
-        EXPECT_FALSE(sub.active());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move): the moved-from state is tested
+        EXPECT_FALSE(
+            sub.active());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move): the moved-from state is tested
         EXPECT_TRUE(moved.active());
         touch->InjectFingerDown(1, {2, 2});
         Step();

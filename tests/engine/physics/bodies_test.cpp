@@ -16,7 +16,7 @@ struct RestCase {
     bool steered;  // game code writes the x every frame, as the hero's steering does
 };
 
-class RestingBody : public PhysicsTest, public ::testing::WithParamInterface<RestCase> {};
+class RestingBody : public PhysicsTest, public ::testing::WithParamInterface<RestCase> { };
 
 TEST_P(RestingBody, ReportsExactlyZeroVerticalVelocityOnceLanded)
 {
@@ -52,9 +52,9 @@ TEST_P(RestingBody, ReportsExactlyZeroVerticalVelocityOnceLanded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RestingBody,
-                         ::testing::Values(RestCase{"Box", false, false}, RestCase{"BoxSteered", false, true},
-                                           RestCase{"Circle", true, false}, RestCase{"CircleSteered", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(RestCase{"Box", false, false}, RestCase{"BoxSteered", false, true},
+        RestCase{"Circle", true, false}, RestCase{"CircleSteered", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The hero's cycle: rise through a platform as a trigger, turn solid at the top, land on it.
 TEST_F(PhysicsTest, ARisingTriggerPassesAPlatformAndLandsOnItOnceSolid)
@@ -232,13 +232,13 @@ TEST_F(PhysicsTest, DeactivatedObjectsLeaveTheWorldAndDestroyedOnesFreeTheirBodi
 
 struct DegenerateCase {
     const char* name;
-    Vector2 size;      // box size, or (radius, 0) for a circle
+    Vector2 size;  // box size, or (radius, 0) for a circle
     bool circle;
     Vector2 scale;
     const char* text;  // what the warning names
 };
 
-class DegenerateShape : public PhysicsTest, public ::testing::WithParamInterface<DegenerateCase> {};
+class DegenerateShape : public PhysicsTest, public ::testing::WithParamInterface<DegenerateCase> { };
 
 TEST_P(DegenerateShape, IsRefusedWithOneWarningUntilFixed)
 {
@@ -268,25 +268,26 @@ TEST_P(DegenerateShape, IsRefusedWithOneWarningUntilFixed)
     EXPECT_TRUE(log.Contains(LogLevel::Warning, c.text));
 
     o->transform().SetLocalScale({1, 1});
-    if (c.circle) static_cast<CircleCollider2D*>(shape)->SetRadius(0.5f);
-    else static_cast<BoxCollider2D*>(shape)->SetSize({1, 1});
+    if (c.circle)
+        static_cast<CircleCollider2D*>(shape)->SetRadius(0.5f);
+    else
+        static_cast<BoxCollider2D*>(shape)->SetSize({1, 1});
     Frame();
     EXPECT_TRUE(shape->IsInWorld());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, DegenerateShape,
+INSTANTIATE_TEST_SUITE_P(Shapes, DegenerateShape,
     ::testing::Values(DegenerateCase{"ZeroWidthBox", {0, 1}, false, {1, 1}, "size (0, 1)"},
-                      DegenerateCase{"NegativeBox", {1, -2}, false, {1, 1}, "size (1, -2)"},
-                      DegenerateCase{"ZeroRadius", {0, 0}, true, {1, 1}, "radius 0"},
-                      DegenerateCase{"NegativeRadius", {-1, 0}, true, {1, 1}, "radius -1"},
-                      DegenerateCase{"ScaledToNothing", {1, 1}, false, {0, 0}, "scale (0, 0)"},
-                      // Beyond a million world units: a broken asset, refused before Box2D sees it.
-                      DegenerateCase{"HugeBox", {1e20f, 1e20f}, false, {1, 1}, "size (1e+20, 1e+20)"},
-                      DegenerateCase{"InfiniteBox", {std::numeric_limits<float>::infinity(), 1}, false, {1, 1}, "size (inf, 1)"},
-                      DegenerateCase{"NotANumberRadius", {std::numeric_limits<float>::quiet_NaN(), 0}, true, {1, 1}, "radius nan"},
-                      DegenerateCase{"HugeRadius", {2e6f, 0}, true, {1, 1}, "radius 2000000"},
-                      DegenerateCase{"ScaledBeyondTheWorld", {1, 1}, false, {1e7f, 1}, "scale (10000000, 1)"}),
+        DegenerateCase{"NegativeBox", {1, -2}, false, {1, 1}, "size (1, -2)"},
+        DegenerateCase{"ZeroRadius", {0, 0}, true, {1, 1}, "radius 0"},
+        DegenerateCase{"NegativeRadius", {-1, 0}, true, {1, 1}, "radius -1"},
+        DegenerateCase{"ScaledToNothing", {1, 1}, false, {0, 0}, "scale (0, 0)"},
+        // Beyond a million world units: a broken asset, refused before Box2D sees it.
+        DegenerateCase{"HugeBox", {1e20f, 1e20f}, false, {1, 1}, "size (1e+20, 1e+20)"},
+        DegenerateCase{"InfiniteBox", {std::numeric_limits<float>::infinity(), 1}, false, {1, 1}, "size (inf, 1)"},
+        DegenerateCase{"NotANumberRadius", {std::numeric_limits<float>::quiet_NaN(), 0}, true, {1, 1}, "radius nan"},
+        DegenerateCase{"HugeRadius", {2e6f, 0}, true, {1, 1}, "radius 2000000"},
+        DegenerateCase{"ScaledBeyondTheWorld", {1, 1}, false, {1e7f, 1}, "scale (10000000, 1)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

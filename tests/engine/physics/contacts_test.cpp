@@ -20,14 +20,12 @@ struct TriggerCase {
     std::vector<std::string> expected;
 };
 
-const std::vector<std::string> TRIGGER_IN_OUT = {
-    "mover:TriggerEnter:target", "target:TriggerEnter:mover",
-    "mover:TriggerExit:target", "target:TriggerExit:mover"};
-const std::vector<std::string> COLLISION_IN_OUT = {
-    "mover:CollisionEnter:target", "target:CollisionEnter:mover",
+const std::vector<std::string> TRIGGER_IN_OUT
+    = {"mover:TriggerEnter:target", "target:TriggerEnter:mover", "mover:TriggerExit:target", "target:TriggerExit:mover"};
+const std::vector<std::string> COLLISION_IN_OUT = {"mover:CollisionEnter:target", "target:CollisionEnter:mover",
     "mover:CollisionExit:target", "target:CollisionExit:mover"};
 
-class TriggerSequence : public PhysicsTest, public ::testing::WithParamInterface<TriggerCase> {};
+class TriggerSequence : public PhysicsTest, public ::testing::WithParamInterface<TriggerCase> { };
 
 TEST_P(TriggerSequence, EntersOnceAndExitsOnce)
 {
@@ -56,31 +54,26 @@ TEST_P(TriggerSequence, EntersOnceAndExitsOnce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, TriggerSequence,
-    ::testing::Values(
-        TriggerCase{"DynamicSolidThroughStaticTrigger", Moving(RigidbodyType2D::Dynamic, {0, 3}),
-                    {0, -5}, false, false, Fixed({0, 0}, {1, 1}, true), TRIGGER_IN_OUT},
-        TriggerCase{"DynamicTriggerThroughStaticSolid", Moving(RigidbodyType2D::Dynamic, {0, 3}, {1, 1}, true),
-                    {0, -5}, false, false, Fixed({0, 0}, {2, 0.5f}), TRIGGER_IN_OUT},
+INSTANTIATE_TEST_SUITE_P(Pairs, TriggerSequence,
+    ::testing::Values(TriggerCase{"DynamicSolidThroughStaticTrigger", Moving(RigidbodyType2D::Dynamic, {0, 3}), {0, -5},
+                          false, false, Fixed({0, 0}, {1, 1}, true), TRIGGER_IN_OUT},
+        TriggerCase{"DynamicTriggerThroughStaticSolid", Moving(RigidbodyType2D::Dynamic, {0, 3}, {1, 1}, true), {0, -5},
+            false, false, Fixed({0, 0}, {2, 0.5f}), TRIGGER_IN_OUT},
         TriggerCase{"KinematicTriggerThroughStaticTrigger", Moving(RigidbodyType2D::Kinematic, {0, 3}, {1, 1}, true),
-                    {0, -5}, false, false, Fixed({0, 0}, {1, 1}, true), TRIGGER_IN_OUT},
+            {0, -5}, false, false, Fixed({0, 0}, {1, 1}, true), TRIGGER_IN_OUT},
         TriggerCase{"KinematicTriggerThroughStaticSolid", Moving(RigidbodyType2D::Kinematic, {0, 3}, {1, 1}, true),
-                    {0, -5}, false, false, Fixed({0, 0}), TRIGGER_IN_OUT},
-        TriggerCase{"KinematicSolidThroughStaticTriggerCircle",
-                    Round(Moving(RigidbodyType2D::Kinematic, {0, 3})), {0, -5}, false, false,
-                    Round(Fixed({0, 0}, {1, 1}, true)), TRIGGER_IN_OUT},
+            {0, -5}, false, false, Fixed({0, 0}), TRIGGER_IN_OUT},
+        TriggerCase{"KinematicSolidThroughStaticTriggerCircle", Round(Moving(RigidbodyType2D::Kinematic, {0, 3})),
+            {0, -5}, false, false, Round(Fixed({0, 0}, {1, 1}, true)), TRIGGER_IN_OUT},
         TriggerCase{"KinematicTriggerThroughKinematicSolid", Moving(RigidbodyType2D::Kinematic, {0, 3}, {1, 1}, true),
-                    {0, -5}, false, false, Moving(RigidbodyType2D::Kinematic, {0, 0}), TRIGGER_IN_OUT},
+            {0, -5}, false, false, Moving(RigidbodyType2D::Kinematic, {0, 0}), TRIGGER_IN_OUT},
         TriggerCase{"KinematicMovedByTransformThroughStaticSolid",
-                    Moving(RigidbodyType2D::Kinematic, {0, 3}, {0.5f, 0.5f}, true), {0, -5}, true, false,
-                    Fixed({0, 0}), TRIGGER_IN_OUT},
-        TriggerCase{"KinematicSolidThroughStaticSolidMeetsNothing",
-                    Moving(RigidbodyType2D::Kinematic, {0, 3}), {0, -5}, false, false,
-                    Fixed({0, 0}), {}},
-        TriggerCase{"KinematicSolidWithFullContactsCollides",
-                    Moving(RigidbodyType2D::Kinematic, {0, 3}), {0, -5}, false, true,
-                    Fixed({0, 0}), COLLISION_IN_OUT}),
+            Moving(RigidbodyType2D::Kinematic, {0, 3}, {0.5f, 0.5f}, true), {0, -5}, true, false, Fixed({0, 0}),
+            TRIGGER_IN_OUT},
+        TriggerCase{"KinematicSolidThroughStaticSolidMeetsNothing", Moving(RigidbodyType2D::Kinematic, {0, 3}), {0, -5},
+            false, false, Fixed({0, 0}), {}},
+        TriggerCase{"KinematicSolidWithFullContactsCollides", Moving(RigidbodyType2D::Kinematic, {0, 3}), {0, -5},
+            false, true, Fixed({0, 0}), COLLISION_IN_OUT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, CollisionEnterCarriesTheContactAndExitFollowsTheSeparation)
@@ -148,9 +141,9 @@ TEST_F(PhysicsTest, KinematicSwitchDuringFlightMeetsStaticPickupsAndEnemies)
     body.SetVelocity({0, 10});
     Frame(Physics2D::FIXED_STEP, 60);
     EXPECT_GT(hero->transform().position().y, 8);
-    EXPECT_EQ(journal, (std::vector<std::string>{"hero:CollisionExit:ground", "hero:TriggerEnter:star",
-                                                 "hero:TriggerExit:star", "hero:TriggerEnter:enemy",
-                                                 "hero:TriggerExit:enemy"}));
+    EXPECT_EQ(journal,
+        (std::vector<std::string>{"hero:CollisionExit:ground", "hero:TriggerEnter:star", "hero:TriggerExit:star",
+            "hero:TriggerEnter:enemy", "hero:TriggerExit:enemy"}));
 }
 
 TEST_F(PhysicsTest, SwitchingToTriggerWhileTouchingEndsTheCollisionAndStartsATrigger)
@@ -201,9 +194,9 @@ TEST_F(PhysicsTest, BodiesCreatedHiddenAndDestroyedInsideCallbacksTakeEffectAfte
 
     Frame(Physics2D::FIXED_STEP, 100);
     EXPECT_FALSE(pickup->activeSelf());
-    EXPECT_EQ(journal, (std::vector<std::string>{"mover:TriggerEnter:pickup", "mover:TriggerExit:pickup",
-                                                 "mover:TriggerEnter:spawned", "mover:TriggerExit:spawned",
-                                                 "mover:TriggerEnter:mine"}));
+    EXPECT_EQ(journal,
+        (std::vector<std::string>{"mover:TriggerEnter:pickup", "mover:TriggerExit:pickup", "mover:TriggerEnter:spawned",
+            "mover:TriggerExit:spawned", "mover:TriggerEnter:mine"}));
     // The mine destroyed the mover: its body went at the end of that frame. The pickup's body
     // went when it was hidden; the spawned trigger added one.
     EXPECT_EQ(world->Find("mover"), nullptr);

@@ -23,7 +23,10 @@
 class ContactJournal : public Engine::Component {
 public:
     ContactJournal(std::vector<std::string>& journal, bool withStays = false)
-        : _journal(journal), _withStays(withStays) {}
+        : _journal(journal)
+        , _withStays(withStays)
+    {
+    }
     void OnTriggerEnter2D(Engine::Collider2D& other) override { Note("TriggerEnter", other); }
     void OnTriggerStay2D(Engine::Collider2D& other) override
     {
@@ -69,8 +72,8 @@ inline BodyPlan Fixed(Engine::Vector2 position, Engine::Vector2 size = {1, 1}, b
     return s;
 }
 // A shape on a rigidbody of `type`.
-inline BodyPlan Moving(Engine::RigidbodyType2D type, Engine::Vector2 position, Engine::Vector2 size = {1, 1},
-                       bool trigger = false)
+inline BodyPlan Moving(
+    Engine::RigidbodyType2D type, Engine::Vector2 position, Engine::Vector2 size = {1, 1}, bool trigger = false)
 {
     BodyPlan s = Fixed(position, size, trigger);
     s.body = type;

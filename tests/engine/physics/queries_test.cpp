@@ -33,7 +33,7 @@ struct MaskCase {
     std::vector<std::string> expected;
 };
 
-class OverlapBoxMask : public Queries, public ::testing::WithParamInterface<MaskCase> {};
+class OverlapBoxMask : public Queries, public ::testing::WithParamInterface<MaskCase> { };
 
 TEST_P(OverlapBoxMask, FindsTheShapesOnTheMaskedLayers)
 {
@@ -41,12 +41,10 @@ TEST_P(OverlapBoxMask, FindsTheShapesOnTheMaskedLayers)
     EXPECT_EQ(Names(Physics2D::OverlapBoxAll({0, 0.5f}, {1, 1}, 0, GetParam().mask)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layers, OverlapBoxMask,
+INSTANTIATE_TEST_SUITE_P(Layers, OverlapBoxMask,
     ::testing::Values(MaskCase{"All", Physics2D::ALL_LAYERS, {"enemy", "platform", "star"}},
-                      MaskCase{"Enemies", 1 << 3, {"enemy"}},
-                      MaskCase{"EnemiesAndStars", (1 << 3) | (1 << 5), {"enemy", "star"}},
-                      MaskCase{"Nothing", 1 << 7, {}}),
+        MaskCase{"Enemies", 1 << 3, {"enemy"}}, MaskCase{"EnemiesAndStars", (1 << 3) | (1 << 5), {"enemy", "star"}},
+        MaskCase{"Nothing", 1 << 7, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Queries, SingleOverlapsPointsAndRays)
@@ -83,7 +81,7 @@ TEST_F(Queries, SeeShapesMovedAndMadeThisFrame)
     enemy->transform().SetPosition({20, 0});
     Make("newcomer", Fixed({0, 0.6f}, {0.5f, 0.5f}));
     EXPECT_EQ(Names(Physics2D::OverlapBoxAll({0, 0.5f}, {1, 1}, 0, 1 << 0)),
-              (std::vector<std::string>{"newcomer", "platform"}));
+        (std::vector<std::string>{"newcomer", "platform"}));
     EXPECT_EQ(Physics2D::OverlapPoint({20, 0})->gameObject().name(), "enemy");
 }
 
@@ -100,7 +98,7 @@ struct LayerCase {
     bool lands;
 };
 
-class LayerMatrix : public PhysicsTest, public ::testing::WithParamInterface<LayerCase> {};
+class LayerMatrix : public PhysicsTest, public ::testing::WithParamInterface<LayerCase> { };
 
 TEST_P(LayerMatrix, IgnoredLayersNeitherCollideNorTrigger)
 {
@@ -122,12 +120,10 @@ TEST_P(LayerMatrix, IgnoredLayersNeitherCollideNorTrigger)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, LayerMatrix,
-                         ::testing::Values(LayerCase{"Ignored", 8, 9, true, false},
-                                           LayerCase{"IgnoredEitherWay", 9, 8, true, false},
-                                           LayerCase{"NotIgnored", 8, 9, false, true},
-                                           LayerCase{"OtherLayers", 8, 10, true, true},
-                                           LayerCase{"SameLayer", 8, 8, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(LayerCase{"Ignored", 8, 9, true, false}, LayerCase{"IgnoredEitherWay", 9, 8, true, false},
+        LayerCase{"NotIgnored", 8, 9, false, true}, LayerCase{"OtherLayers", 8, 10, true, true},
+        LayerCase{"SameLayer", 8, 8, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ALayerChangeAtRunTimeIsHonoured)
 {

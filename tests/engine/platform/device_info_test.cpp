@@ -1,7 +1,7 @@
-#include "fakes/temp_folder.h"
 #include "engine/data_folder.h"
 #include "engine/device_info.h"
 #include "engine/log.h"
+#include "fakes/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ struct CodeCase {
     const char* expected;
 };
 
-class LanguageNameTest : public testing::TestWithParam<CodeCase> {};
+class LanguageNameTest : public testing::TestWithParam<CodeCase> { };
 
 TEST_P(LanguageNameTest, NamesTheLanguageOfTheCode)
 {
@@ -34,21 +34,16 @@ TEST_P(LanguageNameTest, NamesTheLanguageOfTheCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, LanguageNameTest,
-                         testing::Values(CodeCase{"en", "English"}, CodeCase{"en-US", "English"},
-                                         CodeCase{"fr", "French"}, CodeCase{"fr_FR.UTF-8", "French"},
-                                         CodeCase{"ru-RU", "Russian"}, CodeCase{"de_DE", "German"},
-                                         CodeCase{"es-ES", "Spanish"}, CodeCase{"es-419", "Spanish"},
-                                         CodeCase{"es_MX", "Spanish"}, CodeCase{"pt-BR", "Portuguese"},
-                                         CodeCase{"pt_PT", "Portuguese"}, CodeCase{"tr", "Turkish"},
-                                         CodeCase{"th-TH", "Thai"}, CodeCase{"TH", "Thai"},
-                                         CodeCase{"it", "Italian"}, CodeCase{"ja-JP", "Japanese"},
-                                         CodeCase{"zh-Hans-CN", "Chinese"}, CodeCase{"uk", "Ukrainian"},
-                                         CodeCase{"iw", "Hebrew"}, CodeCase{"nb-NO", "Norwegian"},
-                                         CodeCase{"xx", "Unknown"}, CodeCase{"", "Unknown"},
-                                         CodeCase{"C", "Unknown"}, CodeCase{"POSIX", "Unknown"},
-                                         CodeCase{"12", "Unknown"}, CodeCase{"french", "Unknown"}));
+    testing::Values(CodeCase{"en", "English"}, CodeCase{"en-US", "English"}, CodeCase{"fr", "French"},
+        CodeCase{"fr_FR.UTF-8", "French"}, CodeCase{"ru-RU", "Russian"}, CodeCase{"de_DE", "German"},
+        CodeCase{"es-ES", "Spanish"}, CodeCase{"es-419", "Spanish"}, CodeCase{"es_MX", "Spanish"},
+        CodeCase{"pt-BR", "Portuguese"}, CodeCase{"pt_PT", "Portuguese"}, CodeCase{"tr", "Turkish"},
+        CodeCase{"th-TH", "Thai"}, CodeCase{"TH", "Thai"}, CodeCase{"it", "Italian"}, CodeCase{"ja-JP", "Japanese"},
+        CodeCase{"zh-Hans-CN", "Chinese"}, CodeCase{"uk", "Ukrainian"}, CodeCase{"iw", "Hebrew"},
+        CodeCase{"nb-NO", "Norwegian"}, CodeCase{"xx", "Unknown"}, CodeCase{"", "Unknown"}, CodeCase{"C", "Unknown"},
+        CodeCase{"POSIX", "Unknown"}, CodeCase{"12", "Unknown"}, CodeCase{"french", "Unknown"}));
 
-class NormalizeLocaleTest : public testing::TestWithParam<CodeCase> {};
+class NormalizeLocaleTest : public testing::TestWithParam<CodeCase> { };
 
 TEST_P(NormalizeLocaleTest, WritesTheCodeTheUsualWay)
 {
@@ -56,16 +51,14 @@ TEST_P(NormalizeLocaleTest, WritesTheCodeTheUsualWay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, NormalizeLocaleTest,
-                         testing::Values(CodeCase{"pt_br.UTF-8", "pt-BR"}, CodeCase{"FR", "fr"},
-                                         CodeCase{"zh_hans_cn", "zh-Hans-CN"}, CodeCase{"es-419", "es-419"},
-                                         CodeCase{"PT(BR)", "pt-BR"}, CodeCase{"sr_RS@latin", "sr-RS"},
-                                         CodeCase{"C.UTF-8", ""}, CodeCase{"english", ""},
-                                         CodeCase{"fr-", ""}, CodeCase{"fr-F R", ""}));
+    testing::Values(CodeCase{"pt_br.UTF-8", "pt-BR"}, CodeCase{"FR", "fr"}, CodeCase{"zh_hans_cn", "zh-Hans-CN"},
+        CodeCase{"es-419", "es-419"}, CodeCase{"PT(BR)", "pt-BR"}, CodeCase{"sr_RS@latin", "sr-RS"},
+        CodeCase{"C.UTF-8", ""}, CodeCase{"english", ""}, CodeCase{"fr-", ""}, CodeCase{"fr-F R", ""}));
 
 TEST(DeviceInfoLanguage, EveryLanguageTheGameOffersHasItsName)
 {
-    const CodeCase offered[] = {{"en", "English"}, {"ru", "Russian"},    {"de", "German"},  {"es", "Spanish"},
-                                {"fr", "French"},  {"pt", "Portuguese"}, {"tr", "Turkish"}, {"th", "Thai"}};
+    const CodeCase offered[] = {{"en", "English"}, {"ru", "Russian"}, {"de", "German"}, {"es", "Spanish"},
+        {"fr", "French"}, {"pt", "Portuguese"}, {"tr", "Turkish"}, {"th", "Thai"}};
     for (const CodeCase& language : offered)
         EXPECT_EQ(DeviceInfo::LanguageNameForCode(language.code), language.expected);
 }
@@ -85,8 +78,10 @@ public:
     ~ScopedLocaleEnvironment()
     {
         for (const auto& [name, value] : _saved) {
-            if (value) ::setenv(name, value->c_str(), 1);
-            else ::unsetenv(name);
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+            else
+                ::unsetenv(name);
         }
     }
 
@@ -146,8 +141,8 @@ TEST(DeviceInfoLanguage, PlainCLocaleIsUnknown)
 TEST(DeviceInfoLanguage, OverrideReplacesTheSystemLocale)
 {
     ScopedLocaleEnvironment locale("de_DE.UTF-8");
-    const CodeCase cases[] = {{"fr", "French"}, {"pt-BR", "Portuguese"}, {"pt_PT", "Portuguese"},
-                              {"es-419", "Spanish"}, {"th", "Thai"}, {"tr", "Turkish"}};
+    const CodeCase cases[] = {{"fr", "French"}, {"pt-BR", "Portuguese"}, {"pt_PT", "Portuguese"}, {"es-419", "Spanish"},
+        {"th", "Thai"}, {"tr", "Turkish"}};
     for (const CodeCase& c : cases) {
         DeviceInfo::SetLanguageOverride(c.code);
         EXPECT_TRUE(DeviceInfo::HasLanguageOverride());
@@ -249,7 +244,7 @@ TEST_F(InstallIdTest, CreatedOnFirstUseAsARandomUuid)
     ASSERT_FALSE(std::filesystem::exists(IdFile()));
     const std::string id = DeviceInfo::InstallId();
     EXPECT_TRUE(DeviceInfo::IsUuid(id)) << "not a UUID";
-    EXPECT_EQ(id[14], '4');                                      // version 4
+    EXPECT_EQ(id[14], '4');                                          // version 4
     EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos);  // RFC 4122 variant
     EXPECT_EQ(ReadIdFile(), id + "\n");
 }
@@ -290,7 +285,7 @@ TEST_F(InstallIdTest, KeepsAnExistingIdWithSurroundingWhitespace)
     EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
 }
 
-class DamagedInstallIdTest : public InstallIdTest, public testing::WithParamInterface<std::string> {};
+class DamagedInstallIdTest : public InstallIdTest, public testing::WithParamInterface<std::string> { };
 
 TEST_P(DamagedInstallIdTest, IsReplacedWithANewIdAndOneWarning)
 {
@@ -319,11 +314,9 @@ TEST_P(DamagedInstallIdTest, IsReplacedWithANewIdAndOneWarning)
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedInstallIdTest,
-                         testing::Values(std::string("not a uuid"), std::string(""),
-                                         std::string("0f8fad5b-d9cb-469f-a165-7086772"),
-                                         std::string("0f8fad5b-d9cb-469f-a165-70867728950e-extra"),
-                                         std::string("0f8fad5b-d9cb-469f-a165-70867728950g"),
-                                         std::string("\x00\xff\x13garbage", 10), std::string(5000, 'x')));
+    testing::Values(std::string("not a uuid"), std::string(""), std::string("0f8fad5b-d9cb-469f-a165-7086772"),
+        std::string("0f8fad5b-d9cb-469f-a165-70867728950e-extra"), std::string("0f8fad5b-d9cb-469f-a165-70867728950g"),
+        std::string("\x00\xff\x13garbage", 10), std::string(5000, 'x')));
 
 TEST_F(InstallIdTest, FolderInPlaceOfTheFileCountsAsDamage)
 {

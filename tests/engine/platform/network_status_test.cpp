@@ -55,15 +55,17 @@ public:
             v6.sin6_addr = in6addr_loopback;
             length = sizeof(v6);
         }
-        if (::bind(_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (::bind(_fd, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             Close();
             return;
         }
         _port = ntohs(family == AF_INET ? reinterpret_cast<sockaddr_in&>(address).sin_port
                                         : reinterpret_cast<sockaddr_in6&>(address).sin6_port);
-        if (listening) ::listen(_fd, 4);
-        else Close();
+        if (listening)
+            ::listen(_fd, 4);
+        else
+            Close();
     }
     ~LoopbackPort() { Close(); }
     std::uint16_t Port() const { return _port; }
@@ -176,9 +178,9 @@ TEST(NetworkStatus, ReachabilityNames)
 {
     EXPECT_STREQ(Engine::NetworkReachabilityName(NetworkReachability::NotReachable), "NotReachable");
     EXPECT_STREQ(Engine::NetworkReachabilityName(NetworkReachability::ReachableViaCarrierDataNetwork),
-                 "ReachableViaCarrierDataNetwork");
+        "ReachableViaCarrierDataNetwork");
     EXPECT_STREQ(Engine::NetworkReachabilityName(NetworkReachability::ReachableViaLocalAreaNetwork),
-                 "ReachableViaLocalAreaNetwork");
+        "ReachableViaLocalAreaNetwork");
 }
 
 TEST(SystemNetworkProvider, DesktopHasNoCarrierNetwork)
@@ -198,7 +200,7 @@ TEST(SystemNetworkProvider, LoopbackAnswersAPing)
     EXPECT_FALSE(ping->HasFailed());
 }
 
-class IcmpPingTest : public testing::TestWithParam<const char*> {};
+class IcmpPingTest : public testing::TestWithParam<const char*> { };
 
 TEST_P(IcmpPingTest, EchoReplyFromLoopback)
 {
@@ -218,7 +220,7 @@ struct TcpCase {
     bool listening;
 };
 
-class TcpPingTest : public testing::TestWithParam<TcpCase> {};
+class TcpPingTest : public testing::TestWithParam<TcpCase> { };
 
 TEST_P(TcpPingTest, AcceptedOrRefusedConnectionIsAnAnswer)
 {
@@ -232,18 +234,16 @@ TEST_P(TcpPingTest, AcceptedOrRefusedConnectionIsAnAnswer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Loopback, TcpPingTest,
-                         testing::Values(TcpCase{"v4 refused", AF_INET, "127.0.0.1", false},
-                                         TcpCase{"v4 accepted", AF_INET, "127.0.0.1", true},
-                                         TcpCase{"v6 refused", AF_INET6, "::1", false},
-                                         TcpCase{"v6 accepted", AF_INET6, "[::1]", true}),
-                         [](const testing::TestParamInfo<TcpCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (ch == ' ') ch = '_';
-                             return name;
-                         });
+    testing::Values(TcpCase{"v4 refused", AF_INET, "127.0.0.1", false}, TcpCase{"v4 accepted", AF_INET, "127.0.0.1", true},
+        TcpCase{"v6 refused", AF_INET6, "::1", false}, TcpCase{"v6 accepted", AF_INET6, "[::1]", true}),
+    [](const testing::TestParamInfo<TcpCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        return name;
+    });
 
-class UnusableAddressTest : public testing::TestWithParam<const char*> {};
+class UnusableAddressTest : public testing::TestWithParam<const char*> { };
 
 TEST_P(UnusableAddressTest, FailsAtOnceWithoutALookup)
 {
@@ -261,6 +261,6 @@ TEST_P(UnusableAddressTest, FailsAtOnceWithoutALookup)
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, UnusableAddressTest,
-                         testing::Values("localhost", "", "256.0.0.1", "127.0.0.1:80", "example.invalid", "::g"));
+    testing::Values("localhost", "", "256.0.0.1", "127.0.0.1:80", "example.invalid", "::g"));
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "fakes/temp_folder.h"
 #include "engine/log.h"
 #include "engine/url_opener.h"
+#include "fakes/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
     void TearDown() override { UrlOpener::ClearOpened(); }
 };
 
-class AcceptedUrlTest : public UrlOpenerTest, public testing::WithParamInterface<const char*> {};
+class AcceptedUrlTest : public UrlOpenerTest, public testing::WithParamInterface<const char*> { };
 
 TEST_P(AcceptedUrlTest, HeadlessRunRecordsInsteadOfOpening)
 {
@@ -45,10 +45,10 @@ TEST_P(AcceptedUrlTest, HeadlessRunRecordsInsteadOfOpening)
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, AcceptedUrlTest,
-                         testing::Values("market://details?id=com.skyhop.game", "https://example.org/privacy",
-                                         "http://example.org/", "HTTPS://EXAMPLE.ORG/", "mailto:help@example.org"));
+    testing::Values("market://details?id=com.skyhop.game", "https://example.org/privacy", "http://example.org/",
+        "HTTPS://EXAMPLE.ORG/", "mailto:help@example.org"));
 
-class RefusedUrlTest : public UrlOpenerTest, public testing::WithParamInterface<std::string> {};
+class RefusedUrlTest : public UrlOpenerTest, public testing::WithParamInterface<std::string> { };
 
 TEST_P(RefusedUrlTest, IsRefusedWithOneWarning)
 {
@@ -61,13 +61,11 @@ TEST_P(RefusedUrlTest, IsRefusedWithOneWarning)
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, RefusedUrlTest,
-                         testing::Values(std::string(""), std::string("file:///etc/passwd"),
-                                         std::string("javascript:alert(1)"), std::string("ftp://example.org/"),
-                                         std::string("https://"), std::string("market://"),
-                                         std::string("https://example.org/a b"),
-                                         std::string("https://example.org/\nrm -rf"), std::string("sms:123"),
-                                         std::string("/usr/bin/xterm"), std::string("--help"),
-                                         std::string("httpsx://example.org"), std::string("https:/example.org")));
+    testing::Values(std::string(""), std::string("file:///etc/passwd"), std::string("javascript:alert(1)"),
+        std::string("ftp://example.org/"), std::string("https://"), std::string("market://"),
+        std::string("https://example.org/a b"), std::string("https://example.org/\nrm -rf"), std::string("sms:123"),
+        std::string("/usr/bin/xterm"), std::string("--help"), std::string("httpsx://example.org"),
+        std::string("https:/example.org")));
 
 TEST_F(UrlOpenerTest, RefusalDoesNotRepeatTheAddress)
 {

@@ -37,8 +37,7 @@ protected:
     {
         std::ofstream out(_mount / "filler", std::ios::binary);
         std::string block(1024, 'x');
-        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
-        }
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) { }
     }
     void Free() { std::filesystem::remove(_mount / "filler"); }
 
@@ -50,7 +49,8 @@ protected:
 std::string ProgressText(int entries)
 {
     std::string text = "{\"Items\":[";
-    for (int i = 0; i < entries; ++i) text += std::string(i ? "," : "") + R"({"Unlocked":true,"Stars":3,"Complete":true})";
+    for (int i = 0; i < entries; ++i)
+        text += std::string(i ? "," : "") + R"({"Unlocked":true,"Stars":3,"Complete":true})";
     return text + "]}";
 }
 

@@ -49,8 +49,8 @@ TEST(PreferenceStore, IntsRoundTrip)
 {
     TempFolder folder;
     PreferenceStore store(folder / "prefs.sqlite");
-    const std::int32_t values[] = {0, 1, -1, 42, std::numeric_limits<std::int32_t>::max(),
-                                   std::numeric_limits<std::int32_t>::min()};
+    const std::int32_t values[]
+        = {0, 1, -1, 42, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()};
     for (std::int32_t value : values) {
         store.SetInt("number", value);
         EXPECT_EQ(store.GetInt("number", 7), value);
@@ -62,18 +62,10 @@ TEST(PreferenceStore, FloatsRoundTripBitForBit)
 {
     TempFolder folder;
     PreferenceStore store(folder / "prefs.sqlite");
-    const float values[] = {0.0f,
-                            -0.0f,
-                            1.5f,
-                            0.1f,
-                            -3.4028235e38f,
-                            std::numeric_limits<float>::denorm_min(),
-                            std::numeric_limits<float>::min(),
-                            std::numeric_limits<float>::max(),
-                            std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(),
-                            std::numeric_limits<float>::quiet_NaN(),
-                            std::bit_cast<float>(0xFFC01234u)};
+    const float values[] = {0.0f, -0.0f, 1.5f, 0.1f, -3.4028235e38f, std::numeric_limits<float>::denorm_min(),
+        std::numeric_limits<float>::min(), std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+        std::bit_cast<float>(0xFFC01234u)};
     for (float value : values) {
         store.SetFloat("ratio", value);
         EXPECT_EQ(Bits(store.GetFloat("ratio", 9.0f)), Bits(value)) << value;
@@ -86,7 +78,7 @@ TEST(PreferenceStore, StringsRoundTrip)
     TempFolder folder;
     PreferenceStore store(folder / "prefs.sqlite");
     const std::string values[] = {"", "en", "{\"musicOn\":true,\"soundOn\":false}", "Привет, ไทย ✓",
-                                  std::string("nul\0inside", 10), std::string(100000, 'x')};
+        std::string("nul\0inside", 10), std::string(100000, 'x')};
     for (const std::string& value : values) {
         store.SetString("text", value);
         EXPECT_EQ(store.GetString("text", "default"), value);
@@ -176,10 +168,11 @@ TEST(PreferenceStore, ARowOfAnotherKindIsCopiedAsideBeforeItIsOverwritten)
 {
     TempFolder folder;
     const auto file = folder / "prefs.sqlite";
-    Execute(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-                  "PRAGMA application_id = 1397446984; PRAGMA user_version = 1;"
-                  "INSERT INTO prefs VALUES('levels_progress', 1, 12);"
-                  "INSERT INTO prefs VALUES('odd', 9, 'kept as it was');");
+    Execute(file,
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+        "PRAGMA application_id = 1397446984; PRAGMA user_version = 1;"
+        "INSERT INTO prefs VALUES('levels_progress', 1, 12);"
+        "INSERT INTO prefs VALUES('odd', 9, 'kept as it was');");
     LogCapture log;
     PreferenceStore store(file);
     EXPECT_EQ(store.GetString("levels_progress", "default"), "default") << "a typed read of another kind";
@@ -372,52 +365,54 @@ void WriteGoodStore(const std::filesystem::path& file)
 
 const DamageCase DAMAGE_CASES[] = {
     {"garbage bytes",
-     [](const std::filesystem::path& file) {
-         std::string garbage;
-         for (int i = 0; i < 5000; ++i) garbage.push_back(static_cast<char>((i * 7919) & 0xff));
-         SkyhopTest::WriteBytes(file, garbage);
-     }},
+        [](const std::filesystem::path& file) {
+            std::string garbage;
+            for (int i = 0; i < 5000; ++i) garbage.push_back(static_cast<char>((i * 7919) & 0xff));
+            SkyhopTest::WriteBytes(file, garbage);
+        }},
     {"short text file", [](const std::filesystem::path& file) { SkyhopTest::WriteBytes(file, "not a database\n"); }},
     {"garbage with stray log files",
-     [](const std::filesystem::path& file) {
-         SkyhopTest::WriteBytes(file, std::string(8192, '\x5a'));
-         SkyhopTest::WriteBytes(file.string() + "-wal", std::string(3000, '\x11'));
-         SkyhopTest::WriteBytes(file.string() + "-shm", std::string(32768, '\x22'));
-     }},
+        [](const std::filesystem::path& file) {
+            SkyhopTest::WriteBytes(file, std::string(8192, '\x5a'));
+            SkyhopTest::WriteBytes(file.string() + "-wal", std::string(3000, '\x11'));
+            SkyhopTest::WriteBytes(file.string() + "-shm", std::string(32768, '\x22'));
+        }},
     {"corrupt header",
-     [](const std::filesystem::path& file) {
-         WriteGoodStore(file);
-         SkyhopTest::Scribble(file, 0, 100);
-     }},
+        [](const std::filesystem::path& file) {
+            WriteGoodStore(file);
+            SkyhopTest::Scribble(file, 0, 100);
+        }},
     {"corrupt page size",
-     [](const std::filesystem::path& file) {
-         WriteGoodStore(file);
-         SkyhopTest::Scribble(file, 16, 2);
-     }},
+        [](const std::filesystem::path& file) {
+            WriteGoodStore(file);
+            SkyhopTest::Scribble(file, 16, 2);
+        }},
     {"corrupt table pages",
-     [](const std::filesystem::path& file) {
-         WriteGoodStore(file);
-         SkyhopTest::Scribble(file, 4096, 3 * 4096);
-     }},
+        [](const std::filesystem::path& file) {
+            WriteGoodStore(file);
+            SkyhopTest::Scribble(file, 4096, 3 * 4096);
+        }},
     {"another program's database",
-     [](const std::filesystem::path& file) { Execute(file, "CREATE TABLE scores(name TEXT, points INTEGER);"); }},
+        [](const std::filesystem::path& file) { Execute(file, "CREATE TABLE scores(name TEXT, points INTEGER);"); }},
     {"foreign application id",
-     [](const std::filesystem::path& file) {
-         Execute(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value); PRAGMA application_id = 42;");
-     }},
+        [](const std::filesystem::path& file) {
+            Execute(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value); PRAGMA application_id = 42;");
+        }},
     {"wrong columns",
-     [](const std::filesystem::path& file) {
-         Execute(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, data BLOB);"
-                       "PRAGMA application_id = 1397446984; PRAGMA user_version = 1;");
-     }},
+        [](const std::filesystem::path& file) {
+            Execute(file,
+                "CREATE TABLE prefs(key TEXT PRIMARY KEY, data BLOB);"
+                "PRAGMA application_id = 1397446984; PRAGMA user_version = 1;");
+        }},
     {"unknown schema version",
-     [](const std::filesystem::path& file) {
-         Execute(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value);"
-                       "PRAGMA application_id = 1397446984; PRAGMA user_version = 9;");
-     }},
+        [](const std::filesystem::path& file) {
+            Execute(file,
+                "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value);"
+                "PRAGMA application_id = 1397446984; PRAGMA user_version = 9;");
+        }},
 };
 
-class PreferenceStoreDamage : public testing::TestWithParam<DamageCase> {};
+class PreferenceStoreDamage : public testing::TestWithParam<DamageCase> { };
 
 TEST_P(PreferenceStoreDamage, IsMovedAsideAndTheStoreStartsEmpty)
 {
@@ -462,22 +457,26 @@ TEST_P(PreferenceStoreDamage, IsMovedAsideAndTheStoreStartsEmpty)
     EXPECT_EQ(folder.FilesStartingWith("prefs.sqlite.damaged-"), aside);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PreferenceStoreDamage, testing::ValuesIn(DAMAGE_CASES),
-                         [](const testing::TestParamInfo<DamageCase>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreferenceStoreDamage, testing::ValuesIn(DAMAGE_CASES), [](const testing::TestParamInfo<DamageCase>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 TEST(PreferenceStore, SecondDamageInTheSameSecondKeepsBothCopies)
 {
     TempFolder folder;
     const std::filesystem::path file = folder / "prefs.sqlite";
     SkyhopTest::WriteBytes(file, std::string(5000, 'a'));
-    { PreferenceStore store(file); }
+    {
+        PreferenceStore store(file);
+    }
     SkyhopTest::WriteBytes(file, std::string(5000, 'b'));
-    { PreferenceStore store(file); }
+    {
+        PreferenceStore store(file);
+    }
     std::vector<std::string> aside = folder.FilesStartingWith("prefs.sqlite.damaged-");
     ASSERT_EQ(aside.size(), 2u);
     std::string first = SkyhopTest::ReadBytes(folder / aside[0]);

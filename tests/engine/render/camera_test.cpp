@@ -32,9 +32,9 @@ const ShapeCase SHAPES[] = {
 
 }  // namespace
 
-class CameraTest : public RenderTest::RenderFixture {};
+class CameraTest : public RenderTest::RenderFixture { };
 
-class CameraShapes : public RenderTest::RenderFixture, public ::testing::WithParamInterface<ShapeCase> {};
+class CameraShapes : public RenderTest::RenderFixture, public ::testing::WithParamInterface<ShapeCase> { };
 
 TEST_P(CameraShapes, ConversionsRoundTripAndMeetAtTheCorners)
 {
@@ -50,10 +50,13 @@ TEST_P(CameraShapes, ConversionsRoundTripAndMeetAtTheCorners)
 
     // The view's corners and centre.
     float halfWidth = c.orthographicSize * aspect;
-    ExpectNear(camera->ViewportToWorldPoint({0, 0}), c.position - Vector2{halfWidth, c.orthographicSize}, 1e-4f, "bottom-left");
-    ExpectNear(camera->ViewportToWorldPoint({1, 1}), c.position + Vector2{halfWidth, c.orthographicSize}, 1e-4f, "top-right");
+    ExpectNear(camera->ViewportToWorldPoint({0, 0}), c.position - Vector2{halfWidth, c.orthographicSize}, 1e-4f,
+        "bottom-left");
+    ExpectNear(
+        camera->ViewportToWorldPoint({1, 1}), c.position + Vector2{halfWidth, c.orthographicSize}, 1e-4f, "top-right");
     ExpectNear(camera->WorldToScreenPoint(c.position), {c.width / 2.0f, c.height / 2.0f}, 1e-3f, "centre");
-    ExpectNear(camera->ScreenToWorldPoint({0, 0}), c.position - Vector2{halfWidth, c.orthographicSize}, 1e-4f, "screen origin");
+    ExpectNear(camera->ScreenToWorldPoint({0, 0}), c.position - Vector2{halfWidth, c.orthographicSize}, 1e-4f,
+        "screen origin");
     // Screen y grows upwards: a point above the centre is higher on the screen.
     EXPECT_GT(camera->WorldToScreenPoint(c.position + Vector2{0, 1}).y, c.height / 2.0f);
 
@@ -62,10 +65,11 @@ TEST_P(CameraShapes, ConversionsRoundTripAndMeetAtTheCorners)
         ExpectNear(camera->ScreenToWorldPoint(camera->WorldToScreenPoint(p)), p, 1e-3f, "world-screen-world");
         ExpectNear(camera->ViewportToWorldPoint(camera->WorldToViewportPoint(p)), p, 1e-3f, "world-viewport-world");
         ExpectNear(camera->ScreenToViewportPoint(camera->ViewportToScreenPoint(camera->WorldToViewportPoint(p))),
-                   camera->WorldToViewportPoint(p), 1e-5f, "viewport-screen-viewport");
+            camera->WorldToViewportPoint(p), 1e-5f, "viewport-screen-viewport");
     }
     const Vector2 screens[] = {{0, 0}, {c.width * 1.0f, c.height * 1.0f}, {17, 333}};
-    for (Vector2 s : screens) ExpectNear(camera->WorldToScreenPoint(camera->ScreenToWorldPoint(s)), s, 1e-2f, "screen-world-screen");
+    for (Vector2 s : screens)
+        ExpectNear(camera->WorldToScreenPoint(camera->ScreenToWorldPoint(s)), s, 1e-2f, "screen-world-screen");
 
     // The fitted width the game uses: half-height = 5.0810546875 / aspect keeps 10.16 units across.
     camera->orthographicSize = 5.0810546875f / camera->aspect();
@@ -73,13 +77,12 @@ TEST_P(CameraShapes, ConversionsRoundTripAndMeetAtTheCorners)
     EXPECT_NEAR(across, 10.162109375f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Portrait, CameraShapes, ::testing::ValuesIn(SHAPES),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (ch == ':' || ch == '.') ch = '_';
-                             return "Aspect" + name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Portrait, CameraShapes, ::testing::ValuesIn(SHAPES), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (ch == ':' || ch == '.') ch = '_';
+    return "Aspect" + name;
+});
 
 TEST_F(CameraTest, HalfScreenAspectGivesTheDocumentedHeight)
 {

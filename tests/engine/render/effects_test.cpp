@@ -39,7 +39,7 @@ int CountNonBackground(SDL_Surface* frame, int x0, int y0, int x1, int y1)
 
 }  // namespace
 
-class EffectsTest : public RenderFixture {};
+class EffectsTest : public RenderFixture { };
 
 TEST_F(EffectsTest, BurstsAndRateEmitOnGameTime)
 {
@@ -78,10 +78,9 @@ TEST_F(EffectsTest, ADensityOfAQuarterCutsBurstsRatesAndEmitsToAQuarter)
         std::size_t expected;
     };
     const Case cases[] = {
-        {{{0, 16}}, 0, 0, 4},
-        {{{0, 2}}, 0, 0, 1},  // a burst keeps at least one particle
-        {{}, 40, 0, 10},      // a second of 40 a second
-        {{}, 0, 12, 3},       // a direct emission
+        {{{0, 16}}, 0, 0, 4}, {{{0, 2}}, 0, 0, 1},  // a burst keeps at least one particle
+        {{}, 40, 0, 10},                            // a second of 40 a second
+        {{}, 0, 12, 3},                             // a direct emission
     };
     ParticleSystem::SetDensity(0.25f);
     for (const Case& c : cases) {
@@ -165,7 +164,8 @@ TEST_F(EffectsTest, SameSeedSameParticles)
     }
     Step(1.0 / 30, 5);
     ASSERT_EQ(a->particleCount(), b->particleCount());
-    for (std::size_t i = 0; i < a->particleCount(); ++i) EXPECT_EQ(a->particles()[i].position, b->particles()[i].position);
+    for (std::size_t i = 0; i < a->particleCount(); ++i)
+        EXPECT_EQ(a->particles()[i].position, b->particles()[i].position);
     // And the spread really spreads.
     EXPECT_NE(a->particles()[0].position, a->particles()[1].position);
 }

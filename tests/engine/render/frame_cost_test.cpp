@@ -16,7 +16,7 @@ using namespace RenderTest;
 namespace {
 
 // The fixture's camera shows 5.4 × 9.6 world units; a layer this big covers the whole target.
-constexpr Vector2 FULL_SCREEN {5.6f, 9.8f};
+constexpr Vector2 FULL_SCREEN{5.6f, 9.8f};
 
 SpriteRenderer* AddLayer(const char* name, const std::string& picture, Color color, int order, Vector2 size = FULL_SCREEN)
 {
@@ -31,7 +31,7 @@ SpriteRenderer* AddLayer(const char* name, const std::string& picture, Color col
 
 }  // namespace
 
-class FrameCost : public RenderFixture {};
+class FrameCost : public RenderFixture { };
 
 TEST_F(FrameCost, LayersUnderAnOpaqueFullScreenLayerAreNotDrawn)
 {
@@ -58,7 +58,8 @@ TEST_F(FrameCost, LayersUnderAnOpaqueFullScreenLayerAreNotDrawn)
         Draw();
         Draw();
         EXPECT_EQ(renderer->lastDrawCalls(), c.drawn) << c.what;
-        EXPECT_TRUE(Near(Pixel(400, 480), c.centre, 3)) << c.what << ": " << Pixel(400, 480).r << "," << Pixel(400, 480).g << "," << Pixel(400, 480).b;
+        EXPECT_TRUE(Near(Pixel(400, 480), c.centre, 3))
+            << c.what << ": " << Pixel(400, 480).r << "," << Pixel(400, 480).g << "," << Pixel(400, 480).b;
         for (SpriteRenderer* s : {red, green, top}) s->gameObject().SetActive(false);
     }
 }
@@ -86,7 +87,8 @@ TEST_F(FrameCost, AConstantTintIsBakedIntoTheTexture)
     SDL_GetTextureAlphaMod(clouds->texture()->sdl(), &alphaMod);
     EXPECT_EQ(alphaMod, 255) << "the tint is in the pixels, not modulated per frame";
     Rgba half = Pixel(270, 480);
-    EXPECT_TRUE(Near(half, {(255 + 0x10) / 2, (255 + 0x20) / 2, (255 + 0x30) / 2, 255}, 3)) << half.r << "," << half.g << "," << half.b;
+    EXPECT_TRUE(Near(half, {(255 + 0x10) / 2, (255 + 0x20) / 2, (255 + 0x30) / 2, 255}, 3))
+        << half.r << "," << half.g << "," << half.b;
 
     // A fade from the baked tint keeps the texture and modulates the rest.
     std::size_t before = renderer->textures().rasterised();
@@ -156,9 +158,10 @@ TEST_F(FrameCost, TexturesNotDrawnForTwoSecondsArePurged)
 TEST_F(FrameCost, AMostlyClearPictureIsCopiedAsItsInkedTilesAlone)
 {
     // Two small squares on a clear 200 × 200 picture, like stars on the night sky.
-    WriteFile(art / "sparse.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200">)"
-                                  R"(<rect x="10" y="10" width="20" height="20" fill="#ff0000"/>)"
-                                  R"(<rect x="150" y="140" width="30" height="30" fill="#00ff00"/></svg>)");
+    WriteFile(art / "sparse.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200">)"
+        R"(<rect x="10" y="10" width="20" height="20" fill="#ff0000"/>)"
+        R"(<rect x="150" y="140" width="30" height="30" fill="#00ff00"/></svg>)");
     SpriteRenderer* sparse = AddLayer("sparse", "sparse", Color::White(), 0, {2, 2});
     Draw();
     ASSERT_NE(sparse->texture(), nullptr);

@@ -11,7 +11,7 @@
 
 using namespace RenderTest;
 
-class GalleryTest : public RenderFixture {};
+class GalleryTest : public RenderFixture { };
 
 TEST_F(GalleryTest, ShowsEveryPictureTenLanguagesAndEffects)
 {
@@ -43,5 +43,6 @@ TEST_F(GalleryTest, ShowsEveryPictureTenLanguagesAndEffects)
     ASSERT_TRUE(renderer->WriteScreenshot(shot));
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
-    if (const char* keep = std::getenv("SKYHOP_KEEP_GALLERY")) std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("SKYHOP_KEEP_GALLERY"))
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
 }

@@ -3,8 +3,6 @@
 // an art folder of small test pictures, and a camera that shows 100 pixels per world unit with
 // the world's origin at the target's centre (270, 480).
 
-#include "fakes/pixel_probe.h"
-#include "fakes/temp_folder.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -14,6 +12,8 @@
 #include "engine/templates.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "fakes/pixel_probe.h"
+#include "fakes/temp_folder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -35,7 +35,8 @@ using SkyhopTest::Rgba;
 
 inline Rgba ToRgba(Engine::Color c)
 {
-    return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f), 255};
+    return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f),
+        255};
 }
 
 inline void WriteFile(const std::filesystem::path& file, const std::string& text)
@@ -53,11 +54,11 @@ protected:
         art = folder / "art";
         // A white square, a picture whose left half is blue and right half clear, and a broken file.
         WriteFile(art / "square.svg",
-                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ffffff"/></svg>)");
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ffffff"/></svg>)");
         WriteFile(art / "half.svg",
-                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="50" height="100" fill="#0000ff"/></svg>)");
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="50" height="100" fill="#0000ff"/></svg>)");
         WriteFile(art / "tall.svg",
-                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="200" viewBox="0 0 50 200"><rect width="50" height="200" fill="#00ff00"/></svg>)");
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="200" viewBox="0 0 50 200"><rect width="50" height="200" fill="#00ff00"/></svg>)");
         WriteFile(art / "broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect");
         Engine::PictureLoader::Reset();
 

@@ -12,7 +12,7 @@ using Engine::Color;
 using Engine::GameObject;
 using namespace RenderTest;
 
-class RendererTest : public RenderFixture {};
+class RendererTest : public RenderFixture { };
 
 TEST_F(RendererTest, HeadlessRunWithoutScreenshotsDrawsNothing)
 {
@@ -30,8 +30,10 @@ TEST_F(RendererTest, ScreenshotEveryNthFrameWritesNumberedPictures)
     GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>()->sprite = Engine::Sprite("square");
     Step(1.0 / 30, 7);
     EXPECT_EQ(renderer->framesDrawn(), 2);
-    for (int n : {3, 6}) EXPECT_TRUE(std::filesystem::exists(folder / "shots" / ("frame_" + std::to_string(n) + ".png"))) << n;
-    for (int n : {1, 2, 4, 7}) EXPECT_FALSE(std::filesystem::exists(folder / "shots" / ("frame_" + std::to_string(n) + ".png"))) << n;
+    for (int n : {3, 6})
+        EXPECT_TRUE(std::filesystem::exists(folder / "shots" / ("frame_" + std::to_string(n) + ".png"))) << n;
+    for (int n : {1, 2, 4, 7})
+        EXPECT_FALSE(std::filesystem::exists(folder / "shots" / ("frame_" + std::to_string(n) + ".png"))) << n;
 }
 
 TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame)
@@ -64,7 +66,7 @@ TEST_F(RendererTest, AWideTargetDrawsTheWorldInACentredPortraitColumn)
     std::vector<Engine::Vector2> overlaySizes;
     renderer->AddOverlay([&](Engine::RenderContext& c) {
         overlaySizes.push_back({float(c.targetWidth()), float(c.targetHeight())});
-        c.FillRect({0, 0, 10, 10}, Color(0, 0, 1)); // the column's top-left corner
+        c.FillRect({0, 0, 10, 10}, Color(0, 0, 1));  // the column's top-left corner
     });
     ASSERT_NE(Draw(), nullptr);
     EXPECT_EQ(frame->w, 1920);
@@ -86,7 +88,7 @@ TEST_F(RendererTest, TheWindowIconIsRenderedFromTheCataloguedPicture)
 {
     Engine::PictureLoader::SetArtRoot(SKYHOP_SOURCE_DIR "/assets/art");
     EXPECT_TRUE(Engine::Renderer::SetWindowIcon(nullptr)) << "the game's icon picture renders";
-    Engine::PictureLoader::SetArtRoot(art); // the test pictures have none
+    Engine::PictureLoader::SetArtRoot(art);  // the test pictures have none
     EXPECT_FALSE(Engine::Renderer::SetWindowIcon(nullptr));
 }
 
@@ -105,14 +107,18 @@ TEST_F(RendererTest, OverlaysDrawOverTheWorldInOrder)
     s->sprite = Engine::Sprite("square");
     s->color = Color(1, 0, 0);
     std::vector<int> order;
-    renderer->AddOverlay([&](Engine::RenderContext& c) {
-        order.push_back(2);
-        c.FillRect({260, 470, 20, 20}, Color(0, 0, 1));
-    }, 5);
-    int first = renderer->AddOverlay([&](Engine::RenderContext& c) {
-        order.push_back(1);
-        c.FillRect({200, 470, 200, 20}, Color(0, 1, 0));
-    }, -1);
+    renderer->AddOverlay(
+        [&](Engine::RenderContext& c) {
+            order.push_back(2);
+            c.FillRect({260, 470, 20, 20}, Color(0, 0, 1));
+        },
+        5);
+    int first = renderer->AddOverlay(
+        [&](Engine::RenderContext& c) {
+            order.push_back(1);
+            c.FillRect({200, 470, 200, 20}, Color(0, 1, 0));
+        },
+        -1);
     ASSERT_NE(Draw(), nullptr);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_TRUE(Near(Pixel(270, 480), {0, 0, 255, 255}));

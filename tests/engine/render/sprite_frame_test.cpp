@@ -30,15 +30,15 @@ SpriteRenderer* AddSprite(const char* name, const std::string& picture, Vector2 
 struct PlacementCase {
     Vector2 position;
     Vector2 scale;
-    Vector2 inside;      // world points that must show the sprite
-    Vector2 outside;     // and one that must show the background
+    Vector2 inside;   // world points that must show the sprite
+    Vector2 outside;  // and one that must show the background
 };
 
 }  // namespace
 
-class SpriteFrame : public RenderFixture {};
+class SpriteFrame : public RenderFixture { };
 
-class SpritePlacement : public RenderFixture, public ::testing::WithParamInterface<PlacementCase> {};
+class SpritePlacement : public RenderFixture, public ::testing::WithParamInterface<PlacementCase> { };
 
 TEST_P(SpritePlacement, SpriteCoversItsRectangleAndNothingElse)
 {
@@ -52,10 +52,10 @@ TEST_P(SpritePlacement, SpriteCoversItsRectangleAndNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, SpritePlacement,
-                         ::testing::Values(PlacementCase{{0, 0}, {1, 1}, {0.4f, 0.4f}, {0.6f, 0}},
-                                           PlacementCase{{1, 2}, {1, 1}, {1.45f, 2.45f}, {1, 2.6f}},
-                                           PlacementCase{{-1, -3}, {2, 0.5f}, {-1.9f, -3.2f}, {-1, -3.3f}},
-                                           PlacementCase{{0, 0}, {-1, 1}, {-0.4f, 0.4f}, {-0.6f, 0}}));
+    ::testing::Values(PlacementCase{{0, 0}, {1, 1}, {0.4f, 0.4f}, {0.6f, 0}},
+        PlacementCase{{1, 2}, {1, 1}, {1.45f, 2.45f}, {1, 2.6f}},
+        PlacementCase{{-1, -3}, {2, 0.5f}, {-1.9f, -3.2f}, {-1, -3.3f}},
+        PlacementCase{{0, 0}, {-1, 1}, {-0.4f, 0.4f}, {-0.6f, 0}}));
 
 TEST_F(SpriteFrame, SpriteOfOwnSizeUsesThePictureAndPixelsPerUnit)
 {
@@ -105,7 +105,7 @@ TEST_F(SpriteFrame, AlphaBlendsOverWhatIsBehind)
         ASSERT_NE(Draw(), nullptr);
         Rgba bg = ToRgba(BACKGROUND);
         Rgba expected{static_cast<int>(bg.r + (255 - bg.r) * c.alpha), static_cast<int>(bg.g + (255 - bg.g) * c.alpha),
-                      static_cast<int>(bg.b + (255 - bg.b) * c.alpha), 255};
+            static_cast<int>(bg.b + (255 - bg.b) * c.alpha), 255};
         EXPECT_TRUE(Near(PixelAtWorld({0, 0}), expected, 4)) << "alpha " << c.alpha;
     }
 }
@@ -124,7 +124,7 @@ TEST_F(SpriteFrame, SortingLayerOrderAndDepthDecideWhatIsOnTop)
         {0, 0, 0, 0, 1, 0, false},
         {1, -5, 0, 0, 10, 0, true},
         {0, 0, 0, 1, 0, 0, false},
-        {0, 0, -1, 0, 0, 1, true},   // same order: nearer (smaller z) on top
+        {0, 0, -1, 0, 0, 1, true},  // same order: nearer (smaller z) on top
         {0, 0, 2, 0, 0, 1, false},
     };
     SpriteRenderer* red = AddSprite("red", "square", {0, 0}, Color(1, 0, 0));
@@ -138,7 +138,8 @@ TEST_F(SpriteFrame, SortingLayerOrderAndDepthDecideWhatIsOnTop)
         green->transform().SetZ(c.greenZ);
         ASSERT_NE(Draw(), nullptr);
         Rgba expected = c.redOnTop ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
-        EXPECT_TRUE(Near(PixelAtWorld({0, 0}), expected)) << c.redLayer << "/" << c.redOrder << " vs " << c.greenLayer << "/" << c.greenOrder;
+        EXPECT_TRUE(Near(PixelAtWorld({0, 0}), expected))
+            << c.redLayer << "/" << c.redOrder << " vs " << c.greenLayer << "/" << c.greenOrder;
     }
 }
 
@@ -204,7 +205,8 @@ TEST_F(SpriteFrame, DamagedPictureDrawsAMarkerAndWarnsOnce)
     AddSprite("a", "broken", {0, 0});
     ASSERT_NE(Draw(), nullptr);
     Draw();
-    EXPECT_TRUE(Near(PixelAtWorld({0.05f, 0.05f}), {255, 0, 255, 255}) || Near(PixelAtWorld({0.25f, 0}), {255, 0, 255, 255}));
+    EXPECT_TRUE(
+        Near(PixelAtWorld({0.05f, 0.05f}), {255, 0, 255, 255}) || Near(PixelAtWorld({0.25f, 0}), {255, 0, 255, 255}));
     EXPECT_EQ(log.Count("\"broken\""), 1u);
 }
 

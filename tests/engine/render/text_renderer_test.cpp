@@ -68,7 +68,7 @@ const ScriptCase LANGUAGES[] = {
 
 }  // namespace
 
-class TextTest : public RenderFixture {};
+class TextTest : public RenderFixture { };
 
 TEST_F(TextTest, RunsSplitByScriptWithMarksAndSpacesKept)
 {
@@ -77,9 +77,7 @@ TEST_F(TextTest, RunsSplitByScriptWithMarksAndSpacesKept)
         std::vector<TextRun> runs;
     };
     const Case cases[] = {
-        {"", {}},
-        {"Level 3", {{"Level 3", TextScript::Main}}},
-        {"สวัสดี", {{"สวัสดี", TextScript::Thai}}},
+        {"", {}}, {"Level 3", {{"Level 3", TextScript::Main}}}, {"สวัสดี", {{"สวัสดี", TextScript::Thai}}},
         {"ด่าน 12", {{"ด่าน ", TextScript::Thai}, {"12", TextScript::Main}}},
         {"OK ตกลง!", {{"OK ", TextScript::Main}, {"ตกลง", TextScript::Thai}, {"!", TextScript::Main}}},
         {"e\xCC\x81t\xC3\xA9", {{"e\xCC\x81t\xC3\xA9", TextScript::Main}}},  // a combining accent stays
@@ -99,7 +97,8 @@ TEST_F(TextTest, EveryLanguageIsCoveredByItsFaceAndMeasures)
             TTF_Font* face = text.Face(Engine::FontWeight::Regular, run.script, 28);
             ASSERT_NE(face, nullptr) << c.language;
             for (char32_t point : CodePoints(run.text))
-                EXPECT_TRUE(TTF_GlyphIsProvided32(face, point)) << c.language << " U+" << std::hex << static_cast<unsigned>(point);
+                EXPECT_TRUE(TTF_GlyphIsProvided32(face, point))
+                    << c.language << " U+" << std::hex << static_cast<unsigned>(point);
         }
     }
 }
@@ -185,7 +184,7 @@ TEST_F(TextTest, LinesBreakBetweenWordsByTheLanguagesRules)
         const char* language;
         std::string text;
         float width;
-        std::vector<std::string> words; // each must stay on one line
+        std::vector<std::string> words;  // each must stay on one line
     };
     const std::vector<Case> cases = {
         // Thai writes no spaces between words: the dictionary finds them.
@@ -198,7 +197,8 @@ TEST_F(TextTest, LinesBreakBetweenWordsByTheLanguagesRules)
     for (const Case& c : cases) {
         Engine::LineBreaker::SetLanguage(c.language);
         const std::string lines = Lines(text, c.text, style, c.width);
-        for (const std::string& word : c.words) EXPECT_NE(lines.find(word), std::string::npos) << word << " in " << lines;
+        for (const std::string& word : c.words)
+            EXPECT_NE(lines.find(word), std::string::npos) << word << " in " << lines;
     }
     // One iterator per language, made once however many texts it breaks.
     const std::size_t iterators = Engine::LineBreaker::iteratorCount();
@@ -212,7 +212,7 @@ TEST_F(TextTest, BestFitShrinksAWordThatCannotFitBeforeCuttingIt)
     TextRenderer& text = renderer->text();
     Engine::LineBreaker::SetLanguage("FR");
     TextStyle style{.pixelSize = 40};
-    const Vector2 box {220, 120};
+    const Vector2 box{220, 120};
     // At 40 pixels the word is wider than the box, and cut it would still fit two lines.
     EXPECT_TRUE(text.Layout("Confidentialité", style, box.x).brokeInsideWord);
     int size = text.BestFitSize("Confidentialité", style, box, 12);
@@ -258,11 +258,15 @@ TEST_F(TextTest, DrawsInkInsideItsRectangleAligned)
         const char* content;
     };
     for (Case c : {Case{Engine::TextAlign::Left, "İstanbul ılık"}, Case{Engine::TextAlign::Center, "สวัสดีครับ"},
-                   Case{Engine::TextAlign::Right, "Привет"}}) {
+             Case{Engine::TextAlign::Right, "Привет"}}) {
         Engine::Rect rect{40, 100, 460, 80};
         int overlay = renderer->AddOverlay([&](Engine::RenderContext&) {
-            text.Draw(c.content, {.pixelSize = 36, .color = Engine::Color(1, 1, 0), .align = c.align,
-                                  .verticalAlign = Engine::TextVerticalAlign::Middle}, rect);
+            text.Draw(c.content,
+                {.pixelSize = 36,
+                    .color = Engine::Color(1, 1, 0),
+                    .align = c.align,
+                    .verticalAlign = Engine::TextVerticalAlign::Middle},
+                rect);
         });
         ASSERT_NE(Draw(), nullptr);
         renderer->RemoveOverlay(overlay);

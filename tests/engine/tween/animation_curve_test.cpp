@@ -35,7 +35,7 @@ AnimationCurve Step()
     return AnimationCurve({{0, 2, 0, INF}, {1, 5, INF, 0}});
 }
 
-} // namespace
+}  // namespace
 
 TEST(AnimationCurveTest, EvaluatesKeysTangentsAndWraps)
 {
@@ -70,7 +70,7 @@ TEST(AnimationCurveTest, KeysStayInTimeOrder)
     c.AddKey({1, 10, 0, 0});
     c.AddKey({0, 0, 0, 0});
     EXPECT_EQ(c.AddKey({0.5f, 5, 0, 0}), 1u);
-    EXPECT_EQ(c.AddKey({0.5f, 6, 0, 0}), 1u); // same time: replaced
+    EXPECT_EQ(c.AddKey({0.5f, 6, 0, 0}), 1u);  // same time: replaced
     ASSERT_EQ(c.length(), 3u);
     EXPECT_FLOAT_EQ(c.keys()[1].value, 6);
     EXPECT_FLOAT_EQ(c.Duration(), 1);
@@ -86,7 +86,7 @@ TEST(AnimationCurveTest, ReadsAuthoredJson)
     auto smooth = AnimationCurve::FromJson(
         nlohmann::json::parse(R"({"keys": [[0, 0], [1, 1], [2, 0]], "smooth": true, "postWrap": "loop"})"), "test");
     ASSERT_TRUE(smooth);
-    EXPECT_NEAR(smooth->Evaluate(0.5f), 0.5f, 1e-6f); // flat ends, flat top: smoothstep
+    EXPECT_NEAR(smooth->Evaluate(0.5f), 0.5f, 1e-6f);  // flat ends, flat top: smoothstep
     EXPECT_NEAR(smooth->Evaluate(0.25f), 0.15625f, 1e-6f);
     EXPECT_NEAR(smooth->Evaluate(2.5f), 0.5f, 1e-6f);
 

@@ -21,7 +21,7 @@ AnimationClip ClipFrom(const char* json)
 {
     auto clip = AnimationClip::FromJson(nlohmann::ordered_json::parse(json), "test");
     EXPECT_TRUE(clip) << json;
-    return clip.value_or(AnimationClip {});
+    return clip.value_or(AnimationClip{});
 }
 
 std::shared_ptr<const AnimationClip> Shared(const char* json)
@@ -33,7 +33,7 @@ const char* MOVE = R"({"name": "Move", "curves": [
     {"property": "localPosition.x", "keys": [[0, 0], [1, 2]]},
     {"property": "localScale.y", "keys": [[0, 1], [0.5, 2], [1, 1]]}]})";
 
-} // namespace
+}  // namespace
 
 TEST_F(TweenTest, ClipsPlayByNameAndMoveTheTransform)
 {
@@ -141,11 +141,11 @@ TEST_F(TweenTest, ClipEventsFireAsPlayingPassesThem)
     anim->OnEvent([&](const std::string& name) { journal.push_back(name); });
     anim->Play("Die");
     Step();
-    EXPECT_EQ(journal, (std::vector<std::string> {"begin"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"begin"}));
     Step(0.5);
-    EXPECT_EQ(journal, (std::vector<std::string> {"begin", "half"}));
-    Step(0.5); // across the loop's end
-    EXPECT_EQ(journal, (std::vector<std::string> {"begin", "half", "begin"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"begin", "half"}));
+    Step(0.5);  // across the loop's end
+    EXPECT_EQ(journal, (std::vector<std::string>{"begin", "half", "begin"}));
 }
 
 TEST_F(TweenTest, UnscaledClipsPlayWhileTimeStandsStill)

@@ -11,7 +11,7 @@ namespace {
 
 struct EaseCase {
     Ease ease;
-    std::array<float, 5> values; // at t = 0, 0.25, 0.5, 0.75, 1
+    std::array<float, 5> values;  // at t = 0, 0.25, 0.5, 0.75, 1
 };
 
 const EaseCase EASE_CASES[] = {
@@ -34,11 +34,11 @@ const EaseCase EASE_CASES[] = {
     {Ease::OutElastic, {0.000000f, 0.911612f, 1.015625f, 1.005524f, 1.000000f}},
 };
 
-} // namespace
+}  // namespace
 
 TEST(EaseTest, StandardCurvesAtQuarterSteps)
 {
-    constexpr std::array<float, 5> TIMES {0, 0.25f, 0.5f, 0.75f, 1};
+    constexpr std::array<float, 5> TIMES{0, 0.25f, 0.5f, 0.75f, 1};
     for (const EaseCase& c : EASE_CASES)
         for (std::size_t i = 0; i < TIMES.size(); ++i)
             EXPECT_NEAR(Easing::Evaluate(c.ease, TIMES[i]), c.values[i], 1e-5f)

@@ -23,7 +23,7 @@ struct Value {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TweenTest, SequenceTimelineWithJoinIntervalAndCallback)
 {
@@ -48,8 +48,8 @@ TEST_F(TweenTest, SequenceTimelineWithJoinIntervalAndCallback)
         {0.5f, 2, 0},
         {0.75f, 2, 0},
         {1, 2, 0},
-        {1, 2, 0}, // interval
-        {1, 2, 1}, // callback at 1.5
+        {1, 2, 0},  // interval
+        {1, 2, 1},  // callback at 1.5
         {0.75f, 2, 1},
         {0.5f, 2, 1},
         {0.25f, 2, 1},
@@ -61,7 +61,7 @@ TEST_F(TweenTest, SequenceTimelineWithJoinIntervalAndCallback)
         EXPECT_FLOAT_EQ(y.v, f.y) << s.Elapsed();
         EXPECT_EQ(journal.size(), f.journal) << s.Elapsed();
     }
-    EXPECT_EQ(journal, (std::vector<std::string> {"callback", "complete"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"callback", "complete"}));
     EXPECT_FALSE(s.IsActive());
     Step(0.25, 4);
     EXPECT_EQ(journal.size(), 2u);
@@ -95,11 +95,11 @@ TEST_F(TweenTest, CallbacksFireOnceWhenTheirTimeIsPassed)
         .InsertCallback(0.5f, [&] { journal.push_back("half"); })
         .AppendCallback([&] { journal.push_back("end"); });
     Step();
-    EXPECT_EQ(journal, (std::vector<std::string> {"start"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"start"}));
     Step();
-    EXPECT_EQ(journal, (std::vector<std::string> {"start", "half"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"start", "half"}));
     Step(0.25, 4);
-    EXPECT_EQ(journal, (std::vector<std::string> {"start", "half", "end"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"start", "half", "end"}));
 }
 
 TEST_F(TweenTest, SequenceLoopsRestartAndYoyo)
@@ -134,7 +134,7 @@ TEST_F(TweenTest, SequenceLoopsRestartAndYoyo)
 TEST_F(TweenTest, EndlessSequenceRepeatsItsCallbacks)
 {
     int blinks = 0;
-    Value alpha {1};
+    Value alpha{1};
     Sequence s = Tweens::NewSequence();
     s.Append(alpha.To(0, 0.25f)).Append(alpha.To(1, 0.25f)).AppendCallback([&] { ++blinks; }).SetLoops(-1);
     Step(0.25, 8);
@@ -264,7 +264,7 @@ TEST_F(TweenTest, SequencesNestAndDelaysCount)
     Step(0.5);
     EXPECT_FLOAT_EQ(value.v, 1);
     Step(1);
-    EXPECT_FLOAT_EQ(value.v, 0); // inner done, the last tween still in its delay
+    EXPECT_FLOAT_EQ(value.v, 0);  // inner done, the last tween still in its delay
     Step(0.25);
     EXPECT_FLOAT_EQ(value.v, 1);
     Step(0.25);

@@ -24,7 +24,7 @@ struct Value {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TweenTest, MoveReachesTheEndAtItsDurationAndCompletesOnce)
 {
@@ -51,7 +51,7 @@ TEST_F(TweenTest, UnsetEaseMeansTheLibraryDefault)
     GameObject* go = GameObject::Create("Box");
     Tweens::LocalMoveX(go->transform(), 1, 1);
     Step(0.5);
-    EXPECT_FLOAT_EQ(go->transform().localPosition().x, 0.75f); // OutQuad
+    EXPECT_FLOAT_EQ(go->transform().localPosition().x, 0.75f);  // OutQuad
 
     Tweens::Init({.defaultEase = Ease::InQuad});
     Value value;
@@ -100,7 +100,7 @@ TEST_F(TweenTest, KillWithCompletionAndCompleteJumpToTheEnd)
 
 TEST_F(TweenTest, CompleteBeforeTheFirstUpdateStillReadsTheStart)
 {
-    Value value {1};
+    Value value{1};
     Tween t = value.To(3, 1).SetRelative();
     t.Complete();
     EXPECT_FLOAT_EQ(value.v, 4);
@@ -110,7 +110,7 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncrement)
 {
     struct Case {
         LoopType type;
-        float at[8]; // every 0.25 s of two loops of 1 s, 0 → 1
+        float at[8];  // every 0.25 s of two loops of 1 s, 0 → 1
     };
     const Case cases[] = {
         {LoopType::Restart, {0.25f, 0.5f, 0.75f, 0, 0.25f, 0.5f, 0.75f, 1}},
@@ -142,7 +142,7 @@ TEST_F(TweenTest, EndlessLoopsRunUntilKilled)
     EXPECT_TRUE(t.IsPlaying());
     EXPECT_EQ(t.CompletedLoops(), 20);
     EXPECT_FLOAT_EQ(value.v, 0.5f);
-    t.Complete(); // finishes the loop under way (the 21st, a forward one)
+    t.Complete();  // finishes the loop under way (the 21st, a forward one)
     EXPECT_FLOAT_EQ(value.v, 1);
     EXPECT_FALSE(t.IsActive());
 }
@@ -165,11 +165,11 @@ TEST_F(TweenTest, UnscaledTweensRunWhileTimeStandsStill)
 
 TEST_F(TweenTest, DelayHoldsTheStartUntilItHasPassed)
 {
-    Value value {7};
+    Value value{7};
     int started = 0;
     Tween t = value.To(1, 1).SetDelay(0.5f).OnStart([&] { ++started; });
     Step();
-    value.v = 0; // changed during the delay: the start is read when the tween starts
+    value.v = 0;  // changed during the delay: the start is read when the tween starts
     Step();
     EXPECT_EQ(started, 1);
     EXPECT_FLOAT_EQ(value.v, 0);
@@ -207,7 +207,7 @@ TEST_F(TweenTest, ATweenDiesSilentlyWithItsTarget)
     Step();
     float before = seen;
     GameObject::Destroy(go);
-    Step(); // the object is freed at the end of this frame; its tweens stop first
+    Step();  // the object is freed at the end of this frame; its tweens stop first
     Step(0.25, 4);
     EXPECT_FALSE(move.IsActive());
     EXPECT_FALSE(custom.IsActive());
@@ -215,7 +215,7 @@ TEST_F(TweenTest, ATweenDiesSilentlyWithItsTarget)
     EXPECT_EQ(called, 0);
     EXPECT_FLOAT_EQ(seen, before);
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
-    move.Kill(true); // still harmless
+    move.Kill(true);  // still harmless
     move.Complete();
 }
 
@@ -320,9 +320,9 @@ TEST_F(TweenTest, JumpArcsOverAStraightMove)
     }
     Tweens::Jump(ninja->transform(), {0, 0}, 1, 2, 1).SetEase(Ease::Linear);
     Step();
-    EXPECT_FLOAT_EQ(ninja->transform().position().y, 1); // top of the first of two hops
+    EXPECT_FLOAT_EQ(ninja->transform().position().y, 1);  // top of the first of two hops
     Step();
-    EXPECT_FLOAT_EQ(ninja->transform().position().y, 0); // between the hops
+    EXPECT_FLOAT_EQ(ninja->transform().position().y, 0);  // between the hops
 }
 
 TEST_F(TweenTest, FadeChangesOnlyTheAlphaAndEndsWithItsComponent)
@@ -359,7 +359,7 @@ private:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TweenTest, RoutinesWaitForCompletion)
 {
@@ -368,7 +368,7 @@ TEST_F(TweenTest, RoutinesWaitForCompletion)
     waiter->tween = value.To(1, 0.5f);
     Step();
     EXPECT_FALSE(waiter->done);
-    Step(); // completes in this frame's tween phase, after routines ran
+    Step();  // completes in this frame's tween phase, after routines ran
     EXPECT_FALSE(waiter->done);
     Step();
     EXPECT_TRUE(waiter->done);
@@ -391,7 +391,7 @@ TEST_F(TweenTest, ANewWorldDropsTheTweensOfTheOldOne)
     Tween old = stale.To(1, 1).OnKill([&] { ++killed; });
     Step();
     world.reset();
-    EXPECT_EQ(Tweens::KillAll(), 0u); // nothing of the ended world is called
+    EXPECT_EQ(Tweens::KillAll(), 0u);  // nothing of the ended world is called
     EXPECT_EQ(killed, 0);
     world = std::make_unique<Engine::World>();
     Value fresh;

@@ -96,9 +96,9 @@ TEST_F(DrawingTest, RadialFillSweepsClockwiseFromTheTop)
     image->type = Engine::ImageType::Filled;
     image->fillAmount = 0.25f;
     Draw();
-    EXPECT_TRUE(IsLit({320, 530})); // upper right
-    EXPECT_FALSE(IsLit({220, 530})); // upper left
-    EXPECT_FALSE(IsLit({320, 430})); // lower right
+    EXPECT_TRUE(IsLit({320, 530}));   // upper right
+    EXPECT_FALSE(IsLit({220, 530}));  // upper left
+    EXPECT_FALSE(IsLit({320, 430}));  // lower right
     image->fillAmount = 0.75f;
     Draw();
     EXPECT_TRUE(IsLit({320, 430}));
@@ -164,10 +164,10 @@ TEST_F(DrawingTest, TheTextScaleEnlargesLabelsOnlyAsFarAsTheyStillFit)
         int atLeast, atMost;  // pixel sizes
     };
     const Case cases[] = {
-        {"Play", {300, 80}, false, 1.0f, 30, 30},    // unscaled: as before
-        {"Play", {300, 80}, false, 1.5f, 45, 45},    // room to grow: the whole scale
+        {"Play", {300, 80}, false, 1.0f, 30, 30},  // unscaled: as before
+        {"Play", {300, 80}, false, 1.5f, 45, 45},  // room to grow: the whole scale
         {"Play", {300, 80}, true, 1.25f, 37, 38},
-        {"Play the level", {200, 40}, false, 1.5f, 30, 30},  // no room: its own size, never less
+        {"Play the level", {200, 40}, false, 1.5f, 30, 30},      // no room: its own size, never less
         {"Play the level again", {180, 40}, true, 1.5f, 8, 29},  // best fit still shrinks
     };
     for (const Case& c : cases) {

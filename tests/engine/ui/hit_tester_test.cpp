@@ -28,7 +28,7 @@ Engine::Button* MakeButton(Engine::RectTransform* rect, int& clicks)
     return button;
 }
 
-} // namespace
+}  // namespace
 
 class HitTesterTest : public UiTest::UiFixture { };
 
@@ -62,7 +62,7 @@ TEST_F(HitTesterTest, GroupsMasksAndTheSwitchDecideWhatCanBeHit)
     auto* group = cover->gameObject().AddComponent<Engine::CanvasGroup>();
 
     EXPECT_EQ(Engine::UiHitTester::Raycast({270, 480}), coverImage);
-    group->alpha = 0; // invisible still blocks
+    group->alpha = 0;  // invisible still blocks
     EXPECT_EQ(Engine::UiHitTester::Raycast({270, 480}), coverImage);
     group->blocksRaycasts = false;
     EXPECT_EQ(Engine::UiHitTester::Raycast({270, 480}), backImage);
@@ -155,7 +155,7 @@ TEST_F(HitTesterTest, TogglesFlipOnClickAndCanBeSetSilently)
     Engine::UiHitTester::Tap({270, 480});
     toggle->SetIsOnWithoutNotify(true);
     EXPECT_TRUE(toggle->isOn());
-    EXPECT_EQ(changes, (std::vector<bool> {true, false}));
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 
 TEST_F(HitTesterTest, ASliderFollowsThePressAndTheDrag)
@@ -207,7 +207,7 @@ TEST_F(HitTesterTest, APagedViewTurnsPagesWithDragsAndTakesTheDragFromAButton)
     Engine::UiHitTester::PointerMove(0, {100, 480});
     Engine::UiHitTester::PointerUp(0, {100, 480});
     EXPECT_EQ(pager->currentPage(), 1);
-    Engine::Time::SetTimeScale(0); // the settle runs on unscaled time
+    Engine::Time::SetTimeScale(0);  // the settle runs on unscaled time
     Step(15);
     EXPECT_NEAR(content->anchoredPosition.x, -540, 0.5f);
     EXPECT_EQ(clicks, 0);
@@ -219,7 +219,7 @@ TEST_F(HitTesterTest, APagedViewTurnsPagesWithDragsAndTakesTheDragFromAButton)
     EXPECT_EQ(pager->currentPage(), 1);
     pager->SetPage(7, false);
     EXPECT_EQ(pager->currentPage(), 2);
-    EXPECT_EQ(pages, (std::vector<int> {1, 2}));
+    EXPECT_EQ(pages, (std::vector<int>{1, 2}));
     Engine::UiHitTester::Tap({270, 480});
     EXPECT_EQ(clicks, 1);
 }

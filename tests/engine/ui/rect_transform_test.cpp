@@ -13,7 +13,7 @@ namespace {
 struct RectCase {
     const char* name;
     Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-    Rect expected; // in a 540 × 960 parent
+    Rect expected;  // in a 540 × 960 parent
 };
 
 const RectCase RECTS[] = {
@@ -33,7 +33,7 @@ void ExpectRect(const Rect& a, const Rect& b, const char* what)
     EXPECT_NEAR(a.height, b.height, 1e-3f) << what;
 }
 
-} // namespace
+}  // namespace
 
 class RectTransformTest : public UiTest::UiFixture { };
 
@@ -91,7 +91,7 @@ TEST_F(RectTransformTest, CanvasScalesTheReferenceResolutionToTheScreen)
         EXPECT_NEAR(Engine::Canvas::ScaleFactorFor({540, 960}, c.match, c.screen), c.scale, 1e-4f)
             << c.screen.x << "x" << c.screen.y << " match " << c.match;
     }
-    Engine::Screen::SetSizeOverride(Vector2 {1080, 2340});
+    Engine::Screen::SetSizeOverride(Vector2{1080, 2340});
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2);
     EXPECT_NEAR(canvas->size().y, 1170, 1e-3f);
 }
@@ -102,7 +102,7 @@ TEST_F(RectTransformTest, SafeAreaIsTheWholeScreenUnlessTheNotchIsSimulated)
     ExpectRect(whole, {0, 0, 540, 960}, "no notch");
     Engine::Screen::SetSimulatedNotch(true);
     ExpectRect(Engine::Screen::safeArea(), {0, 34, 540, 960 - 34 - 24}, "notch");
-    Engine::Screen::SetSizeOverride(Vector2 {1080, 1920});
+    Engine::Screen::SetSizeOverride(Vector2{1080, 1920});
     ExpectRect(Engine::Screen::safeArea(), {0, 68, 1080, 1920 - 68 - 48}, "notch at twice the size");
 }
 
@@ -115,8 +115,8 @@ TEST_F(RectTransformTest, PlayColumnIsPortraitInEveryWindowShape)
     const ColumnCase cases[] = {
         {{540, 960}, {0, 0, 540, 960}},
         {{360, 640}, {0, 0, 360, 640}},
-        {{768, 1024}, {0, 0, 768, 1024}}, // exactly 3:4: all column
-        {{1080, 2400}, {0, 0, 1080, 2400}}, // taller than 9:16: all column, more sky
+        {{768, 1024}, {0, 0, 768, 1024}},    // exactly 3:4: all column
+        {{1080, 2400}, {0, 0, 1080, 2400}},  // taller than 9:16: all column, more sky
         {{1366, 768}, {395, 0, 576, 768}},
         {{1920, 1080}, {555, 0, 810, 1080}},
         {{1, 1}, {0, 0, 1, 1}},
@@ -130,7 +130,7 @@ TEST_F(RectTransformTest, PlayColumnIsPortraitInEveryWindowShape)
         EXPECT_EQ(Engine::Screen::windowWidth(), int(c.window.x)) << what;
     }
     // The notch insets the column, scaled by the column's width, not the window's.
-    Engine::Screen::SetSizeOverride(Vector2 {1920, 1080});
+    Engine::Screen::SetSizeOverride(Vector2{1920, 1080});
     Engine::Screen::SetSimulatedNotch(true);
     const float k = 810.0f / 540;
     ExpectRect(Engine::Screen::safeArea(), {0, 34 * k, 810, 1080 - 58 * k}, "notch in the column");
@@ -158,7 +158,7 @@ TEST_F(RectTransformTest, ExpandingCanvasFitsTheReferenceBothWays)
         EXPECT_GE(c.screen.y / s, 960 - 1e-2f);
     }
     canvas->screenMatchMode = Engine::ScreenMatchMode::Expand;
-    Engine::Screen::SetSizeOverride(Vector2 {1920, 1080}); // a 810 × 1080 column
+    Engine::Screen::SetSizeOverride(Vector2{1920, 1080});  // a 810 × 1080 column
     EXPECT_NEAR(canvas->scaleFactor(), 1.125f, 1e-4f);
     EXPECT_NEAR(canvas->size().x, 720, 1e-2f);
     EXPECT_NEAR(canvas->size().y, 960, 1e-2f);

@@ -131,4 +131,4 @@ inline bool Near(Rgba a, Rgba b, int tolerance = 4)
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-} // namespace UiTest
+}  // namespace UiTest
