@@ -112,7 +112,7 @@ Kind Read(const std::string& name, const std::string& picture)
             Uint8 r, g, b, a;
             SDL_GetRGBA(px, s->format, &r, &g, &b, &a);
             if (a < 128) continue;
-            k.silhouette[static_cast<std::size_t>(y * GRID + x)] = true;
+            k.silhouette[static_cast<std::size_t>(y) * GRID + static_cast<std::size_t>(x)] = true;
             k.meanLinear[0] += ToLinear(r / 255.0);
             k.meanLinear[1] += ToLinear(g / 255.0);
             k.meanLinear[2] += ToLinear(b / 255.0);
@@ -128,8 +128,8 @@ Lab SeenAs(const Kind& k, const Matrix& m)
     const auto& c = k.meanLinear;
     std::array<double, 3> out{};
     for (int i = 0; i < 3; ++i)
-        out[static_cast<std::size_t>(i)] = std::clamp(m[static_cast<std::size_t>(i * 3)] * c[0]
-                + m[static_cast<std::size_t>(i * 3 + 1)] * c[1] + m[static_cast<std::size_t>(i * 3 + 2)] * c[2],
+        out[static_cast<std::size_t>(i)] = std::clamp(m[static_cast<std::size_t>(i) * 3] * c[0]
+                + m[static_cast<std::size_t>(i) * 3 + 1] * c[1] + m[static_cast<std::size_t>(i) * 3 + 2] * c[2],
             0.0, 1.0);
     return LabOf(out);
 }
