@@ -16,6 +16,7 @@
 #include "core/services/i_social_service.h"
 #include "core/services/preference_keys.h"
 #include "core/services/scenes.h"
+#include "core/settings/game_settings.h"
 #include "integration/analytics/i_analytics_service.h"
 #include "integration/subsystem/integration_subsystem.h"
 
@@ -207,8 +208,17 @@ Engine::GameObject* ClimbController::RevivePlatform() const
     CameraController* cameraController = camera();
     Engine::Camera* view = cameraController ? cameraController->Camera() : nullptr;
     if (!course || !view) return nullptr;
-    const float bottom = view->ViewportToWorldPoint({0, 0}).y + LevelController::DEFAULT_REVIVE_Y_ERROR;
-    const float top = view->ViewportToWorldPoint({1, 1}).y - LevelController::DEFAULT_REVIVE_Y_ERROR;
+    // The view the hero climbed in, as the levels' revive takes it: from just above one bottom
+    // line below the best height to a little under half a bottom line above it. (The camera
+    // itself has followed the fall below the course by now.)
+    float bottom = view->ViewportToWorldPoint({0, 0}).y + LevelController::DEFAULT_REVIVE_Y_ERROR;
+    float top = view->ViewportToWorldPoint({1, 1}).y - LevelController::DEFAULT_REVIVE_Y_ERROR;
+    auto* settings = static_cast<Core::Settings::GameSettings*>(
+        Core::App::GetInjectionBinding(typeid(Core::Settings::GameSettings)));
+    if (Player* hero = player(); hero && settings && settings->BottomLine > 0) {
+        bottom = hero->MaxHeight() - settings->BottomLine + LevelController::DEFAULT_REVIVE_Y_ERROR;
+        top = hero->MaxHeight() + 0.5f * settings->BottomLine - LevelController::DEFAULT_REVIVE_Y_ERROR;
+    }
     Engine::GameObject* best = nullptr;
     for (Engine::GameObject* object : course->LevelObjects()) {
         auto* level = object->GetComponent<LevelObject>();

@@ -6,12 +6,13 @@
 //   (no second revive) → back to the levels → pause → leaderboard: the best, posted while
 //   signed out, is on the board at its rank among the rivals, the player's row marked;
 // and each finished climb is one endless_finish line in the analytics file with its fields.
-// The hero is lifted to its height and then dropped below the view, where it falls off by itself.
+// Each climb is played by the keys a player holds, swaying across the course until the hero falls.
 
 #include "flow_driver.h"
 
 #include "core/app.h"
 #include "core/services/dialogs_service.h"
+#include "core/settings/game_settings.h"
 #include "game/climb_controller.h"
 #include "game/game_controller.h"
 #include "game/level_controller.h"
@@ -67,6 +68,11 @@ int StoredBest() { return Engine::PreferenceStore::Shared().GetInt("climb_best_h
 // The two climbs' heights, kept past the driver (the world goes with the runtime).
 std::pair<int, int> g_heights;
 
+// How long the keys hold each side in the two climbs (frames): with the run's seed the first sway
+// climbs higher than the second (the test checks it does).
+constexpr int FIRST_SWAY = 24;
+constexpr int SECOND_SWAY = 45;
+
 class ClimbDriver final : public Flow::ScriptedFlow {
 public:
     int firstHeight = 0;
@@ -80,30 +86,32 @@ private:
         for (int i = 0; i < 5; ++i) co_await Engine::NextFrame{};
     }
 
-    // Lifts the hero to `height`, then drops it far below the view: it falls off and dies by
-    // itself. `reached` is the climb's height then.
-    Engine::Routine ClimbAndDie_co(float height, int& reached)
+    // Steers the running hero with the arrow keys, `period` frames to one side and then to the
+    // other, as a player swaying across the course, until it falls off and the result dialog
+    // opens. `reached` is the climb's height when it died.
+    Engine::Routine SwayUntilDeath_co(int period, int& reached)
     {
         ClimbController* climb = ClimbController::Current();
         EXPECT_NE(climb, nullptr);
         if (!climb || !climb->player()) co_return;
-        co_await TapAt_co(270, 700, "start the hero");
-        co_await Wait_co(1);
-        climb->player()->transform().SetPosition({0, height});
-        co_await Engine::NextFrame{};
+        std::string keys;
+        for (int frame = 1, side = 0; frame < 120 * 30; frame += period, side = 1 - side)
+            keys += fmt::format(R"({}{{"frame":{},"key":"{}","hold":{}}})", keys.empty() ? "" : ",", frame,
+                side ? "Left" : "Right", period - 1);
+        Script(keys, "sway");
+        co_await WaitFor_co([climb] { return climb->RunOver(); }, 120, "a fall");
         reached = climb->Height();
-        co_await Fall_co();
         co_await WaitFor_co([] { return Opened<UI::ClimbResultDialog>(ViewName::ClimbResult) != nullptr; }, 4, "result");
         co_await Wait_co(0.6);
+        Script("", "no more keys");
     }
 
-    // The hero put well below its best height, under the view: its fall begins.
-    Engine::Routine Fall_co()
+    // A climb by the player's input: a tap starts the hero, the keys sway it until it falls.
+    Engine::Routine ClimbAndDie_co(int period, int& reached)
     {
-        Player* hero = ClimbController::Current() ? ClimbController::Current()->player() : nullptr;
-        if (!hero) co_return;
-        hero->transform().SetPosition({hero->transform().position().x, hero->MaxHeight() - 15});
-        co_await Engine::NextFrame{};
+        co_await TapAt_co(270, 700, "start the hero");
+        co_await Wait_co(1);
+        co_await SwayUntilDeath_co(period, reached);
     }
 
     Engine::Routine Play_co() override
@@ -138,8 +146,8 @@ private:
         // A first climb: a new best, stored the moment the run ends.
         {
             SCOPED_TRACE("first climb");
-            co_await ClimbAndDie_co(31.6f, firstHeight);
-            EXPECT_GE(firstHeight, 31);
+            co_await ClimbAndDie_co(FIRST_SWAY, firstHeight);
+            EXPECT_GE(firstHeight, 5) << "a climb, not a fall from the start";
             auto* result = Opened<UI::ClimbResultDialog>(ViewName::ClimbResult);
             EXPECT_NE(result, nullptr);
             if (!result) co_return Finish();
@@ -161,8 +169,7 @@ private:
         // A lower climb keeps the best.
         {
             SCOPED_TRACE("second climb");
-            co_await ClimbAndDie_co(12.3f, secondHeight);
-            EXPECT_GE(secondHeight, 12);
+            co_await ClimbAndDie_co(SECOND_SWAY, secondHeight);
             EXPECT_LT(secondHeight, firstHeight);
             auto* result = Opened<UI::ClimbResultDialog>(ViewName::ClimbResult);
             EXPECT_NE(result, nullptr);
@@ -179,8 +186,14 @@ private:
             EXPECT_NE(platform, nullptr);
             if (platform) {
                 EXPECT_EQ(platform->GetComponent<LevelObject>()->Id(), LevelObjectId::Platform);
-                const float top = Engine::Camera::main()->ViewportToWorldPoint({1, 1}).y;
-                const float bottom = Engine::Camera::main()->ViewportToWorldPoint({0, 0}).y;
+                // The view the hero climbed in: one bottom line below its best to half a line above.
+                auto* settings = static_cast<Core::Settings::GameSettings*>(
+                    Core::App::GetInjectionBinding(typeid(Core::Settings::GameSettings)));
+                EXPECT_NE(settings, nullptr);
+                const float best = climb->player()->MaxHeight();
+                const float line = settings ? settings->BottomLine : 0;
+                const float top = best + 0.5f * line;
+                const float bottom = best - line;
                 EXPECT_GT(platform->transform().position().y, bottom);
                 EXPECT_LT(platform->transform().position().y, top);
                 for (Engine::GameObject* other : climb->generator()->LevelObjects()) {
@@ -203,11 +216,7 @@ private:
                 EXPECT_NEAR(hero.y, platform->transform().position().y + climb->player()->tuning().reviveHeight, 1.0f);
             }
             co_await Wait_co(0.5);
-            secondHeight = climb->Height();
-            co_await Fall_co();
-            co_await WaitFor_co(
-                [] { return Opened<UI::ClimbResultDialog>(ViewName::ClimbResult) != nullptr; }, 4, "result");
-            co_await Wait_co(0.6);
+            co_await SwayUntilDeath_co(SECOND_SWAY, secondHeight);
             result = Opened<UI::ClimbResultDialog>(ViewName::ClimbResult);
             EXPECT_NE(result, nullptr);
             if (!result) co_return Finish();
