@@ -1,0 +1,62 @@
+#pragma once
+// The ghost of a level's best run: the path the hero's body took, sampled every
+// GhostPath::INTERVAL seconds of game time from the level's start, and a translucent hero that
+// follows it during a later run of the level.
+//
+// The ghost is drawn as a renderer overlay under the interface, in world units through the
+// camera, and is no object of the world: it never touches physics, the random numbers or the
+// world's state hash, so a run with a ghost plays exactly as one without.
+
+#include "engine/math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class RenderContext;
+}
+
+struct GhostPath {
+    static constexpr double INTERVAL = 0.1;  // seconds of game time between samples (10 Hz)
+    std::vector<Engine::Vector2> points;
+
+    // Where the path is `seconds` after the level's start: linear between samples, held at the
+    // ends. Nullopt for an empty path.
+    std::optional<Engine::Vector2> At(double seconds) const;
+    double Duration() const;
+
+    nlohmann::json ToJson() const;
+    // Nullopt with the reason in `error` for anything but a list of finite [x, y] points.
+    static std::optional<GhostPath> FromJson(const nlohmann::json& value, std::string& error);
+};
+
+class Ghost {
+public:
+    // Translucent and a little cool, so it reads as a memory of the hero rather than a second one.
+    static constexpr Engine::Color TINT{0.78f, 0.9f, 1.0f, 0.42f};
+    static constexpr int OVERLAY_ORDER = 0;  // over the world, under the interface
+    static constexpr const char* BODY_PICTURE = "hero/body";
+    static constexpr const char* FACE_PICTURE = "hero/face_default";
+
+    // `size`: the hero's picture size in world units. `startSeconds`: the game time at which the
+    // level started. Draws from the renderer of the run, when there is one.
+    Ghost(GhostPath path, double startSeconds, float size);
+    ~Ghost();
+    Ghost(const Ghost&) = delete;
+    Ghost& operator=(const Ghost&) = delete;
+
+    // Where it is drawn at game time `gameSeconds`; nullopt once its run has ended.
+    std::optional<Engine::Vector2> PositionAt(double gameSeconds) const;
+    const GhostPath& path() const { return _path; }
+
+private:
+    void Draw(Engine::RenderContext& context);
+
+    GhostPath _path;
+    double _start;
+    float _size;
+    int _overlay = -1;
+};
