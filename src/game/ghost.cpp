@@ -19,10 +19,7 @@ std::optional<Engine::Vector2> GhostPath::At(double seconds) const
     return Engine::Vector2::Lerp(points[i], points[i + 1], t);
 }
 
-double GhostPath::Duration() const
-{
-    return points.empty() ? 0.0 : static_cast<double>(points.size() - 1) * INTERVAL;
-}
+double GhostPath::Duration() const { return points.empty() ? 0.0 : static_cast<double>(points.size() - 1) * INTERVAL; }
 
 nlohmann::json GhostPath::ToJson() const
 {
@@ -53,9 +50,8 @@ std::optional<GhostPath> GhostPath::FromJson(const nlohmann::json& value, std::s
     return path;
 }
 
-Ghost::Ghost(GhostPath path, double startSeconds, float size)
+Ghost::Ghost(GhostPath path, float size)
     : _path(std::move(path))
-    , _start(startSeconds)
     , _size(size)
 {
     if (Engine::Renderer::HasCurrent())
@@ -70,7 +66,7 @@ Ghost::~Ghost()
 
 std::optional<Engine::Vector2> Ghost::PositionAt(double gameSeconds) const
 {
-    double t = gameSeconds - _start;
+    double t = _start ? gameSeconds - *_start : 0.0;
     if (t > _path.Duration()) return std::nullopt;
     return _path.At(t);
 }

@@ -41,13 +41,16 @@ public:
     static constexpr const char* BODY_PICTURE = "hero/body";
     static constexpr const char* FACE_PICTURE = "hero/face_default";
 
-    // `size`: the hero's picture size in world units. `startSeconds`: the game time at which the
-    // level started. Draws from the renderer of the run, when there is one.
-    Ghost(GhostPath path, double startSeconds, float size);
+    // `size`: the hero's picture size in world units. It waits at the path's start until Start
+    // gives the game time at which the hero set off. Draws from the renderer of the run, when
+    // there is one.
+    Ghost(GhostPath path, float size);
     ~Ghost();
     Ghost(const Ghost&) = delete;
     Ghost& operator=(const Ghost&) = delete;
 
+    void Start(double gameSeconds) { _start = gameSeconds; }
+    bool started() const { return _start.has_value(); }
     // Where it is drawn at game time `gameSeconds`; nullopt once its run has ended.
     std::optional<Engine::Vector2> PositionAt(double gameSeconds) const;
     const GhostPath& path() const { return _path; }
@@ -56,7 +59,7 @@ private:
     void Draw(Engine::RenderContext& context);
 
     GhostPath _path;
-    double _start;
+    std::optional<double> _start;
     float _size;
     int _overlay = -1;
 };

@@ -5,6 +5,8 @@
 #include "core/services/i_preferences_service.h"
 #include "game/level_controller.h"
 #include "game/player.h"
+#include "integration/ads/ads_service.h"
+#include "integration/subsystem/integration_subsystem.h"
 
 #include "engine/data_folder.h"
 #include "engine/exit_codes.h"
@@ -36,11 +38,24 @@ using Core::Notifications::NotificationType;
 
 constexpr float DEFAULT_GHOST_SIZE = 1.2f;
 
-// What --replay expects of the run it plays back (PrepareReplay sets it).
-std::optional<RunEnd>& ExpectedEnd()
+// What --replay expects of the run it plays back, and the network it answers from (PrepareReplay
+// sets them).
+struct Expected {
+    RunEnd end;
+    Json ads = Json::array();
+    NetworkRecord network;
+};
+std::optional<Expected>& ExpectedReplay()
 {
-    static std::optional<RunEnd> end;
-    return end;
+    static std::optional<Expected> expected;
+    return expected;
+}
+
+int FrameNow() { return Engine::World::HasCurrent() ? Engine::World::Current().frameCount() : 0; }
+
+template <class T> void AppendCode(Json& entry, const T& value)
+{
+    if constexpr (std::is_same_v<T, int>) entry.push_back(value);
 }
 
 Json PreferencesOf(Engine::PreferenceStore& store)
@@ -104,8 +119,10 @@ std::optional<GhostPath> ReadGhostFile(const std::filesystem::path& file, int le
     std::optional<GhostPath> path;
     if (auto text = ReadSmallFile(file, MAX_RECORDING_BYTES)) {
         if (auto recording = ParseRecording(*text, error)) {
-            if (recording->contains("ghost")) path = GhostPath::FromJson((*recording)["ghost"], error);
-            else error = "it has no ghost path";
+            if (recording->contains("ghost"))
+                path = GhostPath::FromJson((*recording)["ghost"], error);
+            else
+                error = "it has no ghost path";
         }
     } else {
         error = "it cannot be read or is too large";
@@ -119,7 +136,6 @@ std::optional<GhostPath> ReadGhostFile(const std::filesystem::path& file, int le
 }
 
 }  // namespace
-
 
 bool IsBetterRun(const RunEnd& candidate, const RunEnd& best)
 {
@@ -142,7 +158,8 @@ std::optional<RunEnd> ReadRunEnd(const Json& recording, std::string& error)
         end.seconds = run->at("seconds").get<double>();
         end.frames = run->at("frames").get<int>();
         end.hash = run->at("hash").get<std::string>();
-        if (end.frames < 1 || end.frames > 1'000'000'000 || end.stars < 0 || end.level < 0 || !std::isfinite(end.seconds)) {
+        if (end.frames < 1 || end.frames > 1'000'000'000 || end.stars < 0 || end.level < 0
+            || !std::isfinite(end.seconds)) {
             error = "its run's numbers are out of range";
             return std::nullopt;
         }
@@ -203,12 +220,19 @@ bool PrepareReplay(Engine::HarnessOptions& options)
         for (const Json& run : r["steps"]) {
             int count = run.at(0).get<int>();
             double step = run.at(1).get<double>();
-            if (count < 1 || !(step > 0 && step <= 1) || o.frameSteps.size() + static_cast<std::size_t>(count) > 1'000'000'000)
+            if (count < 1 || !(step > 0 && step <= 1)
+                || o.frameSteps.size() + static_cast<std::size_t>(count) > 1'000'000'000)
                 return fail("a frame step is out of range");
             o.frameSteps.insert(o.frameSteps.end(), static_cast<std::size_t>(count), step);
         }
     } catch (const Json::exception& e) {
         return fail(fmt::format("its start is incomplete: {}", e.what()));
+    }
+    Expected expected{.end = *end, .ads = r.value("ads", Json::array()), .network = {}};
+    if (r.contains("network")) {
+        auto network = NetworkRecord::FromJson(r["network"], error);
+        if (!network) return fail(error);
+        expected.network = std::move(*network);
     }
     if (o.width < 100 || o.height < 100 || o.width > 8192 || o.height > 8192 || o.level < -1 || o.level > 1'000'000
         || (o.fixedDt != 0 && !(o.fixedDt > 0 && o.fixedDt <= 1)))
@@ -236,14 +260,14 @@ bool PrepareReplay(Engine::HarnessOptions& options)
     }
     if (r.contains("files") && r["files"].is_object())
         for (const auto& [name, contents] : r["files"].items()) {
-            if (!IsSettingsName(name) || !contents.is_string()) return fail(fmt::format("the file \"{}\" is not a settings file", name));
+            if (!IsSettingsName(name) || !contents.is_string())
+                return fail(fmt::format("the file \"{}\" is not a settings file", name));
             if (!Engine::DataFolder::WriteFileAtomically(folder / name, contents.get<std::string>()))
                 return fail(fmt::format("the file \"{}\" cannot be written", name));
         }
     // The input, as the touch script the harness plays.
     std::filesystem::path script = folder / "replay_input.json";
-    if (!Engine::DataFolder::WriteFileAtomically(script, r["input"].dump()))
-        return fail("its input cannot be written");
+    if (!Engine::DataFolder::WriteFileAtomically(script, r["input"].dump())) return fail("its input cannot be written");
 
     o.dataDir = folder;
     o.touchScript = script;
@@ -254,7 +278,7 @@ bool PrepareReplay(Engine::HarnessOptions& options)
     o.screenshotDir = options.screenshotDir;
     o.stats = options.stats;
     options = o;
-    ExpectedEnd() = end;
+    ExpectedReplay() = std::move(expected);
     Engine::Log::Info("[Replays] Playing \"{}\": level {} ({}, {} stars) over {} frames", file.string(), end->level + 1,
         end->outcome, end->stars, end->frames);
     return true;
@@ -267,13 +291,21 @@ RunRecorder::RunRecorder(Engine::Runtime& runtime, Json start)
     Engine::World& world = runtime.world();
     if (Engine::Input::HasCurrent() && Engine::Touch::HasCurrent())
         _input = std::make_unique<Engine::InputRecorder>(world, Engine::Input::Current(), Engine::Touch::Current());
-    _startHook = world.AddHook(Engine::FramePhase::Input, [this] { StartOfFrame(); }, INT_MIN);
+    _startHook = world.AddHook(
+        Engine::FramePhase::Input, [this] { StartOfFrame(); }, INT_MIN);
     _endHook = world.AddHook(Engine::FramePhase::EndOfFrame, [this] { EndOfFrame(); });
-    runtime.AddShutdownHook([this] { Finish(); });
+    if (runtime.options().replay.empty()) {
+        _network = RecordNetwork();
+        runtime.AddShutdownHook([this] { Finish(); });
+    } else {
+        if (ExpectedReplay()) ReplayNetworkFrom(ExpectedReplay()->network);
+        runtime.AddShutdownHook([this] { CheckReplay(); });
+    }
 }
 
 RunRecorder::~RunRecorder()
 {
+    *_alive = false;
     _subscriptions.clear();
     if (Engine::World::HasCurrent() && &Engine::World::Current() == &_runtime.world()) {
         _runtime.world().RemoveHook(_startHook);
@@ -294,6 +326,40 @@ void RunRecorder::Subscribe()
         hub, NotificationType::PlayerDied, NotificationHandler::Bind(this, &RunRecorder::OnRunEnded));
 }
 
+void RunRecorder::WatchAds()
+{
+    namespace Integration = Orbel::Client::Integration::Runtime;
+    if (_watchingAds) return;
+    auto* integration = Integration::Subsystem::IntegrationSubsystem::Instance();
+    auto* ads = integration ? dynamic_cast<Integration::Ads::AdsService*>(integration->AdsService()) : nullptr;
+    if (!ads) return;
+    _watchingAds = true;
+    Sdk::Ads::MediationEvents& events = ads->sdk().Events();
+    // Ad units stay out of the recording: only what happened, when, and the error codes.
+    auto watch = [this](auto& event, const char* name) {
+        event.Add([alive = _alive, this, name](const auto&... args) {
+            if (!*alive) return;
+            Json entry = {FrameNow(), name};
+            (AppendCode(entry, args), ...);
+            _ads.push_back(std::move(entry));
+        });
+    };
+    watch(events.sdkInitialized, "sdkInitialized");
+    watch(events.interstitialLoaded, "interstitialLoaded");
+    watch(events.interstitialLoadFailed, "interstitialLoadFailed");
+    watch(events.interstitialDisplayed, "interstitialDisplayed");
+    watch(events.interstitialDisplayFailed, "interstitialDisplayFailed");
+    watch(events.interstitialHidden, "interstitialHidden");
+    watch(events.rewardedLoaded, "rewardedLoaded");
+    watch(events.rewardedLoadFailed, "rewardedLoadFailed");
+    watch(events.rewardedDisplayed, "rewardedDisplayed");
+    watch(events.rewardedDisplayFailed, "rewardedDisplayFailed");
+    watch(events.rewardedHidden, "rewardedHidden");
+    watch(events.rewardedReceivedReward, "rewardedReceivedReward");
+    watch(events.bannerLoaded, "bannerLoaded");
+    watch(events.bannerLoadFailed, "bannerLoadFailed");
+}
+
 void RunRecorder::StartOfFrame()
 {
     // The world is as the last frame left it: the state its hash describes.
@@ -303,6 +369,7 @@ void RunRecorder::StartOfFrame()
 void RunRecorder::EndOfFrame()
 {
     Subscribe();
+    WatchAds();
     double step = _runtime.frameStep();
     if (!_steps.empty() && _steps.back().second == step)
         ++_steps.back().first;
@@ -312,9 +379,18 @@ void RunRecorder::EndOfFrame()
     if (!_inLevel) return;
     const Player* hero = _runtime.world().FindObjectOfType<Player>();
     if (!hero) return;
+    if (!_heroStarted) {
+        if (hero->State() == PlayerState::Idle) return;
+        _heroStarted = true;
+        _levelStart = Engine::Time::timeAsDouble();
+        if (_ghost) _ghost->Start(_levelStart);
+    }
     const Engine::Transform* body = hero->transform().Find("Body");
     Engine::Vector2 at = body ? body->position() : hero->transform().position();
     double t = Engine::Time::timeAsDouble() - _levelStart;
+    if (_ghost)
+        if (auto ghostAt = _ghost->PositionAt(Engine::Time::timeAsDouble()))
+            _ghostFarthest = std::max(_ghostFarthest, Engine::Vector2::Distance(*ghostAt, at));
     while (_nextSample <= t + 1e-9) {
         _path.points.push_back(at);
         _nextSample = static_cast<double>(_path.points.size()) * GhostPath::INTERVAL;
@@ -327,19 +403,30 @@ void RunRecorder::OnLevelLoaded(NotificationType, const NotificationParamsPtr& p
     try {
         if (params) level = params->As<int>();
     } catch (const std::bad_any_cast&) {
-        if (auto* controller = _runtime.world().FindObjectOfType<LevelController>(true)) level = controller->CurrentLevel();
+        if (auto* controller = _runtime.world().FindObjectOfType<LevelController>(true))
+            level = controller->CurrentLevel();
     }
+    EndGhost();
     _inLevel = level >= 0;
     _level = level;
+    _heroStarted = false;
     _levelStart = Engine::Time::timeAsDouble();
     _path = {};
     _nextSample = 0;
     StartGhost(level);
 }
 
+void RunRecorder::EndGhost()
+{
+    if (!_ghost) return;
+    Engine::Log::Info("[Replays] Level {}'s ghost: {} points over {:.1f} s, at most {:.2f} from the hero", _level + 1,
+        _ghost->path().points.size(), _ghost->path().Duration(), _ghostFarthest);
+    _ghost.reset();
+}
+
 void RunRecorder::StartGhost(int level)
 {
-    _ghost.reset();
+    _ghostFarthest = 0;
     if (level < 0 || !_runtime.options().replay.empty()) return;
     auto* preferences = Core::App::Get<Core::Services::IPreferencesService>();
     if (preferences && !Core::Services::AccessibilityOptions::Read(*preferences).ghost) return;
@@ -350,8 +437,9 @@ void RunRecorder::StartGhost(int level)
         if (const Engine::Transform* body = hero->transform().Find("Body"))
             if (auto* sprite = body->gameObject().GetComponent<Engine::SpriteRenderer>())
                 size = std::max(std::fabs(sprite->WorldSize().x), 0.1f);
-    _ghost = std::make_unique<Ghost>(std::move(*path), _levelStart, size);
-    Engine::Log::Info("[Replays] The ghost of level {}'s best run runs ({} points)", level + 1, _ghost->path().points.size());
+    _ghost = std::make_unique<Ghost>(std::move(*path), size);
+    Engine::Log::Info(
+        "[Replays] The ghost of level {}'s best run runs ({} points)", level + 1, _ghost->path().points.size());
 }
 
 void RunRecorder::OnRunEnded(NotificationType type, const NotificationParamsPtr&)
@@ -360,13 +448,14 @@ void RunRecorder::OnRunEnded(NotificationType type, const NotificationParamsPtr&
     RunEnd end;
     end.level = _level;
     end.outcome = type == NotificationType::PlayerFinished ? "win" : "loss";
-    if (auto* controller = _runtime.world().FindObjectOfType<LevelController>(true)) end.stars = controller->RiceStars();
+    if (auto* controller = _runtime.world().FindObjectOfType<LevelController>(true))
+        end.stars = controller->RiceStars();
     end.seconds = Engine::Time::timeAsDouble() - _levelStart;
     _pendingEnd = end;
     // A death may still be revived: the run goes on until the finish or the level's restart.
     if (type == NotificationType::PlayerFinished) {
         _inLevel = false;
-        _ghost.reset();
+        EndGhost();
     }
     if (!_runtime.options().replay.empty()) {
         auto& summary = _runtime.Summary();
@@ -402,6 +491,11 @@ Json RunRecorder::Recording() const
         counted += take;
     }
     recording["steps"] = steps;
+    if (_network) recording["network"] = _network->ToJson();
+    Json ads = Json::array();
+    for (const Json& entry : _ads)
+        if (entry[0].get<int>() < frames) ads.push_back(entry);
+    recording["ads"] = ads;
     if (_lastEnd) {
         recording["run"] = RunEndJson(*_lastEnd);
         recording["ghost"] = _lastPath;
@@ -439,28 +533,31 @@ void RunRecorder::KeepFiles(const Json& recording)
         Engine::Log::Warning("[Replays] The best run of level {} could not be kept", _lastEnd->level + 1);
 }
 
+void RunRecorder::CheckReplay()
+{
+    const std::optional<Expected>& expected = ExpectedReplay();
+    if (!expected) return;
+    const RunEnd& want = expected->end;
+    auto& summary = _runtime.Summary();
+    std::string hash = HashNow(_runtime.world());
+    int stars = summary.value("stars", -1);
+    bool sameAds = _ads == expected->ads;
+    bool same = hash == want.hash && stars == want.stars && summary.value("outcome", "") == want.outcome && sameAds;
+    summary["replay"] = same ? "same" : "different";
+    if (same) {
+        Engine::Log::Info("[Replays] The replay ended as recorded: {} stars, hash {}", want.stars, hash);
+        return;
+    }
+    Engine::Log::Error("[Replays] The replay ended differently: hash {} and {} stars, recorded {} and {} stars{}", hash,
+        stars, want.hash, want.stars, sameAds ? "" : "; the ads answered otherwise");
+    _runtime.Quit(Engine::ExitCode::Lost);
+}
+
 void InstallReplayCheck(Engine::Runtime& runtime)
 {
     if (runtime.options().replay.empty()) return;
-    std::filesystem::path folder = runtime.options().dataDir;
-    runtime.AddShutdownHook([&runtime] {
-        const std::optional<RunEnd>& expected = ExpectedEnd();
-        if (!expected) return;
-        auto& summary = runtime.Summary();
-        std::string hash = HashNow(runtime.world());
-        bool same = hash == expected->hash && summary.value("stars", -1) == expected->stars
-            && summary.value("outcome", "") == expected->outcome;
-        summary["replay"] = same ? "same" : "different";
-        if (same) {
-            Engine::Log::Info("[Replays] The replay ended as recorded: {} stars, hash {}", expected->stars, hash);
-        } else {
-            Engine::Log::Error("[Replays] The replay ended differently: hash {} and {} stars, recorded {} and {} stars",
-                hash, summary.value("stars", -1), expected->hash, expected->stars);
-            runtime.Quit(Engine::ExitCode::Lost);
-        }
-    });
     // The replay's own data folder goes with it.
-    runtime.AddCloseHook([folder] {
+    runtime.AddCloseHook([folder = runtime.options().dataDir] {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     });

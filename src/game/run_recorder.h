@@ -3,12 +3,14 @@
 // starting state the run reads (every preference and the SDK stand-ins' settings files, taken
 // before the game touches them), the input since the launch as a touch script, the frame steps
 // (they vary in a window), the clock's start and the network's answers, and how the run ended
-// (level, outcome, stars, seconds, frames and the world's state hash after its last frame).
+// and the ad results it got (level, outcome, stars, seconds, frames and the world's state hash after its last frame).
 //
 // The recording of the latest run is kept as replays/last_run.json in the data folder; the best
 // run of each level (most stars, then the shortest time) as replays/best_level_<index>.json,
-// together with the path of the hero at 10 Hz, which a later run of the level shows as its ghost
-// (the "ghost" option). Files are written atomically; one that cannot be written is said in one
+// together with the path of the hero's body at 10 Hz from its setting off, which a later run of
+// the level shows as its ghost (the "ghost" option): it waits beside the hero at the start and
+// sets off when the hero does. When its run ends it says in the log how far it ever was from the
+// hero ("[Replays] Level N's ghost: ..."). Files are written atomically; one that cannot be written is said in one
 // line and costs nothing else. A damaged best-run file is set aside as "<file>.damaged-<time>",
 // said in one line, and the level plays without a ghost.
 //
@@ -21,6 +23,7 @@
 
 #include "core/data/replay_files.h"
 #include "game/ghost.h"
+#include "game/replay_network.h"
 
 #include "core/notifications/notification_params.h"
 #include "core/notifications/notification_type.h"
@@ -92,17 +95,24 @@ private:
     void Finish();
     void KeepFiles(const nlohmann::json& recording);
     void StartGhost(int level);
+    void WatchAds();
+    void CheckReplay();
 
     Engine::Runtime& _runtime;
     nlohmann::json _start;
     std::unique_ptr<Engine::InputRecorder> _input;
     Engine::FrameHookId _startHook, _endHook;
     std::vector<Core::Notifications::Subscription> _subscriptions;
-    std::vector<std::pair<int, double>> _steps;  // run-length: count, step
+    std::vector<std::pair<int, double>> _steps;                   // run-length: count, step
+    std::shared_ptr<NetworkRecord> _network;                      // null in a replay, which answers from its recording
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // for the ad handlers
+    bool _watchingAds = false;
+    nlohmann::json _ads = nlohmann::json::array();  // [frame, event, error code...]
 
     // The level's run in progress.
     bool _inLevel = false;
     int _level = -1;
+    bool _heroStarted = false;  // the run's clock and the ghost start when the hero sets off
     double _levelStart = 0;
     GhostPath _path;
     double _nextSample = 0;
@@ -110,11 +120,14 @@ private:
     std::optional<RunEnd> _lastEnd;
     nlohmann::json _lastPath;
     std::unique_ptr<Ghost> _ghost;
+    float _ghostFarthest = 0;  // how far it got from the hero while both ran
+    void EndGhost();
 };
 
-// --replay: at the end of the run, compares its hash and stars with the recording's, puts
-// "replay": "same" or "different" into the closing line, and ends with exit code 1 when they
-// differ. The level's end sets the line's outcome, level and stars.
+// --replay: the replay's data folder goes when the run ends. (The recorder of a replay checks its
+// end: the closing line's "replay" is "same" when the hash, the stars, the outcome and the ad
+// results are the recording's, else "different" and the exit code 1; the level's end sets the
+// line's outcome, level and stars.)
 void InstallReplayCheck(Engine::Runtime& runtime);
 
 }  // namespace Replays

@@ -17,7 +17,8 @@ Vector2 ToReference(Vector2 point, const ScreenSize& screen)
     float h = screen.height > 0 ? static_cast<float>(screen.height) : TouchScript::REFERENCE_HEIGHT;
     if (w == TouchScript::REFERENCE_WIDTH && h == TouchScript::REFERENCE_HEIGHT)
         return {point.x, TouchScript::REFERENCE_HEIGHT - point.y};
-    return {point.x * TouchScript::REFERENCE_WIDTH / w, TouchScript::REFERENCE_HEIGHT - point.y * TouchScript::REFERENCE_HEIGHT / h};
+    return {point.x * TouchScript::REFERENCE_WIDTH / w,
+        TouchScript::REFERENCE_HEIGHT - point.y * TouchScript::REFERENCE_HEIGHT / h};
 }
 
 Json Point(Vector2 p) { return Json::array({p.x, p.y}); }
