@@ -15,8 +15,8 @@ int FrameNow() { return Engine::World::HasCurrent() ? Engine::World::Current().f
 
 std::optional<NetworkReachability> ReachabilityNamed(const std::string& name)
 {
-    for (NetworkReachability r : {NetworkReachability::NotReachable, NetworkReachability::ReachableViaCarrierDataNetwork,
-             NetworkReachability::ReachableViaLocalAreaNetwork})
+    for (NetworkReachability r : {NetworkReachability::NotReachable,
+             NetworkReachability::ReachableViaCarrierDataNetwork, NetworkReachability::ReachableViaLocalAreaNetwork})
         if (name == Engine::NetworkReachabilityName(r)) return r;
     return std::nullopt;
 }
@@ -61,10 +61,7 @@ public:
     {
     }
     bool IsDone() override { return _record.done && FrameNow() >= *_record.done; }
-    int TimeMs() const override
-    {
-        return _record.done && FrameNow() >= *_record.done ? _record.timeMs : -1;
-    }
+    int TimeMs() const override { return _record.done && FrameNow() >= *_record.done ? _record.timeMs : -1; }
     bool HasFailed() const override { return _record.failed && FrameNow() >= *_record.failed; }
     const std::string& Address() const override { return _address; }
 
@@ -150,7 +147,8 @@ NetworkReachability ReplayNetwork::Reachability()
         r = value;
     }
     // Before its first answer (asked earlier than the recording was), the first one holds.
-    if (!_record.reachability.empty() && _record.reachability.front().first > now) r = _record.reachability.front().second;
+    if (!_record.reachability.empty() && _record.reachability.front().first > now)
+        r = _record.reachability.front().second;
     return r;
 }
 

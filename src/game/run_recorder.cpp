@@ -242,6 +242,15 @@ bool PrepareReplay(Engine::HarnessOptions& options)
     std::string pattern = (std::filesystem::temp_directory_path() / "skyhop-replay-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return fail("no temporary data folder can be made");
     std::filesystem::path folder = pattern;
+    struct RemoveUnlessKept {
+        std::filesystem::path folder;
+        bool keep = false;
+        ~RemoveUnlessKept()
+        {
+            std::error_code ec;
+            if (!keep) std::filesystem::remove_all(folder, ec);
+        }
+    } made{folder};
     {
         Engine::PreferenceStore store(folder / "prefs.sqlite");
         for (const Json& entry : r["preferences"]) {
@@ -269,6 +278,7 @@ bool PrepareReplay(Engine::HarnessOptions& options)
     std::filesystem::path script = folder / "replay_input.json";
     if (!Engine::DataFolder::WriteFileAtomically(script, r["input"].dump())) return fail("its input cannot be written");
 
+    made.keep = true;
     o.dataDir = folder;
     o.touchScript = script;
     o.frames = end->frames;
@@ -296,7 +306,11 @@ RunRecorder::RunRecorder(Engine::Runtime& runtime, Json start)
     _endHook = world.AddHook(Engine::FramePhase::EndOfFrame, [this] { EndOfFrame(); });
     if (runtime.options().replay.empty()) {
         _network = RecordNetwork();
-        runtime.AddShutdownHook([this] { Finish(); });
+        runtime.AddShutdownHook([this] {
+            Finish();
+            KeepUnfinishedRun();
+            EndGhost();
+        });
     } else {
         if (ExpectedReplay()) ReplayNetworkFrom(ExpectedReplay()->network);
         runtime.AddShutdownHook([this] { CheckReplay(); });
@@ -477,6 +491,19 @@ void RunRecorder::Finish()
     if (_runtime.options().replay.empty()) KeepFiles(Recording());
 }
 
+void RunRecorder::KeepUnfinishedRun()
+{
+    if (!_inLevel) return;
+    RunEnd end;
+    end.level = _level;
+    end.outcome = UNFINISHED;
+    if (auto* controller = _runtime.world().FindObjectOfType<LevelController>(true))
+        end.stars = controller->RiceStars();
+    end.seconds = Engine::Time::timeAsDouble() - _levelStart;
+    _pendingEnd = end;
+    Finish();
+}
+
 Json RunRecorder::Recording() const
 {
     Json recording = _start;
@@ -507,12 +534,19 @@ void RunRecorder::KeepFiles(const Json& recording)
 {
     if (!Engine::DataFolder::IsWritable() || !_lastEnd) return;
     std::string text = recording.dump();
+    // The player's progress comes first: on a nearly full disk the recordings are not kept.
+    std::error_code ec;
+    std::filesystem::space_info space = std::filesystem::space(Engine::DataFolder::Path(), ec);
+    if (!ec && space.available < MIN_FREE_BYTES + 2 * text.size()) {
+        Engine::Log::Warning(
+            "[Replays] The disk is nearly full ({} KiB free): the run's recording is not kept", space.available / 1024);
+        return;
+    }
     if (!Engine::DataFolder::WriteFileAtomically(LastRunFile(), text))
         Engine::Log::Warning("[Replays] The recording of the last run could not be kept");
     if (_lastEnd->outcome != "win") return;
     std::filesystem::path best = BestRunFile(_lastEnd->level);
     std::optional<RunEnd> kept;
-    std::error_code ec;
     if (std::filesystem::exists(best, ec)) {
         std::string error;
         if (auto old = ReadSmallFile(best, MAX_RECORDING_BYTES))
@@ -540,6 +574,11 @@ void RunRecorder::CheckReplay()
     const RunEnd& want = expected->end;
     auto& summary = _runtime.Summary();
     std::string hash = HashNow(_runtime.world());
+    if (want.outcome == UNFINISHED)
+        if (auto* controller = _runtime.world().FindObjectOfType<LevelController>(true)) {
+            summary["level"] = controller->CurrentLevel();
+            summary["stars"] = controller->RiceStars();
+        }
     int stars = summary.value("stars", -1);
     bool sameAds = _ads == expected->ads;
     bool same = hash == want.hash && stars == want.stars && summary.value("outcome", "") == want.outcome && sameAds;

@@ -2,17 +2,20 @@
 // Every run of a level is recorded, so that it can be played back to the same end: the seed, the
 // starting state the run reads (every preference and the SDK stand-ins' settings files, taken
 // before the game touches them), the input since the launch as a touch script, the frame steps
-// (they vary in a window), the clock's start and the network's answers, and how the run ended
-// and the ad results it got (level, outcome, stars, seconds, frames and the world's state hash after its last frame).
+// (they vary in a window), the clock's start, the network's answers and the ad results, and how
+// the run ended (level, outcome, stars, seconds from the hero's setting off, frames and the
+// world's state hash after its last frame).
 //
 // The recording of the latest run is kept as replays/last_run.json in the data folder; the best
 // run of each level (most stars, then the shortest time) as replays/best_level_<index>.json,
 // together with the path of the hero's body at 10 Hz from its setting off, which a later run of
 // the level shows as its ghost (the "ghost" option): it waits beside the hero at the start and
 // sets off when the hero does. When its run ends it says in the log how far it ever was from the
-// hero ("[Replays] Level N's ghost: ..."). Files are written atomically; one that cannot be written is said in one
-// line and costs nothing else. A damaged best-run file is set aside as "<file>.damaged-<time>",
-// said in one line, and the level plays without a ghost.
+// hero ("[Replays] Level N's ghost: ...").
+//
+// Files are written atomically; one that cannot be written (or a disk with under MIN_FREE_BYTES
+// free) is said in one line and costs nothing else. A damaged best-run file is set aside as
+// "<file>.damaged-<time>", said in one line, and the level plays without a ghost.
 //
 // `--replay FILE` plays a recording back headless (PrepareReplay, before the runtime starts, and
 // InstallReplayCheck): it runs the recorded frames from a fresh data folder holding the recorded
@@ -49,11 +52,18 @@ namespace Replays {
 
 // Stand-in settings files larger than this are not copied into a recording.
 constexpr std::size_t MAX_SETTINGS_FILE_BYTES = 256 * 1024;
+// Below this much free space (besides the recordings themselves) no recording is kept, so they
+// never take the room the player's progress needs.
+constexpr std::uintmax_t MIN_FREE_BYTES = 1024 * 1024;
+
+// The outcome of a run still going when the launch ended (the window closed, --frames reached):
+// it is kept as the last run, never as a best one.
+constexpr const char* UNFINISHED = "running";
 
 // How a recorded run ended.
 struct RunEnd {
     int level = -1;
-    std::string outcome;  // "win" or "loss"
+    std::string outcome;  // "win", "loss", or UNFINISHED for a run the launch ended
     int stars = 0;
     double seconds = 0;  // game time from the level's start
     int frames = 0;
@@ -93,6 +103,7 @@ private:
     void OnLevelLoaded(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
     void OnRunEnded(Core::Notifications::NotificationType, const Core::Notifications::NotificationParamsPtr&);
     void Finish();
+    void KeepUnfinishedRun();
     void KeepFiles(const nlohmann::json& recording);
     void StartGhost(int level);
     void WatchAds();

@@ -1,0 +1,103 @@
+// The ghost of a level's best run: its path read from a best-run file, where it is between the
+// 10 Hz samples, waiting at the start until the hero sets off, and gone once its run has ended.
+
+#include "game/ghost.h"
+#include "game/replay_network.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Engine::Vector2;
+
+GhostPath ThreePoints()
+{
+    GhostPath path;
+    path.points = {{0, 0}, {1, 2}, {3, 2}};
+    return path;
+}
+
+TEST(GhostPath, FollowsTheSamplesAndInterpolatesBetweenThem)
+{
+    GhostPath path = ThreePoints();
+    struct Case {
+        double seconds;
+        Vector2 expected;
+    };
+    const Case cases[] = {
+        {0.0, {0, 0}},      // the first sample
+        {0.05, {0.5f, 1}},  // halfway to the second
+        {0.1, {1, 2}},      // the second sample
+        {0.175, {2.5f, 2}}, // three quarters of the way to the third
+        {0.2, {3, 2}},      // the last sample
+        {5.0, {3, 2}},      // held at the end
+        {-1.0, {0, 0}},     // and at the start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        auto at = path.At(c.seconds);
+        ASSERT_TRUE(at.has_value());
+        EXPECT_NEAR(at->x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(at->y, c.expected.y, 1e-4f);
+    }
+    EXPECT_NEAR(path.Duration(), 0.2, 1e-9);
+    EXPECT_FALSE(GhostPath{}.At(0).has_value());
+}
+
+TEST(GhostPath, ReadsBackWhatItWritesAndRefusesADamagedPath)
+{
+    std::string error;
+    auto read = GhostPath::FromJson(ThreePoints().ToJson(), error);
+    ASSERT_TRUE(read.has_value()) << error;
+    EXPECT_EQ(read->points, ThreePoints().points);
+
+    const char* damaged[] = {R"({"x": 1})", R"([])", R"([[1, 2], [3]])", R"([[1, "a"]])", R"([[1e9, 0]])", R"([5])"};
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        error.clear();
+        EXPECT_FALSE(GhostPath::FromJson(nlohmann::json::parse(text), error).has_value());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// Before the hero sets off the ghost stands at the path's start; from then on it runs the path
+// on the game clock, and once the path is run it is gone.
+TEST(Ghost, WaitsForTheHeroThenRunsThePathAndEnds)
+{
+    Ghost ghost(ThreePoints(), 1.2f);
+    EXPECT_FALSE(ghost.started());
+    EXPECT_EQ(ghost.PositionAt(40.0), Vector2(0, 0));
+    ghost.Start(10.0);
+    EXPECT_EQ(ghost.PositionAt(10.0), Vector2(0, 0));
+    auto half = ghost.PositionAt(10.05);
+    ASSERT_TRUE(half.has_value());
+    EXPECT_NEAR(half->x, 0.5f, 1e-4f);
+    EXPECT_EQ(ghost.PositionAt(10.2), Vector2(3, 2));
+    EXPECT_FALSE(ghost.PositionAt(10.3).has_value());
+}
+
+// The network record a replay answers from reads back as it was written.
+TEST(NetworkRecord, ReadsBackWhatItWritesAndRefusesADamagedRecord)
+{
+    Replays::NetworkRecord record;
+    record.reachability = {{0, Engine::NetworkReachability::ReachableViaLocalAreaNetwork},
+        {40, Engine::NetworkReachability::NotReachable}};
+    auto answered = std::make_shared<Replays::NetworkRecord::Ping>();
+    answered->frame = 3, answered->done = 5, answered->timeMs = 12;
+    auto failed = std::make_shared<Replays::NetworkRecord::Ping>();
+    failed->frame = 50, failed->failed = 80;
+    record.pings = {answered, failed};
+
+    std::string error;
+    auto read = Replays::NetworkRecord::FromJson(record.ToJson(), error);
+    ASSERT_TRUE(read.has_value()) << error;
+    EXPECT_EQ(read->ToJson(), record.ToJson());
+
+    for (const char* text : {R"({"pings": []})", R"({"reachability": [[0, "Sideways"]], "pings": []})",
+             R"({"reachability": [], "pings": [{"done": 3}]})"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Replays::NetworkRecord::FromJson(nlohmann::json::parse(text), error).has_value());
+    }
+}
+
+}  // namespace
