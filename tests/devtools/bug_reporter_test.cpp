@@ -239,8 +239,13 @@ TEST_F(BugReporterRecording, TheLastRunIsAttachedOnlyWhenItsToggleIsTurnedOn)
     BugReporter* without = OpenForm();
     ASSERT_NE(without, nullptr);
     EXPECT_FALSE(without->RecordingToggle.visible) << "no recording, nothing to offer";
-    nlohmann::ordered_json plain = without->reportData();
-    plain.erase("console");
+    // What changes with the time of day (the log, the run's clocks) aside.
+    auto steady = [](nlohmann::ordered_json report) {
+        report.erase("console");
+        report["systemInformation"].erase("Run");
+        return report;
+    };
+    nlohmann::ordered_json plain = steady(without->reportData());
     BugReporter::Hide();
     Step(5, 0.05);
 
@@ -250,9 +255,7 @@ TEST_F(BugReporterRecording, TheLastRunIsAttachedOnlyWhenItsToggleIsTurnedOn)
     EXPECT_TRUE(form->RecordingToggle.visible);
     EXPECT_FALSE(form->RecordingToggle.isOn) << "off by default";
     EXPECT_FALSE(form->reportData().contains("recording"));
-    nlohmann::ordered_json report = form->reportData();
-    report.erase("console");
-    EXPECT_EQ(report, plain) << "the report is unchanged unless the tester asks";
+    EXPECT_EQ(steady(form->reportData()), plain) << "the report is unchanged unless the tester asks";
 
     form->SetIncludeRecording(true);
     Step();

@@ -25,13 +25,13 @@ TEST(GhostPath, FollowsTheSamplesAndInterpolatesBetweenThem)
         Vector2 expected;
     };
     const Case cases[] = {
-        {0.0, {0, 0}},      // the first sample
-        {0.05, {0.5f, 1}},  // halfway to the second
-        {0.1, {1, 2}},      // the second sample
-        {0.175, {2.5f, 2}}, // three quarters of the way to the third
-        {0.2, {3, 2}},      // the last sample
-        {5.0, {3, 2}},      // held at the end
-        {-1.0, {0, 0}},     // and at the start
+        {0.0, {0, 0}},       // the first sample
+        {0.05, {0.5f, 1}},   // halfway to the second
+        {0.1, {1, 2}},       // the second sample
+        {0.175, {2.5f, 2}},  // three quarters of the way to the third
+        {0.2, {3, 2}},       // the last sample
+        {5.0, {3, 2}},       // held at the end
+        {-1.0, {0, 0}},      // and at the start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);

@@ -85,8 +85,8 @@ TEST(Replays, AScriptedRunReplaysToTheSameEnd)
     std::ofstream(script) << R"([{"frame": 130, "tap": [270, 782]}, {"frame": 340, "down": [300, 600]},
         {"frame": 345, "move": [200, 600], "frames": 5}, {"frame": 355, "up": true},
         {"frame": 360, "key": "Left", "hold": 300}])";
-    GameRun run = RunGame("--headless --frames 1200 --level 0 --seed 3 --touch-script " + Quoted(script)
-        + " --data-dir " + Quoted(dir));
+    GameRun run = RunGame(
+        "--headless --frames 1200 --level 0 --seed 3 --touch-script " + Quoted(script) + " --data-dir " + Quoted(dir));
     ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
     ASSERT_TRUE(fs::exists(dir / "replays" / "last_run.json"));
     EXPECT_FALSE(fs::exists(dir / "replays" / "best_level_0.json")) << "an unfinished run is no best run";
@@ -136,8 +136,7 @@ TEST(Replays, ADamagedReplayFileIsRefusedWithOneLine)
     fs::path dir = FreshDataDir("replay_damaged");
     const json good = {{"format", "skyhop-replay"}, {"version", 1}, {"seed", 1}, {"level", 0}, {"lang", ""},
         {"size", {540, 960}}, {"fixedDt", 0}, {"startUtcMs", 1767225600000}, {"localOffsetSeconds", 0},
-        {"preferences", json::array()}, {"files", json::object()}, {"input", json::array()},
-        {"steps", {{30, 1.0 / 30}}},
+        {"preferences", json::array()}, {"files", json::object()}, {"input", json::array()}, {"steps", {{30, 1.0 / 30}}},
         {"run", {{"level", 0}, {"outcome", "win"}, {"stars", 3}, {"seconds", 1}, {"frames", 30}, {"hash", "0"}}}};
     auto with = [&](const char* field, json value) {
         json r = good;
@@ -168,8 +167,7 @@ TEST(Replays, ADamagedReplayFileIsRefusedWithOneLine)
         EXPECT_EQ(run.exitCode, 5);
         EXPECT_TRUE(run.summary.is_null()) << "nothing ran";
         EXPECT_EQ(CountLines(run.stdoutText, "[error]"), 1) << run.stdoutText;
-        EXPECT_NE(run.stdoutText.find("[Replays] The recording \"" + file.string() + "\" cannot be played"),
-            std::string::npos)
+        EXPECT_NE(run.stdoutText.find("[Replays] The recording \"" + file.string() + "\" cannot be played"), std::string::npos)
             << run.stdoutText;
         EXPECT_EQ(ReadText(file), c.text) << "left as it was";
     }
