@@ -182,7 +182,7 @@ Json CaptureStartState(const Engine::HarnessOptions& options)
     start["fixedDt"] = options.fixedDt;
     std::int64_t utc = Engine::Time::UtcNowMilliseconds();
     start["startUtcMs"] = utc;
-    start["localOffsetSeconds"] = Engine::SystemClock().LocalOffsetSeconds(utc);
+    start["localOffsetSeconds"] = Engine::Time::LocalOffsetSeconds(utc);
     start["preferences"] = PreferencesOf(Engine::PreferenceStore::Shared());
     start["files"] = SettingsFiles();
     return start;
