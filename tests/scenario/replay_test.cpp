@@ -109,6 +109,29 @@ TEST(Replays, AScriptedRunReplaysToTheSameEnd)
     fs::remove(script);
 }
 
+// A window paces its frames by the real clock, so its steps vary from frame to frame; the
+// recording keeps each one, and the headless replay takes the same steps to the same end.
+TEST(Replays, AWindowedRunWithVaryingStepsReplaysHeadless)
+{
+    fs::path dir = FreshDataDir("replay_windowed");
+    fs::path script = dir.parent_path() / (dir.filename().string() + "_script.json");
+    std::ofstream(script) << R"([{"frame": 130, "tap": [270, 782]}, {"frame": 340, "tap": [270, 480]},
+        {"frame": 350, "key": "Right", "hold": 20}, {"frame": 380, "key": "Left", "hold": 30}])";
+    // The scripts' dummy video driver gives a window that paces frames like any other.
+    GameRun run = RunGame("--frames 420 --seed 1 --touch-script " + Quoted(script) + " --data-dir " + Quoted(dir));
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+    json recording = json::parse(ReadText(dir / "replays" / "last_run.json"));
+    EXPECT_GT(recording["steps"].size(), 2u) << "the window's steps vary";
+
+    GameRun replay = RunGame("--replay " + Quoted(dir / "replays" / "last_run.json"));
+    EXPECT_EQ(replay.exitCode, 0) << replay.stdoutText;
+    EXPECT_EQ(replay.summary["replay"], "same");
+    EXPECT_EQ(replay.summary["hash"], recording["run"]["hash"]);
+    EXPECT_EQ(replay.summary["frames"], 420);
+    fs::remove_all(dir);
+    fs::remove(script);
+}
+
 // A recording whose input was changed no longer reaches its end: the replay says so and fails.
 TEST(Replays, ARecordingThatNoLongerMatchesReplaysAsDifferent)
 {

@@ -33,8 +33,10 @@ protected:
         for (int i = 0; i < frames; ++i) {
             Step();
             for (Key key : {Key::Left, Key::Right})
-                if (input->KeyHeld(key)) journal.push_back(fmt::format("{} held {}", world->frameCount(), KeyName(key)));
-            if (input->mouseWheel() != 0) journal.push_back(fmt::format("{} wheel {}", world->frameCount(), input->mouseWheel()));
+                if (input->KeyHeld(key))
+                    journal.push_back(fmt::format("{} held {}", world->frameCount(), KeyName(key)));
+            if (input->mouseWheel() != 0)
+                journal.push_back(fmt::format("{} wheel {}", world->frameCount(), input->mouseWheel()));
         }
         Played p{journal, recorder.Script()};
         Destroy();
