@@ -10,6 +10,7 @@
 
 #include "engine/data_folder.h"
 #include "engine/exit_codes.h"
+#include "engine/gamepad.h"
 #include "engine/log.h"
 #include "engine/preference_store.h"
 #include "engine/runtime.h"
@@ -278,6 +279,10 @@ bool PrepareReplay(Engine::HarnessOptions& options)
     std::filesystem::path script = folder / "replay_input.json";
     if (!Engine::DataFolder::WriteFileAtomically(script, r["input"].dump())) return fail("its input cannot be written");
 
+    if (r.value("gamepad", false))
+        Engine::Log::Warning("[Replays] The recording \"{}\" was played with a game controller, whose stick, d-pad "
+                             "and Start are not in its input: it may end otherwise",
+            file.string());
     made.keep = true;
     o.dataDir = folder;
     o.touchScript = script;
@@ -384,6 +389,8 @@ void RunRecorder::EndOfFrame()
 {
     Subscribe();
     WatchAds();
+    if (!_padConnected && Engine::Gamepads::HasCurrent() && Engine::Gamepads::Current().Connected())
+        _padConnected = true;
     double step = _runtime.frameStep();
     if (!_steps.empty() && _steps.back().second == step)
         ++_steps.back().first;
@@ -519,6 +526,7 @@ Json RunRecorder::Recording() const
     }
     recording["steps"] = steps;
     if (_network) recording["network"] = _network->ToJson();
+    if (_padConnected) recording["gamepad"] = true;
     Json ads = Json::array();
     for (const Json& entry : _ads)
         if (entry[0].get<int>() < frames) ads.push_back(entry);

@@ -4,6 +4,10 @@
 #include "game/ghost.h"
 #include "game/replay_network.h"
 
+#include "engine/fake_network_provider.h"
+#include "engine/world.h"
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +102,55 @@ TEST(NetworkRecord, ReadsBackWhatItWritesAndRefusesADamagedRecord)
         SCOPED_TRACE(text);
         EXPECT_FALSE(Replays::NetworkRecord::FromJson(nlohmann::json::parse(text), error).has_value());
     }
+}
+
+}  // namespace
+
+namespace {
+
+using Engine::NetworkReachability;
+
+// What the game was told by the network, frame by frame: a ping polled each frame until it
+// answers or fails, and the reachability asked each frame.
+std::vector<std::string> Poll(Engine::INetworkProvider& network, Engine::World& world, int frames)
+{
+    std::vector<std::string> seen;
+    std::shared_ptr<Engine::PingOperation> ping;
+    for (int i = 0; i < frames; ++i) {
+        if (i % 5 == 0) ping = network.StartPing("127.0.0.1");
+        const char* reachability = Engine::NetworkReachabilityName(network.Reachability());
+        bool done = ping->IsDone();
+        bool failed = ping->HasFailed();
+        seen.push_back(fmt::format("{} {} {} {} {}", world.frameCount(), reachability, done, failed, ping->TimeMs()));
+        world.RunFrame(1.0 / 30);
+    }
+    return seen;
+}
+
+// A replay's network tells the game what the recorded run's was told, in the same frames, and
+// nothing of the machine's own.
+TEST(ReplayNetwork, AnswersAsTheRecordedNetworkDid)
+{
+    Engine::World world;
+    auto fake = std::make_unique<Engine::FakeNetworkProvider>();
+    Engine::FakeNetworkProvider& machine = *fake;
+    auto record = std::make_shared<Replays::NetworkRecord>();
+    Replays::RecordingNetwork recording(std::move(fake), record);
+    machine.AnswerPingsAfter(2, 7);
+    std::vector<std::string> told = Poll(recording, world, 10);
+    machine.SetReachability(NetworkReachability::NotReachable);
+    machine.FailPingsAfter(1);
+    for (const std::string& line : Poll(recording, world, 10)) told.push_back(line);
+    ASSERT_EQ(record->pings.size(), 4u);
+    ASSERT_EQ(record->reachability.size(), 2u);
+
+    Engine::World replayWorld;
+    std::string error;
+    auto read = Replays::NetworkRecord::FromJson(record->ToJson(), error);
+    ASSERT_TRUE(read.has_value()) << error;
+    Replays::ReplayNetwork replay(std::move(*read));
+    std::vector<std::string> replayed = Poll(replay, replayWorld, 20);
+    EXPECT_EQ(replayed, told);
 }
 
 }  // namespace
