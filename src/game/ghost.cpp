@@ -74,7 +74,7 @@ std::optional<Engine::Vector2> Ghost::PositionAt(double gameSeconds) const
 void Ghost::Draw(Engine::RenderContext& context)
 {
     std::optional<Engine::Vector2> at = PositionAt(Engine::Time::timeAsDouble());
-    if (!at || !context.IsVisible(*at, _size)) return;
+    if (!_visible || !at || !context.IsVisible(*at, _size)) return;
     Engine::Vector2 size{_size, _size};
     if (!context.AcceptsSprite(*at, size)) return;
     int pixels = std::max(1, static_cast<int>(std::lround(_size * context.camera().PixelsPerUnitY())));

@@ -50,6 +50,9 @@ public:
     Ghost& operator=(const Ghost&) = delete;
 
     void Start(double gameSeconds) { _start = gameSeconds; }
+    // Hidden, it runs on unseen (the option switched off mid-run).
+    void SetVisible(bool visible) { _visible = visible; }
+    bool visible() const { return _visible; }
     bool started() const { return _start.has_value(); }
     // Where it is drawn at game time `gameSeconds`; nullopt once its run has ended.
     std::optional<Engine::Vector2> PositionAt(double gameSeconds) const;
@@ -62,4 +65,5 @@ private:
     std::optional<double> _start;
     float _size;
     int _overlay = -1;
+    bool _visible = true;
 };

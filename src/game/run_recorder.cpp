@@ -17,6 +17,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/time.h"
 #include "engine/touch.h"
+#include "engine/touch_script.h"
 #include "engine/transform.h"
 
 #include <fmt/format.h>
@@ -277,7 +278,11 @@ bool PrepareReplay(Engine::HarnessOptions& options)
         }
     // The input, as the touch script the harness plays.
     std::filesystem::path script = folder / "replay_input.json";
-    if (!Engine::DataFolder::WriteFileAtomically(script, r["input"].dump())) return fail("its input cannot be written");
+    std::string input = r["input"].dump();
+    if (input.size() > Engine::TouchScript::MAX_FILE_BYTES || end->frames > Engine::TouchScript::MAX_COUNT)
+        return fail(fmt::format("its input is longer than the {} MiB and {} frames a touch script may hold",
+            Engine::TouchScript::MAX_FILE_BYTES / (1024 * 1024), Engine::TouchScript::MAX_COUNT));
+    if (!Engine::DataFolder::WriteFileAtomically(script, input)) return fail("its input cannot be written");
 
     if (r.value("gamepad", false))
         Engine::Log::Warning("[Replays] The recording \"{}\" was played with a game controller, whose stick, d-pad "
@@ -398,6 +403,9 @@ void RunRecorder::EndOfFrame()
         _steps.emplace_back(1, step);
 
     if (!_inLevel) return;
+    if (_ghost)
+        if (auto* preferences = Core::App::Get<Core::Services::IPreferencesService>())
+            _ghost->SetVisible(preferences->GetBool(Data::AccessibilityKeys::GHOST, true));
     const Player* hero = _runtime.world().FindObjectOfType<Player>();
     if (!hero) return;
     if (!_heroStarted) {

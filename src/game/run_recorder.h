@@ -9,9 +9,9 @@
 // The recording of the latest run is kept as replays/last_run.json in the data folder; the best
 // run of each level (most stars, then the shortest time) as replays/best_level_<index>.json,
 // together with the path of the hero's body at 10 Hz from its setting off, which a later run of
-// the level shows as its ghost (the "ghost" option): it waits beside the hero at the start and
-// sets off when the hero does. When its run ends it says in the log how far it ever was from the
-// hero ("[Replays] Level N's ghost: ...").
+// the level shows as its ghost (the "ghost" option; switched off mid-run, it hides at once): it
+// waits beside the hero at the start and sets off when the hero does. When its run ends it says
+// in the log how far it ever was from the hero ("[Replays] Level N's ghost: ...").
 //
 // Files are written atomically; one that cannot be written (or a disk with under MIN_FREE_BYTES
 // free) is said in one line and costs nothing else. A damaged best-run file is set aside as

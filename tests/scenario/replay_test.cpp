@@ -181,6 +181,9 @@ TEST(Replays, ADamagedReplayFileIsRefusedWithOneLine)
         {"a preference without a value", with("preferences", {{{"key", "sessions_count"}}})},
         {"a file outside sdk/", with("files", {{"../prefs.sqlite.json", "{}"}})},
         {"a window out of range", with("size", {540, 99999})},
+        {"more frames than a touch script holds",
+            with("run",
+                {{"level", 0}, {"outcome", "win"}, {"stars", 3}, {"seconds", 1}, {"frames", 2000000}, {"hash", "0"}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
