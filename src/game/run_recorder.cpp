@@ -406,7 +406,11 @@ void RunRecorder::EndOfFrame()
     if (_ghost)
         if (auto* preferences = Core::App::Get<Core::Services::IPreferencesService>())
             _ghost->SetVisible(preferences->GetBool(Data::AccessibilityKeys::GHOST, true));
-    const Player* hero = _runtime.world().FindObjectOfType<Player>();
+    Player* hero = _hero.Get();
+    if (!hero || !hero->isActiveAndEnabled()) {
+        hero = _runtime.world().FindObjectOfType<Player>();
+        _hero = hero;
+    }
     if (!hero) return;
     if (!_heroStarted) {
         if (hero->State() == PlayerState::Idle) return;

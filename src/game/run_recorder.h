@@ -34,6 +34,7 @@
 
 #include "engine/harness_options.h"
 #include "engine/input_recorder.h"
+#include "engine/object.h"
 #include "engine/world.h"
 
 #include <nlohmann/json.hpp>
@@ -47,6 +48,7 @@
 namespace Engine {
 class Runtime;
 }
+class Player;
 
 namespace Replays {
 
@@ -126,6 +128,7 @@ private:
     int _level = -1;
     bool _heroStarted = false;  // the run's clock and the ghost start when the hero sets off
     double _levelStart = 0;
+    Engine::WeakRef<Player> _hero;  // found once a level, not every frame
     GhostPath _path;
     double _nextSample = 0;
     std::optional<RunEnd> _pendingEnd;  // ended this frame; finished at the next frame's start
