@@ -3,6 +3,7 @@
 
 #include "game/ghost.h"
 #include "game/replay_network.h"
+#include "game/run_recorder.h"
 
 #include "engine/fake_network_provider.h"
 #include "engine/world.h"
@@ -151,6 +152,37 @@ TEST(ReplayNetwork, AnswersAsTheRecordedNetworkDid)
     Replays::ReplayNetwork replay(std::move(*read));
     std::vector<std::string> replayed = Poll(replay, replayWorld, 20);
     EXPECT_EQ(replayed, told);
+}
+
+}  // namespace
+
+namespace {
+
+// The best run of a level: more stars first, then the shorter time.
+TEST(BestRun, MoreStarsThenTheShorterTimeWin)
+{
+    auto run = [](int stars, double seconds) {
+        Replays::RunEnd end;
+        end.stars = stars;
+        end.seconds = seconds;
+        return end;
+    };
+    struct Case {
+        const char* what;
+        Replays::RunEnd candidate, best;
+        bool better;
+    };
+    const Case cases[] = {
+        {"more stars, slower", run(3, 40), run(2, 20), true},
+        {"fewer stars, faster", run(1, 10), run(2, 20), false},
+        {"same stars, faster", run(2, 19.5), run(2, 20), true},
+        {"same stars, slower", run(2, 21), run(2, 20), false},
+        {"the same run", run(2, 20), run(2, 20), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Replays::IsBetterRun(c.candidate, c.best), c.better);
+    }
 }
 
 }  // namespace

@@ -132,6 +132,33 @@ TEST(Replays, AWindowedRunWithVaryingStepsReplaysHeadless)
     fs::remove(script);
 }
 
+// The best run of a level is replaced by a better one only: more stars, or as many in less time.
+TEST(Replays, OnlyABetterRunReplacesTheBestOne)
+{
+    auto playOver = [](const std::string& name, int stars, double seconds) {
+        fs::path dir = FreshDataDir(name);
+        fs::create_directories(dir / "replays");
+        const json kept = {{"format", "skyhop-replay"}, {"version", 1}, {"input", json::array()},
+            {"preferences", json::array()}, {"steps", json::array()}, {"ghost", {{0, 0}, {0, 1}}},
+            {"run",
+                {{"level", 0}, {"outcome", "win"}, {"stars", stars}, {"seconds", seconds}, {"frames", 9},
+                    {"hash", "kept"}}}};
+        std::ofstream(dir / "replays" / "best_level_0.json") << kept.dump();
+        GameRun run = RunGame(AUTOPLAY_LEVEL_0 + Quoted(dir));
+        json best = json::parse(ReadText(dir / "replays" / "best_level_0.json"));
+        fs::remove_all(dir);
+        return std::make_pair(run, best);
+    };
+    auto [won, unbeaten] = playOver("best_unbeaten", 3, 1.0);  // three stars in a second: not beaten
+    ASSERT_EQ(won.summary["stars"], 3) << won.stdoutText;
+    EXPECT_EQ(unbeaten["run"]["hash"], "kept");
+    auto [again, beaten] = playOver("best_beaten", 1, 1.0);  // one star: three are better
+    EXPECT_EQ(beaten["run"]["hash"], again.summary["hash"]);
+    EXPECT_EQ(beaten["run"]["stars"], 3);
+    auto [slow, faster] = playOver("best_slower", 3, 500.0);  // as many stars, in less time
+    EXPECT_EQ(faster["run"]["hash"], slow.summary["hash"]);
+}
+
 // A recording whose input was changed no longer reaches its end: the replay says so and fails.
 TEST(Replays, ARecordingThatNoLongerMatchesReplaysAsDifferent)
 {
