@@ -90,7 +90,10 @@ ViewLayout& ViewLayout::Of(std::string_view templateName)
     ViewLayout layout(file);
     layout._writeTime = time;
     Engine::Json::Reader reader(LOG_PREFIX, file);
-    if (std::optional<Engine::Json::Value> root = reader.LoadObject(file)) layout.ReadNodes(*root, "", reader);
+    if (std::optional<Engine::Json::Value> root = reader.LoadObject(file)) {
+        layout._readable = true;
+        layout.ReadNodes(*root, "", reader);
+    }
     return cache.insert_or_assign(path, std::move(layout)).first->second;
 }
 
@@ -98,7 +101,10 @@ ViewLayout ViewLayout::FromText(std::string_view text, std::string file)
 {
     ViewLayout layout(file);
     Engine::Json::Reader reader(LOG_PREFIX, file);
-    if (std::optional<Engine::Json::Value> root = reader.ParseObject(text)) layout.ReadNodes(*root, "", reader);
+    if (std::optional<Engine::Json::Value> root = reader.ParseObject(text)) {
+        layout._readable = true;
+        layout.ReadNodes(*root, "", reader);
+    }
     return layout;
 }
 
@@ -128,7 +134,9 @@ const NodeLayout& ViewLayout::Node(std::string_view path)
     auto [asked, first] = _asked.emplace(path);
     auto it = _nodes.find(path);
     if (it != _nodes.end()) return it->second;
-    if (first) Engine::Json::Reader(LOG_PREFIX, _file).RefuseField(ReaderPath(*asked), "the node's layout (an object)");
+    // A file that could not be read at all has said so in its one line.
+    if (first && _readable)
+        Engine::Json::Reader(LOG_PREFIX, _file).RefuseField(ReaderPath(*asked), "the node's layout (an object)");
     return defaults;
 }
 

@@ -71,8 +71,9 @@ public:
 
     const std::string& File() const { return _file; }
 
-    // The node at `path` ("Panel/Title"). A path the file does not lay out logs one line (once
-    // per version of the file) and answers the defaults.
+    // The node at `path` ("Panel/Title"; "" is the root). A path the file does not lay out logs
+    // one line (once per version of the file, and none when the whole file was unreadable) and
+    // answers the defaults.
     const NodeLayout& Node(std::string_view path);
     bool Has(std::string_view path) const { return _nodes.count(std::string(path)) > 0; }
 
@@ -87,6 +88,7 @@ private:
     std::map<std::string, NodeLayout, std::less<>> _nodes;
     std::set<std::string, std::less<>> _asked;
     std::filesystem::file_time_type _writeTime{};
+    bool _readable = false;
 };
 
 }  // namespace UI
