@@ -6,6 +6,7 @@
 #include "game_views_tour.h"
 
 #include "ui/game_view_templates.h"
+#include "ui/interface_templates.h"
 #include "ui/view_layout.h"
 
 #include "engine/log.h"
@@ -170,9 +171,9 @@ TEST_F(ViewLayouts, EveryViewFindsEachOfItsNodesInItsFileAndTheFilesHoldNothingE
     TourGameViews([](Engine::GameObject&, const std::string&) {});
     EXPECT_EQ(LayoutLines(*log), 0u);
     for (const char* view : {UI::GAME_SCREEN_TEMPLATE, UI::LEVELS_MENU_TEMPLATE, UI::LEVELS_MENU_ITEM_TEMPLATE,
-             UI::VICTORY_DIALOG_TEMPLATE, UI::LOSE_DIALOG_TEMPLATE, UI::PAUSE_DIALOG_TEMPLATE,
-             UI::CONFIRM_DIALOG_TEMPLATE, UI::RATE_US_DIALOG_TEMPLATE, UI::DEVELOP_SETTINGS_DIALOG_TEMPLATE,
-             UI::ACCESSIBILITY_DIALOG_TEMPLATE, UI::CLIMB_SCREEN_TEMPLATE, UI::CLIMB_RESULT_DIALOG_TEMPLATE}) {
+             UI::VICTORY_DIALOG_TEMPLATE, UI::LOSE_DIALOG_TEMPLATE, UI::PAUSE_DIALOG_TEMPLATE, UI::CONFIRM_DIALOG_TEMPLATE,
+             UI::RATE_US_DIALOG_TEMPLATE, UI::DEVELOP_SETTINGS_DIALOG_TEMPLATE, UI::ACCESSIBILITY_DIALOG_TEMPLATE,
+             UI::CLIMB_SCREEN_TEMPLATE, UI::CLIMB_RESULT_DIALOG_TEMPLATE, UI::VIEWS_CONTAINER_TEMPLATE}) {
         for (const std::string& path : ViewLayout::Of(view).UnusedPaths())
             ADD_FAILURE() << "layouts/" << view << ".json lays out " << path << ", which its view never builds";
     }
