@@ -227,12 +227,12 @@ Engine::GameObject* BuildLevelsMenu(Engine::GameObject* parent)
     layout->cellSize = gridLayout.cellSize;
     layout->spacing = gridLayout.spacing;
     layout->paddingTop = gridLayout.paddingTop;
-    view->_menuItemsParent = &grid->gameObject();
-    view->_menuItemTemplate = LEVELS_MENU_ITEM_TEMPLATE;
-    view->_maxPageItems = LEVELS_PER_PAGE;
 
     Engine::Button* prev = RoundButton(panel, "Previous", RoundColor::Blue, "ui/icon_arrow_left", at("Previous"));
-    view->_prevButton = &prev->gameObject();
+    view->SetReferences({.menuItemTemplate = LEVELS_MENU_ITEM_TEMPLATE,
+        .menuItemsParent = &grid->gameObject(),
+        .maxPageItems = LEVELS_PER_PAGE,
+        .prevButton = &prev->gameObject()});
     view->nextButton = RoundButton(panel, "Next", RoundColor::Blue, "ui/icon_arrow_right", at("Next"));
     view->backButton = TextButton(panel, "Back", ButtonStyle::Secondary, "ids_back", at("Back"));
     node->AddComponent<ViewKeys>()->backButton = view->backButton;
@@ -601,16 +601,17 @@ Engine::GameObject* BuildDevelopSettingsDialog(Engine::GameObject* parent)
     Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
     Header(panel, "ids_develop_settings", at("Header"));
     const Layout row = at.Under("Row");
-    view->_jumpHeight = SliderRow(panel, row, 0, "ids_dev_jump_height", 0.5f);
-    view->_gravityScale = SliderRow(panel, row, 1, "ids_dev_gravity_scale", 0.5f);
-    view->_enemiesSpeed = SliderRow(panel, row, 2, "ids_dev_enemies_speed", 0.5f);
-    view->_jumpAnimationTime = SliderRow(panel, row, 3, "ids_dev_jump_animation_time", 0.5f);
-    view->_trampolineMultiplier = SliderRow(panel, row, 4, "ids_dev_trampoline_multiplier", 0.5f);
-    view->_inputSensitivity = SliderRow(panel, row, 5, "ids_dev_input_sensitivity", 0.5f);
-    view->_shurikenDelay = SliderRow(panel, row, 6, "ids_dev_shuriken_delay", 0.5f);
+    DevelopSettingsDialog::References sliders{.jumpHeight = SliderRow(panel, row, 0, "ids_dev_jump_height", 0.5f),
+        .gravityScale = SliderRow(panel, row, 1, "ids_dev_gravity_scale", 0.5f),
+        .enemiesSpeed = SliderRow(panel, row, 2, "ids_dev_enemies_speed", 0.5f),
+        .jumpAnimationTime = SliderRow(panel, row, 3, "ids_dev_jump_animation_time", 0.5f),
+        .trampolineMultiplier = SliderRow(panel, row, 4, "ids_dev_trampoline_multiplier", 0.5f),
+        .inputSensitivity = SliderRow(panel, row, 5, "ids_dev_input_sensitivity", 0.5f),
+        .shurikenDelay = SliderRow(panel, row, 6, "ids_dev_shuriken_delay", 0.5f)};
     // The last row: its name and a switch.
     Text(panel, "InputTypeLabel", "ids_dev_input_type", Repeated(row("Label"), row(""), 7));
-    view->_inputType = Switch(panel, "InputType", Repeated(row("Switch"), row(""), 7));
+    sliders.inputType = Switch(panel, "InputType", Repeated(row("Switch"), row(""), 7));
+    view->SetReferences(sliders);
     view->closeButton = TextButton(panel, "Close", ButtonStyle::Secondary, "ids_close", at("Close"));
     node->AddComponent<ViewKeys>()->backButton = view->closeButton;
     return node;
