@@ -8,6 +8,9 @@ namespace UI {
 namespace {
 
 constexpr const char* LOG_PREFIX = "[Layouts] ";
+// Views are a few levels deep; a file nested deeper than this is damaged (and would exhaust the
+// stack of a reader that follows it).
+constexpr int MAX_DEPTH = 32;
 
 std::optional<Engine::TextAlign> AlignFrom(const Engine::Json::Value& json)
 {
@@ -92,7 +95,7 @@ ViewLayout& ViewLayout::Of(std::string_view templateName)
     Engine::Json::Reader reader(LOG_PREFIX, file);
     if (std::optional<Engine::Json::Value> root = reader.LoadObject(file)) {
         layout._readable = true;
-        layout.ReadNodes(*root, "", reader);
+        layout.ReadNodes(*root, "", reader, 0);
     }
     return cache.insert_or_assign(path, std::move(layout)).first->second;
 }
@@ -103,15 +106,20 @@ ViewLayout ViewLayout::FromText(std::string_view text, std::string file)
     Engine::Json::Reader reader(LOG_PREFIX, file);
     if (std::optional<Engine::Json::Value> root = reader.ParseObject(text)) {
         layout._readable = true;
-        layout.ReadNodes(*root, "", reader);
+        layout.ReadNodes(*root, "", reader, 0);
     }
     return layout;
 }
 
 void ViewLayout::ForgetAll() { Cache().clear(); }
 
-void ViewLayout::ReadNodes(const Engine::Json::Value& object, const std::string& path, Engine::Json::Reader& reader)
+void ViewLayout::ReadNodes(
+    const Engine::Json::Value& object, const std::string& path, Engine::Json::Reader& reader, int depth)
 {
+    if (depth > MAX_DEPTH) {
+        reader.RefuseField(ReaderPath(path), "a node at most " + std::to_string(MAX_DEPTH) + " levels deep");
+        return;
+    }
     const Engine::Json::Fields<NodeLayout>& fields = NodeFields();
     // A node with fields of its own is laid out; one with only children just groups them.
     bool laidOut = false;
@@ -122,7 +130,7 @@ void ViewLayout::ReadNodes(const Engine::Json::Value& object, const std::string&
         const std::string at = path.empty() ? key : path + "/" + key;
         // Any other object is a child node; anything else is a field no node has (a typo).
         if (value.is_object())
-            ReadNodes(value, at, reader);
+            ReadNodes(value, at, reader, depth + 1);
         else
             reader.RefuseField(ReaderPath(at), "a child node (an object) or one of the fields " + FieldList());
     }

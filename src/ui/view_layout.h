@@ -82,7 +82,7 @@ public:
 
 private:
     explicit ViewLayout(std::string file);
-    void ReadNodes(const Engine::Json::Value& object, const std::string& path, Engine::Json::Reader& reader);
+    void ReadNodes(const Engine::Json::Value& object, const std::string& path, Engine::Json::Reader& reader, int depth);
 
     std::string _file;
     std::map<std::string, NodeLayout, std::less<>> _nodes;

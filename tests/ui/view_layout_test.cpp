@@ -117,6 +117,21 @@ TEST(ViewLayoutFileWhole, ARowIsLaidOutOnceWithItsStepAndAGroupNeedsNoFieldsOfIt
     EXPECT_EQ(log.Lines().size(), 0u);
 }
 
+TEST(ViewLayoutFileWhole, NodesNestedTooDeepAreOneLineAndTheShallowerOnesStillCount)
+{
+    Engine::LogCapture log;
+    constexpr int DEPTH = 100000;
+    std::string text = R"({"Panel": {"size": [480, 690], "Deep": )";
+    for (int i = 0; i < DEPTH; ++i) text += R"({"A": )";
+    text += "{}";
+    for (int i = 0; i < DEPTH; ++i) text += "}";
+    text += "}}";
+    ViewLayout layout = ViewLayout::FromText(text, "layouts/Sample.json");
+    EXPECT_EQ(layout.Node("Panel").size, Engine::Vector2(480, 690));
+    ASSERT_EQ(LayoutLines(log), 1u);
+    EXPECT_NE(log.Lines()[0].message.find("levels deep"), std::string::npos) << log.Lines()[0].message;
+}
+
 // The game's views built from their files.
 class ViewLayouts : public ScreenTests::GameViewsTour {
 protected:
