@@ -32,8 +32,6 @@ TEST_F(StartupLayouts, EachDialogFindsEveryNodeInItsFileAndTheFileHoldsNothingEl
         ASSERT_NE(node->transform().Find("Panel"), nullptr);
         for (const std::string& path : UI::ViewLayout::Of(view).UnusedPaths())
             ADD_FAILURE() << "layouts/" << view << ".json lays out " << path << ", which its view never builds";
-        Engine::GameObject::Destroy(node);
-        Step();
     }
     for (const Engine::LogLine& line : log->Lines())
         EXPECT_EQ(line.message.find("[Layouts]"), std::string::npos) << line.message;
