@@ -127,7 +127,9 @@ void ViewLayout::ReadNodes(
     if (laidOut) fields.Read(object, _nodes[path], reader, ReaderPath(path));
     for (const auto& [key, value] : object.items()) {
         if (fields.Declares(key)) continue;
-        const std::string at = path.empty() ? key : path + "/" + key;
+        std::string at = path;
+        if (!at.empty()) at += '/';
+        at += key;
         // Any other object is a child node; anything else is a field no node has (a typo).
         if (value.is_object())
             ReadNodes(value, at, reader, depth + 1);
