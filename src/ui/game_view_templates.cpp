@@ -27,7 +27,6 @@
 namespace UI {
 namespace {
 
-using Engine::Vector2;
 using namespace UI::Build;
 
 // Every number of a view's layout (where its nodes sit, how big they are, its fonts and their
