@@ -14,6 +14,7 @@ fail() { echo "install test: $*" >&2; exit 1; }
 for f in bin/skyhop share/skyhop/settings/application_settings.json share/skyhop/audio/Click.wav \
   share/skyhop/fonts/NotoSans-Regular.ttf share/applications/com.skyhop.game.desktop \
   share/metainfo/com.skyhop.game.metainfo.xml share/man/man6/skyhop.6 \
+  share/skyhop/layouts/PauseDialog.json \
   share/icons/hicolor/scalable/apps/skyhop.svg share/icons/hicolor/48x48/apps/skyhop.png \
   share/icons/hicolor/256x256/apps/skyhop.png; do
   [ -s "$prefix/$f" ] || fail "$f is not installed"
