@@ -112,7 +112,7 @@ TEST(TemplateTuningNumbers, RefusesWhatTheFieldCannotHold)
             EXPECT_EQ(tuning.Int("field", 7), 7);
         }
         EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
-        EXPECT_EQ(log.Count("templates/Case.json: \"field\""), 1u);
+        EXPECT_EQ(log.Count("templates/Case.json: field \"field\""), 1u);
     }
     TemplateTuning fine(nlohmann::ordered_json::parse(R"({"a": 3.4e38, "b": [-1e6, 1e6], "c": 2147483647})"), "t");
     EXPECT_EQ(fine.Float("a", 0), 3.4e38f);

@@ -536,12 +536,12 @@ private:
 };
 
 // The rule a line of the layout reader breaks: its skipped entries name why.
+// The rule of a line from the layout reader, by the field it names.
 std::string LoadRule(const std::string& line)
 {
-    if (line.find("jump points") != std::string::npos || line.find("Data is not") != std::string::npos) return "data";
-    if (line.find("unknown object id") != std::string::npos || line.find("no object id") != std::string::npos)
-        return "id";
-    if (line.find("not finite") != std::string::npos || line.find("coordinate") != std::string::npos)
+    if (line.find("field \"Data\"") != std::string::npos) return "data";
+    if (line.find("field \"Id\"") != std::string::npos) return "id";
+    if (line.find("field \"Position") != std::string::npos || line.find("field \"Rotation") != std::string::npos)
         return "coordinate";
     return "load";
 }
