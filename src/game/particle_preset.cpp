@@ -49,8 +49,10 @@ const Engine::Json::Fields<Engine::ParticleSystem>& ParticlePreset::Fields()
     static const auto burst = Engine::Json::Fields<Engine::ParticleBurst>()
                                   .Add("time", &Engine::ParticleBurst::time, Range<float>{0, MAX})
                                   .Add("count", &Engine::ParticleBurst::count, Range<int>{0, 100000});
-    static const auto key = Engine::Json::Fields<Key>().Add("time", &Key::time, Range<float>{0, 1}).Add("color", &Key::color);
-    static const auto gradient = Engine::Json::Fields<Engine::ColorGradient>().Add("keys", &Engine::ColorGradient::keys, key);
+    static const auto key
+        = Engine::Json::Fields<Key>().Add("time", &Key::time, Range<float>{0, 1}).Add("color", &Key::color);
+    static const auto gradient
+        = Engine::Json::Fields<Engine::ColorGradient>().Add("keys", &Engine::ColorGradient::keys, key);
     static const auto sprite = Engine::Json::Fields<Engine::Sprite>()
                                    .Add("picture", &Engine::Sprite::picture)
                                    .Add("pixelsPerUnit", &Engine::Sprite::pixelsPerUnit, Range<float>{1e-3f, MAX})

@@ -50,20 +50,20 @@ Engine::Color TemplateTuning::Colour(std::string_view key, Engine::Color fallbac
 
 Engine::Ease TemplateTuning::EaseCurve(std::string_view key, Engine::Ease fallback) const
 {
-    auto it = _json.find(std::string(key));
-    if (it == _json.end() || it->is_null()) return fallback;
-    if (it->is_string())
-        if (auto ease = Engine::Easing::Parse(it->get<std::string>())) return *ease;
+    const Engine::Json::Value* json = Engine::Json::Present(_json, key);
+    if (!json) return fallback;
+    if (json->is_string())
+        if (auto ease = Engine::Easing::Parse(json->get<std::string>())) return *ease;
     _reader.RefuseField(key, "the name of an easing curve");
     return fallback;
 }
 
 Engine::AnimationCurve TemplateTuning::Curve(std::string_view key, Engine::AnimationCurve fallback) const
 {
-    auto it = _json.find(std::string(key));
-    if (it == _json.end() || it->is_null()) return fallback;
+    const Engine::Json::Value* json = Engine::Json::Present(_json, key);
+    if (!json) return fallback;
     // The curve's own reader names the file and the field in its one line.
-    if (auto curve = Engine::AnimationCurve::FromJson(*it, _source + ": field \"" + std::string(key) + "\""))
+    if (auto curve = Engine::AnimationCurve::FromJson(*json, _source + ": field \"" + std::string(key) + "\""))
         return *curve;
     return fallback;
 }

@@ -37,10 +37,7 @@ protected:
         world.reset();
         ParticlePreset::Forget();
     }
-    ParticleSystem& NewSystem()
-    {
-        return *Engine::GameObject::Create("Effect")->AddComponent<ParticleSystem>();
-    }
+    ParticleSystem& NewSystem() { return *Engine::GameObject::Create("Effect")->AddComponent<ParticleSystem>(); }
     std::unique_ptr<Engine::World> world = std::make_unique<Engine::World>();
 };
 

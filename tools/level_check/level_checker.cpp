@@ -2,8 +2,8 @@
 
 #include "core/data/jump_points.h"
 
+#include "engine/field_reader.h"
 #include "engine/log.h"
-#include "engine/resources.h"
 
 #include <fmt/format.h>
 
@@ -606,18 +606,13 @@ LevelReport LevelChecker::CheckJson(const nlohmann::ordered_json& json, std::str
 
 LevelReport LevelChecker::CheckAsset(std::string_view assetPath) const
 {
-    std::optional<nlohmann::ordered_json> json;
-    std::vector<Problem> loading;
-    {
-        Engine::LogCapture capture;
-        json = Engine::Resources::LoadJson(assetPath);
-        for (const Engine::LogLine& line : capture.Lines())
-            if (line.level != Engine::LogLevel::Info) loading.push_back({"load", line.message});
-    }
+    Engine::Json::Reader reader("", std::string(assetPath));
+    reader.SetGathering(true);
+    std::optional<nlohmann::ordered_json> json = reader.LoadObject(assetPath);
     if (!json) {
         LevelReport report;
         report.name = std::string(assetPath);
-        report.problems = loading.empty() ? std::vector<Problem>{{"load", "cannot read " + report.name}} : loading;
+        for (const std::string& line : reader.Gathered()) report.problems.push_back({"load", line});
         return report;
     }
     return CheckJson(*json, assetPath);

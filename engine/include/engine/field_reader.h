@@ -60,8 +60,9 @@ public:
 
     // Fields refused so far.
     std::size_t RefusedFields() const { return _refusedFields; }
-    // While gathering, refused fields are counted and kept in Gathered() instead of logged: for
-    // records whose owner refuses the entry whole and says so in a line of its own.
+    // While gathering, the lines (refused fields, a missing or damaged file) are kept in
+    // Gathered() instead of logged: for records whose owner refuses the entry whole and says so
+    // in a line of its own, or for readers of files that another reader already reports.
     void SetGathering(bool gathering) { _gathering = gathering; }
     const std::vector<std::string>& Gathered() const { return _gathered; }
     void ClearGathered() { _gathered.clear(); }
@@ -181,14 +182,21 @@ inline std::string FieldPath(std::string_view parent, std::string_view name)
     return path;
 }
 
+// The field `name` of `object`, or nullptr when it is missing or null (both keep the default).
+inline const Value* Present(const Value& object, std::string_view name)
+{
+    auto it = object.find(name);
+    return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
 // Reads `object[name]` into `field` as ValueOf<T> reads it. Missing or null: nothing happens.
 // Refused: one line through `reader`, and `field` keeps its value. Answers whether it read.
 template <class T>
 bool ReadField(const Value& object, std::string_view name, T& field, Reader& reader, std::string_view path = {})
 {
-    auto it = object.find(name);
-    if (it == object.end() || it->is_null()) return false;
-    std::optional<T> value = ValueOf<T>::Read(*it);
+    const Value* json = Present(object, name);
+    if (!json) return false;
+    std::optional<T> value = ValueOf<T>::Read(*json);
     if (!value) {
         reader.RefuseField(FieldPath(path, name), ValueOf<T>::Expected());
         return false;
@@ -237,9 +245,9 @@ public:
     {
         _fields.push_back({name,
             [name, member, parser](const Value& object, Record& record, Reader& reader, const std::string& path) {
-                auto it = object.find(name);
-                if (it == object.end() || it->is_null()) return;
-                std::optional<T> value = parser.parse(*it);
+                const Value* json = Present(object, name);
+                if (!json) return;
+                std::optional<T> value = parser.parse(*json);
                 if (!value) {
                     reader.RefuseField(FieldPath(path, name), parser.expected);
                     return;
@@ -258,14 +266,14 @@ public:
     {
         _fields.push_back({name,
             [name, member, nested](const Value& object, Record& record, Reader& reader, const std::string& path) {
-                auto it = object.find(name);
-                if (it == object.end() || it->is_null()) return;
+                const Value* json = Present(object, name);
+                if (!json) return;
                 const std::string here = FieldPath(path, name);
-                if (!it->is_object()) {
+                if (!json->is_object()) {
                     reader.RefuseField(here, "an object");
                     return;
                 }
-                nested.Read(*it, record.*member, reader, here);
+                nested.Read(*json, record.*member, reader, here);
             },
             [member, nested](const Record& record) -> std::optional<Value> { return nested.Write(record.*member); }});
         return *this;
@@ -277,17 +285,17 @@ public:
     {
         _fields.push_back({name,
             [name, member, element](const Value& object, Record& record, Reader& reader, const std::string& path) {
-                auto it = object.find(name);
-                if (it == object.end() || it->is_null()) return;
+                const Value* json = Present(object, name);
+                if (!json) return;
                 const std::string here = FieldPath(path, name);
-                if (!it->is_array()) {
+                if (!json->is_array()) {
                     reader.RefuseField(here, "a list of objects");
                     return;
                 }
                 std::vector<T> list;
-                for (std::size_t i = 0; i < it->size(); ++i) {
+                for (std::size_t i = 0; i < json->size(); ++i) {
                     const std::string at = here + "[" + std::to_string(i) + "]";
-                    const Value& item = (*it)[i];
+                    const Value& item = (*json)[i];
                     if (!item.is_object()) {
                         reader.RefuseField(at, "an object");
                         continue;

@@ -31,6 +31,10 @@ void Reader::RefuseField(std::string_view field, std::string_view expected)
 
 void Reader::RefuseFile(std::string_view why)
 {
+    if (_gathering) {
+        _gathered.push_back(fmt::format("{} is damaged ({})", _file, why));
+        return;
+    }
     Log::Error("{}{} is damaged ({}); its defaults are kept", _prefix, _file, why);
 }
 
@@ -52,7 +56,10 @@ std::optional<Value> Reader::LoadObject(std::string_view assetPath)
 {
     std::ifstream in(Resources::PathOf(assetPath), std::ios::binary);
     if (!in) {
-        Log::Error("{}{} is missing; its defaults are kept", _prefix, assetPath);
+        if (_gathering)
+            _gathered.push_back(fmt::format("{} is missing", assetPath));
+        else
+            Log::Error("{}{} is missing; its defaults are kept", _prefix, assetPath);
         return std::nullopt;
     }
     std::ostringstream text;

@@ -268,5 +268,12 @@ TEST(FieldReader, GatheringKeepsTheLinesForAnOwnerThatRefusesTheEntryWhole)
     EXPECT_EQ(reader.RefusedFields(), 2u);
     ASSERT_EQ(reader.Gathered().size(), 2u);
     EXPECT_EQ(reader.Gathered()[0].rfind("field \"entry.x\" should be", 0), 0u) << reader.Gathered()[0];
-    EXPECT_EQ(log.Lines().size(), 0u);
+    reader.ClearGathered();
+    EXPECT_FALSE(reader.LoadObject("no/such/file.json"));
+    EXPECT_FALSE(reader.ParseObject("[]"));
+    ASSERT_EQ(reader.Gathered().size(), 2u);
+    EXPECT_EQ(reader.Gathered()[0], "no/such/file.json is missing");
+    EXPECT_EQ(reader.Gathered()[1], "levels/one.json is damaged (not a JSON object)");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u);
 }
