@@ -21,9 +21,21 @@ TemplateTuning::TemplateTuning(nlohmann::ordered_json json, std::string source)
     if (!_json.is_object()) _json = nlohmann::ordered_json::object();
 }
 
+Engine::Json::Reader& TemplateTuning::ReaderFor(std::string_view key) const
+{
+    // A template is built many times from one tuning file: each refused key is said once.
+    _reader.SetGathering(_refusedKeys.contains(key));
+    _reader.ClearGathered();
+    return _reader;
+}
+
+void TemplateTuning::Refused(std::string_view key) const { _refusedKeys.emplace(key); }
+
 template <class T> T TemplateTuning::Value(std::string_view key, T fallback) const
 {
-    Engine::Json::ReadField(_json, key, fallback, _reader);
+    const std::size_t refused = _reader.RefusedFields();
+    Engine::Json::ReadField(_json, key, fallback, ReaderFor(key));
+    if (_reader.RefusedFields() != refused) Refused(key);
     return fallback;
 }
 
@@ -54,7 +66,8 @@ Engine::Ease TemplateTuning::EaseCurve(std::string_view key, Engine::Ease fallba
     if (!json) return fallback;
     if (json->is_string())
         if (auto ease = Engine::Easing::Parse(json->get<std::string>())) return *ease;
-    _reader.RefuseField(key, "the name of an easing curve");
+    ReaderFor(key).RefuseField(key, "the name of an easing curve");
+    Refused(key);
     return fallback;
 }
 

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -41,9 +42,12 @@ public:
 
 private:
     template <class T> T Value(std::string_view key, T fallback) const;
+    Engine::Json::Reader& ReaderFor(std::string_view key) const;
+    void Refused(std::string_view key) const;
 
     nlohmann::ordered_json _json;
     std::string _source;
     bool _loaded = false;
     mutable Engine::Json::Reader _reader;
+    mutable std::set<std::string, std::less<>> _refusedKeys;
 };

@@ -43,8 +43,8 @@ namespace Engine::Json {
 
 using Value = nlohmann::ordered_json;
 
-// One file being read: names it in every line it logs and counts the refused fields. A reader
-// lives for one read; it holds no JSON.
+// One file being read: names it in every line it logs and counts the refused fields. Cheap to
+// make, one per file read; it holds no JSON.
 class Reader {
 public:
     // `prefix` starts every line (a module tag such as "[Settings] "); `file` names the file.
