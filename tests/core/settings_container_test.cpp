@@ -114,8 +114,43 @@ TEST_F(Settings, ANumberTheFieldCannotHoldKeepsItsDefaultAndTheRestOfTheFileLoad
     EXPECT_FLOAT_EQ(g.SqueezeScale.y, 0.5f);
     EXPECT_FLOAT_EQ(g.platformsGap, 2.5f);
     EXPECT_EQ(log->Count(Engine::LogLevel::Error), 3u);
-    for (const char* field : {"\"levelWidth\"", "\"SqueezeTime\"", "\"x\""})
+    for (const char* field : {"\"levelWidth\"", "\"SqueezeTime\"", "\"SqueezeScale.x\""})
         EXPECT_EQ(log->Count(std::string("settings/game.json: field ") + field), 1u) << field;
+}
+
+TEST_F(Settings, AFieldOfTheWrongTypeKeepsItsDefaultAndTheRestOfTheFileLoads)
+{
+    UseTemporaryAssets();
+    WriteAsset("settings/game.json", R"({"type":"GameSettings","levelWidth":"wide","platformsGap":2.5})");
+    WriteAsset("settings/app.json", R"({"type":"ApplicationSettings","production":"yes","appVersion":"1.2.3"})");
+    WriteAsset("settings/notes.json", R"({"type":"LocalNotificationSettings","localNotifications":[
+        {"type":"NoSuchReminder","title":"Back?"},{"type":"ChestOpen","color":{"r":"red","g":0.5}}]})");
+    WriteAsset("settings/ui.json",
+        R"({"type":"UiSystemSettingsAsset","data":{"shroudTemplate":"Shroud","names":["NoSuchView"],"templates":["T"]}})");
+    WriteAsset("settings/clips.json", R"({"type":"SoundSettings","AudioClips":"one.ogg"})");
+    SettingsContainer& c = Container(std::vector<std::string>{
+        "settings/game.json", "settings/app.json", "settings/notes.json", "settings/ui.json", "settings/clips.json"});
+    c.FinalizeSettings();
+    EXPECT_EQ(c.GameSettings()->levelWidth, 0);
+    EXPECT_FLOAT_EQ(c.GameSettings()->platformsGap, 2.5f);
+    EXPECT_FALSE(c.AppSettings()->production);
+    EXPECT_EQ(c.AppSettings()->appVersion, "1.2.3");
+    const auto& notes = c.LocalNotificationSettings()->localNotifications;
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].type, LocalNotificationType::None);
+    EXPECT_EQ(notes[0].title, "Back?");
+    EXPECT_EQ(notes[1].type, LocalNotificationType::ChestOpen);
+    EXPECT_FLOAT_EQ(notes[1].color.r, 1);
+    EXPECT_FLOAT_EQ(notes[1].color.g, 0.5f);
+    EXPECT_EQ(c.UiSystemSettings()->shroudTemplate, "Shroud");
+    EXPECT_TRUE(c.UiSystemSettings()->names.empty());
+    EXPECT_TRUE(c.SoundSettings()->AudioClips.empty());
+    EXPECT_EQ(log->Count(Engine::LogLevel::Error), 6u);
+    for (const char* line : {"settings/game.json: field \"levelWidth\"", "settings/app.json: field \"production\"",
+             "settings/notes.json: field \"localNotifications[0].type\"",
+             "settings/notes.json: field \"localNotifications[1].color.r\"", "settings/ui.json: field \"data.names\"",
+             "settings/clips.json: field \"AudioClips\""})
+        EXPECT_EQ(log->Count(line), 1u) << line;
 }
 
 TEST_F(Settings, TheFirstAssetOfAKindWins)

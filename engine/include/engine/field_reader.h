@@ -43,8 +43,8 @@ namespace Engine::Json {
 
 using Value = nlohmann::ordered_json;
 
-// One file being read: names it in every line it logs and counts the refused fields. A reader
-// lives for one read; it holds no JSON.
+// One file being read: names it in every line it logs and counts the refused fields. Cheap to
+// make, one per file read; it holds no JSON.
 class Reader {
 public:
     // `prefix` starts every line (a module tag such as "[Settings] "); `file` names the file.
@@ -60,8 +60,9 @@ public:
 
     // Fields refused so far.
     std::size_t RefusedFields() const { return _refusedFields; }
-    // While gathering, refused fields are counted and kept in Gathered() instead of logged: for
-    // records whose owner refuses the entry whole and says so in a line of its own.
+    // While gathering, the lines (refused fields, a missing or damaged file) are kept in
+    // Gathered() instead of logged: for records whose owner refuses the entry whole and says so
+    // in a line of its own, or for readers of files that another reader already reports.
     void SetGathering(bool gathering) { _gathering = gathering; }
     const std::vector<std::string>& Gathered() const { return _gathered; }
     void ClearGathered() { _gathered.clear(); }
@@ -87,15 +88,18 @@ template <class T> struct Range {
 };
 
 // A field read by a function of its own: the value, or nullopt when `json` is not one.
-// `expected` says what the field should be, for the error line.
+// `expected` says what the field should be, for the error line; `write` (optional) gives the
+// field's JSON for Fields::Write, which leaves the field out without it.
 template <class T> struct Parser {
     std::function<std::optional<T>(const Value& json)> parse;
     std::string expected;
+    std::function<Value(const T&)> write = {};
 };
 
 // How one JSON value becomes a member of type T. Defined for bool, the arithmetic types,
 // std::string, Vector2 ([x, y] or {"x", "y"}), Color ("#rrggbb", "#rrggbbaa", or
-// {"r", "g", "b", "a"} with a defaulting to 1) and std::vector of any of them (one bad element refuses the whole list). Specialise it for a type of your own.
+// {"r", "g", "b", "a"} with a defaulting to 1) and std::vector of any of them (one bad element refuses the whole list).
+// Specialise it for a type of your own.
 template <class T, class = void> struct ValueOf;
 
 template <> struct ValueOf<bool> {
@@ -105,6 +109,7 @@ template <> struct ValueOf<bool> {
         return json.get<bool>();
     }
     static std::string Expected() { return "true or false"; }
+    static Value Write(bool value) { return value; }
 };
 
 template <class T> struct ValueOf<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
@@ -119,6 +124,7 @@ template <class T> struct ValueOf<T, std::enable_if_t<std::is_arithmetic_v<T> &&
         if constexpr (std::is_integral_v<T>) return "a whole number in range";
         return "a finite number";
     }
+    static Value Write(T value) { return value; }
 };
 
 template <> struct ValueOf<std::string> {
@@ -128,16 +134,20 @@ template <> struct ValueOf<std::string> {
         return json.get<std::string>();
     }
     static std::string Expected() { return "text"; }
+    static Value Write(const std::string& value) { return value; }
 };
 
 template <> struct ValueOf<Vector2> {
     static std::optional<Vector2> Read(const Value& json);
     static std::string Expected() { return "a vector [x, y] of finite numbers"; }
+    static Value Write(Vector2 value) { return Value::array({value.x, value.y}); }
 };
 
 template <> struct ValueOf<Color> {
     static std::optional<Color> Read(const Value& json);
     static std::string Expected() { return "a colour \"#rrggbb\""; }
+    // "#rrggbb", or "#rrggbbaa" when not opaque.
+    static Value Write(Color value);
 };
 
 template <class T> struct ValueOf<std::vector<T>> {
@@ -154,6 +164,12 @@ template <class T> struct ValueOf<std::vector<T>> {
         return list;
     }
     static std::string Expected() { return "a list of " + ValueOf<T>::Expected(); }
+    static Value Write(const std::vector<T>& list)
+    {
+        Value json = Value::array();
+        for (const T& item : list) json.push_back(ValueOf<T>::Write(item));
+        return json;
+    }
 };
 
 // The path of a field inside its record: "name", "parent.name".
@@ -166,14 +182,21 @@ inline std::string FieldPath(std::string_view parent, std::string_view name)
     return path;
 }
 
+// The field `name` of `object`, or nullptr when it is missing or null (both keep the default).
+inline const Value* Present(const Value& object, std::string_view name)
+{
+    auto it = object.find(name);
+    return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
 // Reads `object[name]` into `field` as ValueOf<T> reads it. Missing or null: nothing happens.
 // Refused: one line through `reader`, and `field` keeps its value. Answers whether it read.
 template <class T>
 bool ReadField(const Value& object, std::string_view name, T& field, Reader& reader, std::string_view path = {})
 {
-    auto it = object.find(name);
-    if (it == object.end() || it->is_null()) return false;
-    std::optional<T> value = ValueOf<T>::Read(*it);
+    const Value* json = Present(object, name);
+    if (!json) return false;
+    std::optional<T> value = ValueOf<T>::Read(*json);
     if (!value) {
         reader.RefuseField(FieldPath(path, name), ValueOf<T>::Expected());
         return false;
@@ -190,8 +213,11 @@ public:
     // A member read as its type reads.
     template <class T> Fields& Add(std::string name, T Record::*member)
     {
-        _fields.push_back({name, [name, member](const Value& object, Record& record, Reader& reader,
-                                     const std::string& path) { ReadField(object, name, record.*member, reader, path); }});
+        _fields.push_back({name,
+            [name, member](const Value& object, Record& record, Reader& reader, const std::string& path) {
+                ReadField(object, name, record.*member, reader, path);
+            },
+            [member](const Record& record) -> std::optional<Value> { return ValueOf<T>::Write(record.*member); }});
         return *this;
     }
 
@@ -199,51 +225,57 @@ public:
     template <class T> Fields& Add(std::string name, T Record::*member, Range<T> range)
     {
         static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>, "a range is for numbers");
-        _fields.push_back(
-            {name, [name, member, range](const Value& object, Record& record, Reader& reader, const std::string& path) {
-                 T value = record.*member;
-                 if (!ReadField(object, name, value, reader, path)) return;
-                 if (value < range.min || value > range.max) {
-                     reader.RefuseField(FieldPath(path, name),
-                         "a number from " + Value(range.min).dump() + " to " + Value(range.max).dump());
-                     return;
-                 }
-                 record.*member = value;
-             }});
+        _fields.push_back({name,
+            [name, member, range](const Value& object, Record& record, Reader& reader, const std::string& path) {
+                T value = record.*member;
+                if (!ReadField(object, name, value, reader, path)) return;
+                if (value < range.min || value > range.max) {
+                    reader.RefuseField(FieldPath(path, name),
+                        "a number from " + Value(range.min).dump() + " to " + Value(range.max).dump());
+                    return;
+                }
+                record.*member = value;
+            },
+            [member](const Record& record) -> std::optional<Value> { return ValueOf<T>::Write(record.*member); }});
         return *this;
     }
 
     // A member read by a parser of its own (an enumeration by name, a curve).
     template <class T> Fields& Add(std::string name, T Record::*member, Parser<T> parser)
     {
-        _fields.push_back(
-            {name, [name, member, parser](const Value& object, Record& record, Reader& reader, const std::string& path) {
-                 auto it = object.find(name);
-                 if (it == object.end() || it->is_null()) return;
-                 std::optional<T> value = parser.parse(*it);
-                 if (!value) {
-                     reader.RefuseField(FieldPath(path, name), parser.expected);
-                     return;
-                 }
-                 record.*member = std::move(*value);
-             }});
+        _fields.push_back({name,
+            [name, member, parser](const Value& object, Record& record, Reader& reader, const std::string& path) {
+                const Value* json = Present(object, name);
+                if (!json) return;
+                std::optional<T> value = parser.parse(*json);
+                if (!value) {
+                    reader.RefuseField(FieldPath(path, name), parser.expected);
+                    return;
+                }
+                record.*member = std::move(*value);
+            },
+            [member, write = parser.write](const Record& record) -> std::optional<Value> {
+                if (!write) return std::nullopt;
+                return write(record.*member);
+            }});
         return *this;
     }
 
     // A nested record: an object whose own fields are read one by one, each with this policy.
     template <class T> Fields& Add(std::string name, T Record::*member, Fields<T> nested)
     {
-        _fields.push_back(
-            {name, [name, member, nested](const Value& object, Record& record, Reader& reader, const std::string& path) {
-                 auto it = object.find(name);
-                 if (it == object.end() || it->is_null()) return;
-                 const std::string here = FieldPath(path, name);
-                 if (!it->is_object()) {
-                     reader.RefuseField(here, "an object");
-                     return;
-                 }
-                 nested.Read(*it, record.*member, reader, here);
-             }});
+        _fields.push_back({name,
+            [name, member, nested](const Value& object, Record& record, Reader& reader, const std::string& path) {
+                const Value* json = Present(object, name);
+                if (!json) return;
+                const std::string here = FieldPath(path, name);
+                if (!json->is_object()) {
+                    reader.RefuseField(here, "an object");
+                    return;
+                }
+                nested.Read(*json, record.*member, reader, here);
+            },
+            [member, nested](const Record& record) -> std::optional<Value> { return nested.Write(record.*member); }});
         return *this;
     }
 
@@ -251,29 +283,34 @@ public:
     // an element that is not an object is refused (one line) and left out.
     template <class T> Fields& Add(std::string name, std::vector<T> Record::*member, Fields<T> element)
     {
-        _fields.push_back(
-            {name, [name, member, element](const Value& object, Record& record, Reader& reader, const std::string& path) {
-                 auto it = object.find(name);
-                 if (it == object.end() || it->is_null()) return;
-                 const std::string here = FieldPath(path, name);
-                 if (!it->is_array()) {
-                     reader.RefuseField(here, "a list of objects");
-                     return;
-                 }
-                 std::vector<T> list;
-                 for (std::size_t i = 0; i < it->size(); ++i) {
-                     const std::string at = here + "[" + std::to_string(i) + "]";
-                     const Value& item = (*it)[i];
-                     if (!item.is_object()) {
-                         reader.RefuseField(at, "an object");
-                         continue;
-                     }
-                     T entry{};
-                     element.Read(item, entry, reader, at);
-                     list.push_back(std::move(entry));
-                 }
-                 record.*member = std::move(list);
-             }});
+        _fields.push_back({name,
+            [name, member, element](const Value& object, Record& record, Reader& reader, const std::string& path) {
+                const Value* json = Present(object, name);
+                if (!json) return;
+                const std::string here = FieldPath(path, name);
+                if (!json->is_array()) {
+                    reader.RefuseField(here, "a list of objects");
+                    return;
+                }
+                std::vector<T> list;
+                for (std::size_t i = 0; i < json->size(); ++i) {
+                    const std::string at = here + "[" + std::to_string(i) + "]";
+                    const Value& item = (*json)[i];
+                    if (!item.is_object()) {
+                        reader.RefuseField(at, "an object");
+                        continue;
+                    }
+                    T entry{};
+                    element.Read(item, entry, reader, at);
+                    list.push_back(std::move(entry));
+                }
+                record.*member = std::move(list);
+            },
+            [member, element](const Record& record) -> std::optional<Value> {
+                Value list = Value::array();
+                for (const T& entry : record.*member) list.push_back(element.Write(entry));
+                return list;
+            }});
         return *this;
     }
 
@@ -306,6 +343,16 @@ public:
         return record;
     }
 
+    // The record as JSON: every declared field in declaration order (a parser field without a
+    // writer is left out). Reading it back gives the same record.
+    Value Write(const Record& record) const
+    {
+        Value json = Value::object();
+        for (const Field& field : _fields)
+            if (std::optional<Value> value = field.write(record)) json[field.name] = std::move(*value);
+        return json;
+    }
+
     // The declared names, in declaration order.
     std::vector<std::string> Names() const
     {
@@ -324,6 +371,7 @@ private:
     struct Field {
         std::string name;
         std::function<void(const Value&, Record&, Reader&, const std::string&)> read;
+        std::function<std::optional<Value>(const Record&)> write;
     };
     std::vector<Field> _fields;
 };

@@ -3,7 +3,9 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -27,7 +29,14 @@ void Reader::RefuseField(std::string_view field, std::string_view expected)
     Log::Error("{}{}: {}; the default is kept", _prefix, _file, line);
 }
 
-void Reader::RefuseFile(std::string_view why) { Log::Error("{}{} is damaged ({}); its defaults are kept", _prefix, _file, why); }
+void Reader::RefuseFile(std::string_view why)
+{
+    if (_gathering) {
+        _gathered.push_back(fmt::format("{} is damaged ({})", _file, why));
+        return;
+    }
+    Log::Error("{}{} is damaged ({}); its defaults are kept", _prefix, _file, why);
+}
 
 std::optional<Value> Reader::ParseObject(std::string_view text)
 {
@@ -47,7 +56,10 @@ std::optional<Value> Reader::LoadObject(std::string_view assetPath)
 {
     std::ifstream in(Resources::PathOf(assetPath), std::ios::binary);
     if (!in) {
-        Log::Error("{}{} is missing; its defaults are kept", _prefix, assetPath);
+        if (_gathering)
+            _gathered.push_back(fmt::format("{} is missing", assetPath));
+        else
+            Log::Error("{}{} is missing; its defaults are kept", _prefix, assetPath);
         return std::nullopt;
     }
     std::ostringstream text;
@@ -95,6 +107,14 @@ std::optional<Color> ValueOf<Color>::Read(const Value& json)
         *parts[i] = *part;
     }
     return color;
+}
+
+Value ValueOf<Color>::Write(Color value)
+{
+    auto byte = [](float part) { return static_cast<unsigned>(std::lround(std::clamp(part, 0.0f, 1.0f) * 255)); };
+    std::string text = fmt::format("#{:02x}{:02x}{:02x}", byte(value.r), byte(value.g), byte(value.b));
+    if (byte(value.a) != 255) text += fmt::format("{:02x}", byte(value.a));
+    return text;
 }
 
 }  // namespace Engine::Json

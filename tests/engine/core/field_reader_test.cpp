@@ -128,6 +128,38 @@ TEST(FieldReader, EveryDeclaredFieldIsRead)
     EXPECT_FALSE(SampleFields().Declares("colour"));
 }
 
+TEST(FieldReader, AWrittenRecordReadsBackTheSame)
+{
+    Sample s;
+    s.enabled = false;
+    s.count = 12;
+    s.speed = 0.25f;
+    s.name = "ninja";
+    s.size = {3, 4};
+    s.tint = Engine::Color::Hex(0x336699, 0.5f);
+    s.tags = {"x", "y"};
+    s.anchor = {7, 8};
+    s.points = {{1, 2}, {3, 4}};
+    const Value json = SampleFields().Write(s);
+    EXPECT_EQ(json.begin().key(), "enabled") << "declaration order";
+    EXPECT_FALSE(json.contains("shape")) << "a parser without a writer is left out";
+    EXPECT_EQ(json["tint"], "#33669980");
+    Engine::LogCapture log;
+    Reader reader("[Test] ", "written");
+    Sample back = SampleFields().Read(json, reader);
+    EXPECT_EQ(log.Lines().size(), 0u);
+    EXPECT_EQ(back.enabled, s.enabled);
+    EXPECT_EQ(back.count, s.count);
+    EXPECT_EQ(back.speed, s.speed);
+    EXPECT_EQ(back.name, s.name);
+    EXPECT_EQ(back.size.y, s.size.y);
+    EXPECT_NEAR(back.tint.a, 0.5f, 1.0f / 255);
+    EXPECT_EQ(back.tags, s.tags);
+    EXPECT_EQ(back.anchor.y, 8);
+    ASSERT_EQ(back.points.size(), 2u);
+    EXPECT_EQ(back.points[1].x, 3);
+}
+
 TEST(FieldReader, ARefusedFieldIsOneLineNamingFileAndFieldAndKeepsItsDefault)
 {
     struct Case {
@@ -215,7 +247,8 @@ TEST(FieldReader, AFileThatIsNotAnObjectIsOneLineAndEveryFieldKeepsItsDefault)
         Reader reader("[Test] ", "tuning/sample.json");
         ExpectDefaults(SampleFields().Load(reader));
         ASSERT_EQ(log.Count(Engine::LogLevel::Error), 1u);
-        EXPECT_EQ(log.Lines().front().message.rfind(std::string("[Test] ") + c.logged, 0), 0u) << log.Lines().front().message;
+        EXPECT_EQ(log.Lines().front().message.rfind(std::string("[Test] ") + c.logged, 0), 0u)
+            << log.Lines().front().message;
     }
     std::ofstream(folder / "tuning/sample.json") << R"({"count": 4})";
     Engine::LogCapture log;
@@ -235,5 +268,12 @@ TEST(FieldReader, GatheringKeepsTheLinesForAnOwnerThatRefusesTheEntryWhole)
     EXPECT_EQ(reader.RefusedFields(), 2u);
     ASSERT_EQ(reader.Gathered().size(), 2u);
     EXPECT_EQ(reader.Gathered()[0].rfind("field \"entry.x\" should be", 0), 0u) << reader.Gathered()[0];
-    EXPECT_EQ(log.Lines().size(), 0u);
+    reader.ClearGathered();
+    EXPECT_FALSE(reader.LoadObject("no/such/file.json"));
+    EXPECT_FALSE(reader.ParseObject("[]"));
+    ASSERT_EQ(reader.Gathered().size(), 2u);
+    EXPECT_EQ(reader.Gathered()[0], "no/such/file.json is missing");
+    EXPECT_EQ(reader.Gathered()[1], "levels/one.json is damaged (not a JSON object)");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u);
 }
