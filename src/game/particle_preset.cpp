@@ -54,11 +54,13 @@ const Engine::Json::Fields<Engine::ParticleSystem>& ParticlePreset::Fields()
     static const auto gradient
         = Engine::Json::Fields<Engine::ColorGradient>().Add("keys", &Engine::ColorGradient::keys, key);
     static const auto sprite = Engine::Json::Fields<Engine::Sprite>()
+                                   .Sparse()
                                    .Add("picture", &Engine::Sprite::picture)
                                    .Add("pixelsPerUnit", &Engine::Sprite::pixelsPerUnit, Range<float>{1e-3f, MAX})
                                    .Add("size", &Engine::Sprite::size);
     static const auto fields
         = Engine::Json::Fields<P>()
+              .Sparse()
               .Add("duration", &P::duration, Range<float>{0, MAX})
               .Add("looping", &P::looping)
               .Add("playOnAwake", &P::playOnAwake)

@@ -27,6 +27,7 @@ const Engine::Json::Fields<NodeLayout>& NodeFields()
     using Engine::Json::Range;
     static const auto fields
         = Engine::Json::Fields<NodeLayout>()
+              .Sparse()
               .Add("anchor", &NodeLayout::anchor)
               .Add("position", &NodeLayout::position)
               .Add("size", &NodeLayout::size)

@@ -1,7 +1,9 @@
 #pragma once
 // The one reader of authored files (settings, templates, tuning, effect presets), with one
 // policy for all of them:
-//   - a field that is missing keeps the record's default, silently;
+//   - a declared field that is missing logs one line naming the file and the field, and keeps
+//     the record's default; a field declared Optional(), or any field of a Sparse() record (an
+//     overlay on values set elsewhere, such as a layout node), is left out quietly;
 //   - a field of the wrong type, a number that is not finite or that the member cannot hold,
 //     or a number outside the range its declaration gives, logs one error line naming the file
 //     and the field, and keeps the default; the other fields still count;
@@ -55,11 +57,15 @@ public:
 
     // One line: the field (by its path) is refused and keeps its default.
     void RefuseField(std::string_view field, std::string_view expected);
+    // One line: the field (by its path) is missing and keeps its default.
+    void MissField(std::string_view field);
     // One line: the whole file is unusable (`why`) and its record keeps its defaults.
     void RefuseFile(std::string_view why);
 
     // Fields refused so far.
     std::size_t RefusedFields() const { return _refusedFields; }
+    // Declared fields found missing so far.
+    std::size_t MissingFields() const { return _missingFields; }
     // While gathering, the lines (refused fields, a missing or damaged file) are kept in
     // Gathered() instead of logged: for records whose owner refuses the entry whole and says so
     // in a line of its own, or for readers of files that another reader already reports.
@@ -77,6 +83,7 @@ private:
     std::string _prefix;
     std::string _file;
     std::size_t _refusedFields = 0;
+    std::size_t _missingFields = 0;
     bool _gathering = false;
     std::vector<std::string> _gathered;
 };
@@ -314,12 +321,35 @@ public:
         return *this;
     }
 
-    // Reads every declared field present in `object` into `record`; `path` names the record
-    // inside its file ("" for the file's top level). `object` must be a JSON object.
+    // The field added last may be left out of a file: its default is then kept without a line.
+    Fields& Optional()
+    {
+        if (!_fields.empty()) _fields.back().optional = true;
+        return *this;
+    }
+
+    // Every field may be left out: for a record that overlays values set elsewhere (a layout
+    // node over the builder's, an effect preset over the code's set-up) and says only what it
+    // changes.
+    Fields& Sparse()
+    {
+        _sparse = true;
+        return *this;
+    }
+
+    // Reads every declared field of `object` into `record`; `path` names the record inside its
+    // file ("" for the file's top level). `object` must be a JSON object. A declared field that
+    // is missing (or null) is one line unless it is Optional() or the record Sparse().
     void Read(const Value& object, Record& record, Reader& reader, std::string_view path = {}) const
     {
         const std::string parent(path);
-        for (const Field& field : _fields) field.read(object, record, reader, parent);
+        for (const Field& field : _fields) {
+            if (!_sparse && !field.optional && !Present(object, field.name)) {
+                reader.MissField(FieldPath(parent, field.name));
+                continue;
+            }
+            field.read(object, record, reader, parent);
+        }
     }
 
     // A record from `object`, starting from Record{}; a value that is not an object is one line.
@@ -372,8 +402,10 @@ private:
         std::string name;
         std::function<void(const Value&, Record&, Reader&, const std::string&)> read;
         std::function<std::optional<Value>(const Record&)> write;
+        bool optional = false;
     };
     std::vector<Field> _fields;
+    bool _sparse = false;
 };
 
 }  // namespace Engine::Json

@@ -29,6 +29,17 @@ void Reader::RefuseField(std::string_view field, std::string_view expected)
     Log::Error("{}{}: {}; the default is kept", _prefix, _file, line);
 }
 
+void Reader::MissField(std::string_view field)
+{
+    ++_missingFields;
+    std::string line = fmt::format("field \"{}\" is missing", field);
+    if (_gathering) {
+        _gathered.push_back(std::move(line));
+        return;
+    }
+    Log::Error("{}{}: {}; the default is kept", _prefix, _file, line);
+}
+
 void Reader::RefuseFile(std::string_view why)
 {
     if (_gathering) {

@@ -65,6 +65,7 @@ inline const Fields<LevelObjectInfo>& EntryFields()
                       [](const LevelObjectId& id) { return Json(std::string(EnumName(id))); }})
               .Add("Position", &LevelObjectInfo::Position, position)
               .Add("Rotation", &LevelObjectInfo::Rotation, rotation)
+              .Optional()
               .Add("Data", &LevelObjectInfo::Data,
                   Parser<std::optional<std::string>>{[](const Json& data) -> std::optional<std::optional<std::string>> {
                                                          if (!data.is_string()) return std::nullopt;
@@ -74,7 +75,8 @@ inline const Fields<LevelObjectInfo>& EntryFields()
                                                          return std::optional<std::string>(std::move(text));
                                                      },
                       "jump points {\"Items\":[{\"x\":..,\"y\":..}]} of finite numbers, or empty",
-                      [](const std::optional<std::string>& data) { return Json(data.value_or("")); }});
+                      [](const std::optional<std::string>& data) { return Json(data.value_or("")); }})
+              .Optional();
     return fields;
 }
 

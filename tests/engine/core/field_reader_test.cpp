@@ -49,9 +49,17 @@ const Fields<Point>& PointFields()
     return fields;
 }
 
+// A record that says only what it changes, and nested points read the same way.
+const Fields<Point>& LoosePointFields()
+{
+    static const auto fields = Fields<Point>().Sparse().Add("x", &Point::x).Add("y", &Point::y);
+    return fields;
+}
+
 const Fields<Sample>& SampleFields()
 {
     static const auto fields = Fields<Sample>()
+                                   .Sparse()
                                    .Add("enabled", &Sample::enabled)
                                    .Add("count", &Sample::count)
                                    .Add("small", &Sample::small)
@@ -68,8 +76,8 @@ const Fields<Sample>& SampleFields()
                                                                        return std::nullopt;
                                                                    },
                                            "\"Round\" or \"Square\""})
-                                   .Add("anchor", &Sample::anchor, PointFields())
-                                   .Add("points", &Sample::points, PointFields());
+                                   .Add("anchor", &Sample::anchor, LoosePointFields())
+                                   .Add("points", &Sample::points, LoosePointFields());
     return fields;
 }
 
@@ -200,7 +208,53 @@ TEST(FieldReader, ARefusedFieldIsOneLineNamingFileAndFieldAndKeepsItsDefault)
     }
 }
 
-TEST(FieldReader, MissingAndNullFieldsKeepTheirDefaultsSilently)
+TEST(FieldReader, AMissingFieldIsOneLineNamingFileAndFieldAndKeepsItsDefault)
+{
+    struct Holder {
+        Point at;
+        float weight = 4;
+    };
+    static const auto holder = Fields<Holder>().Add("at", &Holder::at, PointFields()).Add("weight", &Holder::weight);
+    static const auto optionalWeight
+        = Fields<Holder>().Add("at", &Holder::at, PointFields()).Add("weight", &Holder::weight).Optional();
+    struct Case {
+        const char* label;
+        const Fields<Holder>* fields;
+        const char* json;
+        std::vector<std::string> missing;  // as the lines name them, in order
+    };
+    const std::vector<Case> cases = {
+        {"every field there", &holder, R"({"at":{"x":5,"y":6},"weight":2})", {}},
+        {"a top-level field left out", &holder, R"({"at":{"x":5,"y":6}})", {"weight"}},
+        {"a null counts as left out", &holder, R"({"at":{"x":5,"y":6},"weight":null})", {"weight"}},
+        {"a nested field left out", &holder, R"({"at":{"y":6},"weight":2})", {"at.x"}},
+        {"a nested record left out says its name once", &holder, R"({"weight":2})", {"at"}},
+        {"an optional field left out is quiet", &optionalWeight, R"({"at":{"x":5,"y":6}})", {}},
+        {"an optional field does not make the others optional", &optionalWeight, R"({})", {"at"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Engine::LogCapture log;
+        Reader reader("[Test] ", "tuning/holder.json");
+        Holder h;
+        c.fields->Read(Value::parse(c.json), h, reader);
+        EXPECT_EQ(reader.MissingFields(), c.missing.size());
+        EXPECT_EQ(reader.RefusedFields(), 0u);
+        ASSERT_EQ(log.Lines().size(), c.missing.size());
+        for (std::size_t i = 0; i < c.missing.size(); ++i)
+            EXPECT_EQ(log.Lines()[i].message,
+                "[Test] tuning/holder.json: field \"" + c.missing[i] + "\" is missing; the default is kept");
+    }
+    Engine::LogCapture log;
+    Reader reader("[Test] ", "tuning/holder.json");
+    Holder h;
+    holder.Read(Value::parse(R"({"at":{"y":6}})"), h, reader);
+    EXPECT_EQ(h.at.x, 1) << "a missing field keeps its default";
+    EXPECT_EQ(h.at.y, 6);
+    EXPECT_EQ(h.weight, 4);
+}
+
+TEST(FieldReader, ASparseRecordKeepsItsDefaultsQuietlyWhereTheFileSaysNothing)
 {
     Engine::LogCapture log;
     Reader reader("[Test] ", "tuning/sample.json");
