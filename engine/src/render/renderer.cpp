@@ -390,7 +390,7 @@ void Renderer::PrepareScene()
     });
 }
 
-void Renderer::ShowLaunchPicture(std::string_view picture, Color background)
+void Renderer::ShowLaunchPicture(std::string_view picture, Vector2 own, Color background)
 {
     Impl& r = *_impl;
     if (!drawsFrames()) return;
@@ -399,7 +399,6 @@ void Renderer::ShowLaunchPicture(std::string_view picture, Color background)
     r.UpdateSize();
     // Covering the play column without stretching, centred across and pinned to its bottom edge.
     const int columnWidth = r.columnRect.w, columnHeight = r.columnRect.h;
-    Vector2 own = PictureLoader::IntrinsicSize(picture);
     float aspect
         = own.x > 0 && own.y > 0 ? own.x / own.y : static_cast<float>(columnWidth) / static_cast<float>(columnHeight);
     float height = std::max(static_cast<float>(columnHeight), columnWidth / aspect);
