@@ -21,6 +21,7 @@ int main(int argc, char** argv)
         return 2;
     }
     Engine::PictureLoader::SetArtRoot(argv[1]);
+    Engine::PictureLoader::UseBakes(false);  // every bake drawn from its SVG
     for (int i = 2; i + 2 < argc; i += 3) {
         std::string picture = argv[i];
         int width = std::atoi(argv[i + 1]), height = std::atoi(argv[i + 2]);
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::filesystem::path baked = Engine::PictureLoader::BakedFileOf(file, width, height);
-        // Rasterised from the SVG, never from a bake; bakes of other versions go.
+        // Bakes of other versions of the picture at this size go.
         std::string stale = file.stem().string() + fmt::format(".{}x{}.", width, height);
         for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
             if (entry.path().filename().string().starts_with(stale) && entry.path().extension() == ".bmp")

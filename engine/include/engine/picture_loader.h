@@ -51,6 +51,8 @@ public:
     // The marker: magenta with a dark cross, at any size.
     static SDL_Surface* MakeMarker(int pixelWidth, int pixelHeight);
 
+    // Whether bakes are read (on unless the baking tool, which draws from the SVG, turns it off).
+    static void UseBakes(bool use);
     // How many times an SVG was drawn by the rasteriser (not read from a bake) in this run.
     static std::size_t SvgRasterisations();
 

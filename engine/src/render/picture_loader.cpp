@@ -4,8 +4,9 @@
 
 #include "engine/svg_module.h"
 
+#include "sdl_image.h"
+
 #include <SDL.h>
-#include <SDL_image.h>
 #include <dlfcn.h>
 #include <fmt/format.h>
 
@@ -78,6 +79,7 @@ struct LoaderState {
     std::map<std::string, DocumentPtr, std::less<>> svgs;
     std::set<std::string, std::less<>> warned;
     std::size_t svgRasterisations = 0;
+    bool useBakes = true;
 };
 
 LoaderState& State()
@@ -217,9 +219,9 @@ SDL_Surface* LoadBaked(std::string_view picture, const std::filesystem::path& fi
 
 SDL_Surface* RasterizePng(const std::filesystem::path& file, std::string_view picture, int width, int height)
 {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+    SDL_Surface* loaded = SdlImage::Load(file.c_str());
     if (!loaded) {
-        WarnOnce(picture, std::string("is damaged (") + IMG_GetError() + ")");
+        WarnOnce(picture, std::string("is damaged (") + SDL_GetError() + ")");
         return nullptr;
     }
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -301,9 +303,9 @@ Vector2 PictureLoader::IntrinsicSize(std::string_view picture)
         if (document) WarnOnce(picture, "has no size");
         return {MARKER_SIZE, MARKER_SIZE};
     }
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+    SDL_Surface* loaded = SdlImage::Load(file.c_str());
     if (!loaded) {
-        WarnOnce(picture, std::string("is damaged (") + IMG_GetError() + ")");
+        WarnOnce(picture, std::string("is damaged (") + SDL_GetError() + ")");
         return {MARKER_SIZE, MARKER_SIZE};
     }
     Vector2 size{static_cast<float>(loaded->w), static_cast<float>(loaded->h)};
@@ -320,7 +322,7 @@ SDL_Surface* PictureLoader::Rasterize(std::string_view picture, int pixelWidth, 
     if (file.empty()) {
         WarnOnce(picture, "is missing");
     } else if (file.extension() == ".svg") {
-        surface = LoadBaked(picture, file, pixelWidth, pixelHeight);
+        if (State().useBakes) surface = LoadBaked(picture, file, pixelWidth, pixelHeight);
         if (!surface)
             if (void* document = SvgDocument(picture, file))
                 surface = RasterizeSvg(document, picture, pixelWidth, pixelHeight);
@@ -351,6 +353,8 @@ SDL_Surface* PictureLoader::MakeMarker(int pixelWidth, int pixelHeight)
     }
     return surface;
 }
+
+void PictureLoader::UseBakes(bool use) { State().useBakes = use; }
 
 std::size_t PictureLoader::SvgRasterisations() { return State().svgRasterisations; }
 
