@@ -179,7 +179,8 @@ Engine::GameObject* AddSkyBackdrop(Engine::GameObject* root)
 
 void ShowLaunchPicture()
 {
-    if (Engine::Renderer::HasCurrent()) Engine::Renderer::Current().ShowLaunchPicture(SPLASH_PICTURE, SKY_COLOR);
+    if (Engine::Renderer::HasCurrent())
+        Engine::Renderer::Current().ShowLaunchPicture(SPLASH_PICTURE, ART_SIZE, SKY_COLOR);
 }
 
 void RegisterStartupTemplates()

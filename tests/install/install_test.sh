@@ -17,7 +17,7 @@ for f in bin/skyhop share/skyhop/settings/application_settings.json share/skyhop
   share/metainfo/com.skyhop.game.metainfo.xml share/man/man6/skyhop.6 \
   share/skyhop/layouts/PauseDialog.json \
   share/icons/hicolor/scalable/apps/skyhop.svg share/icons/hicolor/48x48/apps/skyhop.png \
-  share/icons/hicolor/256x256/apps/skyhop.png; do
+  share/icons/hicolor/256x256/apps/skyhop.png lib/skyhop/libskyhop_svg.so; do
   [ -s "$prefix/$f" ] || fail "$f is not installed"
 done
 [ ! -e "$prefix/share/skyhop/CMakeFiles" ] || fail "build files were installed with the assets"
