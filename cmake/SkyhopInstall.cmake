@@ -9,6 +9,8 @@ string(JSON SKYHOP_APP_VERSION GET "${skyhop_app_settings}" appVersion)
 string(TIMESTAMP SKYHOP_RELEASE_DATE "%Y-%m-%d" UTC)
 
 install(TARGETS skyhop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The SVG rasteriser the program opens beside itself (../lib/skyhop from bin/).
+install(TARGETS engine_svg LIBRARY DESTINATION ${ENGINE_SVG_MODULE_INSTALL_DIR})
 install(DIRECTORY ${PROJECT_BINARY_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/skyhop
   PATTERN CMakeFiles EXCLUDE
   PATTERN cmake_install.cmake EXCLUDE
@@ -35,4 +37,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Skyhop developers <games@skyhop.example
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The runtime packages, found from the executable's shared libraries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Desktop notifications through libnotify, which the game opens when one is due.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libnotify4)
 include(CPack)

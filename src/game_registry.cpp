@@ -9,6 +9,7 @@
 #include "game/gameplay_fixture.h"
 #include "game/gameplay_templates.h"
 #include "game/player.h"
+#include "game/run_recorder.h"
 #include "integration/subsystem/integration_subsystem.h"
 #include "sdk/network/development_network.h"
 #include "startup/game_loader.h"
@@ -97,6 +98,8 @@ int RegisterGame(Engine::Runtime& runtime)
     }
     Engine::UrlOpener::SetHeadless(options.headless);
     if (!options.lang.empty()) Engine::DeviceInfo::SetLanguageOverride(options.lang);
+    // What a recording of this launch's runs starts from, before anything changes it.
+    nlohmann::json replayStart = Replays::CaptureStartState(options);
     ApplyHarnessLevel(options);  // --level N: recorded as the level last played, before start-up
     Sdk::Network::InstallDevelopmentNetwork(Engine::DataFolder::Path());  // sdk/network.json, when present
 
@@ -105,6 +108,9 @@ int RegisterGame(Engine::Runtime& runtime)
     // A normal launch shows the splash picture at once, while the framework starts.
     if (options.scene.empty()) Startup::ShowLaunchPicture();
     Engine::Input::Install(runtime);
+    static std::unique_ptr<Replays::RunRecorder> recorder;
+    recorder = std::make_unique<Replays::RunRecorder>(runtime, std::move(replayStart));
+    Replays::InstallReplayCheck(runtime);
     // Pads in windowed play; a headless run reads only its scripted input, whatever is plugged in.
     if (!options.headless) Engine::Gamepads::Install(runtime);
     Startup::WindowMode::Restore(runtime);
@@ -128,6 +134,7 @@ int RegisterGame(Engine::Runtime& runtime)
     RegisterClimbScene(CLIMB_SCENE, BuildClimbSceneStart, BuildClimbScreen);
 
     InstallHarnessSummary(runtime);
+    runtime.AddShutdownHook([] { recorder.reset(); });
     if (options.autoplay) InstallAutoplayBot(runtime);
     // The closing JSON line reports the hero's best height (0 without a hero in play).
     runtime.AddShutdownHook([&runtime] {

@@ -3,6 +3,8 @@
 
 #include "game_registry.h"
 
+#include "game/run_recorder.h"
+
 #include "engine/exit_codes.h"
 #include "engine/harness_options.h"
 #include "engine/log.h"
@@ -31,6 +33,11 @@ int main(int argc, char** argv)
     if (!parsed.options) {
         std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
         return parsed.exitCode;
+    }
+    // --replay FILE: the recorded run's flags and starting state, in a data folder of its own.
+    if (!parsed.options->replay.empty() && !Replays::PrepareReplay(*parsed.options)) {
+        Engine::Log::Flush();
+        return Engine::ExitCode::BadInput;
     }
     Engine::Runtime runtime(*parsed.options);
     if (runtime.dataFolderBusy()) return Engine::ExitCode::DataFolderBusy;

@@ -4,12 +4,11 @@
 // template and the game settings, so a tuning change there is what the tools check against.
 // A value the assets leave out keeps the default the game's templates fall back on.
 
-#include "engine/resources.h"
+#include "engine/field_reader.h"
+#include "engine/math.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace HeroTuning {
@@ -32,25 +31,27 @@ struct Tuning {
 
 namespace Detail {
 
-inline nlohmann::ordered_json Read(std::string_view asset)
-{
-    std::optional<nlohmann::ordered_json> json = Engine::Resources::LoadJson(asset);
-    return json && json->is_object() ? *json : nlohmann::ordered_json::object();
-}
+// What the hero's template file says beside the values Tuning takes as they stand.
+struct PlayerFile {
+    float gravity = -30;
+    float gravityScale = 1;
+    Engine::Vector2 colliderSize{0.8f, 1.0f};
+};
 
-inline void Number(const nlohmann::ordered_json& json, const char* key, float& value)
-{
-    auto it = json.find(key);
-    if (it != json.end() && it->is_number() && std::isfinite(it->get<double>())) value = it->get<float>();
-}
+// What the game settings say of the take-off and the playfield.
+struct SettingsFile {
+    float SqueezeTime = 0.05f;
+    float UnsqueezeTime = 0.025f;
+    float levelWidth = 0;
+};
 
-inline void Pair(const nlohmann::ordered_json& json, const char* key, float& first, float& second)
+// Reads `asset` with the game's field reader, quietly: the game reports these files itself,
+// and what it refuses keeps its default here as it does there.
+template <class Record> void Read(std::string_view asset, const Engine::Json::Fields<Record>& fields, Record& record)
 {
-    auto it = json.find(key);
-    if (it == json.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-        return;
-    first = (*it)[0].get<float>();
-    second = (*it)[1].get<float>();
+    Engine::Json::Reader reader("[HeroTuning] ", std::string(asset));
+    reader.SetGathering(true);
+    if (std::optional<Engine::Json::Value> json = reader.LoadObject(asset)) fields.Read(*json, record, reader);
 }
 
 }  // namespace Detail
@@ -58,27 +59,34 @@ inline void Pair(const nlohmann::ordered_json& json, const char* key, float& fir
 // Reads the assets under the resources' root.
 inline Tuning Read()
 {
+    using Engine::Json::Fields;
     Tuning t;
-    const nlohmann::ordered_json player = Detail::Read("templates/Player.json");
-    float gravity = -t.gravity, scale = 1;
-    Detail::Number(player, "gravity", gravity);
-    Detail::Number(player, "gravityScale", scale);
-    if (gravity * scale < 0) t.gravity = -gravity * scale;
-    Detail::Number(player, "jumpHeight", t.jumpHeight);
-    Detail::Number(player, "horizontalSpeed", t.steeringSpeed);
-    Detail::Pair(player, "colliderSize", t.colliderWidth, t.colliderHeight);
-    Detail::Number(player, "pictureSize", t.pictureSize);
-    Detail::Number(player, "jetpackHeight", t.jetpackHeight);
-    Detail::Number(player, "jetpackSpeed", t.jetpackSpeed);
-    Detail::Number(Detail::Read("templates/PlatformTrampoline.json"), "jumpPowerMultiplier", t.trampolineFactor);
-    const nlohmann::ordered_json settings = Detail::Read("settings/game_settings.json");
-    float squeeze = 0.05f, unsqueeze = 0.025f;
-    Detail::Number(settings, "SqueezeTime", squeeze);
-    Detail::Number(settings, "UnsqueezeTime", unsqueeze);
-    t.takeOffDelay = squeeze + unsqueeze;
-    float width = t.levelWidth;
-    Detail::Number(settings, "levelWidth", width);
-    if (width > 0) t.levelWidth = width;
+    static const auto hero = Fields<Tuning>()
+                                 .Add("jumpHeight", &Tuning::jumpHeight)
+                                 .Add("horizontalSpeed", &Tuning::steeringSpeed)
+                                 .Add("pictureSize", &Tuning::pictureSize)
+                                 .Add("jetpackHeight", &Tuning::jetpackHeight)
+                                 .Add("jetpackSpeed", &Tuning::jetpackSpeed);
+    static const auto body = Fields<Detail::PlayerFile>()
+                                 .Add("gravity", &Detail::PlayerFile::gravity)
+                                 .Add("gravityScale", &Detail::PlayerFile::gravityScale)
+                                 .Add("colliderSize", &Detail::PlayerFile::colliderSize);
+    static const auto trampoline = Fields<Tuning>().Add("jumpPowerMultiplier", &Tuning::trampolineFactor);
+    static const auto settings = Fields<Detail::SettingsFile>()
+                                     .Add("SqueezeTime", &Detail::SettingsFile::SqueezeTime)
+                                     .Add("UnsqueezeTime", &Detail::SettingsFile::UnsqueezeTime)
+                                     .Add("levelWidth", &Detail::SettingsFile::levelWidth);
+    Detail::Read("templates/Player.json", hero, t);
+    Detail::PlayerFile player;
+    Detail::Read("templates/Player.json", body, player);
+    if (player.gravity * player.gravityScale < 0) t.gravity = -player.gravity * player.gravityScale;
+    t.colliderWidth = player.colliderSize.x;
+    t.colliderHeight = player.colliderSize.y;
+    Detail::Read("templates/PlatformTrampoline.json", trampoline, t);
+    Detail::SettingsFile game;
+    Detail::Read("settings/game_settings.json", settings, game);
+    t.takeOffDelay = game.SqueezeTime + game.UnsqueezeTime;
+    if (game.levelWidth > 0) t.levelWidth = game.levelWidth;
     return t;
 }
 

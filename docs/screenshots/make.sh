@@ -22,3 +22,7 @@ run --frames 200 --data-dir "$data/play" --touch-script "$data/pause.json" --scr
 echo '[{"frame":150,"tap":[122,62]}]' > "$data/levels.json"
 run --frames 200 --lang th --size 1366x768 --data-dir "$data/play" --touch-script "$data/levels.json" \
   --screenshot "$here/levels_th.png"
+# The ghost of level 1's best run (the bot's win) beside the hero of a later run, steered right.
+run --autoplay --level 0 --data-dir "$data/ghost"
+echo '[{"frame":150,"tap":[270,480]},{"frame":160,"key":"Right","hold":12}]' > "$data/ghost.json"
+run --frames 182 --level 0 --data-dir "$data/ghost" --touch-script "$data/ghost.json" --screenshot "$here/ghost.png"

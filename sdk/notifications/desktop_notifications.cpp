@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #ifdef SKYHOP_HAVE_LIBNOTIFY
+#include <dlfcn.h>
 #include <libnotify/notify.h>
 #endif
 
@@ -91,6 +92,46 @@ std::string DurationText(std::int64_t milliseconds)
 }
 
 #ifdef SKYHOP_HAVE_LIBNOTIFY
+// libnotify, opened when a notification is first due: linked, it and GLib's object system would
+// load at exec, ahead of the window's first frame. Null when the library is not installed.
+struct Libnotify {
+    decltype(&notify_init) init;
+    decltype(&notify_get_server_info) getServerInfo;
+    decltype(&notify_notification_new) notificationNew;
+    decltype(&notify_notification_show) notificationShow;
+    decltype(&g_object_unref) objectUnref;
+    decltype(&g_error_free) errorFree;
+    decltype(&g_free) free;
+};
+
+const Libnotify* LoadLibnotify()
+{
+    static const std::optional<Libnotify> loaded = []() -> std::optional<Libnotify> {
+        void* library = dlopen("libnotify.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            Engine::Log::Info("[Notifications] No desktop notifications: {}", dlerror());
+            return std::nullopt;
+        }
+        Libnotify l{};
+        bool found = true;
+        auto find = [&]<typename F>(F& function, const char* name) {
+            function = reinterpret_cast<F>(dlsym(library, name));
+            found = found && function;
+        };
+        find(l.init, "notify_init");
+        find(l.getServerInfo, "notify_get_server_info");
+        find(l.notificationNew, "notify_notification_new");
+        find(l.notificationShow, "notify_notification_show");
+        find(l.objectUnref, "g_object_unref");
+        find(l.errorFree, "g_error_free");
+        find(l.free, "g_free");
+        if (found) return l;
+        Engine::Log::Warning("[Notifications] No desktop notifications: libnotify.so.4 lacks a function the game uses");
+        return std::nullopt;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+
 bool SessionBusExists()
 {
     if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return true;
@@ -104,15 +145,16 @@ bool ShowOnDesktop(const ScheduledNotification& n)
 {
 #ifdef SKYHOP_HAVE_LIBNOTIFY
     if (!DesktopNotifications::DesktopServiceAvailable()) return false;
-    NotifyNotification* notification = notify_notification_new(n.title.c_str(), n.message.c_str(), "dialog-information");
+    const Libnotify& notify = *LoadLibnotify();
+    NotifyNotification* notification = notify.notificationNew(n.title.c_str(), n.message.c_str(), "dialog-information");
     GError* error = nullptr;
-    bool shown = notify_notification_show(notification, &error);
+    bool shown = notify.notificationShow(notification, &error);
     if (error) {
         Engine::Log::Warning(
             "[Notifications] The desktop notification service refused a notification: {}", error->message);
-        g_error_free(error);
+        notify.errorFree(error);
     }
-    g_object_unref(G_OBJECT(notification));
+    notify.objectUnref(notification);
     return shown;
 #else
     (void)n;
@@ -147,13 +189,15 @@ bool DesktopNotifications::DesktopServiceAvailable()
 #ifdef SKYHOP_HAVE_LIBNOTIFY
     // Asked once: without a session bus GLib would try to start one, which a game must not do.
     static const bool available = [] {
-        if (!SessionBusExists() || !notify_init("Skyhop")) return false;
+        if (!SessionBusExists()) return false;
+        const Libnotify* notify = LoadLibnotify();
+        if (!notify || !notify->init("Skyhop")) return false;
         char *name = nullptr, *vendor = nullptr, *version = nullptr, *specVersion = nullptr;
-        bool answered = notify_get_server_info(&name, &vendor, &version, &specVersion);
-        g_free(name);
-        g_free(vendor);
-        g_free(version);
-        g_free(specVersion);
+        bool answered = notify->getServerInfo(&name, &vendor, &version, &specVersion);
+        notify->free(name);
+        notify->free(vendor);
+        notify->free(version);
+        notify->free(specVersion);
         return answered;
     }();
     return available;

@@ -3,6 +3,7 @@
 #include "devtools/debug_panel.h"
 
 #include "core/app.h"
+#include "core/data/replay_files.h"
 #include "core/settings/application_settings.h"
 #include "utility/scene_object_utils.h"
 
@@ -15,6 +16,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 
 void BugReporter::RegisterTemplate()
 {
@@ -63,6 +65,29 @@ void BugReporter::Awake()
     if (!gameObject().transform().parent()) gameObject().DontDestroyOnLoad();
 }
 
+namespace {
+
+// The last run's recording, masked; null when there is none or it cannot be read (said in one line).
+nlohmann::ordered_json ReadLastRunRecording(const ReportSecrets& secrets)
+{
+    std::error_code ec;
+    std::filesystem::path file = Replays::LastRunFile();
+    if (!std::filesystem::exists(file, ec)) return nullptr;
+    std::optional<std::string> text = Replays::ReadSmallFile(file, Replays::MAX_RECORDING_BYTES);
+    std::string error;
+    if (!text || !Replays::ParseRecording(*text, error)) {
+        Engine::Log::Warning("[BugReporter] The last run's recording {} is damaged ({}); it cannot be attached",
+            file.string(), error.empty() ? "unreadable" : error);
+        return nullptr;
+    }
+    nlohmann::ordered_json recording = nlohmann::ordered_json::parse(*text, nullptr, false);
+    if (recording.is_discarded()) return nullptr;
+    secrets.MaskJson(recording);
+    return recording;
+}
+
+}  // namespace
+
 void BugReporter::_Start()
 {
     _secrets = ReportSecrets::FromRunningGame();
@@ -81,6 +106,9 @@ void BugReporter::_Start()
     ScreenshotToggle.isOn = false;
     StackTraceToggle.isOn = false;
     ScreenshotToggle.visible = false;
+    RecordingToggle.isOn = false;
+    _lastRunRecording = ReadLastRunRecording(_secrets);
+    RecordingToggle.visible = !_lastRunRecording.is_null();
     SubmitButton.visible = true;
     CopyToClipboardButton.visible = false;
     OpenInBrowserButton.visible = false;
@@ -128,7 +156,10 @@ nlohmann::ordered_json BugReporter::BuildReportData()
         }
         screenshot = _cachedScreenshotDataAsBase64String;
     }
-    return BugReport::ReportData(_secrets.Mask(DescriptionField.text), console, information, screenshot);
+    nlohmann::ordered_json report
+        = BugReport::ReportData(_secrets.Mask(DescriptionField.text), console, information, screenshot);
+    if (RecordingToggle.isOn && !_lastRunRecording.is_null()) report["recording"] = _lastRunRecording;
+    return report;
 }
 
 void BugReporter::SetDescription(std::string text)
@@ -147,6 +178,12 @@ void BugReporter::SetLogPercent(int percent)
 void BugReporter::SetIncludeScreenshot(bool on)
 {
     ScreenshotToggle.isOn = on;
+    Invalidate();
+}
+
+void BugReporter::SetIncludeRecording(bool on)
+{
+    RecordingToggle.isOn = on;
     Invalidate();
 }
 

@@ -9,6 +9,10 @@
 // to it, and its answer reaches OnReportSent (the report's address, which the copy and open
 // buttons use) or OnReportError ("Error sending bug report"). Secrets never reach the report:
 // the console, description and system facts are masked (ReportSecrets).
+//
+// When the data folder holds the recording of the last run (replays/last_run.json), the form
+// offers to attach it under "recording" (RecordingToggle, off each time the form opens), so a
+// report is unchanged unless the tester asks; the recording is masked like the rest.
 
 #include "devtools/bug_report.h"
 #include "devtools/invalidating_component.h"
@@ -80,6 +84,7 @@ public:
     FormText ResultMessageText;
     FormToggle ScreenshotToggle;
     FormToggle StackTraceToggle;
+    FormToggle RecordingToggle;  // visible when there is a last run's recording
     FormElement SubmitButton;
     // "Estimated size: {0}", refreshed by every redraw.
     std::string EstimatedSizeText;
@@ -89,6 +94,7 @@ public:
     void SetLogPercent(int percent);
     void SetIncludeScreenshot(bool on);
     void SetIncludeStackTraces(bool on);
+    void SetIncludeRecording(bool on);
 
     // --- Buttons ------------------------------------------------------------------------
     void Submit();
@@ -134,6 +140,7 @@ private:
     std::optional<std::vector<std::uint8_t>> _capturedScreenshot;
     std::string _cachedScreenshotDataAsBase64String;
     std::string _cachedSystemInformationAsJson;
+    nlohmann::ordered_json _lastRunRecording;  // null when there is none
     std::vector<ConsoleEntry> _consoleEntries;
     nlohmann::ordered_json _reportData;
     std::string _reportText;

@@ -422,6 +422,10 @@ void DebugPanelView::Impl::DrawBugReportWindow(const Engine::RenderContext& targ
             }
             bool traces = form->StackTraceToggle.isOn;
             if (ImGui::Checkbox("Include stack traces", &traces)) form->SetIncludeStackTraces(traces);
+            if (form->RecordingToggle.visible) {
+                bool attach = form->RecordingToggle.isOn;
+                if (ImGui::Checkbox("Attach the last run's recording", &attach)) form->SetIncludeRecording(attach);
+            }
         }
         ImGui::TextUnformatted(form->EstimatedSizeText.c_str());
         if (form->ProgressBar.visible) ImGui::ProgressBar(form->ProgressBar.value, ImVec2(-1, 0));

@@ -1,95 +1,68 @@
 #include "game/burst_effect.h"
 
+#include "game/particle_preset.h"
+
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
 #include "engine/time.h"
+
+#include <map>
 
 namespace {
 
 constexpr int SORTING_LAYER_EFFECTS = 5;
 
-}  // namespace
+// What a burst's asset says beside its particles.
+struct BurstShape {
+    int count = 10;  // particles emitted at once
+};
 
-int BurstEffect::CountOf(BurstKind kind)
+const char* PresetOf(BurstKind kind)
 {
     switch (kind) {
     case BurstKind::Stomp:
-        return 12;
+        return "stomp_burst";
     case BurstKind::Break:
-        return 14;
+        return "break_burst";
     case BurstKind::StarPickup:
-        return 16;
+        return "star_pickup_burst";
     case BurstKind::BubblePop:
-        return 10;
+        return "bubble_pop_burst";
     }
-    return 10;
+    return "stomp_burst";
+}
+
+}  // namespace
+
+std::string BurstEffect::PresetName(BurstKind kind) { return PresetOf(kind); }
+
+int BurstEffect::CountOf(BurstKind kind)
+{
+    static const auto fields
+        = Engine::Json::Fields<BurstShape>().Add("count", &BurstShape::count, Engine::Json::Range<int>{0, 10000});
+    // Read once per kind (until the presets are forgotten), so a refused count is said once.
+    static std::map<BurstKind, int> counts;
+    static int generation = -1;
+    if (generation != ParticlePreset::Generation()) {
+        counts.clear();
+        generation = ParticlePreset::Generation();
+    }
+    if (auto it = counts.find(kind); it != counts.end()) return it->second;
+    Engine::Json::Reader reader(ParticlePreset::LOG_PREFIX, ParticlePreset::PathOf(PresetOf(kind)));
+    BurstShape shape;
+    fields.Read(ParticlePreset::Json(PresetOf(kind)), shape, reader);
+    return counts[kind] = shape.count;
 }
 
 void BurstEffect::Configure(Engine::ParticleSystem& p, BurstKind kind)
 {
+    // A burst fires once, when asked, and draws over the level; its asset says how it looks.
     p.looping = false;
     p.playOnAwake = false;
     p.emissionRate = 0;
-    p.maxParticles = 40;
     p.sortingLayer = SORTING_LAYER_EFFECTS;
-    p.spreadAngle = 360;
-    p.direction = 90;
-    switch (kind) {
-    case BurstKind::Stomp:
-        p.sprite = Engine::Sprite("fx/star_sparkle", 100);
-        p.startLifetime = 0.55f;
-        p.startLifetimeSpread = 0.15f;
-        p.startSpeed = 4.5f;
-        p.startSpeedSpread = 1.5f;
-        p.startSize = 0.32f;
-        p.startSizeSpread = 0.08f;
-        p.spreadAngle = 200;
-        p.gravity = {0, -9};
-        p.rotationSpeed = 360;
-        p.colorOverLifetime = {Engine::Color::White(), Engine::Color::White().WithAlpha(0)};
-        p.sizeOverLifetimeEnd = 0.4f;
-        break;
-    case BurstKind::Break:
-        p.sprite = Engine::Sprite("fx/crumb_0", 100);
-        p.startLifetime = 0.7f;
-        p.startLifetimeSpread = 0.2f;
-        p.startSpeed = 3;
-        p.startSpeedSpread = 1.2f;
-        p.startSize = 0.22f;
-        p.startSizeSpread = 0.06f;
-        p.emitterRadius = 0.6f;
-        p.direction = 90;
-        p.spreadAngle = 140;
-        p.gravity = {0, -14};
-        p.rotationSpeed = 240;
-        p.colorOverLifetime
-            = {{0, Engine::Color::White()}, {0.7f, Engine::Color::White()}, {1, Engine::Color::White().WithAlpha(0)}};
-        break;
-    case BurstKind::StarPickup:
-        p.sprite = Engine::Sprite("fx/sparkle", 100);
-        p.startLifetime = 0.6f;
-        p.startLifetimeSpread = 0.2f;
-        p.startSpeed = 3.2f;
-        p.startSpeedSpread = 1;
-        p.startSize = 0.3f;
-        p.startSizeSpread = 0.1f;
-        p.gravity = {0, -2};
-        p.rotationSpeed = 180;
-        p.colorOverLifetime = {Engine::Color::Hex(0xfff6b0), Engine::Color::Hex(0xffc93c, 0)};
-        p.sizeOverLifetimeEnd = 0.2f;
-        break;
-    case BurstKind::BubblePop:
-        p.sprite = Engine::Sprite("fx/soft_dot", 100);
-        p.startLifetime = 0.45f;
-        p.startSpeed = 4;
-        p.startSpeedSpread = 1;
-        p.startSize = 0.2f;
-        p.startColor = Engine::Color::Hex(0xbff4ff);
-        p.colorOverLifetime = {Engine::Color::White(), Engine::Color::White().WithAlpha(0)};
-        break;
-    }
+    ParticlePreset::Apply(PresetOf(kind), p);
 }
-
 Engine::GameObject* BurstEffect::Spawn(BurstKind kind, Engine::Vector2 position)
 {
     Engine::GameObject* object = Engine::GameObject::Create("Burst");

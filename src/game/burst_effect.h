@@ -8,15 +8,20 @@
 #include "engine/math.h"
 #include "engine/particle_system.h"
 
+#include <string>
+
 enum class BurstKind { Stomp, Break, StarPickup, BubblePop };
 
 class BurstEffect : public Engine::Component {
 public:
     // Creates the burst at `position` (world) and fires it at once.
     static Engine::GameObject* Spawn(BurstKind kind, Engine::Vector2 position);
-    // Sets a particle system up as `kind`'s burst (also used by templates for attached bursts).
+    // Sets a particle system up as `kind`'s burst (also used by templates for attached bursts):
+    // how it looks comes from its preset, assets/effects/<PresetName(kind)>.json.
     static void Configure(Engine::ParticleSystem& particles, BurstKind kind);
+    // The particles `kind` emits at once (the preset's "count").
     static int CountOf(BurstKind kind);
+    static std::string PresetName(BurstKind kind);
 
     void Update() override;
 

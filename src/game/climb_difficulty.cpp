@@ -5,8 +5,7 @@
 #include "engine/resources.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 ENGINE_JSON_RECORD(ClimbDifficulty::Entry, height, occupancy, trampoline, broken, enemy)
 
@@ -15,7 +14,13 @@ namespace {
 struct Table {
     std::vector<ClimbDifficulty::Entry> entries;
 };
-ENGINE_JSON_RECORD(Table, entries)
+// The entries are read one by one as records; an element that is not an object is left out.
+inline const Engine::Json::Fields<Table>& EngineJsonFields(const Table*)
+{
+    static const auto fields = Engine::Json::Fields<Table>().Add(
+        "entries", &Table::entries, Engine::Json::FieldsOf<ClimbDifficulty::Entry>());
+    return fields;
+}
 
 bool IsChance(float value, bool positive)
 {
@@ -26,34 +31,30 @@ bool IsChance(float value, bool positive)
 
 ClimbDifficulty ClimbDifficulty::Load(std::string_view asset)
 {
-    std::ifstream in(Engine::Resources::PathOf(asset));
-    if (!in) {
-        Engine::Log::Error("[ClimbDifficulty] {} is missing; the climb keeps the generator's chances", asset);
-        return {};
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), asset);
+    Engine::Json::Reader reader(LOG_PREFIX, std::string(asset));
+    std::optional<Engine::Json::Value> json = reader.LoadObject(asset);
+    return json ? Read(*json, reader) : ClimbDifficulty();
 }
 
 ClimbDifficulty ClimbDifficulty::Parse(std::string_view text, std::string_view source)
 {
+    Engine::Json::Reader reader(LOG_PREFIX, std::string(source));
+    std::optional<Engine::Json::Value> json = reader.ParseObject(text);
+    return json ? Read(*json, reader) : ClimbDifficulty();
+}
+
+ClimbDifficulty ClimbDifficulty::Read(const Engine::Json::Value& json, Engine::Json::Reader& reader)
+{
     ClimbDifficulty difficulty;
-    std::string error;
-    std::optional<Table> table = Engine::Json::FromString<Table>(text, &error);
-    if (!table) {
-        Engine::Log::Error(
-            "[ClimbDifficulty] {} is unreadable ({}); the climb keeps the generator's chances", source, error);
-        return difficulty;
-    }
-    for (std::size_t i = 0; i < table->entries.size(); ++i) {
-        const Entry& e = table->entries[i];
+    const Table table = Engine::Json::FieldsOf<Table>().Read(json, reader);
+    for (std::size_t i = 0; i < table.entries.size(); ++i) {
+        const Entry& e = table.entries[i];
         const bool ordered
             = std::isfinite(e.height) && (difficulty._entries.empty() || e.height > difficulty._entries.back().height);
         if (!ordered || !IsChance(e.occupancy, true) || !IsChance(e.trampoline, false) || !IsChance(e.broken, false)
             || !IsChance(e.enemy, false)) {
-            Engine::Log::Error(
-                "[ClimbDifficulty] {}: entry {} is out of order or has a chance outside 0..1; it is left out", source, i);
+            Engine::Log::Error("{}{}: entry {} is out of order or has a chance outside 0..1; it is left out",
+                LOG_PREFIX, reader.File(), i);
             continue;
         }
         difficulty._entries.push_back(e);

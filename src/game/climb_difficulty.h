@@ -13,12 +13,15 @@
 
 #include "game/level_generator.h"
 
+#include "engine/field_reader.h"
+
 #include <string_view>
 #include <vector>
 
 class ClimbDifficulty {
 public:
     static constexpr const char* ASSET = "settings/climb_difficulty.json";
+    static constexpr const char* LOG_PREFIX = "[ClimbDifficulty] ";
 
     struct Entry {
         float height = 0;
@@ -37,5 +40,7 @@ public:
     const std::vector<Entry>& entries() const { return _entries; }
 
 private:
+    static ClimbDifficulty Read(const Engine::Json::Value& json, Engine::Json::Reader& reader);
+
     std::vector<Entry> _entries;
 };

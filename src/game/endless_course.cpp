@@ -12,11 +12,15 @@
 #include "core/settings/game_settings.h"
 
 #include "engine/camera.h"
+#include "engine/field_reader.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "engine/resources.h"
 #include "engine/scene_manager.h"
 #include "engine/templates.h"
+
+#include <limits>
+#include <optional>
+#include <string>
 
 using Core::Notifications::NotificationHandler;
 using Core::Notifications::NotificationParams;
@@ -67,29 +71,34 @@ void EndlessCourse::OnDestroy()
 
 void EndlessCourse::EnsurePlayfieldSettings()
 {
-    std::optional<nlohmann::ordered_json> asset;
-    auto authored = [&](const char* field) -> const nlohmann::ordered_json* {
-        if (!asset) asset = Engine::Resources::LoadJson(GAME_SETTINGS_ASSET).value_or(nlohmann::ordered_json::object());
-        auto it = asset->find(field);
-        return it == asset->end() ? nullptr : &*it;
+    // What the course takes from the game's settings asset when the injected settings leave
+    // the playfield unset (a development scene started without them).
+    struct Playfield {
+        float levelWidth = DEFAULT_LEVEL_WIDTH;
+        float platformsGap = DEFAULT_PLATFORMS_GAP;
+        std::string ObjectsDatabase = DEFAULT_CATALOGUE;
     };
-    if (_gameSettings->levelWidth <= 0) {
-        const auto* value = authored("levelWidth");
-        _gameSettings->levelWidth
-            = value && value->is_number() && value->get<float>() > 0 ? value->get<float>() : DEFAULT_LEVEL_WIDTH;
-    }
-    if (_gameSettings->platformsGap <= 0) {
-        const auto* value = authored("platformsGap");
-        _gameSettings->platformsGap
-            = value && value->is_number() && value->get<float>() > 0 ? value->get<float>() : DEFAULT_PLATFORMS_GAP;
-    }
+    std::optional<Playfield> authored;
+    auto asset = [&]() -> const Playfield& {
+        if (!authored) {
+            constexpr float POSITIVE = 1e-3f, MAX = std::numeric_limits<float>::max();
+            static const auto fields
+                = Engine::Json::Fields<Playfield>()
+                      .Add("levelWidth", &Playfield::levelWidth, Engine::Json::Range<float>{POSITIVE, MAX})
+                      .Add("platformsGap", &Playfield::platformsGap, Engine::Json::Range<float>{POSITIVE, MAX})
+                      .Add("ObjectsDatabase", &Playfield::ObjectsDatabase);
+            Engine::Json::Reader reader("[EndlessCourse] ", GAME_SETTINGS_ASSET);
+            authored = fields.Load(reader);
+        }
+        return *authored;
+    };
+    if (_gameSettings->levelWidth <= 0) _gameSettings->levelWidth = asset().levelWidth;
+    if (_gameSettings->platformsGap <= 0) _gameSettings->platformsGap = asset().platformsGap;
     if (_gameSettings->ObjectsDatabase) {
         _database = _gameSettings->ObjectsDatabase.get();
         return;
     }
-    const auto* path = authored("ObjectsDatabase");
-    std::optional<LevelObjectsDatabase> loaded = LevelObjectsDatabase::Load(
-        path && path->is_string() ? path->get<std::string>() : std::string(DEFAULT_CATALOGUE));
+    std::optional<LevelObjectsDatabase> loaded = LevelObjectsDatabase::Load(asset().ObjectsDatabase);
     if (loaded) {
         _fallbackDatabase = std::move(*loaded);
     } else {

@@ -15,6 +15,7 @@
 #include "game/level_object.h"
 #include "game/lifter.h"
 #include "game/moving_enemy.h"
+#include "game/particle_preset.h"
 #include "game/platform.h"
 #include "game/player.h"
 #include "game/player_face_controller.h"
@@ -247,17 +248,9 @@ GameObject* BuildRiceStar(GameObject* parent)
     GameObject* root = BuildPickupBase(parent, LevelObjectId::RiceStar, "RiceStar", "level/rice_star", 0.85f, true);
     GameObject* glow = Child(root, "Glow");
     auto* sparkle = glow->AddComponent<Engine::ParticleSystem>();
-    sparkle->sprite = Sprite("fx/sparkle", 100);
-    sparkle->emissionRate = 3;
-    sparkle->startLifetime = 0.8f;
-    sparkle->startSpeed = 0.4f;
-    sparkle->startSize = 0.22f;
-    sparkle->emitterRadius = 0.45f;
-    sparkle->maxParticles = 8;
+    ParticlePreset::Apply("rice_star_sparkle", *sparkle);
     sparkle->sortingLayer = LAYER_LEVEL;
     sparkle->sortingOrder = 5;
-    sparkle->colorOverLifetime = {{0, Engine::Color::White().WithAlpha(0)}, {0.3f, Engine::Color::White()},
-        {1, Engine::Color::White().WithAlpha(0)}};
     root->AddComponent<RiceStar>();
     return root;
 }
@@ -377,17 +370,7 @@ GameObject* BuildPlayer(GameObject* parent)
         flame->AddComponent<SpriteFlipbook>()->Setup(flameSprite, flameFrames, 0.07f);
     }
     auto* exhaust = Child(flames, "Exhaust", {0, -0.75f})->AddComponent<Engine::ParticleSystem>();
-    exhaust->sprite = Sprite("fx/flame_dot", 100);
-    exhaust->emissionRate = 40;
-    exhaust->startLifetime = 0.35f;
-    exhaust->startSpeed = 5;
-    exhaust->startSpeedSpread = 1;
-    exhaust->direction = -90;
-    exhaust->spreadAngle = 30;
-    exhaust->startSize = 0.3f;
-    exhaust->emitterRadius = 0.35f;
-    exhaust->maxParticles = 30;
-    exhaust->sizeOverLifetimeEnd = 0.2f;
+    ParticlePreset::Apply("jetpack_exhaust", *exhaust);
     exhaust->sortingLayer = LAYER_HERO;
     exhaust->sortingOrder = -2;
     jetpackArt->SetActive(false);
@@ -516,7 +499,11 @@ std::vector<std::string> LevelObjectTemplateNames()
     return names;
 }
 
-void ForgetGameplayTuning() { TuningCache().clear(); }
+void ForgetGameplayTuning()
+{
+    TuningCache().clear();
+    ParticlePreset::Forget();
+}
 
 void RegisterGameplayTemplates()
 {

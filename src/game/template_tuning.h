@@ -1,15 +1,17 @@
 #pragma once
-// The authored tuning values of one object template, read from assets/templates/<name>.json.
-// A missing or damaged file logs one error naming it (the resource loader's line) and every
-// value keeps the default the template was written with; a value of the wrong type logs one
-// error naming the file and the key and keeps its default.
+// The authored tuning values of one object template, read from assets/templates/<name>.json
+// through the engine's field reader. A missing or damaged file logs one error naming it and
+// every value keeps the default the template was written with; a value of the wrong type logs
+// one error naming the file and the key and keeps its default.
 
 #include "engine/animation_curve.h"
 #include "engine/ease.h"
+#include "engine/field_reader.h"
 #include "engine/math.h"
 
 #include <nlohmann/json.hpp>
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -35,11 +37,17 @@ public:
     // A curve in the AnimationCurve JSON form.
     Engine::AnimationCurve Curve(std::string_view key, Engine::AnimationCurve fallback) const;
 
+    // The start of every line about a tuning file.
+    static constexpr const char* LOG_PREFIX = "[Templates] ";
+
 private:
-    const nlohmann::ordered_json* Find(std::string_view key) const;
-    void BadValue(std::string_view key, std::string_view expected) const;
+    template <class T> T Value(std::string_view key, T fallback) const;
+    Engine::Json::Reader& ReaderFor(std::string_view key) const;
+    void Refused(std::string_view key) const;
 
     nlohmann::ordered_json _json;
     std::string _source;
     bool _loaded = false;
+    mutable Engine::Json::Reader _reader;
+    mutable std::set<std::string, std::less<>> _refusedKeys;
 };

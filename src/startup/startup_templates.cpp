@@ -20,7 +20,6 @@ namespace {
 using Engine::Vector2;
 using namespace UI::Build;
 
-constexpr Engine::Color LINK = Engine::Color::Hex(0x2F7BEA);
 // The caption stands on light sky: a firm shadow keeps its white readable.
 constexpr Engine::Color CAPTION_SHADOW = Engine::Color(0.18f, 0.16f, 0.31f, 0.85f);
 constexpr Vector2 ART_SIZE{540, 960};
@@ -104,16 +103,17 @@ Engine::GameObject* BuildLoadingLogo(Engine::GameObject* parent)
     return root;
 }
 
-// A text link: a caption in the link colour over a transparent hit area.
-Engine::Button* Link(Engine::GameObject* parent, const std::string& name, const std::string& stringId, Vector2 position)
+// A text link: a caption in the link colour over a transparent hit area. The caption takes two
+// lines when the language needs them, so a long name stays readable in a small window.
+Engine::Button* Link(Engine::GameObject* parent, const std::string& name, const std::string& stringId,
+    UI::ViewLayout& layout, const std::string& path)
 {
-    Engine::RectTransform* rect = Node(parent, name, {0.5f, 1}, position, {224, 64});
+    Engine::RectTransform* rect = Node(parent, name, layout.Node(path));
     auto* hit = rect->gameObject().AddComponent<Engine::Image>();
     hit->color = Engine::Color::Clear();
     auto* button = rect->gameObject().AddComponent<Engine::Button>();
     button->targetGraphic = hit;
-    // Two lines when the language needs them, so a long name stays readable in a small window.
-    Text(&rect->gameObject(), "Caption", stringId, {0.5f, 0.5f}, {}, {216, 60}, 24, LINK, true)->lineSpacing = 0.9f;
+    Text(&rect->gameObject(), "Caption", stringId, layout.Node(path + "/Caption"));
     return button;
 }
 
@@ -131,19 +131,19 @@ template <class View> View* DialogRoot(Engine::GameObject* parent, const std::st
 
 Engine::GameObject* BuildPrivacyDialog(Engine::GameObject* parent)
 {
+    UI::ViewLayout& layout = UI::ViewLayout::Of(PRIVACY_DIALOG_TEMPLATE);
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<UI::PrivacyDialog>(parent, "PrivacyDialog", node);
     // Shown without a shroud, it still takes every press, inside its panel or not: it needs an answer.
     node->AddComponent<Engine::Image>()->color = Engine::Color::Clear();
-    Engine::GameObject* panel = &Panel(node, "Panel", {0, -20}, {480, 700})->gameObject();
-    Header(panel, "ids_privacy_title");
-    Picture(panel, "Illustration", "startup/privacy_illustration", {0.5f, 1}, {0, -165}, {192, 160})->raycastTarget
+    Engine::GameObject* panel = &Panel(node, "Panel", layout.Node("Panel"))->gameObject();
+    Header(panel, "ids_privacy_title", layout.Node("Panel/Header"));
+    Picture(panel, "Illustration", "startup/privacy_illustration", layout.Node("Panel/Illustration"))->raycastTarget
         = false;
-    Engine::Label* message = Text(panel, "Message", "ids_privacy_message", {0.5f, 1}, {0, -365}, {420, 220}, 27);
-    message->lineSpacing = 1.05f;
-    view->termsButton = Link(panel, "Terms", "ids_terms_of_use", {-114, -515});
-    view->privacyButton = Link(panel, "Privacy", "ids_privacy_policy", {114, -515});
-    view->acceptButton = TextButton(panel, "Accept", ButtonStyle::Primary, "ids_accept", {0.5f, 0}, {0, 78}, {300, 96});
+    Text(panel, "Message", "ids_privacy_message", layout.Node("Panel/Message"));
+    view->termsButton = Link(panel, "Terms", "ids_terms_of_use", layout, "Panel/Terms");
+    view->privacyButton = Link(panel, "Privacy", "ids_privacy_policy", layout, "Panel/Privacy");
+    view->acceptButton = TextButton(panel, "Accept", ButtonStyle::Primary, "ids_accept", layout.Node("Panel/Accept"));
     return node;
 }
 
@@ -159,13 +159,14 @@ Engine::GameObject* BuildNoInternetDialog(Engine::GameObject* parent)
 
 void LayOutNoInternetDialog(Engine::GameObject& node, UI::NoInternetDialog& view)
 {
-    Engine::GameObject* panel = &Panel(&node, "Panel", {0, -10}, {460, 600})->gameObject();
-    Header(panel, "ids_no_internet_title");
-    Picture(panel, "Illustration", "startup/no_internet_illustration", {0.5f, 1}, {0, -190}, {240, 200})->raycastTarget
+    UI::ViewLayout& layout = UI::ViewLayout::Of(NO_INTERNET_DIALOG_TEMPLATE);
+    Engine::GameObject* panel = &Panel(&node, "Panel", layout.Node("Panel"))->gameObject();
+    Header(panel, "ids_no_internet_title", layout.Node("Panel/Header"));
+    Picture(panel, "Illustration", "startup/no_internet_illustration", layout.Node("Panel/Illustration"))->raycastTarget
         = false;
-    Text(panel, "Message", "ids_no_internet_message", {0.5f, 1}, {0, -375}, {400, 120}, 28);
-    view.closeButton = TextButton(panel, "Close", ButtonStyle::Secondary, "ids_close", {0.5f, 0}, {-108, 78}, {200, 88});
-    view.retryButton = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_retry", {0.5f, 0}, {108, 78}, {200, 88});
+    Text(panel, "Message", "ids_no_internet_message", layout.Node("Panel/Message"));
+    view.closeButton = TextButton(panel, "Close", ButtonStyle::Secondary, "ids_close", layout.Node("Panel/Close"));
+    view.retryButton = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_retry", layout.Node("Panel/Retry"));
 }
 
 Engine::GameObject* AddSkyBackdrop(Engine::GameObject* root)
@@ -178,7 +179,8 @@ Engine::GameObject* AddSkyBackdrop(Engine::GameObject* root)
 
 void ShowLaunchPicture()
 {
-    if (Engine::Renderer::HasCurrent()) Engine::Renderer::Current().ShowLaunchPicture(SPLASH_PICTURE, SKY_COLOR);
+    if (Engine::Renderer::HasCurrent())
+        Engine::Renderer::Current().ShowLaunchPicture(SPLASH_PICTURE, ART_SIZE, SKY_COLOR);
 }
 
 void RegisterStartupTemplates()

@@ -12,6 +12,24 @@ namespace UI {
 
 class DevelopSettingsDialog final : public BaseViewController {
 public:
+    // The controls the template builds.
+    struct References {
+        Engine::Slider* jumpHeight = nullptr;
+        Engine::Slider* gravityScale = nullptr;
+        Engine::Slider* enemiesSpeed = nullptr;
+        Engine::Slider* jumpAnimationTime = nullptr;
+        Engine::Slider* trampolineMultiplier = nullptr;
+        Engine::Slider* inputSensitivity = nullptr;
+        Engine::Slider* shurikenDelay = nullptr;
+        CustomToggle* inputType = nullptr;
+    };
+    void SetReferences(const References& references);
+
+    Engine::WeakRef<Engine::Button> closeButton;
+
+    void OnAppInitialized() override;
+
+private:
     Engine::WeakRef<Engine::Slider> _jumpHeight;
     Engine::WeakRef<Engine::Slider> _gravityScale;
     Engine::WeakRef<Engine::Slider> _enemiesSpeed;
@@ -20,9 +38,6 @@ public:
     Engine::WeakRef<Engine::Slider> _inputSensitivity;
     Engine::WeakRef<Engine::Slider> _shurikenDelay;
     Engine::WeakRef<CustomToggle> _inputType;
-    Engine::WeakRef<Engine::Button> closeButton;
-
-    void OnAppInitialized() override;
 };
 
 }  // namespace UI

@@ -27,19 +27,11 @@
 namespace UI {
 namespace {
 
-using Engine::Vector2;
 using namespace UI::Build;
 
-constexpr Engine::Color TEXT_SHADOW = Engine::Color(0.18f, 0.16f, 0.31f, 0.55f);
-constexpr Engine::Color SOFT_NAVY = Engine::Color::Hex(0x6A6790);
-constexpr Engine::Color WARNING_RED = Engine::Color::Hex(0xD8413A);
-constexpr Engine::Color LINK_BLUE = Engine::Color::Hex(0x2F7BEA);
-// The steering hint's centre above the bottom of the screen, in canvas units: its lowest picture
-// stays above the hero and the first platform of every level start.
-constexpr float SOFT_TUTOR_Y = 460;
-// Between the centres of the pause dialog's round buttons: each caption gets a box of its own
-// inside the card.
-constexpr float PAUSE_ROW_SPACING = 150;
+// Every number of a view's layout (where its nodes sit, how big they are, its fonts and their
+// colours) comes from its file under assets/layouts/, named after the view's template; the
+// builders below say which nodes a view has and what they do.
 
 // The dialog's root: a full-screen node with its group (taking no taps until it has opened)
 // and its view component.
@@ -61,37 +53,52 @@ View* DialogRoot(Engine::GameObject* parent, const char* name, bool pausing, Eng
     return view;
 }
 
-Engine::GameObject* PanelOf(Engine::GameObject* node, Vector2 position, Vector2 size)
+// A view's layout file and the path of one of its parts ("Panel/"), so that builders name
+// nodes as they are named in the tree below that part.
+class Layout {
+public:
+    Layout(const char* templateName, std::string prefix = {})
+        : _file(&ViewLayout::Of(templateName))
+        , _prefix(std::move(prefix))
+    {
+    }
+    // The node at `path` below this part; "" is the part itself.
+    const NodeLayout& operator()(const std::string& path) const
+    {
+        if (path.empty()) return _file->Node(_prefix.empty() ? "" : _prefix.substr(0, _prefix.size() - 1));
+        return _file->Node(_prefix + path);
+    }
+    // The part at `path` below this one.
+    Layout Under(const std::string& path) const { return Layout(*_file, _prefix + path + "/"); }
+
+private:
+    Layout(ViewLayout& file, std::string prefix)
+        : _file(&file)
+        , _prefix(std::move(prefix))
+    {
+    }
+    ViewLayout* _file;
+    std::string _prefix;
+};
+
+// The position of copy `index` of a repeated node laid out for its first copy.
+NodeLayout Repeated(const NodeLayout& first, const NodeLayout& row, int index)
 {
-    return &Panel(node, "Panel", position, size)->gameObject();
+    NodeLayout copy = first;
+    copy.position += row.step * static_cast<float>(index);
+    return copy;
 }
 
-// A round icon button with a caption under it.
-// `spacing`: the distance between the centres of the row's buttons, so each caption has a box of
-// its own that never reaches its neighbour's.
-Engine::Button* CaptionedRoundButton(Engine::GameObject* parent, const std::string& name, RoundColor color,
-    const std::string& icon, const std::string& stringId, Vector2 anchor, Vector2 position, float size, float spacing)
+Engine::Image* Pill(Engine::GameObject* parent, const std::string& name, const NodeLayout& layout)
 {
-    Engine::Button* button = RoundButton(parent, name, color, icon, anchor, position, size);
-    // One size for every caption of a row, wrapping onto a second line rather than shrinking.
-    constexpr float CAPTION_GAP = 8;
-    Engine::Label* caption = Text(parent, name + "Caption", stringId, anchor,
-        {position.x, position.y - size * 0.5f - 30}, {spacing - CAPTION_GAP, 54}, 21, NAVY, true);
-    caption->minFontSize = 13;
-    caption->lineSpacing = 0.9f;
-    return button;
-}
-
-// ------------------------------------------------------------------------------------------
-// Game screen
-
-Engine::Image* Pill(Engine::GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size)
-{
-    Engine::Image* pill = Picture(parent, name, "ui/hud_pill", anchor, position, size);
+    Engine::Image* pill = Picture(parent, name, "ui/hud_pill", layout);
     pill->SetSliced("ui/hud_pill", 30);
     pill->raycastTarget = false;
     return pill;
 }
+
+// ------------------------------------------------------------------------------------------
+// Game screen
 
 // The steering hint's text: a finger's drag on a touch screen, else the mouse and the arrows.
 const char* SteerHintId()
@@ -101,6 +108,7 @@ const char* SteerHintId()
 
 Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
 {
+    const Layout at = Layout(GAME_SCREEN_TEMPLATE).Under("SafeArea");
     Engine::RectTransform* root = Stretched(parent, "GameScreen");
     Engine::GameObject* node = &root->gameObject();
     Engine::RectTransform* safe = Stretched(node, "SafeArea");
@@ -108,58 +116,52 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
     Engine::GameObject* hud = &safe->gameObject();
     auto* screen = node->AddComponent<GameScreen>();
 
-    screen->pauseButton = RoundButton(hud, "Pause", RoundColor::Blue, "ui/icon_pause", {0, 1}, {62, -62}, 92);
+    screen->pauseButton = RoundButton(hud, "Pause", RoundColor::Blue, "ui/icon_pause", at("Pause"));
     node->AddComponent<ViewKeys>()->backButton = screen->pauseButton;
-    screen->levelsMenuButton = RoundButton(hud, "Levels", RoundColor::Green, "ui/icon_levels", {0, 1}, {162, -62}, 92);
-    screen->climbButton = RoundButton(hud, "Climb", RoundColor::Yellow, "ui/icon_climb", {0, 1}, {262, -62}, 92);
+    screen->levelsMenuButton = RoundButton(hud, "Levels", RoundColor::Green, "ui/icon_levels", at("Levels"));
+    screen->climbButton = RoundButton(hud, "Climb", RoundColor::Yellow, "ui/icon_climb", at("Climb"));
     screen->developSettingsButton
-        = RoundButton(hud, "DevelopSettings", RoundColor::Yellow, "ui/icon_settings", {0, 1}, {54, -160}, 72);
+        = RoundButton(hud, "DevelopSettings", RoundColor::Yellow, "ui/icon_settings", at("DevelopSettings"));
 
-    Engine::Image* levelPill = Pill(hud, "LevelPill", {1, 1}, {-118, -44}, {200, 62});
-    Engine::Label* level = Text(&levelPill->gameObject(), "Level", "", {0.5f, 0.5f}, {0, 1}, {176, 46}, 32, WHITE, true);
-    level->shadowColor = TEXT_SHADOW;
+    Engine::Image* levelPill = Pill(hud, "LevelPill", at("LevelPill"));
+    Engine::Label* level = Text(&levelPill->gameObject(), "Level", "", at("LevelPill/Level"));
     auto* levelText = level->gameObject().AddComponent<LocalizedItemFormatable>();
     levelText->StringId = "ids_level_x";
     screen->_levelCounter = levelText;
 
-    Engine::Image* starPill = Pill(hud, "StarPill", {1, 1}, {-118, -112}, {150, 56});
-    Picture(&starPill->gameObject(), "StarIcon", "ui/icon_star_filled", {0, 0.5f}, {34, 1}, {44, 44})->raycastTarget
-        = false;
-    Engine::Label* stars = Text(&starPill->gameObject(), "Stars", "", {0, 0.5f}, {96, 1}, {80, 42}, 32, WHITE, true);
-    stars->shadowColor = TEXT_SHADOW;
+    Engine::Image* starPill = Pill(hud, "StarPill", at("StarPill"));
+    Picture(&starPill->gameObject(), "StarIcon", "ui/icon_star_filled", at("StarPill/StarIcon"))->raycastTarget = false;
+    Engine::Label* stars = Text(&starPill->gameObject(), "Stars", "", at("StarPill/Stars"));
     stars->SetText("0/3");
     screen->_riceStarCounter = stars;
 
-    // The climb: a rail with a golden fill growing to the finish star at its right end.
-    Engine::Image* frame = Picture(hud, "Progress", "ui/progress_frame", {0.5f, 1}, {4, -182}, {300, 32});
+    // The climb: a rail with a golden fill growing from its left end (its narrowest) to the
+    // whole rail, and the finish star at its right end.
+    Engine::Image* frame = Picture(hud, "Progress", "ui/progress_frame", at("Progress"));
     frame->SetSliced("ui/progress_frame", 20);
     frame->pixelsPerUnit = 1.25f;
     frame->raycastTarget = false;
-    Engine::RectTransform* fill = Node(&frame->gameObject(), "Fill", {0, 0.5f}, {}, {32, 32});
+    Engine::RectTransform* fill = Node(&frame->gameObject(), "Fill", at("Progress/Fill"));
     fill->pivot = {0, 0.5f};
     fill->anchoredPosition = {0, 0};
     auto* fillImage = fill->gameObject().AddComponent<Engine::Image>();
     fillImage->SetSliced("ui/progress_fill", 20);
     fillImage->pixelsPerUnit = 1.25f;
     fillImage->raycastTarget = false;
-    Picture(&frame->gameObject(), "Finish", "ui/progress_marker", {1, 0.5f}, {0, 0}, {48, 48})->raycastTarget = false;
+    Picture(&frame->gameObject(), "Finish", "ui/progress_marker", at("Progress/Finish"))->raycastTarget = false;
     screen->_progressBar = fill;
-    screen->_progressBarMin = 32;
-    screen->_progressBarMax = 300;
+    screen->_progressBarMin = at("Progress/Fill").size.x;
+    screen->_progressBarMax = at("Progress").size.x;
 
-    // The steering hint in the lower middle of the screen, clear above the hero and the first
-    // platform at every level start; it says how this machine steers.
-    Engine::RectTransform* tutor = Node(hud, "SoftTutor", {0.5f, 0}, {0, SOFT_TUTOR_Y}, {400, 220});
-    Picture(&tutor->gameObject(), "Arrows", "ui/tutorial_arrows", {0.5f, 0.5f}, {0, 58}, {240, 64})->raycastTarget
-        = false;
-    Engine::Image* hand = Picture(&tutor->gameObject(), "Hand", "ui/tutorial_hand", {0.5f, 0.5f}, {0, -2}, {86, 100});
+    // The steering hint in the lower middle of the screen: its lowest picture stays clear above
+    // the hero and the first platform at every level start. It says how this machine steers, and
+    // its pill has room for two lines (the keyboard's hint says more than the finger's).
+    Engine::RectTransform* tutor = Node(hud, "SoftTutor", at("SoftTutor"));
+    Picture(&tutor->gameObject(), "Arrows", "ui/tutorial_arrows", at("SoftTutor/Arrows"))->raycastTarget = false;
+    Engine::Image* hand = Picture(&tutor->gameObject(), "Hand", "ui/tutorial_hand", at("SoftTutor/Hand"));
     hand->raycastTarget = false;
-    // Room for two lines: the keyboard's hint says more than the finger's.
-    Engine::Image* hintPill = Pill(&tutor->gameObject(), "HintPill", {0.5f, 0.5f}, {0, -100}, {400, 84});
-    Engine::Label* hint
-        = Text(&hintPill->gameObject(), "Hint", SteerHintId(), {0.5f, 0.5f}, {0, 1}, {370, 70}, 28, WHITE, true);
-    hint->lineSpacing = 0.9f;
-    hint->shadowColor = TEXT_SHADOW;
+    Engine::Image* hintPill = Pill(&tutor->gameObject(), "HintPill", at("SoftTutor/HintPill"));
+    Text(&hintPill->gameObject(), "Hint", SteerHintId(), at("SoftTutor/HintPill/Hint"));
     screen->_softTutor = &tutor->gameObject();
     screen->_softTutorHand = hand->GetComponent<Engine::RectTransform>();
     return node;
@@ -170,8 +172,9 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
 
 Engine::GameObject* BuildLevelsMenuItem(Engine::GameObject* parent)
 {
-    constexpr float SCALE = 104.0f / 128.0f;
-    Engine::RectTransform* root = Node(parent, "LevelsMenuItem", {0.5f, 0.5f}, {}, {128 * SCALE, 144 * SCALE});
+    const Layout at(LEVELS_MENU_ITEM_TEMPLATE);
+    const NodeLayout& tileLayout = at("");
+    Engine::RectTransform* root = Node(parent, "LevelsMenuItem", tileLayout);
     Engine::GameObject* node = &root->gameObject();
     auto* tile = node->AddComponent<Engine::Image>();
     tile->picture = LevelsMenuItem::UNLOCKED_PICTURE;
@@ -181,23 +184,21 @@ Engine::GameObject* BuildLevelsMenuItem(Engine::GameObject* parent)
     auto* item = node->AddComponent<LevelsMenuItem>();
     item->_tile = tile;
     item->button = button;
-    // The number sits in the tile's upper part (24..84 of 144), the stars in its slot (88..118).
-    Engine::Label* number
-        = Text(node, "Number", "", {0.5f, 0.5f}, {0, 18 * SCALE}, {96 * SCALE, 56 * SCALE}, 44, WHITE, true);
-    number->shadowColor = TEXT_SHADOW;
+    // The number sits in the tile's upper part, the stars in its slot; a won star covers its slot.
+    Engine::Label* number = Text(node, "Number", "", at("Number"));
     item->_levelNumberText = number;
     for (int i = 0; i < 3; ++i) {
-        Engine::Image* slot = Picture(node, "Star" + std::to_string(i), "ui/tile_star_off", {0.5f, 0.5f},
-            {(i - 1) * 30 * SCALE, -31 * SCALE}, {30 * SCALE, 30 * SCALE});
+        const std::string name = "Star" + std::to_string(i);
+        const NodeLayout& slotLayout = at(name);
+        Engine::Image* slot = Picture(node, name, "ui/tile_star_off", slotLayout);
         slot->raycastTarget = false;
-        Engine::Image* won
-            = Picture(&slot->gameObject(), "Won", "ui/tile_star_on", {0.5f, 0.5f}, {}, {30 * SCALE, 30 * SCALE});
+        Engine::Image* won = Picture(&slot->gameObject(), "Won", "ui/tile_star_on", {0.5f, 0.5f}, {}, slotLayout.size);
         won->raycastTarget = false;
         won->gameObject().SetActive(false);
         item->_stars.emplace_back(&won->gameObject());
     }
     // The locked look covers the whole tile, number and stars included.
-    Engine::Image* lock = Picture(node, "Lock", "ui/level_tile_locked", {0.5f, 0.5f}, {}, {128 * SCALE, 144 * SCALE});
+    Engine::Image* lock = Picture(node, "Lock", "ui/level_tile_locked", {0.5f, 0.5f}, {}, tileLayout.size);
     lock->raycastTarget = false;
     item->_lockImage = &lock->gameObject();
     return node;
@@ -205,32 +206,34 @@ Engine::GameObject* BuildLevelsMenuItem(Engine::GameObject* parent)
 
 Engine::GameObject* BuildLevelsMenu(Engine::GameObject* parent)
 {
+    const Layout at = Layout(LEVELS_MENU_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<LevelsMenuDialog>(parent, "LevelsMenu", true, node);
-    Engine::GameObject* panel = PanelOf(node, {0, -10}, {500, 664});
-    Header(panel, "ids_levels");
-    Engine::Label* page = Text(panel, "Page", "", {0.5f, 1}, {0, -96}, {240, 40}, 28, SOFT_NAVY, true);
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Header(panel, "ids_levels", at("Header"));
+    Engine::Label* page = Text(panel, "Page", "", at("Page"));
     auto* pageText = page->gameObject().AddComponent<LocalizedItemFormatable>();
     pageText->StringId = "ids_page_x";
     view->pageLabel = pageText;
 
-    Engine::Image* inset = Picture(panel, "Tiles", "ui/panel_inset", {0.5f, 1}, {0, -330}, {452, 404});
+    Engine::Image* inset = Picture(panel, "Tiles", "ui/panel_inset", at("Tiles"));
     inset->SetSliced("ui/panel_inset", 32);
     inset->raycastTarget = false;
     Engine::RectTransform* grid = Stretched(&inset->gameObject(), "Grid");
+    const NodeLayout& gridLayout = at("Tiles/Grid");
     auto* layout = grid->gameObject().AddComponent<Engine::GridLayout>();
     layout->columns = 4;
-    layout->cellSize = {104, 117};
-    layout->spacing = {3, 10};
-    layout->paddingTop = 14;
-    view->_menuItemsParent = &grid->gameObject();
-    view->_menuItemTemplate = LEVELS_MENU_ITEM_TEMPLATE;
-    view->_maxPageItems = LEVELS_PER_PAGE;
+    layout->cellSize = gridLayout.cellSize;
+    layout->spacing = gridLayout.spacing;
+    layout->paddingTop = gridLayout.paddingTop;
 
-    Engine::Button* prev = RoundButton(panel, "Previous", RoundColor::Blue, "ui/icon_arrow_left", {0, 0}, {78, 72}, 88);
-    view->_prevButton = &prev->gameObject();
-    view->nextButton = RoundButton(panel, "Next", RoundColor::Blue, "ui/icon_arrow_right", {1, 0}, {-78, 72}, 88);
-    view->backButton = TextButton(panel, "Back", ButtonStyle::Secondary, "ids_back", {0.5f, 0}, {0, 72}, {200, 88});
+    Engine::Button* prev = RoundButton(panel, "Previous", RoundColor::Blue, "ui/icon_arrow_left", at("Previous"));
+    view->SetReferences({.menuItemTemplate = LEVELS_MENU_ITEM_TEMPLATE,
+        .menuItemsParent = &grid->gameObject(),
+        .maxPageItems = LEVELS_PER_PAGE,
+        .prevButton = &prev->gameObject()});
+    view->nextButton = RoundButton(panel, "Next", RoundColor::Blue, "ui/icon_arrow_right", at("Next"));
+    view->backButton = TextButton(panel, "Back", ButtonStyle::Secondary, "ids_back", at("Back"));
     node->AddComponent<ViewKeys>()->backButton = view->backButton;
     return node;
 }
@@ -240,52 +243,50 @@ Engine::GameObject* BuildLevelsMenu(Engine::GameObject* parent)
 
 Engine::GameObject* BuildVictoryDialog(Engine::GameObject* parent)
 {
+    const Layout dialog(VICTORY_DIALOG_TEMPLATE);
+    const Layout at = dialog.Under("Content");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<VictoryDialog>(parent, "VictoryDialog", false, node);
     // A soft veil of its own: the dialog opens without a shroud, and fades in with the card.
     Engine::RectTransform* content = Stretched(node, "Content");
     auto* uiGroup = content->gameObject().AddComponent<Engine::CanvasGroup>();
     view->_uiGroup = uiGroup;
-    Stretched(&content->gameObject(), "Veil")->gameObject().AddComponent<Engine::Image>()->color
-        = Engine::Color(0.08f, 0.07f, 0.16f, 0.55f);
+    Stretched(&content->gameObject(), "Veil")->gameObject().AddComponent<Engine::Image>()->color = at("Veil").color;
 
-    Engine::Image* rays = Picture(&content->gameObject(), "Rays", "ui/victory_rays", {0.5f, 0.5f}, {0, 290}, {460, 460});
+    Engine::Image* rays = Picture(&content->gameObject(), "Rays", "ui/victory_rays", at("Rays"));
     rays->raycastTarget = false;
     view->_rays = rays->GetComponent<Engine::RectTransform>();
 
-    Engine::GameObject* panel = PanelOf(&content->gameObject(), {0, -110}, {470, 500});
-    Header(panel, "ids_level_complete", 420);
-    Engine::Label* level = Text(panel, "Level", "", {0.5f, 1}, {0, -100}, {300, 50}, 36, SOFT_NAVY, true);
+    const Layout card = at.Under("Panel");
+    Engine::GameObject* panel = &Panel(&content->gameObject(), "Panel", at("Panel"))->gameObject();
+    Header(panel, "ids_level_complete", card("Header"));
+    Engine::Label* level = Text(panel, "Level", "", card("Level"));
     auto* levelText = level->gameObject().AddComponent<LocalizedItemFormatable>();
     levelText->StringId = "ids_level_x";
     view->_levelCounter = levelText;
 
-    // Three big star slots, the middle one raised, each with its won star over it.
-    const Vector2 slots[3] = {{-124, -212}, {0, -196}, {124, -212}};
-    const float sizes[3] = {112, 136, 112};
+    // Three big star slots, each with its won star over it.
     for (int i = 0; i < 3; ++i) {
-        Engine::Image* slot = Picture(panel, "StarSlot" + std::to_string(i), "ui/icon_star_large_empty", {0.5f, 1},
-            slots[i], {sizes[i], sizes[i]});
+        const std::string name = "StarSlot" + std::to_string(i);
+        const NodeLayout& slotLayout = card(name);
+        Engine::Image* slot = Picture(panel, name, "ui/icon_star_large_empty", slotLayout);
         slot->raycastTarget = false;
         Engine::Image* won
-            = Picture(&slot->gameObject(), "Won", "ui/icon_star_large_filled", {0.5f, 0.5f}, {}, {sizes[i], sizes[i]});
+            = Picture(&slot->gameObject(), "Won", "ui/icon_star_large_filled", {0.5f, 0.5f}, {}, slotLayout.size);
         won->raycastTarget = false;
         won->gameObject().SetActive(false);
         view->_wonStars.emplace_back(won->GetComponent<Engine::RectTransform>());
     }
-    Engine::Image* counterPill = Pill(panel, "CounterPill", {0.5f, 1}, {0, -316}, {150, 54});
-    Picture(&counterPill->gameObject(), "StarIcon", "ui/icon_star_filled", {0, 0.5f}, {32, 1}, {40, 40})->raycastTarget
+    Engine::Image* counterPill = Pill(panel, "CounterPill", card("CounterPill"));
+    Picture(&counterPill->gameObject(), "StarIcon", "ui/icon_star_filled", card("CounterPill/StarIcon"))->raycastTarget
         = false;
-    Engine::Label* counter
-        = Text(&counterPill->gameObject(), "Counter", "", {0, 0.5f}, {94, 1}, {80, 40}, 30, WHITE, true);
-    counter->shadowColor = TEXT_SHADOW;
-    view->_starCounter = counter;
-    view->nextButton = TextButton(panel, "Next", ButtonStyle::Primary, "ids_next", {0.5f, 0}, {0, 80}, {270, 96});
+    view->_starCounter = Text(&counterPill->gameObject(), "Counter", "", card("CounterPill/Counter"));
+    view->nextButton = TextButton(panel, "Next", ButtonStyle::Primary, "ids_next", card("Next"));
     node->AddComponent<ViewKeys>()->enterButton = view->nextButton;
 
     // The hero flies from where it finished to its spot above the card, outside the fading group.
-    view->_target = Node(node, "HeroTarget", {0.5f, 0.5f}, {0, 290}, {170, 170});
-    Engine::Image* hero = Picture(node, "Hero", "hero/hero_happy", {0.5f, 0.5f}, {0, 290}, {170, 170});
+    view->_target = Node(node, "HeroTarget", dialog("HeroTarget"));
+    Engine::Image* hero = Picture(node, "Hero", "hero/hero_happy", dialog("Hero"));
     hero->raycastTarget = false;
     view->_player = hero->GetComponent<Engine::RectTransform>();
     return node;
@@ -294,73 +295,72 @@ Engine::GameObject* BuildVictoryDialog(Engine::GameObject* parent)
 // ------------------------------------------------------------------------------------------
 // Lose
 
-// The rewarded revive's button at `y` above the panel's bottom, with its video mark, and the
-// hidden "no video right now" line over it.
-Engine::Button* ReviveButton(Engine::GameObject* panel, const std::string& stringId, float y, Vector2 size,
+// The rewarded revive's button with its video mark, and the hidden "no video right now" line
+// over it. The caption leaves room for the video mark at the button's left, and is wide enough
+// for the longer languages on one line ("Смотреть видео").
+Engine::Button* ReviveButton(Engine::GameObject* panel, const std::string& stringId, const Layout& at,
     Engine::WeakRef<Engine::GameObject>& videoNotReady)
 {
-    Engine::Label* notReady
-        = Text(panel, "VideoNotReady", "ids_video_not_ready", {0.5f, 0}, {0, y + 72}, {400, 40}, 22, WARNING_RED, true);
+    Engine::Label* notReady = Text(panel, "VideoNotReady", "ids_video_not_ready", at("VideoNotReady"));
     notReady->gameObject().SetActive(false);
     videoNotReady = &notReady->gameObject();
-    Engine::Button* watch = TextButton(panel, "Revive", ButtonStyle::Warning, stringId, {0.5f, 0}, {0, y}, size);
-    // The caption leaves room for the video mark at the button's left, and is wide enough for
-    // the longer languages on one line ("Смотреть видео").
+    Engine::Button* watch = TextButton(panel, "Revive", ButtonStyle::Warning, stringId, at("Revive"));
     if (Engine::Transform* caption = watch->transform().Find("Caption")) {
         auto* rect = caption->gameObject().GetComponent<Engine::RectTransform>();
-        rect->anchoredPosition = {38, 4};
-        rect->sizeDelta = {236, 66};
+        const NodeLayout& captionLayout = at("Revive/Caption");
+        rect->anchoredPosition = captionLayout.position;
+        rect->sizeDelta = captionLayout.size;
     }
-    Picture(&watch->gameObject(), "VideoIcon", "ui/icon_video", {0, 0.5f}, {56, 6}, {56, 56})->raycastTarget = false;
+    Picture(&watch->gameObject(), "VideoIcon", "ui/icon_video", at("Revive/VideoIcon"))->raycastTarget = false;
     return watch;
 }
 
 Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
 {
+    const Layout at = Layout(LOSE_DIALOG_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     // Not pausing: the internet monitor and the ads' load retries go on while the revive is offered.
     auto* view = DialogRoot<LoseDialog>(parent, "LoseDialog", false, node);
     view->_timeToDecide = REVIVE_SECONDS;
-    Engine::GameObject* panel = PanelOf(node, {0, -10}, {470, 660});
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
 
+    const Layout offer = at.Under("RevivePanel");
     Engine::GameObject* revive = &Stretched(panel, "RevivePanel")->gameObject();
-    Header(revive, "ids_continue_question");
-    Engine::RectTransform* ring = Node(revive, "Ring", {0.5f, 1}, {0, -220}, {200, 200});
-    Picture(&ring->gameObject(), "Track", "ui/ring_track", {0.5f, 0.5f}, {}, {200, 200})->raycastTarget = false;
-    Engine::Image* fill = Picture(&ring->gameObject(), "Fill", "ui/ring_fill", {0.5f, 0.5f}, {}, {200, 200});
+    Header(revive, "ids_continue_question", offer("Header"));
+    Engine::RectTransform* ring = Node(revive, "Ring", offer("Ring"));
+    Picture(&ring->gameObject(), "Track", "ui/ring_track", offer("Ring/Track"))->raycastTarget = false;
+    Engine::Image* fill = Picture(&ring->gameObject(), "Fill", "ui/ring_fill", offer("Ring/Fill"));
     fill->type = Engine::ImageType::Filled;
     fill->fillMethod = Engine::FillMethod::Radial360;
     // The ring empties from its far end back towards the top, where the static cap stays.
     fill->fillClockwise = false;
     fill->raycastTarget = false;
     view->_circleTimer = fill;
-    Engine::Image* staticCap
-        = Picture(&ring->gameObject(), "StaticCorner", "ui/ring_cap", {0.5f, 0.5f}, {0, 84}, {24, 24});
+    Engine::Image* staticCap = Picture(&ring->gameObject(), "StaticCorner", "ui/ring_cap", offer("Ring/StaticCorner"));
     staticCap->raycastTarget = false;
     view->_staticCorner = &staticCap->gameObject();
-    Engine::RectTransform* corner = Node(&ring->gameObject(), "DynamicCorner", {0.5f, 0.5f}, {}, {200, 200});
-    Engine::Image* cap = Picture(&corner->gameObject(), "Cap", "ui/ring_cap", {0.5f, 0.5f}, {0, 84}, {24, 24});
+    Engine::RectTransform* corner = Node(&ring->gameObject(), "DynamicCorner", offer("Ring/DynamicCorner"));
+    Engine::Image* cap = Picture(&corner->gameObject(), "Cap", "ui/ring_cap", offer("Ring/DynamicCorner/Cap"));
     cap->raycastTarget = false;
     auto* marker = corner->gameObject().AddComponent<RingMarker>();
     marker->cap = cap->GetComponent<Engine::RectTransform>();
     view->_dynamicCorner = corner;
-    view->_timerText = Text(&ring->gameObject(), "Seconds", "", {0.5f, 0.5f}, {0, 2}, {110, 84}, 70, NAVY, true);
+    view->_timerText = Text(&ring->gameObject(), "Seconds", "", offer("Ring/Seconds"));
 
-    Text(revive, "Offer", "ids_revive_offer", {0.5f, 1}, {0, -372}, {400, 64}, 28);
-    view->reviveButton = ReviveButton(revive, "ids_watch_video", 160, {340, 100}, view->videoNotReady);
-    view->noThanksButton
-        = TextButton(revive, "NoThanks", ButtonStyle::Secondary, "ids_no_thanks", {0.5f, 0}, {0, 62}, {260, 80});
+    Text(revive, "Offer", "ids_revive_offer", offer("Offer"));
+    view->reviveButton = ReviveButton(revive, "ids_watch_video", offer, view->videoNotReady);
+    view->noThanksButton = TextButton(revive, "NoThanks", ButtonStyle::Secondary, "ids_no_thanks", offer("NoThanks"));
 
+    const Layout again = at.Under("RestartPanel");
     Engine::GameObject* restart = &Stretched(panel, "RestartPanel")->gameObject();
-    Header(restart, "ids_game_over");
-    Engine::Image* hero = Picture(restart, "Hero", "hero/body", {0.5f, 1}, {0, -230}, {170, 170});
+    Header(restart, "ids_game_over", again("Header"));
+    Engine::Image* hero = Picture(restart, "Hero", "hero/body", again("Hero"));
     hero->raycastTarget = false;
-    Picture(&hero->gameObject(), "Face", "hero/face_cry", {0.5f, 0.5f}, {}, {170, 170})->raycastTarget = false;
-    Text(restart, "Message", "ids_try_again", {0.5f, 1}, {0, -372}, {400, 56}, 34, SOFT_NAVY, true);
-    Engine::Button* again
-        = TextButton(restart, "Restart", ButtonStyle::Primary, "ids_restart", {0.5f, 0}, {0, 96}, {300, 100});
-    view->restartButton = again;
-    node->AddComponent<ViewKeys>()->enterButton = again;  // pressed only while the restart panel shows
+    Picture(&hero->gameObject(), "Face", "hero/face_cry", again("Hero/Face"))->raycastTarget = false;
+    Text(restart, "Message", "ids_try_again", again("Message"));
+    Engine::Button* restartButton = TextButton(restart, "Restart", ButtonStyle::Primary, "ids_restart", again("Restart"));
+    view->restartButton = restartButton;
+    node->AddComponent<ViewKeys>()->enterButton = restartButton;  // pressed only while the restart panel shows
     restart->SetActive(false);
     view->_revivePanel = revive;
     view->_restartPanel = restart;
@@ -371,14 +371,11 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
 // The climb
 
 // A pill with a caption over a figure ("Height 12 m"), the figure's text formatted by its owner.
-LocalizedItemFormatable* MetresPill(Engine::GameObject* parent, const std::string& name, const std::string& stringId,
-    Vector2 anchor, Vector2 position, Vector2 size, float fontSize)
+LocalizedItemFormatable* MetresPill(
+    Engine::GameObject* parent, const std::string& name, const std::string& stringId, const Layout& at)
 {
-    Engine::Image* pill = Pill(parent, name + "Pill", anchor, position, size);
-    Engine::Label* label
-        = Text(&pill->gameObject(), name, "", {0.5f, 0.5f}, {0, 1}, {size.x - 24, size.y - 14}, fontSize, WHITE, true);
-    label->shadowColor = TEXT_SHADOW;
-    label->minFontSize = 16;
+    Engine::Image* pill = Pill(parent, name + "Pill", at(name + "Pill"));
+    Engine::Label* label = Text(&pill->gameObject(), name, "", at(name + "Pill/" + name));
     auto* text = label->gameObject().AddComponent<LocalizedItemFormatable>();
     text->StringId = stringId;
     return text;
@@ -386,66 +383,64 @@ LocalizedItemFormatable* MetresPill(Engine::GameObject* parent, const std::strin
 
 Engine::GameObject* BuildClimbScreen(Engine::GameObject* parent)
 {
+    const Layout at = Layout(CLIMB_SCREEN_TEMPLATE).Under("SafeArea");
     Engine::RectTransform* root = Stretched(parent, "ClimbScreen");
     Engine::GameObject* node = &root->gameObject();
     Engine::RectTransform* safe = Stretched(node, "SafeArea");
     safe->gameObject().AddComponent<PinToSafeArea>();
     Engine::GameObject* hud = &safe->gameObject();
     auto* screen = node->AddComponent<ClimbScreen>();
-    screen->heightText = MetresPill(hud, "Height", "ids_climb_height", {0.5f, 1}, {0, -50}, {300, 70}, 36);
-    screen->bestText = MetresPill(hud, "Best", "ids_climb_best", {0.5f, 1}, {0, -118}, {240, 54}, 26);
+    screen->heightText = MetresPill(hud, "Height", "ids_climb_height", at);
+    screen->bestText = MetresPill(hud, "Best", "ids_climb_best", at);
     return node;
 }
 
 Engine::GameObject* BuildClimbResultDialog(Engine::GameObject* parent)
 {
+    const Layout at = Layout(CLIMB_RESULT_DIALOG_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<ClimbResultDialog>(parent, "ClimbResultDialog", true, node);
-    Engine::GameObject* panel = PanelOf(node, {0, -10}, {470, 700});
-    Header(panel, "ids_climb_over");
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Header(panel, "ids_climb_over", at("Header"));
 
     // The new best: a turning burst behind the trophy, and its caption.
-    Engine::RectTransform* badge = Node(panel, "NewBest", {0.5f, 1}, {0, -180}, {220, 200});
-    Engine::Image* burst = Picture(&badge->gameObject(), "Burst", "fx/new_best_burst", {0.5f, 0.5f}, {0, 14}, {180, 180});
+    Engine::RectTransform* badge = Node(panel, "NewBest", at("NewBest"));
+    Engine::Image* burst = Picture(&badge->gameObject(), "Burst", "fx/new_best_burst", at("NewBest/Burst"));
     burst->raycastTarget = false;
     view->newBestBurst = &burst->gameObject();
-    Text(&badge->gameObject(), "Caption", "ids_climb_new_best", {0.5f, 0.5f}, {0, -78}, {300, 46}, 32, WARNING_RED, true)
-        ->shadowColor
-        = TEXT_SHADOW;
+    Text(&badge->gameObject(), "Caption", "ids_climb_new_best", at("NewBest/Caption"));
     view->newBest = &badge->gameObject();
 
-    auto metres = [&](const std::string& name, const std::string& stringId, float y, float height, float size,
-                      Engine::Color color) {
-        Engine::Label* label = Text(panel, name, "", {0.5f, 1}, {0, y}, {400, height}, size, color, true);
+    auto metres = [&](const std::string& name, const std::string& stringId) {
+        Engine::Label* label = Text(panel, name, "", at(name));
         auto* text = label->gameObject().AddComponent<LocalizedItemFormatable>();
         text->StringId = stringId;
         return text;
     };
-    view->heightText = metres("Height", "ids_climb_height", -316, 52, 42, NAVY);
-    view->bestText = metres("Best", "ids_climb_best", -368, 44, 30, SOFT_NAVY);
+    view->heightText = metres("Height", "ids_climb_height");
+    view->bestText = metres("Best", "ids_climb_best");
 
-    view->reviveButton = ReviveButton(panel, "ids_climb_revive", 222, {340, 96}, view->videoNotReady);
-    view->retryButton
-        = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_climb_retry", {0.5f, 0}, {-110, 100}, {200, 96});
-    view->levelsButton
-        = TextButton(panel, "Levels", ButtonStyle::Secondary, "ids_levels", {0.5f, 0}, {110, 100}, {200, 96});
+    view->reviveButton = ReviveButton(panel, "ids_climb_revive", at, view->videoNotReady);
+    view->retryButton = TextButton(panel, "Retry", ButtonStyle::Primary, "ids_climb_retry", at("Retry"));
+    view->levelsButton = TextButton(panel, "Levels", ButtonStyle::Secondary, "ids_levels", at("Levels"));
     return node;
 }
 
 // ------------------------------------------------------------------------------------------
 // Pause and confirm
 
-// A row of the options: its icon (`icon` + "_on" / "_off", following the switch), its name and
-// its switch.
-CustomToggle* OptionRow(Engine::GameObject* rows, int index, const std::string& icon, const std::string& stringId)
+// Row `index` of the options: its icon (`icon` + "_on" / "_off", following the switch), its name
+// and its switch, laid out as the first row ("Row") and stepped down from it.
+CustomToggle* OptionRow(
+    Engine::GameObject* rows, const Layout& row, int index, const std::string& icon, const std::string& stringId)
 {
-    const float y = -50 - index * 80.0f;
-    Engine::Image* on = Picture(rows, stringId + "Icon", icon + "_on", {0, 1}, {52, y}, {56, 56});
-    Engine::Image* off = Picture(rows, stringId + "IconOff", icon + "_off", {0, 1}, {52, y}, {56, 56});
+    const NodeLayout& step = row("");
+    const NodeLayout iconLayout = Repeated(row("Icon"), step, index);
+    Engine::Image* on = Picture(rows, stringId + "Icon", icon + "_on", iconLayout);
+    Engine::Image* off = Picture(rows, stringId + "IconOff", icon + "_off", iconLayout);
     on->raycastTarget = off->raycastTarget = false;
-    Text(rows, stringId + "Label", stringId, {0, 1}, {170, y}, {160, 48}, 30, NAVY, true)->align
-        = Engine::TextAlign::Left;
-    CustomToggle* toggle = Switch(rows, stringId + "Switch", {1, 1}, {-80, y});
+    Text(rows, stringId + "Label", stringId, Repeated(row("Label"), step, index));
+    CustomToggle* toggle = Switch(rows, stringId + "Switch", Repeated(row("Switch"), step, index));
     if (auto* sprite = toggle->GetComponent<ToggleSprite>()) {
         sprite->_onIcon = &on->gameObject();
         sprite->_offIcon = &off->gameObject();
@@ -454,54 +449,64 @@ CustomToggle* OptionRow(Engine::GameObject* rows, int index, const std::string& 
     return toggle;
 }
 
+// A round button with its caption under it, in a box of its own that never reaches its
+// neighbour's; every caption of a row has one size, wrapping onto a second line rather than
+// shrinking.
+Engine::Button* CaptionedRoundButton(Engine::GameObject* parent, const std::string& name, RoundColor color,
+    const std::string& icon, const std::string& stringId, const Layout& at)
+{
+    Engine::Button* button = RoundButton(parent, name, color, icon, at(name));
+    Text(parent, name + "Caption", stringId, at(name + "Caption"));
+    return button;
+}
+
 Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
 {
+    const Layout at = Layout(PAUSE_DIALOG_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<PauseDialog>(parent, "PauseDialog", true, node);
-    Engine::GameObject* panel = PanelOf(node, {0, 30}, {480, 690});
-    Header(panel, "ids_paused");
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Header(panel, "ids_paused", at("Header"));
 
-    Engine::Image* rows = Picture(panel, "Options", "ui/panel_inset", {0.5f, 1}, {0, -210}, {420, 250});
+    Engine::Image* rows = Picture(panel, "Options", "ui/panel_inset", at("Options"));
     rows->SetSliced("ui/panel_inset", 32);
     rows->raycastTarget = false;
-    view->soundToggle = OptionRow(&rows->gameObject(), 0, "ui/icon_sound", "ids_sound");
-    view->musicToggle = OptionRow(&rows->gameObject(), 1, "ui/icon_music", "ids_music");
-    view->vibrationToggle = OptionRow(&rows->gameObject(), 2, "ui/icon_vibration", "ids_vibration");
+    const Layout row = at.Under("Options/Row");
+    view->soundToggle = OptionRow(&rows->gameObject(), row, 0, "ui/icon_sound", "ids_sound");
+    view->musicToggle = OptionRow(&rows->gameObject(), row, 1, "ui/icon_music", "ids_music");
+    view->vibrationToggle = OptionRow(&rows->gameObject(), row, 2, "ui/icon_vibration", "ids_vibration");
     BindToggle(view->soundToggle.Get(), view, &PauseDialog::OnSoundToggleChanged);
     BindToggle(view->musicToggle.Get(), view, &PauseDialog::OnMusicToggleChanged);
     BindToggle(view->vibrationToggle.Get(), view, &PauseDialog::OnVibrationToggleChanged);
 
-    BindClick(CaptionedRoundButton(panel, "Restart", RoundColor::Red, "ui/icon_restart", "ids_restart_level", {0.5f, 1},
-                  {-PAUSE_ROW_SPACING, -412}, 92, PAUSE_ROW_SPACING),
-        view, &PauseDialog::OnRestartButtonClick);
-    BindClick(CaptionedRoundButton(panel, "Leaderboard", RoundColor::Yellow, "ui/icon_leaderboard", "ids_leaderboard",
-                  {0.5f, 1}, {0, -412}, 92, PAUSE_ROW_SPACING),
+    BindClick(CaptionedRoundButton(panel, "Restart", RoundColor::Red, "ui/icon_restart", "ids_restart_level", at), view,
+        &PauseDialog::OnRestartButtonClick);
+    BindClick(
+        CaptionedRoundButton(panel, "Leaderboard", RoundColor::Yellow, "ui/icon_leaderboard", "ids_leaderboard", at),
         view, &PauseDialog::OnLeaderboardButtonClick);
-    BindClick(CaptionedRoundButton(panel, "Privacy", RoundColor::Blue, "ui/icon_privacy", "ids_privacy_policy",
-                  {0.5f, 1}, {PAUSE_ROW_SPACING, -412}, 92, PAUSE_ROW_SPACING),
+    BindClick(CaptionedRoundButton(panel, "Privacy", RoundColor::Blue, "ui/icon_privacy", "ids_privacy_policy", at),
         view, &PauseDialog::OnPolicyButtonClick);
     // A link to the accessibility page, between the round buttons' captions and Resume.
-    Engine::RectTransform* link = Node(panel, "Accessibility", {0.5f, 0}, {0, 157}, {300, 40});
+    Engine::RectTransform* link = Node(panel, "Accessibility", at("Accessibility"));
     auto* linkHit = link->gameObject().AddComponent<Engine::Image>();
     linkHit->color = Engine::Color::Clear();
     auto* linkButton = link->gameObject().AddComponent<Engine::Button>();
     linkButton->targetGraphic = linkHit;
-    Text(&link->gameObject(), "Caption", "ids_accessibility", {0.5f, 0.5f}, {}, {292, 36}, 24, LINK_BLUE, true);
+    Text(&link->gameObject(), "Caption", "ids_accessibility", at("Accessibility/Caption"));
     BindClick(linkButton, view, &PauseDialog::OnAccessibilityButtonClick);
-    Engine::Button* resume
-        = TextButton(panel, "Back", ButtonStyle::Primary, "ids_resume", {0.5f, 0}, {0, 80}, {300, 100});
+    Engine::Button* resume = TextButton(panel, "Back", ButtonStyle::Primary, "ids_resume", at("Back"));
     BindClick(resume, view, &PauseDialog::OnBackButtonClick);
     auto* keys = node->AddComponent<ViewKeys>();
     keys->backButton = resume;
     keys->enterButton = resume;
 
     // Development builds only: under the card.
-    Engine::RectTransform* dev = Node(panel, "DeveloperButtons", {0.5f, 0}, {0, -64}, {480, 80});
+    Engine::RectTransform* dev = Node(panel, "DeveloperButtons", at("DeveloperButtons"));
     BindClick(TextButton(&dev->gameObject(), "MediationDebugger", ButtonStyle::Warning, "ids_mediation_debugger",
-                  {0.5f, 0.5f}, {-118, 0}, {226, 76}),
+                  at("DeveloperButtons/MediationDebugger")),
         view, &PauseDialog::OnMediationDebuggerClick);
-    BindClick(TextButton(&dev->gameObject(), "CompleteLevel", ButtonStyle::Warning, "ids_complete_level", {0.5f, 0.5f},
-                  {118, 0}, {226, 76}),
+    BindClick(TextButton(&dev->gameObject(), "CompleteLevel", ButtonStyle::Warning, "ids_complete_level",
+                  at("DeveloperButtons/CompleteLevel")),
         view, &PauseDialog::OnCheatCompleteLevelClick);
     view->developerButtons = &dev->gameObject();
     return node;
@@ -509,14 +514,15 @@ Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
 
 Engine::GameObject* BuildConfirmDialog(Engine::GameObject* parent)
 {
+    const Layout at = Layout(CONFIRM_DIALOG_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<ConfirmDialog>(parent, "ConfirmDialog", true, node);
-    Engine::GameObject* panel = PanelOf(node, {0, 0}, {450, 430});
-    Header(panel, "ids_confirm_restart_title", 420);
-    Picture(panel, "Icon", "ui/icon_restart", {0.5f, 1}, {0, -126}, {72, 72})->raycastTarget = false;
-    Text(panel, "Message", "ids_confirm_restart_message", {0.5f, 1}, {0, -222}, {380, 96}, 29);
-    view->noButton = TextButton(panel, "No", ButtonStyle::Secondary, "ids_no", {0.5f, 0}, {-104, 74}, {190, 88});
-    view->yesButton = TextButton(panel, "Yes", ButtonStyle::Danger, "ids_yes", {0.5f, 0}, {104, 74}, {190, 88});
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Header(panel, "ids_confirm_restart_title", at("Header"));
+    Picture(panel, "Icon", "ui/icon_restart", at("Icon"))->raycastTarget = false;
+    Text(panel, "Message", "ids_confirm_restart_message", at("Message"));
+    view->noButton = TextButton(panel, "No", ButtonStyle::Secondary, "ids_no", at("No"));
+    view->yesButton = TextButton(panel, "Yes", ButtonStyle::Danger, "ids_yes", at("Yes"));
     // Enter never answers yes.
     auto* keys = node->AddComponent<ViewKeys>();
     keys->backButton = view->noButton;
@@ -529,37 +535,38 @@ Engine::GameObject* BuildConfirmDialog(Engine::GameObject* parent)
 
 Engine::GameObject* BuildRateUsDialog(Engine::GameObject* parent)
 {
+    const Layout at = Layout(RATE_US_DIALOG_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<RateUsDialog>(parent, "RateUsDialog", true, node);
-    Engine::GameObject* panel = PanelOf(node, {0, -10}, {480, 570});
-    Header(panel, "ids_rate_us_title", 420);
-    Picture(panel, "Hero", "hero/hero_happy", {0.5f, 1}, {0, -160}, {130, 130})->raycastTarget = false;
-    Text(panel, "Message", "ids_rate_us_message", {0.5f, 1}, {0, -262}, {400, 56}, 28);
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Header(panel, "ids_rate_us_title", at("Header"));
+    Picture(panel, "Hero", "hero/hero_happy", at("Hero"))->raycastTarget = false;
+    Text(panel, "Message", "ids_rate_us_message", at("Message"));
 
+    // Five stars, each lit by a copy over it.
     for (int i = 0; i < 5; ++i) {
-        Engine::Image* star = Picture(
-            panel, "Star" + std::to_string(i), "ui/rate_star_off", {0.5f, 1}, {(i - 2) * 82.0f, -350}, {78, 78});
+        const std::string name = "Star" + std::to_string(i);
+        const NodeLayout& starLayout = at(name);
+        Engine::Image* star = Picture(panel, name, "ui/rate_star_off", starLayout);
         auto* button = star->gameObject().AddComponent<Engine::Button>();
         button->targetGraphic = star;
-        Engine::Image* lit = Picture(&star->gameObject(), "Lit", "ui/rate_star_on", {0.5f, 0.5f}, {}, {78, 78});
+        Engine::Image* lit = Picture(&star->gameObject(), "Lit", "ui/rate_star_on", {0.5f, 0.5f}, {}, starLayout.size);
         lit->raycastTarget = false;
         lit->gameObject().SetActive(false);
         view->starButtons.emplace_back(button);
         view->stars.emplace_back(&lit->gameObject());
     }
 
-    view->exitButton
-        = TextButton(panel, "NotNow", ButtonStyle::Secondary, "ids_not_now", {0.5f, 0}, {-108, 80}, {200, 90});
+    view->exitButton = TextButton(panel, "NotNow", ButtonStyle::Secondary, "ids_not_now", at("NotNow"));
     node->AddComponent<ViewKeys>()->backButton = view->exitButton;
-    Engine::Button* rate = TextButton(panel, "Rate", ButtonStyle::Primary, "ids_rate", {0.5f, 0}, {108, 80}, {200, 90});
+    Engine::Button* rate = TextButton(panel, "Rate", ButtonStyle::Primary, "ids_rate", at("Rate"));
     view->buttonRate = &rate->gameObject();
-    // The rate button's inactive look: the same face in grey, with nothing to press.
-    Engine::RectTransform* disabled = Node(panel, "RateDisabled", {0.5f, 0}, {108, 80}, {200, 90});
+    // The rate button's inactive look, where the rate button is: the same face in grey, with
+    // nothing to press.
+    Engine::RectTransform* disabled = Node(panel, "RateDisabled", at("Rate"));
     auto* face = disabled->gameObject().AddComponent<Engine::Image>();
     face->SetSliced(ButtonPicture(ButtonStyle::Disabled, false), 40);
-    Engine::Label* caption
-        = Text(&disabled->gameObject(), "Caption", "ids_rate", {0.5f, 0.5f}, {0, 4}, {156, 56}, 34, WHITE, true);
-    caption->shadowColor = TEXT_SHADOW;
+    Text(&disabled->gameObject(), "Caption", "ids_rate", at("RateDisabled/Caption"));
     view->buttonRateDisabled = &disabled->gameObject();
     return node;
 }
@@ -567,13 +574,14 @@ Engine::GameObject* BuildRateUsDialog(Engine::GameObject* parent)
 // ------------------------------------------------------------------------------------------
 // Developer settings
 
-Engine::Slider* SliderRow(Engine::GameObject* panel, int index, const std::string& stringId, float value)
+// Row `index` of the sliders: its name, its slider and its value under the slider.
+Engine::Slider* SliderRow(
+    Engine::GameObject* panel, const Layout& row, int index, const std::string& stringId, float value)
 {
-    const float y = -112 - index * 76.0f;
-    Text(panel, stringId + "Label", stringId, {0, 1}, {146, y}, {236, 40}, 22, NAVY, true)->align
-        = Engine::TextAlign::Left;
-    Engine::Slider* slider = Slider(panel, stringId + "Slider", {1, 1}, {-122, y + 8}, 196);
-    Engine::Label* readout = Text(panel, stringId + "Value", "", {1, 1}, {-122, y - 30}, {100, 22}, 18, SOFT_NAVY);
+    const NodeLayout& step = row("");
+    Text(panel, stringId + "Label", stringId, Repeated(row("Label"), step, index));
+    Engine::Slider* slider = Slider(panel, stringId + "Slider", Repeated(row("Slider"), step, index));
+    Engine::Label* readout = Text(panel, stringId + "Value", "", Repeated(row("Value"), step, index));
     auto* widget = slider->gameObject().AddComponent<CustomSlider>();
     widget->_text = readout;
     slider->onValueChanged.AddListener([w = Engine::WeakRef<CustomSlider>(widget)](float v) {
@@ -586,22 +594,24 @@ Engine::Slider* SliderRow(Engine::GameObject* panel, int index, const std::strin
 
 Engine::GameObject* BuildDevelopSettingsDialog(Engine::GameObject* parent)
 {
+    const Layout at = Layout(DEVELOP_SETTINGS_DIALOG_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<DevelopSettingsDialog>(parent, "DevelopSettingsDialog", true, node);
-    Engine::GameObject* panel = PanelOf(node, {0, -14}, {490, 830});
-    Header(panel, "ids_develop_settings", 420);
-    view->_jumpHeight = SliderRow(panel, 0, "ids_dev_jump_height", 0.5f);
-    view->_gravityScale = SliderRow(panel, 1, "ids_dev_gravity_scale", 0.5f);
-    view->_enemiesSpeed = SliderRow(panel, 2, "ids_dev_enemies_speed", 0.5f);
-    view->_jumpAnimationTime = SliderRow(panel, 3, "ids_dev_jump_animation_time", 0.5f);
-    view->_trampolineMultiplier = SliderRow(panel, 4, "ids_dev_trampoline_multiplier", 0.5f);
-    view->_inputSensitivity = SliderRow(panel, 5, "ids_dev_input_sensitivity", 0.5f);
-    view->_shurikenDelay = SliderRow(panel, 6, "ids_dev_shuriken_delay", 0.5f);
-    const float y = -112 - 7 * 76.0f;
-    Text(panel, "InputTypeLabel", "ids_dev_input_type", {0, 1}, {146, y}, {236, 40}, 22, NAVY, true)->align
-        = Engine::TextAlign::Left;
-    view->_inputType = Switch(panel, "InputType", {1, 1}, {-122, y});
-    view->closeButton = TextButton(panel, "Close", ButtonStyle::Secondary, "ids_close", {0.5f, 0}, {0, 72}, {220, 88});
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Header(panel, "ids_develop_settings", at("Header"));
+    const Layout row = at.Under("Row");
+    DevelopSettingsDialog::References sliders{.jumpHeight = SliderRow(panel, row, 0, "ids_dev_jump_height", 0.5f),
+        .gravityScale = SliderRow(panel, row, 1, "ids_dev_gravity_scale", 0.5f),
+        .enemiesSpeed = SliderRow(panel, row, 2, "ids_dev_enemies_speed", 0.5f),
+        .jumpAnimationTime = SliderRow(panel, row, 3, "ids_dev_jump_animation_time", 0.5f),
+        .trampolineMultiplier = SliderRow(panel, row, 4, "ids_dev_trampoline_multiplier", 0.5f),
+        .inputSensitivity = SliderRow(panel, row, 5, "ids_dev_input_sensitivity", 0.5f),
+        .shurikenDelay = SliderRow(panel, row, 6, "ids_dev_shuriken_delay", 0.5f)};
+    // The last row: its name and a switch.
+    Text(panel, "InputTypeLabel", "ids_dev_input_type", Repeated(row("Label"), row(""), 7));
+    sliders.inputType = Switch(panel, "InputType", Repeated(row("Switch"), row(""), 7));
+    view->SetReferences(sliders);
+    view->closeButton = TextButton(panel, "Close", ButtonStyle::Secondary, "ids_close", at("Close"));
     node->AddComponent<ViewKeys>()->backButton = view->closeButton;
     return node;
 }
@@ -609,47 +619,49 @@ Engine::GameObject* BuildDevelopSettingsDialog(Engine::GameObject* parent)
 // ------------------------------------------------------------------------------------------
 // Accessibility
 
-// A row of the accessibility page: its label on the left, a value button on the right.
-Engine::Button* ValueRow(Engine::GameObject* rows, int index, const std::string& stringId, Engine::Label*& value)
+// Row `index` of the accessibility page: its label on the left, a value button on the right.
+Engine::Button* ValueRow(
+    Engine::GameObject* rows, const Layout& row, int index, const std::string& stringId, Engine::Label*& value)
 {
-    const float y = -46 - index * 72.0f;
-    Text(rows, stringId + "Label", stringId, {0, 1}, {150, y}, {250, 48}, 26, NAVY, true)->align
-        = Engine::TextAlign::Left;
+    const NodeLayout& step = row("");
+    Text(rows, stringId + "Label", stringId, Repeated(row("Label"), step, index));
     Engine::Button* button
-        = TextButton(rows, stringId + "Button", ButtonStyle::Secondary, "", {1, 1}, {-80, y}, {130, 64});
+        = TextButton(rows, stringId + "Button", ButtonStyle::Secondary, "", Repeated(row("Button"), step, index));
     value = button->gameObject().GetComponentInChildren<Engine::Label>();
-    value->fontSize = 26;
+    value->fontSize = row("Button/Caption").fontSize;
     return button;
 }
 
-CustomToggle* SwitchRow(Engine::GameObject* rows, int index, const std::string& stringId)
+// A row with its label on the left and a switch on the right.
+CustomToggle* SwitchRow(Engine::GameObject* rows, const Layout& row, int index, const std::string& stringId)
 {
-    const float y = -46 - index * 72.0f;
-    Text(rows, stringId + "Label", stringId, {0, 1}, {150, y}, {250, 48}, 26, NAVY, true)->align
-        = Engine::TextAlign::Left;
-    return Switch(rows, stringId + "Switch", {1, 1}, {-80, y});
+    const NodeLayout& step = row("");
+    Text(rows, stringId + "Label", stringId, Repeated(row("Label"), step, index));
+    return Switch(rows, stringId + "Switch", Repeated(row("Switch"), step, index));
 }
 
 Engine::GameObject* BuildAccessibilityDialog(Engine::GameObject* parent)
 {
+    const Layout at = Layout(ACCESSIBILITY_DIALOG_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<AccessibilityDialog>(parent, "AccessibilityDialog", true, node);
-    Engine::GameObject* panel = PanelOf(node, {0, 10}, {480, 690});
-    Header(panel, "ids_accessibility", 420);
-    Engine::Image* rows = Picture(panel, "Options", "ui/panel_inset", {0.5f, 1}, {0, -292}, {420, 450});
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Header(panel, "ids_accessibility", at("Header"));
+    Engine::Image* rows = Picture(panel, "Options", "ui/panel_inset", at("Options"));
     rows->SetSliced("ui/panel_inset", 32);
     rows->raycastTarget = false;
     Engine::GameObject* r = &rows->gameObject();
-    view->reducedMotionToggle = SwitchRow(r, 0, "ids_reduced_motion");
+    const Layout row = at.Under("Options/Row");
+    view->reducedMotionToggle = SwitchRow(r, row, 0, "ids_reduced_motion");
     Engine::Label* value = nullptr;
-    view->textScaleButton = ValueRow(r, 1, "ids_text_size", value);
+    view->textScaleButton = ValueRow(r, row, 1, "ids_text_size", value);
     view->textScaleValue = value;
-    view->sensitivityButton = ValueRow(r, 2, "ids_steer_sensitivity", value);
+    view->sensitivityButton = ValueRow(r, row, 2, "ids_steer_sensitivity", value);
     view->sensitivityValue = value;
-    view->halfScreenToggle = SwitchRow(r, 3, "ids_half_screen_steering");
-    view->ghostToggle = SwitchRow(r, 4, "ids_ghost");
-    view->padRumbleToggle = SwitchRow(r, 5, "ids_pad_rumble");
-    view->closeButton = TextButton(panel, "Close", ButtonStyle::Primary, "ids_close", {0.5f, 0}, {0, 80}, {300, 100});
+    view->halfScreenToggle = SwitchRow(r, row, 3, "ids_half_screen_steering");
+    view->ghostToggle = SwitchRow(r, row, 4, "ids_ghost");
+    view->padRumbleToggle = SwitchRow(r, row, 5, "ids_pad_rumble");
+    view->closeButton = TextButton(panel, "Close", ButtonStyle::Primary, "ids_close", at("Close"));
     node->AddComponent<ViewKeys>()->backButton = view->closeButton;
     return node;
 }

@@ -42,7 +42,15 @@ Engine::Image* Panel(Engine::GameObject* parent, const std::string& name, Vector
 
 Engine::Label* Header(Engine::GameObject* panel, const std::string& stringId, float width)
 {
-    Engine::Image* ribbon = Picture(panel, "Header", "ui/panel_header", {0.5f, 1}, {0, 8}, {width, width * 96 / 400});
+    NodeLayout layout;
+    layout.size = {width, width * 96 / 400};
+    return Header(panel, stringId, layout);
+}
+
+Engine::Label* Header(Engine::GameObject* panel, const std::string& stringId, const NodeLayout& layout)
+{
+    const float width = layout.size.x;
+    Engine::Image* ribbon = Picture(panel, "Header", "ui/panel_header", {0.5f, 1}, {0, 8}, layout.size);
     ribbon->raycastTarget = false;
     // The face of the ribbon is its upper part (y 10..70 of 96).
     Engine::Label* title = Text(&ribbon->gameObject(), "Title", stringId, {0.5f, 0.5f}, {0, 8},
@@ -157,6 +165,60 @@ Engine::Slider* Slider(Engine::GameObject* parent, const std::string& name, Vect
     slider->fillRect = fill;
     slider->handleRect = knob->GetComponent<Engine::RectTransform>();
     return slider;
+}
+
+Engine::RectTransform* Node(Engine::GameObject* parent, const std::string& name, const NodeLayout& layout)
+{
+    return Node(parent, name, layout.anchor, layout.position, layout.size);
+}
+
+Engine::Image* Picture(
+    Engine::GameObject* parent, const std::string& name, const std::string& picture, const NodeLayout& layout)
+{
+    return Picture(parent, name, picture, layout.anchor, layout.position, layout.size);
+}
+
+Engine::Image* Panel(Engine::GameObject* parent, const std::string& name, const NodeLayout& layout)
+{
+    auto* image = Node(parent, name, layout)->gameObject().AddComponent<Engine::Image>();
+    image->SetSliced("ui/panel", 56);
+    return image;
+}
+
+Engine::Label* Text(
+    Engine::GameObject* parent, const std::string& name, const std::string& stringId, const NodeLayout& layout)
+{
+    Engine::Label* label = Text(parent, name, stringId, layout.anchor, layout.position, layout.size);
+    label->fontSize = layout.fontSize;
+    label->minFontSize = layout.minFontSize;
+    label->lineSpacing = layout.lineSpacing;
+    label->color = layout.color;
+    label->weight = layout.bold ? Engine::FontWeight::Bold : Engine::FontWeight::Regular;
+    label->shadowColor = layout.shadow;
+    label->align = layout.align;
+    return label;
+}
+
+Engine::Button* TextButton(Engine::GameObject* parent, const std::string& name, ButtonStyle style,
+    const std::string& stringId, const NodeLayout& layout)
+{
+    return TextButton(parent, name, style, stringId, layout.anchor, layout.position, layout.size);
+}
+
+Engine::Button* RoundButton(Engine::GameObject* parent, const std::string& name, RoundColor color,
+    const std::string& icon, const NodeLayout& layout)
+{
+    return RoundButton(parent, name, color, icon, layout.anchor, layout.position, layout.size.x);
+}
+
+CustomToggle* Switch(Engine::GameObject* parent, const std::string& name, const NodeLayout& layout)
+{
+    return Switch(parent, name, layout.anchor, layout.position);
+}
+
+Engine::Slider* Slider(Engine::GameObject* parent, const std::string& name, const NodeLayout& layout)
+{
+    return Slider(parent, name, layout.anchor, layout.position, layout.size.x);
 }
 
 }  // namespace UI::Build

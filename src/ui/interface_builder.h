@@ -4,6 +4,8 @@
 // round icon buttons, toggles with on and off pictures, and sliders. Sizes and positions are
 // canvas units of the 540 × 960 reference; pictures are the ones under assets/art/ui.
 
+#include "ui/view_layout.h"
+
 #include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/image.h"
@@ -57,6 +59,24 @@ Engine::Slider* Slider(Engine::GameObject* parent, const std::string& name, Engi
     Engine::Vector2 position, float width = 300);
 
 std::string ButtonPicture(ButtonStyle style, bool pressed);
+
+// The same nodes placed by a view's layout file (see ui/view_layout.h): anchor, position and
+// size from `layout`, and for labels its font. A round button is `layout.size.x` across, a
+// slider `layout.size.x` wide; a switch keeps its track's size.
+Engine::RectTransform* Node(Engine::GameObject* parent, const std::string& name, const NodeLayout& layout);
+Engine::Image* Picture(
+    Engine::GameObject* parent, const std::string& name, const std::string& picture, const NodeLayout& layout);
+Engine::Image* Panel(Engine::GameObject* parent, const std::string& name, const NodeLayout& layout);
+// The ribbon `layout.size` big; its title takes the ribbon's face.
+Engine::Label* Header(Engine::GameObject* panel, const std::string& stringId, const NodeLayout& layout);
+Engine::Label* Text(
+    Engine::GameObject* parent, const std::string& name, const std::string& stringId, const NodeLayout& layout);
+Engine::Button* TextButton(Engine::GameObject* parent, const std::string& name, ButtonStyle style,
+    const std::string& stringId, const NodeLayout& layout);
+Engine::Button* RoundButton(Engine::GameObject* parent, const std::string& name, RoundColor color,
+    const std::string& icon, const NodeLayout& layout);
+CustomToggle* Switch(Engine::GameObject* parent, const std::string& name, const NodeLayout& layout);
+Engine::Slider* Slider(Engine::GameObject* parent, const std::string& name, const NodeLayout& layout);
 
 }  // namespace Build
 }  // namespace UI

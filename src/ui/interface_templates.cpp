@@ -19,15 +19,15 @@ namespace {
 // Over every layer, below the HUD's progress bar; it never takes a tap.
 void BuildProgressNotSavedNotice(Engine::GameObject* parent)
 {
+    ViewLayout& layout = ViewLayout::Of(VIEWS_CONTAINER_TEMPLATE);
     Engine::RectTransform* layer = Build::Stretched(parent, "Notices");
     auto* notice = layer->gameObject().AddComponent<ProgressNotSavedNotice>();
-    Engine::Image* pill
-        = Build::Picture(&layer->gameObject(), "ProgressNotSaved", "ui/hud_pill", {0.5f, 1}, {0, -240}, {380, 52});
+    const NodeLayout& pillLayout = layout.Node("Notices/ProgressNotSaved");
+    Engine::Image* pill = Build::Picture(&layer->gameObject(), "ProgressNotSaved", "ui/hud_pill", pillLayout);
     pill->SetSliced("ui/hud_pill", 26);
-    pill->color = Engine::Color(0.78f, 0.22f, 0.22f, 0.92f);
+    pill->color = pillLayout.color;
     pill->raycastTarget = false;
-    Build::Text(
-        &pill->gameObject(), "Text", "ids_progress_not_saved", {0.5f, 0.5f}, {0, 1}, {350, 40}, 26, Build::WHITE, true);
+    Build::Text(&pill->gameObject(), "Text", "ids_progress_not_saved", layout.Node("Notices/ProgressNotSaved/Text"));
     notice->_notice = &pill->gameObject();
     pill->gameObject().SetActive(false);
 }

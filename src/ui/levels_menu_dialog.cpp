@@ -21,6 +21,14 @@ using Core::Notifications::NotificationParams;
 using Core::Notifications::NotificationParamsPtr;
 using Core::Notifications::NotificationType;
 
+void LevelsMenuDialog::SetReferences(const References& r)
+{
+    _menuItemTemplate = r.menuItemTemplate;
+    _menuItemsParent = r.menuItemsParent;
+    _maxPageItems = r.maxPageItems;
+    _prevButton = r.prevButton;
+}
+
 void LevelsMenuDialog::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const
 {
     BaseViewController::DeclareInjections(inject);

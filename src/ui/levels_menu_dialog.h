@@ -23,11 +23,16 @@ class LocalizedItemFormatable;
 
 class LevelsMenuDialog final : public BaseViewController {
 public:
-    // Authored in the template.
-    std::string _menuItemTemplate;
-    Engine::WeakRef<Engine::GameObject> _menuItemsParent;
-    int _maxPageItems = 12;
-    Engine::WeakRef<Engine::GameObject> _prevButton;
+    // What the template builds: the tile template, the node the tiles go under, the tiles on a
+    // page and the previous button (hidden on the first page).
+    struct References {
+        std::string menuItemTemplate;
+        Engine::GameObject* menuItemsParent = nullptr;
+        int maxPageItems = 12;
+        Engine::GameObject* prevButton = nullptr;
+    };
+    void SetReferences(const References& references);
+
     Engine::WeakRef<Engine::Button> nextButton;
     Engine::WeakRef<Engine::Button> backButton;
     // "Page 2" under the title (optional).
@@ -46,6 +51,7 @@ public:
         Core::Notifications::NotificationType type, const Core::Notifications::NotificationParamsPtr& params);
 
     int currentPage() const { return _currentPage; }
+    Engine::GameObject* PrevButton() const { return _prevButton.Get(); }
     // The tiles, created with the first page and reused for every page.
     std::vector<LevelsMenuItem*> items() const;
 
@@ -55,6 +61,10 @@ protected:
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override;
 
 private:
+    std::string _menuItemTemplate;
+    Engine::WeakRef<Engine::GameObject> _menuItemsParent;
+    int _maxPageItems = 12;
+    Engine::WeakRef<Engine::GameObject> _prevButton;
     Core::Services::IPlayerDataService* _playerDataService = nullptr;
     int _currentPage = 0;
     std::vector<Engine::WeakRef<LevelsMenuItem>> _items;

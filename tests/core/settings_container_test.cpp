@@ -14,6 +14,18 @@ using namespace Core::Settings;
 
 class Settings : public CoreTest {
 protected:
+    static constexpr const char* MISSING = " is missing; the default is kept";
+    // Error lines that mention `text`, leaving out the missing-field lines of files that the
+    // test writes short on purpose.
+    std::size_t Refusals(std::string_view text = {}) const
+    {
+        std::size_t count = 0;
+        for (const Engine::LogLine& line : log->Lines())
+            if (line.level == Engine::LogLevel::Error && line.message.find(text) != std::string::npos
+                && line.message.find(MISSING) == std::string::npos)
+                ++count;
+        return count;
+    }
     SettingsContainer& Container(std::optional<std::vector<std::string>> assets)
     {
         auto* c = Engine::GameObject::Create("Settings")->AddComponent<SettingsContainer>();
@@ -95,9 +107,12 @@ TEST_F(Settings, MissingAndDamagedAssetsLogOneLineNamingTheFileAndUseDefaults)
     ExpectGameDefaults(*c.GameSettings());
     EXPECT_EQ(c.AppSettings()->appVersion, "0.0.0");
     EXPECT_EQ(c.GameAudioSettings()->uiChannel, "Ui") << "good assets still load";
-    EXPECT_EQ(log->Count(Engine::LogLevel::Error), 4u);
+    EXPECT_EQ(Refusals(), 4u);
     for (const char* file : {"settings/game.json", "settings/app.json", "settings/missing.json", "settings/what.json"})
-        EXPECT_EQ(log->Count(file), 1u) << file;
+        EXPECT_EQ(Refusals(file), 1u) << file;
+    EXPECT_EQ(log->Count(std::string("settings/audio.json: field \"musicChannel\"") + MISSING), 1u)
+        << "a field the file leaves out is said once, and its default kept";
+    EXPECT_EQ(c.GameAudioSettings()->musicChannel, GameAudioSettings().musicChannel);
 }
 
 TEST_F(Settings, ANumberTheFieldCannotHoldKeepsItsDefaultAndTheRestOfTheFileLoads)
@@ -113,9 +128,45 @@ TEST_F(Settings, ANumberTheFieldCannotHoldKeepsItsDefaultAndTheRestOfTheFileLoad
     EXPECT_FLOAT_EQ(g.SqueezeScale.x, 1.15f);
     EXPECT_FLOAT_EQ(g.SqueezeScale.y, 0.5f);
     EXPECT_FLOAT_EQ(g.platformsGap, 2.5f);
-    EXPECT_EQ(log->Count(Engine::LogLevel::Error), 3u);
-    for (const char* field : {"\"levelWidth\"", "\"SqueezeTime\"", "\"x\""})
-        EXPECT_EQ(log->Count(std::string("settings/game.json: field ") + field), 1u) << field;
+    EXPECT_EQ(Refusals(), 3u);
+    for (const char* field : {"\"levelWidth\"", "\"SqueezeTime\"", "\"SqueezeScale.x\""})
+        EXPECT_EQ(Refusals(std::string("settings/game.json: field ") + field), 1u) << field;
+    EXPECT_EQ(log->Count(std::string("settings/game.json: field \"SqueezeScale.z\"") + MISSING), 1u);
+}
+
+TEST_F(Settings, AFieldOfTheWrongTypeKeepsItsDefaultAndTheRestOfTheFileLoads)
+{
+    UseTemporaryAssets();
+    WriteAsset("settings/game.json", R"({"type":"GameSettings","levelWidth":"wide","platformsGap":2.5})");
+    WriteAsset("settings/app.json", R"({"type":"ApplicationSettings","production":"yes","appVersion":"1.2.3"})");
+    WriteAsset("settings/notes.json", R"({"type":"LocalNotificationSettings","localNotifications":[
+        {"type":"NoSuchReminder","title":"Back?"},{"type":"ChestOpen","color":{"r":"red","g":0.5}}]})");
+    WriteAsset("settings/ui.json",
+        R"({"type":"UiSystemSettingsAsset","data":{"shroudTemplate":"Shroud","names":["NoSuchView"],"templates":["T"]}})");
+    WriteAsset("settings/clips.json", R"({"type":"SoundSettings","AudioClips":"one.ogg"})");
+    SettingsContainer& c = Container(std::vector<std::string>{
+        "settings/game.json", "settings/app.json", "settings/notes.json", "settings/ui.json", "settings/clips.json"});
+    c.FinalizeSettings();
+    EXPECT_EQ(c.GameSettings()->levelWidth, 0);
+    EXPECT_FLOAT_EQ(c.GameSettings()->platformsGap, 2.5f);
+    EXPECT_FALSE(c.AppSettings()->production);
+    EXPECT_EQ(c.AppSettings()->appVersion, "1.2.3");
+    const auto& notes = c.LocalNotificationSettings()->localNotifications;
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].type, LocalNotificationType::None);
+    EXPECT_EQ(notes[0].title, "Back?");
+    EXPECT_EQ(notes[1].type, LocalNotificationType::ChestOpen);
+    EXPECT_FLOAT_EQ(notes[1].color.r, 1);
+    EXPECT_FLOAT_EQ(notes[1].color.g, 0.5f);
+    EXPECT_EQ(c.UiSystemSettings()->shroudTemplate, "Shroud");
+    EXPECT_TRUE(c.UiSystemSettings()->names.empty());
+    EXPECT_TRUE(c.SoundSettings()->AudioClips.empty());
+    EXPECT_EQ(Refusals(), 6u);
+    for (const char* line : {"settings/game.json: field \"levelWidth\"", "settings/app.json: field \"production\"",
+             "settings/notes.json: field \"localNotifications[0].type\"",
+             "settings/notes.json: field \"localNotifications[1].color.r\"", "settings/ui.json: field \"data.names\"",
+             "settings/clips.json: field \"AudioClips\""})
+        EXPECT_EQ(log->Count(line), 1u) << line;
 }
 
 TEST_F(Settings, TheFirstAssetOfAKindWins)

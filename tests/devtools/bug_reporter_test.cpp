@@ -1,9 +1,12 @@
 #include "devtools_fixture.h"
 
+#include "core/data/replay_files.h"
 #include "sdk/appmetrica/secret_text.h"
 
 #include "engine/game_object.h"
 #include "engine/url_opener.h"
+
+#include <fstream>
 
 namespace {
 
@@ -204,6 +207,81 @@ TEST_F(BugReporterForm, AFailedScreenshotLeavesOneLineAndAReportWithoutIt)
     form->SetIncludeScreenshot(true);
     Step();
     EXPECT_FALSE(form->reportData().contains("screenshot"));
+}
+
+}  // namespace
+
+namespace {
+
+class BugReporterRecording : public DevtoolsTest {
+protected:
+    // A last run's recording in the data folder, holding a secret in one of its settings files.
+    nlohmann::json WriteLastRun(const std::string& text = {})
+    {
+        nlohmann::json recording = {{"format", Replays::FORMAT_NAME}, {"version", Replays::FORMAT_VERSION}, {"seed", 1},
+            {"input", nlohmann::json::array({{{"frame", 30}, {"tap", {270, 480}}}})},
+            {"preferences", nlohmann::json::array()}, {"steps", nlohmann::json::array({{600, 1.0 / 30}})},
+            {"files", {{"sdk/house_ads.json", "{\"key\":\"appmetrica-secret-key-9876\"}"}}},
+            {"run",
+                {{"level", 0}, {"outcome", "win"}, {"stars", 3}, {"seconds", 12.5}, {"frames", 600},
+                    {"hash", "0123456789abcdef"}}}};
+        std::filesystem::create_directories(Replays::Folder());
+        std::ofstream(Replays::LastRunFile()) << (text.empty() ? recording.dump() : text);
+        return recording;
+    }
+};
+
+// The last run's recording goes into a report only when the tester turns its toggle on: the
+// toggle starts off each time the form opens, and the report is then exactly the one without.
+TEST_F(BugReporterRecording, TheLastRunIsAttachedOnlyWhenItsToggleIsTurnedOn)
+{
+    Core::App::GetSettings()->AppSettings()->appMetricApiKey = "appmetrica-secret-key-9876";
+    BugReporter* without = OpenForm();
+    ASSERT_NE(without, nullptr);
+    EXPECT_FALSE(without->RecordingToggle.visible) << "no recording, nothing to offer";
+    // What changes with the time of day (the log, the run's clocks) aside.
+    auto steady = [](nlohmann::ordered_json report) {
+        report.erase("console");
+        report["systemInformation"].erase("Run");
+        return report;
+    };
+    nlohmann::ordered_json plain = steady(without->reportData());
+    BugReporter::Hide();
+    Step(5, 0.05);
+
+    nlohmann::json recording = WriteLastRun();
+    BugReporter* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->RecordingToggle.visible);
+    EXPECT_FALSE(form->RecordingToggle.isOn) << "off by default";
+    EXPECT_FALSE(form->reportData().contains("recording"));
+    EXPECT_EQ(steady(form->reportData()), plain) << "the report is unchanged unless the tester asks";
+
+    form->SetIncludeRecording(true);
+    Step();
+    ASSERT_TRUE(form->reportData().contains("recording"));
+    const nlohmann::ordered_json& attached = form->reportData()["recording"];
+    EXPECT_EQ(attached["run"]["stars"], 3);
+    EXPECT_EQ(attached["input"].dump(), recording["input"].dump());
+    EXPECT_EQ(form->reportText().find("appmetrica-secret-key-9876"), std::string::npos) << "masked like the rest";
+    EXPECT_EQ(form->EstimatedSizeText, BugReport::EstimatedSizeText(form->reportText()));
+
+    form->SetIncludeRecording(false);
+    Step();
+    EXPECT_FALSE(form->reportData().contains("recording"));
+}
+
+TEST_F(BugReporterRecording, ADamagedRecordingIsNotOfferedAndSaidInOneLine)
+{
+    WriteLastRun("{\"format\": \"skyhop-replay\", \"version\": 1, \"input\": [");
+    log->Clear();
+    BugReporter* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->RecordingToggle.visible);
+    EXPECT_FALSE(form->reportData().contains("recording"));
+    EXPECT_EQ(log->Count(Engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "last_run.json"));
+    EXPECT_TRUE(std::filesystem::exists(Replays::LastRunFile())) << "nothing is deleted";
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FuzzTargetsList, EveryFormatReadAtStartUpHasATarget)
 {
     EXPECT_EQ(TargetNames(),
-        (std::vector<std::string>{"Animation", "JsonReader", "Level", "Localization", "PreferenceRows", "Settings",
-            "StandIns", "Template", "TouchScript"}));
+        (std::vector<std::string>{"Animation", "JsonReader", "Layout", "Level", "Localization", "PreferenceRows",
+            "Recording", "Settings", "StandIns", "Template", "TouchScript"}));
 }
 
 }  // namespace

@@ -112,7 +112,20 @@ TEST(TemplateTuningNumbers, RefusesWhatTheFieldCannotHold)
             EXPECT_EQ(tuning.Int("field", 7), 7);
         }
         EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
-        EXPECT_EQ(log.Count("templates/Case.json: \"field\""), 1u);
+        EXPECT_EQ(log.Count("templates/Case.json: field \"field\""), 1u);
+    }
+    {
+        // A template is built many times from one file: its refused key is said once.
+        Engine::LogCapture log;
+        TemplateTuning tuning(
+            nlohmann::ordered_json::parse(R"({"field": "wide", "ease": "Wobbly"})"), "templates/T.json");
+        for (int build = 0; build < 3; ++build) {
+            EXPECT_EQ(tuning.Float("field", 2), 2);
+            EXPECT_EQ(tuning.EaseCurve("ease", Engine::Ease::OutSine), Engine::Ease::OutSine);
+        }
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 2u);
+        EXPECT_EQ(log.Count("templates/T.json: field \"field\""), 1u);
+        EXPECT_EQ(log.Count("templates/T.json: field \"ease\""), 1u);
     }
     TemplateTuning fine(nlohmann::ordered_json::parse(R"({"a": 3.4e38, "b": [-1e6, 1e6], "c": 2147483647})"), "t");
     EXPECT_EQ(fine.Float("a", 0), 3.4e38f);

@@ -117,9 +117,11 @@ TEST_F(LevelData, BadEntriesAreSkippedWithOneLineNamingLevelAndEntry)
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 5u);
     for (int entry : {1, 3, 4, 5, 6})
         EXPECT_EQ(log.Count("levels/level_007.json: entry " + std::to_string(entry) + " skipped"), 1u) << entry;
-    EXPECT_TRUE(log.Contains("unknown object id \"Teleporter\""));
-    EXPECT_TRUE(log.Contains("jump points are invalid"));
-    EXPECT_TRUE(log.Contains("not finite"));
+    EXPECT_TRUE(log.Contains("entry 1 skipped: field \"Id\" should be a known object id"));
+    EXPECT_TRUE(log.Contains("entry 3 skipped: field \"Data\" should be jump points"));
+    EXPECT_TRUE(log.Contains("entry 4 skipped: field \"Position.x\" should be a finite number"));
+    EXPECT_TRUE(log.Contains("entry 5 skipped: field \"Position.x\" should be a finite number"));
+    EXPECT_TRUE(log.Contains("entry 6 skipped: field \"Id\" should be a known object id"));
 }
 
 TEST_F(LevelData, LayoutRoundTripsWithExactlyItsFields)

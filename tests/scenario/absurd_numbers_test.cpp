@@ -49,7 +49,7 @@ TEST(AbsurdNumbers, AnInfiniteCameraAnchorKeepsItsDefaultAndTheScreenshotIsWritt
     EXPECT_EQ(run.exitCode, 0) << run.stdoutText;
     EXPECT_TRUE(std::filesystem::exists(root / "shot.png"));
     const std::string log = LogOf(root);
-    EXPECT_NE(log.find(R"(GameCamera.json: "bottomAnchor")"), std::string::npos) << log;
+    EXPECT_NE(log.find(R"(GameCamera.json: field "bottomAnchor")"), std::string::npos) << log;
     std::filesystem::remove_all(root);
 }
 

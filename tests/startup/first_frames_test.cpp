@@ -9,6 +9,8 @@
 #include "startup/startup_templates.h"
 
 #include "engine/image.h"
+#include "engine/picture_loader.h"
+#include "engine/renderer.h"
 #include "engine/texture_cache.h"
 
 #include <map>
@@ -50,6 +52,19 @@ TEST_F(FirstFrames, TheFirstPresentShowsTheSplashPictureRasterisedOnceForTheWhol
     Uint32 corner = static_cast<const Uint32*>(frame->pixels)[0];
     EXPECT_NE(corner & 0xffffff, 0u) << "not black";
     EXPECT_EQ(renderer->textures().RasterisedOf(Startup::SPLASH_PICTURE), 1);
+}
+
+TEST_F(FirstFrames, TheFirstPresentAndTheWindowIconNeedNoSvgRasteriser)
+{
+    // The build baked both into its assets (tools/picture_bake): SDL reads them, and the
+    // rasteriser with its libraries waits until the window shows the splash.
+    Engine::PictureLoader::SetArtRoot(SKYHOP_BINARY_DIR "/assets/art");
+    std::size_t before = Engine::PictureLoader::SvgRasterisations();
+    EXPECT_TRUE(Engine::Renderer::SetWindowIcon(nullptr));
+    Startup::ShowLaunchPicture();
+    EXPECT_EQ(renderer->framesDrawn(), 1);
+    EXPECT_EQ(Engine::PictureLoader::SvgRasterisations(), before);
+    Engine::PictureLoader::SetArtRoot(SKYHOP_SOURCE_DIR "/assets/art");
 }
 
 TEST_F(FirstFrames, ALevelsFirstFramesRasteriseNothingAfterItsLoad)

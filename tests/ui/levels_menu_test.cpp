@@ -66,7 +66,7 @@ TEST_P(LevelsMenuPages, OpenOnThePageOfTheLastLevel)
     LevelsMenuDialog* view = OpenMenu();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->currentPage(), c.page);
-    EXPECT_EQ(view->_prevButton->activeSelf(), c.previousShown);
+    EXPECT_EQ(view->PrevButton()->activeSelf(), c.previousShown);
     ASSERT_EQ(view->items().size(), static_cast<std::size_t>(UI::LEVELS_PER_PAGE));
     EXPECT_EQ(view->items()[0]->levelNumber(), c.page * UI::LEVELS_PER_PAGE);
     EXPECT_EQ(view->items()[0]->_levelNumberText->text(), std::to_string(c.page * UI::LEVELS_PER_PAGE + 1));
@@ -108,14 +108,14 @@ TEST_F(LevelsMenuTest, PagesTurnWithSwipesAndButtonsAndNeverEnd)
     EXPECT_EQ(view->currentPage(), 0) << "no page before the first";
     Swipe({270, 200}, {270, 400});  // up
     EXPECT_EQ(view->currentPage(), 1);
-    EXPECT_TRUE(view->_prevButton->activeSelf());
+    EXPECT_TRUE(view->PrevButton()->activeSelf());
     Tap(*view->nextButton);
     Tap(*view->nextButton);
     Tap(*view->nextButton);
     EXPECT_EQ(view->currentPage(), 4);
     for (LevelsMenuItem* item : view->items()) EXPECT_FALSE(item->unlocked()) << "beyond the known levels";
     EXPECT_EQ(view->items().back()->levelNumber(), 5 * UI::LEVELS_PER_PAGE - 1);
-    Tap(*view->_prevButton->GetComponent<Engine::Button>());
+    Tap(*view->PrevButton()->GetComponent<Engine::Button>());
     EXPECT_EQ(view->currentPage(), 3);
     Swipe({270, 400}, {270, 200});
     EXPECT_EQ(view->currentPage(), 2);

@@ -2,8 +2,8 @@
 
 #include "core/data/jump_points.h"
 
+#include "engine/field_reader.h"
 #include "engine/log.h"
-#include "engine/resources.h"
 
 #include <fmt/format.h>
 
@@ -536,12 +536,12 @@ private:
 };
 
 // The rule a line of the layout reader breaks: its skipped entries name why.
+// The rule of a line from the layout reader, by the field it names.
 std::string LoadRule(const std::string& line)
 {
-    if (line.find("jump points") != std::string::npos || line.find("Data is not") != std::string::npos) return "data";
-    if (line.find("unknown object id") != std::string::npos || line.find("no object id") != std::string::npos)
-        return "id";
-    if (line.find("not finite") != std::string::npos || line.find("coordinate") != std::string::npos)
+    if (line.find("field \"Data\"") != std::string::npos) return "data";
+    if (line.find("field \"Id\"") != std::string::npos) return "id";
+    if (line.find("field \"Position") != std::string::npos || line.find("field \"Rotation") != std::string::npos)
         return "coordinate";
     return "load";
 }
@@ -606,18 +606,13 @@ LevelReport LevelChecker::CheckJson(const nlohmann::ordered_json& json, std::str
 
 LevelReport LevelChecker::CheckAsset(std::string_view assetPath) const
 {
-    std::optional<nlohmann::ordered_json> json;
-    std::vector<Problem> loading;
-    {
-        Engine::LogCapture capture;
-        json = Engine::Resources::LoadJson(assetPath);
-        for (const Engine::LogLine& line : capture.Lines())
-            if (line.level != Engine::LogLevel::Info) loading.push_back({"load", line.message});
-    }
+    Engine::Json::Reader reader("", std::string(assetPath));
+    reader.SetGathering(true);
+    std::optional<nlohmann::ordered_json> json = reader.LoadObject(assetPath);
     if (!json) {
         LevelReport report;
         report.name = std::string(assetPath);
-        report.problems = loading.empty() ? std::vector<Problem>{{"load", "cannot read " + report.name}} : loading;
+        for (const std::string& line : reader.Gathered()) report.problems.push_back({"load", line});
         return report;
     }
     return CheckJson(*json, assetPath);

@@ -1,41 +1,29 @@
 #include "tools/level_check/level_set.h"
 
-#include "engine/log.h"
-#include "engine/resources.h"
+#include "engine/field_reader.h"
 
-#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
 
 namespace LevelCheck {
 
 LevelSet ReadLevelSet(std::string_view settingsAsset)
 {
+    // The game's reader with the game's policy; its lines become the set's problems.
+    static const auto fields = Engine::Json::Fields<LevelSet>()
+                                   .Add("Levels", &LevelSet::levels)
+                                   .Add("levelWidth", &LevelSet::levelWidth,
+                                       Engine::Json::Range<float>{1e-3f, std::numeric_limits<float>::max()});
+    Engine::Json::Reader reader("", std::string(settingsAsset));
+    reader.SetGathering(true);
     LevelSet set;
-    std::optional<nlohmann::ordered_json> json;
-    {
-        Engine::LogCapture capture;
-        json = Engine::Resources::LoadJson(settingsAsset);
-        for (const Engine::LogLine& line : capture.Lines())
-            if (line.level != Engine::LogLevel::Info) set.problems.push_back(line.message);
+    if (std::optional<Engine::Json::Value> json = reader.LoadObject(settingsAsset)) {
+        fields.Read(*json, set, reader);
+        if (!json->contains("Levels")) reader.RefuseField("Levels", "a list of layout paths");
     }
-    if (!json) {
-        if (set.problems.empty()) set.problems.push_back("cannot read " + std::string(settingsAsset));
-        return set;
-    }
-    auto levels = json->find("Levels");
-    if (levels == json->end() || !levels->is_array()) {
-        set.problems.push_back(std::string(settingsAsset) + ": \"Levels\" is not a list of layout paths");
-    } else {
-        for (const auto& entry : *levels) {
-            if (entry.is_string())
-                set.levels.push_back(entry.get<std::string>());
-            else
-                set.problems.push_back(std::string(settingsAsset) + ": a level entry is not a path: " + entry.dump());
-        }
-    }
-    if (auto width = json->find("levelWidth"); width != json->end() && width->is_number()) {
-        double value = width->get<double>();
-        if (std::isfinite(value) && value > 0) set.levelWidth = static_cast<float>(value);
-    }
+    for (const std::string& line : reader.Gathered())
+        set.problems.push_back(line.rfind(reader.File(), 0) == 0 ? line : reader.File() + ": " + line);
     return set;
 }
 

@@ -29,6 +29,14 @@ struct HarnessOptions {
     bool simulateNotch = false;
     int width = 540;
     int height = 960;
+    // --replay FILE: a recorded run to play back headless (the game reads it before the run).
+    std::filesystem::path replay;
+    // Set by a replay: the manual clock's start (UTC milliseconds and the local offset) and each
+    // frame's step, frame 1 first; frames past the list take the fixed step.
+    bool hasStartTime = false;
+    std::int64_t startUtcMs = 0;
+    int localOffsetSeconds = 0;
+    std::vector<double> frameSteps;
 };
 
 struct HarnessParse {

@@ -1,11 +1,18 @@
 #pragma once
 // Plain records to and from JSON: public fields by name, in declaration order, no whitespace.
-// Missing fields keep their defaults; fields of the wrong type make the whole read fail.
+// The macro declares the record's fields once, for two readers:
+//   - Engine::Json::FromString, for state the program wrote itself (the preference store's
+//     records): missing fields keep their defaults; a field of the wrong type fails the whole
+//     read, so a damaged stored record is never half taken;
+//   - Engine::Json::FieldsOf<T>(), the record's table for the field reader of authored files
+//     (engine/field_reader.h): a refused field is one line and keeps its default.
 //
 //   struct GameOptions { bool isSoundOn = true; bool isMusicOn = true; };
 //   ENGINE_JSON_RECORD(GameOptions, isSoundOn, isMusicOn)
 //   std::string text = Engine::Json::ToString(options);     // {"isSoundOn":true,"isMusicOn":true}
 //   std::optional<GameOptions> back = Engine::Json::FromString<GameOptions>(text);
+
+#include "engine/field_reader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,9 +29,21 @@
     {                                                                                                                  \
         const Type nlohmann_json_default_obj{};                                                                        \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))                        \
+    }                                                                                                                  \
+    inline const ::Engine::Json::Fields<Type>& EngineJsonFields(const Type*)                                           \
+    {                                                                                                                  \
+        using EngineJsonRecordType = Type;                                                                             \
+        static const auto fields = ::Engine::Json::Fields<Type>()                                                      \
+            NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ENGINE_JSON_FIELD, __VA_ARGS__));                                 \
+        return fields;                                                                                                 \
     }
 
+#define ENGINE_JSON_FIELD(member) .Add(#member, &EngineJsonRecordType::member)
+
 namespace Engine::Json {
+
+// The field table ENGINE_JSON_RECORD declared for T.
+template <class T> const Fields<T>& FieldsOf() { return EngineJsonFields(static_cast<const T*>(nullptr)); }
 
 template <class T> std::string ToString(const T& record)
 {

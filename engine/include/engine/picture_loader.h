@@ -1,10 +1,16 @@
 #pragma once
-// Pictures from the art folder, turned into pixels: SVG through librsvg and cairo, rasterised at
-// the size asked for, PNG through SDL2_image, scaled. A picture is named by its path under the
-// art folder without extension ("hero/body" is assets/art/hero/body.svg, or .png).
+// Pictures from the art folder, turned into pixels: SVG through librsvg and cairo (a module
+// opened on first use, engine/svg_module.h), rasterised at the size asked for, PNG through
+// SDL2_image, scaled. A picture is named by its path under the art folder without extension
+// ("hero/body" is assets/art/hero/body.svg, or .png).
 //
 // A missing or damaged picture gives a magenta marker instead and one warning naming it (one per
 // picture for the whole run), so a hole in the content is seen at once and never crashes.
+//
+// The build may bake an SVG at a size it is known to be shown at first (the launch picture, the
+// window icon) into "<name>.<W>x<H>.<hash of the SVG>.bmp" beside it; a picture asked for at
+// that size is read from there (an opaque one asked for smaller, down to half, is that bake
+// scaled down smoothly), so the first frames need no SVG rasteriser.
 //
 // Surfaces returned are SDL_PIXELFORMAT_ARGB8888 with straight (not premultiplied) alpha; the
 // caller owns them (SDL_FreeSurface).
@@ -28,6 +34,9 @@ public:
 
     // The file behind a picture name (.svg preferred, then .png); empty when there is none.
     static std::filesystem::path FileOf(std::string_view picture);
+    // Where the build bakes `file` (an SVG) at `pixelWidth` × `pixelHeight`; empty when the SVG
+    // cannot be read.
+    static std::filesystem::path BakedFileOf(const std::filesystem::path& file, int pixelWidth, int pixelHeight);
     static bool Exists(std::string_view picture);
     // Every picture name under the art folder, sorted.
     static std::vector<std::string> List();
@@ -41,6 +50,11 @@ public:
     static SDL_Surface* Rasterize(std::string_view picture, int pixelWidth, int pixelHeight, bool* isMarker = nullptr);
     // The marker: magenta with a dark cross, at any size.
     static SDL_Surface* MakeMarker(int pixelWidth, int pixelHeight);
+
+    // Whether bakes are read (on unless the baking tool, which draws from the SVG, turns it off).
+    static void UseBakes(bool use);
+    // How many times an SVG was drawn by the rasteriser (not read from a bake) in this run.
+    static std::size_t SvgRasterisations();
 
     // Forgets parsed pictures and the set of pictures already warned about (tests, art reload).
     static void Reset();

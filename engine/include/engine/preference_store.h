@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -49,6 +50,8 @@ public:
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
 
     bool HasKey(std::string_view key) const;
+    // Every key the session holds, in key order.
+    std::vector<std::string> Keys() const;
     Kind KindOf(std::string_view key) const;
     bool DeleteKey(std::string_view key);
     bool DeleteAll();

@@ -90,8 +90,11 @@ public:
     // A window's launch picture: rasterised at once at the size that covers the target (centred
     // across, pinned to the bottom edge, `background` around it) and presented, then drawn under
     // every frame until EndLaunchPicture, when the game's first screen shows the same picture
-    // (from the same cached texture). Nothing when frames are not drawn (a headless run).
-    void ShowLaunchPicture(std::string_view picture, Color background);
+    // (from the same cached texture). Nothing when frames are not drawn (a headless run). `own`
+    // is the picture's size as the game lays it out (its aspect is kept), given so that nothing
+    // has to parse the picture before the first frame: on the default window the build has baked
+    // it (engine/picture_loader.h).
+    void ShowLaunchPicture(std::string_view picture, Vector2 own, Color background);
     void EndLaunchPicture();
     // Draws a frame and writes it as PNG (parent folders made). False, logged, on failure.
     bool WriteScreenshot(const std::filesystem::path& file);

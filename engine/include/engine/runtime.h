@@ -46,7 +46,10 @@ public:
     // be registered (registration already writes to the folder).
     bool dataFolderBusy() const;
 
+    // The flags of the run; `seed` holds the seed the run's random numbers started from, given or not.
     const HarnessOptions& options() const;
+    // The step of the frame running now (or of the last one), in seconds.
+    double frameStep() const;
     bool headless() const;
     World& world();
     SDL_Window* window() const;  // nullptr when headless

@@ -245,6 +245,8 @@ bool DataFolder::WriteFileAtomically(const std::filesystem::path& file, std::str
         ssize_t written = ::write(fd, data, left);
         if (written <= 0) {
             ::close(fd);
+            // A full disk keeps the old file; the torn copy would only take more of the space.
+            ::unlink(temp.c_str());
             Log::Error("[DataFolder] Cannot write {}", file.string());
             return false;
         }

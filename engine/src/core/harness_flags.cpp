@@ -38,6 +38,7 @@ std::string HarnessFlags::Usage()
            "  --level N                start as if level N (0-based) were the last one played\n"
            "  --lang CODE              system language to report (for example fr, pt-BR, th)\n"
            "  --touch-script FILE      scripted taps and drags\n"
+           "  --replay FILE            play a recorded run back headless (replays/ of the data folder)\n"
            "  --scene NAME             start a development scene (gallery, endless)\n"
            "  --notch                  simulate a notch (safe area) on the desktop\n"
            "  --size WxH               window size in pixels, 100 to 8192 a side (default 540x960)\n"
@@ -49,7 +50,7 @@ std::string HarnessFlags::Usage()
            "  2  usage: an unknown flag or a bad value\n"
            "  3  the game's assets are missing or unreadable\n"
            "  4  no usable video device (no display)\n"
-           "  5  an unreadable --touch-script or an unknown --scene\n"
+           "  5  an unreadable --touch-script or --replay, or an unknown --scene\n"
            "  6  the data folder is held by another running instance\n"
            "  7  a harness run ended on an error (an exception, a scene or template that failed to build)\n";
 }
@@ -116,6 +117,9 @@ HarnessParse HarnessFlags::Parse(const std::vector<std::string>& args)
         } else if (a == "--touch-script") {
             if (!value(v) || v.empty()) return fail("--touch-script needs a file");
             o.touchScript = v;
+        } else if (a == "--replay") {
+            if (!value(v) || v.empty()) return fail("--replay needs a file");
+            o.replay = v;
         } else if (a == "--scene") {
             if (!value(v) || v.empty()) return fail("--scene needs a name");
             o.scene = v;

@@ -55,6 +55,7 @@ struct Runtime::Impl {
     double lastFrameStart = 0;
     double created = SystemClock().MonotonicSeconds();  // the first frame's time runs from here
     bool paced = true;
+    double frameStep = 0;
     std::vector<std::function<void(const SDL_Event&)>> listeners;
     std::vector<std::function<void()>> shutdownHooks;
     bool shutdownHooksRan = false;
@@ -165,15 +166,17 @@ Runtime::Runtime(HarnessOptions options)
     // Headless runs (and windowed runs with a fixed step) move on a manual clock, one step a
     // frame, so that the same inputs give the same run.
     if (r.options.headless || r.options.fixedDt > 0) {
+        std::int64_t utc = r.options.hasStartTime ? r.options.startUtcMs : SystemClock().UtcMilliseconds();
         r.manualClock = std::make_shared<ManualClock>(
-            SystemClock().UtcMilliseconds(), SystemClock().LocalOffsetSeconds(SystemClock().UtcMilliseconds()));
+            utc, r.options.hasStartTime ? r.options.localOffsetSeconds : SystemClock().LocalOffsetSeconds(utc));
         Time::SetSource(r.manualClock);
     } else {
         Time::SetSource(std::make_shared<SystemClock>());
     }
     Time::Reset();
     RunErrors::Reset();
-    Random::Seed(r.options.hasSeed ? r.options.seed : (r.options.headless ? 0 : std::random_device{}()));
+    if (!r.options.hasSeed) r.options.seed = r.options.headless ? 0 : std::random_device{}();
+    Random::Seed(r.options.seed);
 
     Uint32 flags = SDL_INIT_TIMER | SDL_INIT_EVENTS;
     if (!r.options.headless) flags |= SDL_INIT_VIDEO;
@@ -243,6 +246,7 @@ void Runtime::AddBeforeFirstSceneEntry(std::function<void()> entry) { Entries().
 void Runtime::ClearBeforeFirstSceneEntries() { Entries().clear(); }
 
 const HarnessOptions& Runtime::options() const { return _impl->options; }
+double Runtime::frameStep() const { return _impl->frameStep; }
 bool Runtime::dataFolderBusy() const { return _impl->dataFolderBusy; }
 bool Runtime::headless() const { return _impl->options.headless; }
 World& Runtime::world() { return *_impl->world; }
@@ -363,7 +367,8 @@ void Runtime::Step()
     Impl& r = *_impl;
     double delta;
     if (r.manualClock) {
-        delta = r.FrameStep();
+        auto frame = static_cast<std::size_t>(r.world->frameCount());
+        delta = frame < r.options.frameSteps.size() ? r.options.frameSteps[frame] : r.FrameStep();
         if (r.world->frameCount() > 0) r.manualClock->Advance(delta);
     } else {
         double now = Time::realtimeSinceStartupAsDouble();
@@ -372,6 +377,7 @@ void Runtime::Step()
     }
     double workStart = r.world->frameCount() == 0 ? r.created : SystemClock().MonotonicSeconds();
     r.Pump(*this);
+    r.frameStep = delta;
     r.world->RunFrame(delta);
     FrameStats::EndFrame(1000 * (SystemClock().MonotonicSeconds() - workStart));
     Log::FlushPending();

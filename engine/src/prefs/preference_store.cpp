@@ -601,6 +601,15 @@ bool PreferenceStore::HasKey(std::string_view key) const
     return _impl->Find(key) != nullptr;
 }
 
+std::vector<std::string> PreferenceStore::Keys() const
+{
+    std::lock_guard lock(_impl->mutex);
+    std::vector<std::string> keys;
+    keys.reserve(_impl->rows.size());
+    for (const auto& [key, row] : _impl->rows) keys.push_back(key);
+    return keys;
+}
+
 PreferenceStore::Kind PreferenceStore::KindOf(std::string_view key) const
 {
     std::lock_guard lock(_impl->mutex);

@@ -2,12 +2,19 @@
 
 #include "engine/log.h"
 
+#include "engine/svg_module.h"
+
+#include "sdl_image.h"
+
 #include <SDL.h>
-#include <SDL_image.h>
-#include <cairo.h>
-#include <librsvg/rsvg.h>
+#include <dlfcn.h>
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,16 +24,62 @@ namespace {
 
 constexpr int MARKER_SIZE = 64;
 
-struct HandleDeleter {
-    void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
+// The SVG rasteriser module, opened on first use: the installed one beside the program, else the
+// one this build made.
+const EngineSvgModule* SvgModule()
+{
+    static const EngineSvgModule* module = [] {
+        std::vector<std::filesystem::path> candidates;
+        std::error_code ec;
+        std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) candidates.push_back(program.parent_path() / SKYHOP_SVG_MODULE_INSTALLED);
+        candidates.emplace_back(SKYHOP_SVG_MODULE_BUILT);
+        std::string why = "not found";
+        for (const auto& file : candidates) {
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!library) {
+                why = dlerror();
+                continue;
+            }
+            auto table = reinterpret_cast<const EngineSvgModule* (*)()>(dlsym(library, ENGINE_SVG_MODULE_SYMBOL));
+            const EngineSvgModule* found = table ? table() : nullptr;
+            if (found && found->version == ENGINE_SVG_MODULE_VERSION) return found;
+            why = file.string() + " is not this engine's SVG rasteriser";
+            dlclose(library);
+        }
+        Log::Error("[Render] The SVG rasteriser cannot be loaded ({}); SVG pictures draw as markers", why);
+        return static_cast<const EngineSvgModule*>(nullptr);
+    }();
+    return module;
+}
+
+std::string TakeError(char* error)
+{
+    std::string message = error ? error : "unknown error";
+    if (error) SvgModule()->freeError(error);
+    return message;
+}
+
+struct DocumentDeleter {
+    void operator()(void* document) const { SvgModule()->close(document); }
 };
-using HandlePtr = std::unique_ptr<RsvgHandle, HandleDeleter>;
+using DocumentPtr = std::unique_ptr<void, DocumentDeleter>;
+
+// A picture baked by the build (see PictureLoader::BakedFileOf).
+struct Bake {
+    int width = 0, height = 0;
+    std::filesystem::path file;
+};
 
 struct LoaderState {
     std::filesystem::path root = "assets/art";
-    // Parsed SVGs, and the pictures known to be unusable (null handle).
-    std::map<std::string, HandlePtr, std::less<>> svgs;
+    std::map<std::string, std::vector<Bake>, std::less<>> bakes;
+    // Parsed SVGs, and the pictures known to be unusable (null document).
+    std::map<std::string, DocumentPtr, std::less<>> svgs;
     std::set<std::string, std::less<>> warned;
+    std::size_t svgRasterisations = 0;
+    bool useBakes = true;
 };
 
 LoaderState& State()
@@ -44,34 +97,20 @@ void WarnOnce(std::string_view picture, std::string_view why)
 }
 
 // The parsed SVG, or null (after the warning) when it cannot be read.
-RsvgHandle* SvgHandle(std::string_view picture, const std::filesystem::path& file)
+void* SvgDocument(std::string_view picture, const std::filesystem::path& file)
 {
     auto& svgs = State().svgs;
     if (auto it = svgs.find(picture); it != svgs.end()) return it->second.get();
-    GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &error);
-    if (!handle) {
-        std::string message = error ? error->message : "unknown error";
-        if (error) g_error_free(error);
-        WarnOnce(picture, "is damaged (" + message + ")");
+    const EngineSvgModule* module = SvgModule();
+    if (!module) {
+        WarnOnce(picture, "cannot be drawn without the SVG rasteriser");
+        return nullptr;
     }
-    svgs.emplace(std::string(picture), HandlePtr(handle));
-    return handle;
-}
-
-bool SvgSize(RsvgHandle* handle, double& width, double& height)
-{
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0 && height > 0) return true;
-    gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
-    RsvgLength w, h;
-    RsvgRectangle viewBox;
-    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox, &viewBox);
-    if (hasViewBox && viewBox.width > 0 && viewBox.height > 0) {
-        width = viewBox.width;
-        height = viewBox.height;
-        return true;
-    }
-    return false;
+    char* error = nullptr;
+    void* document = module->open(file.c_str(), &error);
+    if (!document) WarnOnce(picture, "is damaged (" + TakeError(error) + ")");
+    svgs.emplace(std::string(picture), DocumentPtr(document));
+    return document;
 }
 
 SDL_Surface* NewSurface(int width, int height)
@@ -79,67 +118,110 @@ SDL_Surface* NewSurface(int width, int height)
     return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
 }
 
-// Cairo's ARGB32 is premultiplied; SDL blends straight alpha.
-SDL_Surface* FromCairo(cairo_surface_t* image, int width, int height)
+SDL_Surface* RasterizeSvg(void* document, std::string_view picture, int width, int height)
 {
     SDL_Surface* surface = NewSurface(width, height);
     if (!surface) return nullptr;
-    cairo_surface_flush(image);
-    const unsigned char* source = cairo_image_surface_get_data(image);
-    int sourceStride = cairo_image_surface_get_stride(image);
-    for (int y = 0; y < height; ++y) {
-        auto* from = reinterpret_cast<const Uint32*>(source + y * sourceStride);
-        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < width; ++x) {
-            Uint32 p = from[x];
-            Uint32 a = p >> 24;
-            if (a == 0) {
-                to[x] = 0;
-            } else if (a == 255) {
-                to[x] = p;
-            } else {
-                auto straight = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
-                to[x] = (a << 24) | (straight((p >> 16) & 0xff) << 16) | (straight((p >> 8) & 0xff) << 8)
-                    | straight(p & 0xff);
-            }
-        }
+    ++State().svgRasterisations;
+    char* error = nullptr;
+    if (!SvgModule()->render(
+            document, width, height, static_cast<std::uint32_t*>(surface->pixels), surface->pitch, &error)) {
+        WarnOnce(picture, "could not be drawn (" + TakeError(error) + ")");
+        SDL_FreeSurface(surface);
+        return nullptr;
     }
     return surface;
 }
 
-SDL_Surface* RasterizeSvg(RsvgHandle* handle, std::string_view picture, int width, int height)
+// FNV-1a of the file's bytes, as 16 hex digits; empty when it cannot be read.
+std::string HashOf(const std::filesystem::path& file)
 {
-    double intrinsicWidth = 0, intrinsicHeight = 0;
-    if (!SvgSize(handle, intrinsicWidth, intrinsicHeight)) {
-        intrinsicWidth = width;
-        intrinsicHeight = height;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::uint64_t hash = 14695981039346656037ull;
+    char buffer[8192];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+            hash ^= static_cast<unsigned char>(buffer[i]);
+            hash *= 1099511628211ull;
+        }
     }
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(image);
-    // Stretch the document's own box onto the requested one (render_document alone would keep
-    // the aspect ratio and centre it).
-    cairo_scale(cr, width / intrinsicWidth, height / intrinsicHeight);
-    RsvgRectangle viewport{0, 0, intrinsicWidth, intrinsicHeight};
-    GError* error = nullptr;
-    bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
-    cairo_destroy(cr);
-    SDL_Surface* surface = nullptr;
-    if (drawn) {
-        surface = FromCairo(image, width, height);
-    } else {
-        std::string message = error ? error->message : "unknown error";
-        WarnOnce(picture, "could not be drawn (" + message + ")");
+    return fmt::format("{:016x}", hash);
+}
+
+// The bakes of this very SVG beside it, found once per picture.
+const std::vector<Bake>& BakesOf(std::string_view picture, const std::filesystem::path& file)
+{
+    auto& bakes = State().bakes;
+    if (auto it = bakes.find(picture); it != bakes.end()) return it->second;
+    std::vector<Bake> found;
+    std::string hash = HashOf(file);
+    std::string prefix = file.stem().string() + ".", suffix = "." + hash + ".bmp";
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(file.parent_path(), ec);
+         !hash.empty() && !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+            continue;
+        Bake bake{0, 0, it->path()};
+        std::string size = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (std::sscanf(size.c_str(), "%dx%d", &bake.width, &bake.height) == 2 && bake.width > 0 && bake.height > 0)
+            found.push_back(std::move(bake));
     }
-    if (error) g_error_free(error);
-    cairo_surface_destroy(image);
-    return surface;
+    std::sort(found.begin(), found.end(), [](const Bake& a, const Bake& b) { return a.width < b.width; });
+    return bakes.emplace(std::string(picture), std::move(found)).first->second;
+}
+
+bool Opaque(const SDL_Surface* surface)
+{
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] >> 24) != 0xff) return false;
+    }
+    return true;
+}
+
+// The picture from a bake of this very SVG, when the build made one at this size, or, for an
+// opaque picture, at a size of the same proportions up to twice as large (scaled down smoothly):
+// SDL reads it without the SVG rasteriser. Null otherwise.
+SDL_Surface* LoadBaked(std::string_view picture, const std::filesystem::path& file, int width, int height)
+{
+    const Bake* chosen = nullptr;
+    for (const Bake& bake : BakesOf(picture, file)) {
+        if (bake.width == width && bake.height == height) {
+            chosen = &bake;
+            break;
+        }
+        bool larger = bake.width >= width && bake.height >= height && bake.width <= 2 * width;
+        bool proportional = std::abs(bake.width * height - bake.height * width) <= std::max(bake.width, bake.height);
+        if (!chosen && larger && proportional) chosen = &bake;
+    }
+    if (!chosen) return nullptr;
+    SDL_Surface* loaded = SDL_LoadBMP(chosen->file.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* converted = loaded->format->format == SDL_PIXELFORMAT_ARGB8888
+        ? loaded
+        : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (converted != loaded) SDL_FreeSurface(loaded);
+    if (!converted || (converted->w == width && converted->h == height)) return converted;
+    SDL_Surface* scaled = nullptr;
+    if (converted->w == chosen->width && converted->h == chosen->height && Opaque(converted)) {
+        scaled = NewSurface(width, height);
+        if (scaled && SDL_SoftStretchLinear(converted, nullptr, scaled, nullptr) != 0) {
+            SDL_FreeSurface(scaled);
+            scaled = nullptr;
+        }
+    }
+    SDL_FreeSurface(converted);
+    return scaled;
 }
 
 SDL_Surface* RasterizePng(const std::filesystem::path& file, std::string_view picture, int width, int height)
 {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+    SDL_Surface* loaded = SdlImage::Load(file.c_str());
     if (!loaded) {
-        WarnOnce(picture, std::string("is damaged (") + IMG_GetError() + ")");
+        WarnOnce(picture, std::string("is damaged (") + SDL_GetError() + ")");
         return nullptr;
     }
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -175,6 +257,16 @@ std::filesystem::path PictureLoader::FileOf(std::string_view picture)
     return {};
 }
 
+std::filesystem::path PictureLoader::BakedFileOf(const std::filesystem::path& file, int pixelWidth, int pixelHeight)
+{
+    // Named by a hash of the SVG's bytes, so an edited picture never shows an older bake.
+    std::string hash = HashOf(file);
+    if (hash.empty()) return {};
+    std::filesystem::path baked = file;
+    baked.replace_extension(fmt::format(".{}x{}.{}.bmp", pixelWidth, pixelHeight, hash));
+    return baked;
+}
+
 bool PictureLoader::Exists(std::string_view picture) { return !FileOf(picture).empty(); }
 
 std::vector<std::string> PictureLoader::List()
@@ -205,14 +297,15 @@ Vector2 PictureLoader::IntrinsicSize(std::string_view picture)
     }
     if (file.extension() == ".svg") {
         double width = 0, height = 0;
-        RsvgHandle* handle = SvgHandle(picture, file);
-        if (handle && SvgSize(handle, width, height)) return {static_cast<float>(width), static_cast<float>(height)};
-        if (handle) WarnOnce(picture, "has no size");
+        void* document = SvgDocument(picture, file);
+        if (document && SvgModule()->size(document, &width, &height))
+            return {static_cast<float>(width), static_cast<float>(height)};
+        if (document) WarnOnce(picture, "has no size");
         return {MARKER_SIZE, MARKER_SIZE};
     }
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+    SDL_Surface* loaded = SdlImage::Load(file.c_str());
     if (!loaded) {
-        WarnOnce(picture, std::string("is damaged (") + IMG_GetError() + ")");
+        WarnOnce(picture, std::string("is damaged (") + SDL_GetError() + ")");
         return {MARKER_SIZE, MARKER_SIZE};
     }
     Vector2 size{static_cast<float>(loaded->w), static_cast<float>(loaded->h)};
@@ -229,8 +322,10 @@ SDL_Surface* PictureLoader::Rasterize(std::string_view picture, int pixelWidth, 
     if (file.empty()) {
         WarnOnce(picture, "is missing");
     } else if (file.extension() == ".svg") {
-        if (RsvgHandle* handle = SvgHandle(picture, file))
-            surface = RasterizeSvg(handle, picture, pixelWidth, pixelHeight);
+        if (State().useBakes) surface = LoadBaked(picture, file, pixelWidth, pixelHeight);
+        if (!surface)
+            if (void* document = SvgDocument(picture, file))
+                surface = RasterizeSvg(document, picture, pixelWidth, pixelHeight);
     } else {
         surface = RasterizePng(file, picture, pixelWidth, pixelHeight);
     }
@@ -259,9 +354,14 @@ SDL_Surface* PictureLoader::MakeMarker(int pixelWidth, int pixelHeight)
     return surface;
 }
 
+void PictureLoader::UseBakes(bool use) { State().useBakes = use; }
+
+std::size_t PictureLoader::SvgRasterisations() { return State().svgRasterisations; }
+
 void PictureLoader::Reset()
 {
     State().svgs.clear();
+    State().bakes.clear();
     State().warned.clear();
 }
 

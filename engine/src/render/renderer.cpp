@@ -14,8 +14,9 @@
 #include "engine/transform.h"
 #include "engine/world.h"
 
+#include "sdl_image.h"
+
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -80,7 +81,6 @@ struct Renderer::Impl {
     {
         if (sdl || targetFailed) return;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        IMG_Init(IMG_INIT_PNG);
         if (settings.headless || !settings.window) {
             surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
             if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
@@ -390,7 +390,7 @@ void Renderer::PrepareScene()
     });
 }
 
-void Renderer::ShowLaunchPicture(std::string_view picture, Color background)
+void Renderer::ShowLaunchPicture(std::string_view picture, Vector2 own, Color background)
 {
     Impl& r = *_impl;
     if (!drawsFrames()) return;
@@ -399,7 +399,6 @@ void Renderer::ShowLaunchPicture(std::string_view picture, Color background)
     r.UpdateSize();
     // Covering the play column without stretching, centred across and pinned to its bottom edge.
     const int columnWidth = r.columnRect.w, columnHeight = r.columnRect.h;
-    Vector2 own = PictureLoader::IntrinsicSize(picture);
     float aspect
         = own.x > 0 && own.y > 0 ? own.x / own.y : static_cast<float>(columnWidth) / static_cast<float>(columnHeight);
     float height = std::max(static_cast<float>(columnHeight), columnWidth / aspect);
@@ -446,8 +445,8 @@ bool Renderer::WriteScreenshot(const std::filesystem::path& file)
     }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    bool written = IMG_SavePNG(frame, file.c_str()) == 0;
-    if (!written) Log::Error("[Render] Cannot write the screenshot {}: {}", file.string(), IMG_GetError());
+    bool written = SdlImage::SavePng(frame, file.c_str()) == 0;
+    if (!written) Log::Error("[Render] Cannot write the screenshot {}: {}", file.string(), SDL_GetError());
     SDL_FreeSurface(frame);
     return written;
 }

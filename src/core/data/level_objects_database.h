@@ -5,6 +5,7 @@
 
 #include "core/data/level_object_id.h"
 
+#include "engine/field_reader.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -47,20 +48,22 @@ private:
 inline std::optional<LevelObjectsDatabase> LevelObjectsDatabase::FromJson(
     const nlohmann::ordered_json& json, std::string_view name)
 {
-    try {
-        LevelObjectsDatabase database;
-        if (auto list = json.find("LevelObjects"); list != json.end() && !list->is_null())
-            database.LevelObjects = list->get<std::vector<std::string>>();
-        return database;
-    } catch (const std::exception& e) {
-        Engine::Log::Error("[LevelObjectsDatabase] {} is damaged: {}", name, e.what());
+    static const auto fields
+        = Engine::Json::Fields<LevelObjectsDatabase>().Add("LevelObjects", &LevelObjectsDatabase::LevelObjects);
+    Engine::Json::Reader reader("[LevelObjectsDatabase] ", std::string(name));
+    if (!json.is_object()) {
+        reader.RefuseFile("not a JSON object");
         return std::nullopt;
     }
+    LevelObjectsDatabase database;
+    fields.Read(json, database, reader);
+    return database;
 }
 
 inline std::optional<LevelObjectsDatabase> LevelObjectsDatabase::Load(std::string_view assetPath)
 {
-    std::optional<nlohmann::ordered_json> json = Engine::Resources::LoadJson(assetPath);
+    Engine::Json::Reader reader("[LevelObjectsDatabase] ", std::string(assetPath));
+    std::optional<nlohmann::ordered_json> json = reader.LoadObject(assetPath);
     if (!json) return std::nullopt;
     return FromJson(*json, assetPath);
 }

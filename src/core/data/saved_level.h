@@ -2,22 +2,23 @@
 // One authored layout: the level's starting progress and every placement, stored as a JSON
 // asset: {"DefaultLevelStatus":{...},"LevelObjects":[{"Id":...,"Position":...,...},...]}.
 //
-// Reading is forgiving per entry: an entry with an unknown object id, coordinates that are not
-// finite numbers, or a jump-point data string that is not valid logs one error naming the level
-// and the entry, and is skipped; the rest of the level loads.
+// Reading goes through the field reader and is forgiving per entry: an entry with an unknown
+// object id, coordinates that are not finite numbers, or a jump-point data string that is not
+// valid logs one error naming the level, the entry and the field, and is skipped whole; the
+// rest of the level loads.
 
 #include "core/data/jump_points.h"
 #include "core/data/level_object_info.h"
 #include "core/data/level_status.h"
 
+#include "engine/field_reader.h"
+#include "engine/json_record.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,56 +38,46 @@ public:
 };
 
 // Defined here so that the settings reader, which reads layouts, needs no game library.
-
 namespace SavedLevelDetail {
 
 using Json = nlohmann::ordered_json;
+using Engine::Json::Fields;
+using Engine::Json::Parser;
 
-// A finite float from a JSON number; throws with a reason otherwise.
-inline float FiniteFloat(const Json& object, const char* key, float fallback)
+// The fields of one placement. Read through a gathering reader: a placement with any refused
+// field is skipped whole, with one line that names the level, the entry and the field.
+inline const Fields<LevelObjectInfo>& EntryFields()
 {
-    auto it = object.find(key);
-    if (it == object.end()) return fallback;
-    if (!it->is_number()) throw std::invalid_argument(std::string("coordinate ") + key + " is not a number");
-    double value = it->get<double>();
-    if (!std::isfinite(value) || std::fabs(value) > 3.4e38)
-        throw std::invalid_argument(std::string("coordinate ") + key + " is not finite");
-    return static_cast<float>(value);
-}
-
-inline LevelObjectInfo ReadEntry(const Json& entry)
-{
-    if (!entry.is_object()) throw std::invalid_argument("entry is not an object");
-    LevelObjectInfo info;
-    auto id = entry.find("Id");
-    if (id == entry.end()) throw std::invalid_argument("entry has no object id");
-    std::optional<LevelObjectId> kind;
-    if (id->is_number_integer())
-        kind = LevelObjectIdFromInt(id->get<long long>());
-    else if (id->is_string())
-        kind = ParseLevelObjectId(id->get<std::string>());
-    if (!kind) throw std::invalid_argument("unknown object id " + id->dump());
-    info.Id = *kind;
-
-    if (auto p = entry.find("Position"); p != entry.end()) {
-        if (!p->is_object()) throw std::invalid_argument("Position is not an object");
-        info.Position = {FiniteFloat(*p, "x", 0), FiniteFloat(*p, "y", 0), FiniteFloat(*p, "z", 0)};
-    }
-    if (auto r = entry.find("Rotation"); r != entry.end()) {
-        if (!r->is_object()) throw std::invalid_argument("Rotation is not an object");
-        info.Rotation
-            = {FiniteFloat(*r, "x", 0), FiniteFloat(*r, "y", 0), FiniteFloat(*r, "z", 0), FiniteFloat(*r, "w", 1)};
-    }
-    if (auto d = entry.find("Data"); d != entry.end() && !d->is_null()) {
-        if (!d->is_string()) throw std::invalid_argument("Data is not a string");
-        std::string data = d->get<std::string>();
-        if (!data.empty()) {
-            std::string why;
-            if (!JumpPoints::Parse(data, &why)) throw std::invalid_argument("jump points are invalid (" + why + ")");
-        }
-        info.Data = std::move(data);
-    }
-    return info;
+    using V = LevelObjectInfo::Vector3;
+    using Q = LevelObjectInfo::Quaternion;
+    static const auto position = Fields<V>().Add("x", &V::x).Add("y", &V::y).Add("z", &V::z);
+    static const auto rotation = Fields<Q>().Add("x", &Q::x).Add("y", &Q::y).Add("z", &Q::z).Add("w", &Q::w);
+    static const auto fields
+        = Fields<LevelObjectInfo>()
+              .Add("Id", &LevelObjectInfo::Id,
+                  Parser<LevelObjectId>{[](const Json& id) -> std::optional<LevelObjectId> {
+                                            if (id.is_number_integer())
+                                                return LevelObjectIdFromInt(id.get<long long>());
+                                            if (id.is_string()) return ParseLevelObjectId(id.get<std::string>());
+                                            return std::nullopt;
+                                        },
+                      "a known object id, by name or number",
+                      [](const LevelObjectId& id) { return Json(std::string(EnumName(id))); }})
+              .Add("Position", &LevelObjectInfo::Position, position)
+              .Add("Rotation", &LevelObjectInfo::Rotation, rotation)
+              .Optional()
+              .Add("Data", &LevelObjectInfo::Data,
+                  Parser<std::optional<std::string>>{[](const Json& data) -> std::optional<std::optional<std::string>> {
+                                                         if (!data.is_string()) return std::nullopt;
+                                                         std::string text = data.get<std::string>();
+                                                         if (!text.empty() && !JumpPoints::Parse(text))
+                                                             return std::nullopt;
+                                                         return std::optional<std::string>(std::move(text));
+                                                     },
+                      "jump points {\"Items\":[{\"x\":..,\"y\":..}]} of finite numbers, or empty",
+                      [](const std::optional<std::string>& data) { return Json(data.value_or("")); }})
+              .Optional();
+    return fields;
 }
 
 }  // namespace SavedLevelDetail
@@ -99,13 +90,12 @@ inline std::optional<SavedLevel> SavedLevel::FromJson(const nlohmann::ordered_js
     }
     SavedLevel level;
     level.Name = std::string(levelName);
-    if (auto status = json.find("DefaultLevelStatus"); status != json.end()) {
-        try {
-            level.DefaultLevelStatus = status->get<LevelStatus>();
-        } catch (const std::exception& e) {
-            Engine::Log::Error(
-                "[Level] {}: DefaultLevelStatus is damaged, a fresh one is used ({})", levelName, e.what());
-        }
+    Engine::Json::Reader reader("[Level] ", std::string(levelName));
+    if (auto status = json.find("DefaultLevelStatus"); status != json.end() && !status->is_null()) {
+        if (status->is_object())
+            Engine::Json::FieldsOf<LevelStatus>().Read(*status, level.DefaultLevelStatus, reader, "DefaultLevelStatus");
+        else
+            reader.RefuseField("DefaultLevelStatus", "an object");
     }
     auto objects = json.find("LevelObjects");
     if (objects == json.end() || objects->is_null()) return level;
@@ -113,19 +103,32 @@ inline std::optional<SavedLevel> SavedLevel::FromJson(const nlohmann::ordered_js
         Engine::Log::Error("[Level] {}: LevelObjects is not a list; the level has no objects", levelName);
         return level;
     }
+    reader.SetGathering(true);
     for (std::size_t i = 0; i < objects->size(); ++i) {
-        try {
-            level.LevelObjects.push_back(SavedLevelDetail::ReadEntry((*objects)[i]));
-        } catch (const std::exception& e) {
-            Engine::Log::Error("[Level] {}: entry {} skipped: {}", levelName, i, e.what());
+        const nlohmann::ordered_json& entry = (*objects)[i];
+        reader.ClearGathered();
+        LevelObjectInfo info;
+        if (!entry.is_object())
+            reader.RefuseField("LevelObjects[" + std::to_string(i) + "]", "an object");
+        else if (!entry.contains("Id"))
+            reader.RefuseField("Id", "a known object id, by name or number");
+        else
+            SavedLevelDetail::EntryFields().Read(entry, info, reader);
+        if (reader.Gathered().empty()) {
+            level.LevelObjects.push_back(std::move(info));
+            continue;
         }
+        std::string why;
+        for (const std::string& line : reader.Gathered()) why += (why.empty() ? "" : "; ") + line;
+        Engine::Log::Error("[Level] {}: entry {} skipped: {}", levelName, i, why);
     }
     return level;
 }
 
 inline std::optional<SavedLevel> SavedLevel::Load(std::string_view assetPath)
 {
-    std::optional<nlohmann::ordered_json> json = Engine::Resources::LoadJson(assetPath);
+    Engine::Json::Reader reader("[Level] ", std::string(assetPath));
+    std::optional<nlohmann::ordered_json> json = reader.LoadObject(assetPath);
     if (!json) return std::nullopt;
     return FromJson(*json, assetPath);
 }
@@ -134,17 +137,9 @@ inline nlohmann::ordered_json SavedLevel::ToJson() const
 {
     using Json = nlohmann::ordered_json;
     Json objects = Json::array();
-    for (const LevelObjectInfo& info : LevelObjects) {
-        Json entry;
-        entry["Id"] = std::string(EnumName(info.Id));
-        entry["Position"] = {{"x", info.Position.x}, {"y", info.Position.y}, {"z", info.Position.z}};
-        entry["Rotation"]
-            = {{"x", info.Rotation.x}, {"y", info.Rotation.y}, {"z", info.Rotation.z}, {"w", info.Rotation.w}};
-        entry["Data"] = info.Data.value_or("");
-        objects.push_back(std::move(entry));
-    }
+    for (const LevelObjectInfo& info : LevelObjects) objects.push_back(SavedLevelDetail::EntryFields().Write(info));
     Json j;
-    j["DefaultLevelStatus"] = DefaultLevelStatus;
+    j["DefaultLevelStatus"] = Engine::Json::FieldsOf<LevelStatus>().Write(DefaultLevelStatus);
     j["LevelObjects"] = std::move(objects);
     return j;
 }

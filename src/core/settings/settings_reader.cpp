@@ -7,13 +7,10 @@
 #include "core/settings/sound_settings.h"
 #include "core/settings/ui_system_settings.h"
 
-#include "engine/json_number.h"
 #include "engine/log.h"
-#include "engine/resources.h"
 
 #include <optional>
 #include <stdexcept>
-#include <type_traits>
 #include <utility>
 
 #ifndef SKYHOP_PLAYER_BUILD
@@ -24,227 +21,236 @@ namespace Core::Settings {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using Engine::Json::Fields;
+using Engine::Json::Parser;
 
-// The file being read, for the lines about refused numbers.
-std::string& CurrentFile()
+std::shared_ptr<AnimationSettings> LoadAnimation(std::string_view path)
 {
-    static std::string file;
-    return file;
+    Engine::Json::Reader reader(SettingsReader::LOG_PREFIX, std::string(path));
+    std::optional<Json> json = reader.LoadObject(path);
+    if (!json) return std::make_shared<AnimationSettings>();
+    return SettingsReader::ReadAnimationSettings(*json, reader);
 }
 
-struct ReadingFile {
-    std::string previous;
-    explicit ReadingFile(std::string_view path)
-        : previous(std::exchange(CurrentFile(), std::string(path)))
-    {
-    }
-    ~ReadingFile() { CurrentFile() = std::move(previous); }
-};
-
-template <class T> void Read(const Json& j, const char* key, T& field)
+// A reference to another asset by its path, loaded when the field is read: nothing for an
+// empty path or an asset that does not load (its loader has said why).
+template <class T, class Load> Parser<std::shared_ptr<T>> Reference(Load load)
 {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
-        if (it->is_number()) {
-            // A number the field cannot hold keeps the default; the rest of the file still counts.
-            if (std::optional<T> number = Engine::Json::NumberAs<T>(*it))
-                field = *number;
-            else
-                Engine::Log::Error("[Settings] {}: field \"{}\" is not a finite number in range ({}); the default is kept",
-                    CurrentFile().empty() ? std::string("settings") : CurrentFile(), key, it->dump());
-            return;
-        }
-    }
-    try {
-        field = it->get<T>();
-    } catch (const std::exception&) {
-        throw std::invalid_argument(std::string("field \"") + key + "\" has the wrong type");
-    }
+    return {[load](const Json& json) -> std::optional<std::shared_ptr<T>> {
+                if (!json.is_string()) return std::nullopt;
+                const std::string path = json.get<std::string>();
+                if (path.empty()) return std::shared_ptr<T>();
+                return load(path);
+            },
+        "the path of an asset"};
 }
 
-float ReadFloat(const Json& j, const char* key, float fallback)
+const Fields<ApplicationSettings>& ApplicationFields()
 {
-    float value = fallback;
-    Read(j, key, value);
-    return value;
+    using S = ApplicationSettings;
+    static const auto fields = Fields<S>()
+                                   .Add("androidBundle", &S::androidBundle)
+                                   .Add("androidLeaderBoardRatingName", &S::androidLeaderBoardRatingName)
+                                   .Add("appLink", &S::appLink)
+                                   .Add("appMetricApiKey", &S::appMetricApiKey)
+                                   .Add("appVersion", &S::appVersion)
+                                   .Add("appVersionCode", &S::appVersionCode)
+                                   .Add("appVersionPun", &S::appVersionPun)
+                                   .Add("deployHash", &S::deployHash)
+                                   .Add("deployHashPrefix", &S::deployHashPrefix)
+                                   .Add("deployVersion", &S::deployVersion)
+                                   .Add("iosAppleId", &S::iosAppleId)
+                                   .Add("privacyPolicyUrl", &S::privacyPolicyUrl)
+                                   .Add("production", &S::production)
+                                   .Add("supportEmail", &S::supportEmail);
+    return fields;
 }
 
-std::unique_ptr<ApplicationSettings> ReadApplication(const Json& j)
+const Fields<GameSettings>& GameFields()
 {
-    auto s = std::make_unique<ApplicationSettings>();
-    Read(j, "androidBundle", s->androidBundle);
-    Read(j, "androidLeaderBoardRatingName", s->androidLeaderBoardRatingName);
-    Read(j, "appLink", s->appLink);
-    Read(j, "appMetricApiKey", s->appMetricApiKey);
-    Read(j, "appVersion", s->appVersion);
-    Read(j, "appVersionCode", s->appVersionCode);
-    Read(j, "appVersionPun", s->appVersionPun);
-    Read(j, "deployHash", s->deployHash);
-    Read(j, "deployHashPrefix", s->deployHashPrefix);
-    Read(j, "deployVersion", s->deployVersion);
-    Read(j, "iosAppleId", s->iosAppleId);
-    Read(j, "privacyPolicyUrl", s->privacyPolicyUrl);
-    Read(j, "production", s->production);
-    if (SKYHOP_PLAYER_BUILD) s->production = true;  // the player build never shows developer tools
-    Read(j, "supportEmail", s->supportEmail);
-    return s;
+    using S = GameSettings;
+    static const auto squeeze = Fields<Float3>().Add("x", &Float3::x).Add("y", &Float3::y).Add("z", &Float3::z);
+    static const auto fields
+        = Fields<S>()
+              .Add("loader", &S::loader)
+              .Add("ObjectsDatabase", &S::ObjectsDatabase,
+                  Reference<LevelObjectsDatabase>([](const std::string& path) -> std::shared_ptr<LevelObjectsDatabase> {
+                      if (auto loaded = LevelObjectsDatabase::Load(path))
+                          return std::make_shared<LevelObjectsDatabase>(std::move(*loaded));
+                      return nullptr;
+                  }))
+              .Add("Levels", &S::Levels,
+                  Parser<std::vector<SavedLevel>>{[](const Json& json) -> std::optional<std::vector<SavedLevel>> {
+                                                      auto paths
+                                                          = Engine::Json::ValueOf<std::vector<std::string>>::Read(json);
+                                                      if (!paths) return std::nullopt;
+                                                      std::vector<SavedLevel> levels;
+                                                      for (const std::string& path : *paths)
+                                                          if (auto level = SavedLevel::Load(path))
+                                                              levels.push_back(std::move(*level));
+                                                      return levels;
+                                                  },
+                      "a list of level paths"})
+              .Add("AnimationSettings", &S::AnimationSettings, Reference<AnimationSettings>(&LoadAnimation))
+              .Add("levelWidth", &S::levelWidth)
+              .Add("platformsGap", &S::platformsGap)
+              .Add("SqueezeScale", &S::SqueezeScale, squeeze)
+              .Add("SqueezeTime", &S::SqueezeTime)
+              .Add("UnsqueezeTime", &S::UnsqueezeTime)
+              .Add("SqueezeEase", &S::SqueezeEase)
+              .Add("UnsqueezeEase", &S::UnsqueezeEase)
+              .Add("BlockMovementWhileAnimation", &S::BlockMovementWhileAnimation);
+    return fields;
 }
 
-std::shared_ptr<AnimationSettings> ReadAnimation(std::string_view path);
-
-std::unique_ptr<GameSettings> ReadGame(const Json& j)
+const Fields<GameAudioSettings>& GameAudioFields()
 {
-    auto s = std::make_unique<GameSettings>();
-    Read(j, "loader", s->loader);
-    std::string database;
-    Read(j, "ObjectsDatabase", database);
-    if (!database.empty())
-        if (auto loaded = LevelObjectsDatabase::Load(database))
-            s->ObjectsDatabase = std::make_shared<LevelObjectsDatabase>(std::move(*loaded));
-    std::vector<std::string> levels;
-    Read(j, "Levels", levels);
-    for (const std::string& path : levels)
-        if (auto level = SavedLevel::Load(path)) s->Levels.push_back(std::move(*level));
-    std::string animation;
-    Read(j, "AnimationSettings", animation);
-    if (!animation.empty()) s->AnimationSettings = ReadAnimation(animation);
-    Read(j, "levelWidth", s->levelWidth);
-    Read(j, "platformsGap", s->platformsGap);
-    if (auto it = j.find("SqueezeScale"); it != j.end() && !it->is_null()) {
-        if (!it->is_object()) throw std::invalid_argument("field \"SqueezeScale\" has the wrong type");
-        s->SqueezeScale = {ReadFloat(*it, "x", s->SqueezeScale.x), ReadFloat(*it, "y", s->SqueezeScale.y),
-            ReadFloat(*it, "z", s->SqueezeScale.z)};
-    }
-    Read(j, "SqueezeTime", s->SqueezeTime);
-    Read(j, "UnsqueezeTime", s->UnsqueezeTime);
-    Read(j, "SqueezeEase", s->SqueezeEase);
-    Read(j, "UnsqueezeEase", s->UnsqueezeEase);
-    Read(j, "BlockMovementWhileAnimation", s->BlockMovementWhileAnimation);
-    return s;
+    using S = GameAudioSettings;
+    static const auto fields = Fields<S>()
+                                   .Add("audioMixer", &S::audioMixer)
+                                   .Add("master", &S::master)
+                                   .Add("musicChannel", &S::musicChannel)
+                                   .Add("soundChannel", &S::soundChannel)
+                                   .Add("uiChannel", &S::uiChannel)
+                                   .Add("battleChannel", &S::battleChannel);
+    return fields;
 }
 
-std::unique_ptr<GameAudioSettings> ReadGameAudio(const Json& j)
+const Fields<SoundSettings>& SoundFields()
 {
-    auto s = std::make_unique<GameAudioSettings>();
-    Read(j, "audioMixer", s->audioMixer);
-    Read(j, "master", s->master);
-    Read(j, "musicChannel", s->musicChannel);
-    Read(j, "soundChannel", s->soundChannel);
-    Read(j, "uiChannel", s->uiChannel);
-    Read(j, "battleChannel", s->battleChannel);
-    return s;
+    static const auto fields = Fields<SoundSettings>().Add("AudioClips", &SoundSettings::AudioClips);
+    return fields;
 }
 
-std::unique_ptr<SoundSettings> ReadSound(const Json& j)
+const Fields<LocalNotificationSettings>& LocalNotificationFields()
 {
-    auto s = std::make_unique<SoundSettings>();
-    Read(j, "AudioClips", s->AudioClips);
-    return s;
+    using I = LocalNotificationInfo;
+    static const auto colour = Fields<Engine::Color>()
+                                   .Add("r", &Engine::Color::r)
+                                   .Add("g", &Engine::Color::g)
+                                   .Add("b", &Engine::Color::b)
+                                   .Add("a", &Engine::Color::a);
+    static const auto info
+        = Fields<I>()
+              .Add("type", &I::type,
+                  Parser<LocalNotificationType>{[](const Json& json) {
+                                                    return json.is_string()
+                                                        ? ParseLocalNotificationType(json.get<std::string>())
+                                                        : std::nullopt;
+                                                },
+                      "the name of a local notification type"})
+              .Add("title", &I::title)
+              .Add("message", &I::message)
+              .Add("color", &I::color, colour);
+    static const auto fields = Fields<LocalNotificationSettings>().Add(
+        "localNotifications", &LocalNotificationSettings::localNotifications, info);
+    return fields;
 }
 
-std::unique_ptr<LocalNotificationSettings> ReadLocalNotifications(const Json& j)
+const Fields<UiSystemSettingsAsset>& UiSystemFields()
 {
-    auto s = std::make_unique<LocalNotificationSettings>();
-    auto list = j.find("localNotifications");
-    if (list == j.end() || list->is_null()) return s;
-    if (!list->is_array()) throw std::invalid_argument("field \"localNotifications\" has the wrong type");
-    for (const Json& item : *list) {
-        if (!item.is_object()) throw std::invalid_argument("a local notification is not an object");
-        LocalNotificationInfo info;
-        std::string type = "None";
-        Read(item, "type", type);
-        auto kind = ParseLocalNotificationType(type);
-        if (!kind) throw std::invalid_argument("unknown local notification type \"" + type + "\"");
-        info.type = *kind;
-        Read(item, "title", info.title);
-        Read(item, "message", info.message);
-        if (auto c = item.find("color"); c != item.end() && !c->is_null()) {
-            if (!c->is_object()) throw std::invalid_argument("field \"color\" has the wrong type");
-            info.color = {ReadFloat(*c, "r", 1), ReadFloat(*c, "g", 1), ReadFloat(*c, "b", 1), ReadFloat(*c, "a", 1)};
-        }
-        s->localNotifications.push_back(std::move(info));
-    }
-    return s;
+    using S = UiSystemSettings;
+    static const auto data = Fields<S>()
+                                 .Add("shroudTemplate", &S::shroudTemplate)
+                                 .Add("uiLockerTemplate", &S::uiLockerTemplate)
+                                 .Add("wheelLoaderTemplate", &S::wheelLoaderTemplate)
+                                 .Add("names", &S::names,
+                                     Parser<std::vector<UI::ViewName>>{
+                                         [](const Json& json) -> std::optional<std::vector<UI::ViewName>> {
+                                             auto names = Engine::Json::ValueOf<std::vector<std::string>>::Read(json);
+                                             if (!names) return std::nullopt;
+                                             std::vector<UI::ViewName> views;
+                                             for (const std::string& name : *names) {
+                                                 auto view = UI::ParseViewName(name);
+                                                 if (!view) return std::nullopt;
+                                                 views.push_back(*view);
+                                             }
+                                             return views;
+                                         },
+                                         "a list of view names"})
+                                 .Add("templates", &S::templates);
+    static const auto fields = Fields<UiSystemSettingsAsset>().Add("data", &UiSystemSettingsAsset::data, data);
+    return fields;
 }
 
-std::unique_ptr<UiSystemSettingsAsset> ReadUiSystemAsset(const Json& j)
+template <class S> std::unique_ptr<S> ReadKind(const Json& json, const Fields<S>& fields, Engine::Json::Reader& reader)
 {
-    auto asset = std::make_unique<UiSystemSettingsAsset>();
-    auto data = j.find("data");
-    if (data == j.end() || data->is_null()) return asset;
-    if (!data->is_object()) throw std::invalid_argument("field \"data\" has the wrong type");
-    UiSystemSettings& s = asset->data;
-    Read(*data, "shroudTemplate", s.shroudTemplate);
-    Read(*data, "uiLockerTemplate", s.uiLockerTemplate);
-    Read(*data, "wheelLoaderTemplate", s.wheelLoaderTemplate);
-    std::vector<std::string> names;
-    Read(*data, "names", names);
-    for (const std::string& name : names) {
-        auto view = UI::ParseViewName(name);
-        if (!view) throw std::invalid_argument("unknown view name \"" + name + "\"");
-        s.names.push_back(*view);
-    }
-    Read(*data, "templates", s.templates);
-    if (s.templates.size() < s.names.size()) throw std::invalid_argument("fewer templates than view names");
-    return asset;
-}
-
-std::shared_ptr<AnimationSettings> ReadAnimation(std::string_view path)
-{
-    std::optional<Json> json = Engine::Resources::LoadJson(path);
-    if (!json) return nullptr;
-    ReadingFile reading(path);
-    try {
-        return SettingsReader::ReadAnimationSettings(*json);
-    } catch (const std::exception& e) {
-        Engine::Log::Error("[Settings] {} is damaged ({}); the animation settings use their defaults", path, e.what());
-        return std::make_shared<AnimationSettings>();
-    }
+    auto settings = std::make_unique<S>();
+    fields.Read(json, *settings, reader);
+    return settings;
 }
 
 }  // namespace
 
-std::shared_ptr<AnimationSettings> SettingsReader::ReadAnimationSettings(const nlohmann::ordered_json& j)
+const Engine::Json::Fields<AnimationSettings>& SettingsReader::AnimationFields()
 {
-    auto s = std::make_shared<AnimationSettings>();
-    Read(j, "_rotatorSpeed", s->_rotatorSpeed);
-    Read(j, "_lifterSpeed", s->_lifterSpeed);
-    Read(j, "_lifterHeight", s->_lifterHeight);
-    if (auto curve = j.find("_lifterAnimationCurve"); curve != j.end() && !curve->is_null()) {
-        if (!curve->is_array()) throw std::invalid_argument("field \"_lifterAnimationCurve\" has the wrong type");
-        for (const Json& key : *curve) {
-            if (!key.is_object()) throw std::invalid_argument("a curve key is not an object");
-            s->_lifterAnimationCurve.push_back({ReadFloat(key, "time", 0), ReadFloat(key, "value", 0)});
-        }
-    }
-    return s;
+    using S = AnimationSettings;
+    static const auto key = Fields<CurveKey>().Add("time", &CurveKey::time).Add("value", &CurveKey::value);
+    static const auto fields = Fields<S>()
+                                   .Add("_rotatorSpeed", &S::_rotatorSpeed)
+                                   .Add("_lifterSpeed", &S::_lifterSpeed)
+                                   .Add("_lifterHeight", &S::_lifterHeight)
+                                   .Add("_lifterAnimationCurve", &S::_lifterAnimationCurve, key);
+    return fields;
 }
 
-std::unique_ptr<Attributes::Injectable> SettingsReader::ReadAsset(const nlohmann::ordered_json& json)
+std::shared_ptr<AnimationSettings> SettingsReader::ReadAnimationSettings(
+    const nlohmann::ordered_json& json, Engine::Json::Reader& reader)
+{
+    auto settings = std::make_shared<AnimationSettings>();
+    if (json.is_object())
+        AnimationFields().Read(json, *settings, reader);
+    else
+        reader.RefuseFile("not a JSON object");
+    return settings;
+}
+
+std::shared_ptr<AnimationSettings> SettingsReader::ReadAnimationSettings(const nlohmann::ordered_json& json)
+{
+    Engine::Json::Reader reader(LOG_PREFIX, "animation settings");
+    return ReadAnimationSettings(json, reader);
+}
+
+std::unique_ptr<Attributes::Injectable> SettingsReader::ReadAsset(
+    const nlohmann::ordered_json& json, Engine::Json::Reader& reader)
 {
     if (!json.is_object()) throw std::invalid_argument("not a JSON object");
     auto type = json.find("type");
     if (type == json.end() || !type->is_string()) throw std::invalid_argument("no \"type\" naming the settings kind");
     const std::string kind = type->get<std::string>();
-    if (kind == "ApplicationSettings") return ReadApplication(json);
-    if (kind == "GameSettings") return ReadGame(json);
-    if (kind == "GameAudioSettings") return ReadGameAudio(json);
-    if (kind == "SoundSettings") return ReadSound(json);
-    if (kind == "LocalNotificationSettings") return ReadLocalNotifications(json);
-    if (kind == "UiSystemSettingsAsset") return ReadUiSystemAsset(json);
+    if (kind == "ApplicationSettings") {
+        auto settings = ReadKind(json, ApplicationFields(), reader);
+        if (SKYHOP_PLAYER_BUILD) settings->production = true;  // the player build never shows developer tools
+        return settings;
+    }
+    if (kind == "GameSettings") return ReadKind(json, GameFields(), reader);
+    if (kind == "GameAudioSettings") return ReadKind(json, GameAudioFields(), reader);
+    if (kind == "SoundSettings") return ReadKind(json, SoundFields(), reader);
+    if (kind == "LocalNotificationSettings") return ReadKind(json, LocalNotificationFields(), reader);
+    if (kind == "UiSystemSettingsAsset") {
+        auto asset = ReadKind(json, UiSystemFields(), reader);
+        if (asset->data.templates.size() < asset->data.names.size())
+            throw std::invalid_argument("fewer templates than view names");
+        return asset;
+    }
     throw std::invalid_argument("unknown settings kind \"" + kind + "\"");
+}
+
+std::unique_ptr<Attributes::Injectable> SettingsReader::ReadAsset(const nlohmann::ordered_json& json)
+{
+    Engine::Json::Reader reader(LOG_PREFIX, "settings");
+    return ReadAsset(json, reader);
 }
 
 std::unique_ptr<Attributes::Injectable> SettingsReader::LoadAsset(std::string_view path)
 {
-    std::optional<Json> json = Engine::Resources::LoadJson(path);
-    if (!json) return nullptr;  // the loader has said which file and why
-    ReadingFile reading(path);
+    Engine::Json::Reader reader(LOG_PREFIX, std::string(path));
+    std::optional<Json> json = reader.LoadObject(path);
+    if (!json) return nullptr;  // the reader has said which file and why
     try {
-        return ReadAsset(*json);
+        return ReadAsset(*json, reader);
     } catch (const std::exception& e) {
-        Engine::Log::Error("[Settings] {} is damaged ({}); its settings use their defaults", path, e.what());
+        reader.RefuseFile(e.what());
         return nullptr;
     }
 }

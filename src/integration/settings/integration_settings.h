@@ -3,6 +3,8 @@
 // switches and the interstitial pacing. Authored as assets/settings/IntegrationSettings.json
 // with exactly these fields, in this order.
 
+#include "engine/field_reader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -16,6 +18,8 @@ public:
     // The asset's name among the application's resources, and its file.
     static constexpr const char* ASSET_NAME = "IntegrationSettings";
     static constexpr const char* ASSET_PATH = "settings/IntegrationSettings.json";
+    // The start of every line about the asset.
+    static constexpr const char* LOG_PREFIX = "[INTEGRATION] -> ";
 
     std::string googleDocId;
     bool autoRun = true;
@@ -62,7 +66,10 @@ public:
     // Reads the fields present in `json`. A field of the wrong type keeps its default and logs
     // one error naming `source` and the field; an unknown field logs a warning.
     static IntegrationSettings FromJson(const nlohmann::ordered_json& json, std::string_view source);
+    // Every field, in the declared order.
     nlohmann::ordered_json ToJson() const;
+    // The asset's fields, declared once for reading and writing.
+    static const Engine::Json::Fields<IntegrationSettings>& DeclaredFields();
 };
 
 }  // namespace Orbel::Client::Integration::Runtime::Settings

@@ -1,5 +1,6 @@
 #include "integration/subsystem/integration_subsystem.h"
 
+#include "engine/field_reader.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -47,15 +48,12 @@ void IntegrationSubsystem::LoadSettings()
     Engine::Log::Info("[INTEGRATION] -> LoadSettings");
     const char* path = IntegrationSettingsAsset::ASSET_PATH;
     if (!Engine::Resources::Exists(path)) throw IntegrationSettingsMissing();
-    std::optional<nlohmann::ordered_json> json = Engine::Resources::LoadJson(path);
-    if (!json) {
-        Engine::Log::Error("[INTEGRATION] -> {} is damaged; the default integration settings are used",
-            Engine::Resources::PathOf(path).string());
-        _settings = std::make_unique<IntegrationSettingsAsset>();
-        return;
-    }
+    const std::string file = Engine::Resources::PathOf(path).string();
+    Engine::Json::Reader reader(IntegrationSettingsAsset::LOG_PREFIX, file);
+    std::optional<nlohmann::ordered_json> json = reader.LoadObject(path);
+    // A damaged asset is one line from the reader; the defaults stand in for it.
     _settings = std::make_unique<IntegrationSettingsAsset>(
-        IntegrationSettingsAsset::FromJson(*json, Engine::Resources::PathOf(path).string()));
+        json ? IntegrationSettingsAsset::FromJson(*json, file) : IntegrationSettingsAsset());
 }
 
 void IntegrationSubsystem::Run()
