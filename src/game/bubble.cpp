@@ -13,6 +13,9 @@ void Bubble::SetReferences(Engine::SpriteRenderer* bubbleSprite, Engine::Animati
 {
     _bubbleSprite = bubbleSprite;
     _animator = popAnimator;
+    // It grows in from nothing, wobbles with each jump a little past its size, and shrinks away:
+    // rasterised with the level at the sizes between.
+    if (bubbleSprite) bubbleSprite->animatedScales = {0, 1.2f * SIZE};
 }
 
 void Bubble::OnAppInitialized()

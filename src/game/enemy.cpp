@@ -15,6 +15,16 @@ void Enemy::SetReferences(Engine::Animation* deathVFX, Engine::SpriteRenderer* s
     _spriteRenderer = spriteRenderer;
     _deathSprite = std::move(deathSprite);
     _collider = collider;
+    // Its dead picture is rasterised with the level, not as it dies.
+    AddAlternate(spriteRenderer, _deathSprite);
+}
+
+void Enemy::AddAlternate(Engine::SpriteRenderer* renderer, const Engine::Sprite& picture)
+{
+    if (!renderer || picture.empty() || picture.picture == renderer->sprite.picture) return;
+    for (const Engine::Sprite& alternate : renderer->alternates)
+        if (alternate.picture == picture.picture) return;
+    renderer->alternates.push_back(picture);
 }
 
 void Enemy::OnAppInitialized()
