@@ -145,20 +145,24 @@ void SpriteRenderer::Prepare(RenderContext& context)
     const CameraProjection& camera = context.camera();
     _animatedTextures.clear();
     float smallest = std::min(animatedScales.x, animatedScales.y), largest = std::max(animatedScales.x, animatedScales.y);
-    if (smallest >= 0 && largest > 0 && (smallest != 1 || largest != 1)) {
-        // From the largest size down, each half the one before: each serves from half its size
-        // up to a little above it, as a texture on the move does.
-        float restX = std::fabs(drawn.x * camera.PixelsPerUnitX()), restY = std::fabs(drawn.y * camera.PixelsPerUnitY());
+    const bool animated = smallest >= 0 && largest > 0 && (smallest != 1 || largest != 1);
+    // The sizes an animation passes, from the largest down, each half the one before: each
+    // serves from half its size up to a little above it, as a texture on the move does.
+    auto prepareAnimated = [&](const std::string& picture, float restX, float restY) {
         constexpr int MOST = 6;
-        for (float s = std::max(largest, 1.0f); _animatedTextures.size() < MOST; s *= SHRINK) {
+        int made = 0;
+        for (float s = std::max(largest, 1.0f); made < MOST; s *= SHRINK, ++made) {
             int width = std::clamp(static_cast<int>(std::lround(std::min(restX * s, TextureCache::MAX_SIDE_F))), 1,
                 TextureCache::MAX_SIDE);
             int height = std::clamp(static_cast<int>(std::lround(std::min(restY * s, TextureCache::MAX_SIDE_F))), 1,
                 TextureCache::MAX_SIDE);
-            _animatedTextures.push_back(context.textures().Get(sprite.picture, width, height));
+            _animatedTextures.push_back(context.textures().Get(picture, width, height));
             if (s * SHRINK <= smallest || width == 1 || height == 1) break;
         }
-    }
+    };
+    if (animated)
+        prepareAnimated(
+            sprite.picture, std::fabs(drawn.x * camera.PixelsPerUnitX()), std::fabs(drawn.y * camera.PixelsPerUnitY()));
     for (const Sprite& alternate : alternates) {
         if (alternate.empty()) continue;
         // As it will be drawn: this renderer's size, else the picture's own, else the one it replaces.
@@ -170,6 +174,9 @@ void SpriteRenderer::Prepare(RenderContext& context)
         int width = std::max(1, static_cast<int>(std::lround(std::fabs(shown.x * camera.PixelsPerUnitX()))));
         int height = std::max(1, static_cast<int>(std::lround(std::fabs(shown.y * camera.PixelsPerUnitY()))));
         _alternateTextures.push_back(context.textures().Get(alternate.picture, width, height));
+        if (animated)
+            prepareAnimated(alternate.picture, std::fabs(shown.x * camera.PixelsPerUnitX()),
+                std::fabs(shown.y * camera.PixelsPerUnitY()));
     }
 }
 
@@ -203,10 +210,10 @@ void SpriteRenderer::Draw(RenderContext& context)
 
 void SpriteRenderer::OnHidden()
 {
-    // A hidden sprite lets its texture be purged; it is fetched again when shown.
+    // A hidden sprite lets its texture be purged; it is fetched again when shown. The sizes
+    // prepared for its animation stay: it is hidden until the animation shows it again.
     _texture.reset();
     _alternateTextures.clear();
-    _animatedTextures.clear();
 }
 
 }  // namespace Engine

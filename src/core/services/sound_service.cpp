@@ -4,6 +4,7 @@
 #include "core/services/game_audio_device.h"
 #include "core/services/i_game_options_service.h"
 #include "core/services/sound_emitter.h"
+#include "core/services/sounds.h"
 #include "core/settings/game_audio_settings.h"
 #include "core/settings/sound_settings.h"
 
@@ -77,11 +78,20 @@ void SoundService::DeclareInjections(Attributes::InjectionDeclaration& inject) c
 
 std::vector<NotificationType> SoundService::ObservedNotifications() const
 {
-    return {NotificationType::ToggleSoundState};
+    return {NotificationType::ToggleSoundState, NotificationType::LevelLoaded};
 }
 
 void SoundService::OnNotification(NotificationType type, const NotificationParamsPtr& params)
 {
+    if (type == NotificationType::LevelLoaded) {
+        // The level's sounds decoded with its load, not as each first plays (the music has its
+        // own service).
+        if (_soundSettings)
+            for (const std::string& path : _soundSettings->AudioClips)
+                if (std::string name = std::filesystem::path(path).stem().string(); name != Sounds::Music)
+                    FindClip(name);
+        return;
+    }
     if (type != NotificationType::ToggleSoundState) return;
     if (!params) throw std::bad_any_cast();
     _soundEnabled = params->As<bool>();
