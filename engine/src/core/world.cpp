@@ -147,7 +147,10 @@ void World::Impl::DeactivateTree(GameObject& o)
 void World::Impl::MarkDestroyed(GameObject& o)
 {
     o._destroyed = true;
-    for (auto& c : o._components) c->_destroyed = true;
+    for (auto& c : o._components) {
+        c->_destroyed = true;
+        c->UpdateTicks();
+    }
     for (auto& child : o._children) MarkDestroyed(*child);
 }
 
@@ -252,6 +255,7 @@ void World::RunFrame(double frameDelta)
             Component* c = ref.Get();
             if (!c || c->IsDestroyed() || c->_started || !c->isActiveAndEnabled()) continue;
             c->_started = true;
+            c->UpdateTicks();
             w.Guard(*c, "Start", [&] { c->Start(); });
         }
     }
@@ -260,7 +264,7 @@ void World::RunFrame(double frameDelta)
         std::size_t n = list.size();  // components added during the loop tick next frame
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = list[i];
-            if (!c || c->_destroyed || !c->_started || !c->_enabled || !c->_objectActive) continue;
+            if (!c || !c->_ticks) continue;
             if (late) {
                 w.Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
                 if (!c->_ticksLateUpdate && list[i] == c)
