@@ -78,20 +78,11 @@ void SoundService::DeclareInjections(Attributes::InjectionDeclaration& inject) c
 
 std::vector<NotificationType> SoundService::ObservedNotifications() const
 {
-    return {NotificationType::ToggleSoundState, NotificationType::LevelLoaded};
+    return {NotificationType::ToggleSoundState};
 }
 
 void SoundService::OnNotification(NotificationType type, const NotificationParamsPtr& params)
 {
-    if (type == NotificationType::LevelLoaded) {
-        // The level's sounds decoded with its load, not as each first plays (the music has its
-        // own service).
-        if (_soundSettings)
-            for (const std::string& path : _soundSettings->AudioClips)
-                if (std::string name = std::filesystem::path(path).stem().string(); name != Sounds::Music)
-                    FindClip(name);
-        return;
-    }
     if (type != NotificationType::ToggleSoundState) return;
     if (!params) throw std::bad_any_cast();
     _soundEnabled = params->As<bool>();
@@ -106,6 +97,12 @@ void SoundService::Run()
 void SoundService::Update()
 {
     if (GameAudioDevice::OpenedByGame(_device.get())) _device->Update(Engine::Time::unscaledDeltaTime());
+    // The game's sounds decoded one a frame from the start, not as each first plays in a level
+    // (the music has its own service, and streams).
+    if (_device && _soundSettings && _preloaded < _soundSettings->AudioClips.size()) {
+        std::string name = std::filesystem::path(_soundSettings->AudioClips[_preloaded++]).stem().string();
+        if (name != Sounds::Music) FindClip(name);
+    }
 }
 
 Engine::AudioDevice* SoundService::OpenDevice()
