@@ -263,6 +263,9 @@ void World::RunFrame(double frameDelta)
     auto tick = [&](std::vector<Component*>& list, bool late) {
         std::size_t n = list.size();  // components added during the loop tick next frame
         for (std::size_t i = 0; i < n; ++i) {
+            // Components live apart in memory: the one a few places on is fetched meanwhile.
+            if (i + 4 < n)
+                if (const Component* next = list[i + 4]) __builtin_prefetch(next);
             Component* c = list[i];
             if (!c || !c->_ticks) continue;
             if (late) {
