@@ -21,7 +21,9 @@ void Enemy::SetReferences(Engine::Animation* deathVFX, Engine::SpriteRenderer* s
 
 void Enemy::AddAlternate(Engine::SpriteRenderer* renderer, const Engine::Sprite& picture)
 {
-    if (!renderer || picture.empty() || picture.picture == renderer->sprite.picture) return;
+    // The pose shown now counts too: held among the alternates, it is not purged while another
+    // pose shows (a hopper's idle during a long jump).
+    if (!renderer || picture.empty()) return;
     for (const Engine::Sprite& alternate : renderer->alternates)
         if (alternate.picture == picture.picture) return;
     renderer->alternates.push_back(picture);
