@@ -43,6 +43,9 @@ public:
     // Lays the text out now for the node's current rectangle (needs a renderer for its fonts);
     // false without one.
     bool Rebuild();
+    // Lays out and renders `text` ahead at the size of this label's layout, drawing nothing, so
+    // that showing it later (a counter's next value) renders nothing new.
+    void PrepareText(const std::string& text);
     // The laid-out text's bounds in canvas units (y up), as of the last layout; an empty
     // rectangle at the node's centre before any.
     Rect TextBounds() const { return _bounds; }

@@ -99,6 +99,15 @@ bool Label::Rebuild()
     return LayoutFor(Renderer::Current().text(), target, s * std::fabs(transform().lossyScale().x));
 }
 
+void Label::PrepareText(const std::string& text)
+{
+    if (text.empty() || !Renderer::HasCurrent() || !Renderer::Current().drawsFrames()) return;
+    if (_pixelSize <= 0 && !Rebuild()) return;
+    TextRenderer& renderer = Renderer::Current().text();
+    TextStyle style = Style(_pixelSize);
+    renderer.Prepare(renderer.Layout(text, style, wrap ? static_cast<float>(_laidWidth) : 0), style);
+}
+
 void Label::DrawGraphic(RenderContext& context, const UiDrawArgs& args)
 {
     if (_text.empty()) return;
