@@ -71,6 +71,7 @@ void GameScreen::OnAppInitialized()
     if (Engine::Button* dev = developSettingsButton.Get()) dev->gameObject().SetActive(!production);
 
     SetCurrentLevel(_playerDataService ? _playerDataService->LastLevel() : 0);
+    PrepareRiceStarCounter();
 }
 
 void GameScreen::SetCurrentLevel(int levelIndex)
