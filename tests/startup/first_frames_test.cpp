@@ -33,8 +33,8 @@ TEST_F(FirstFrames, TheFirstPresentShowsTheSplashPictureRasterisedOnceForTheWhol
     SDL_Surface* launch = renderer->CaptureFrame();
     ASSERT_NE(launch, nullptr);
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return Engine::GameObject::Find("SplashScreen") != nullptr; }));
-    Step(3);
+    ASSERT_TRUE(RunFramesUntil([&] { return Engine::GameObject::Find("SplashScreen") != nullptr; }));
+    RunFrames(3);
     // The splash shows the very picture the window opened with.
     ASSERT_NE(Draw(), nullptr);
     int differing = 0;
@@ -63,13 +63,13 @@ TEST_F(FirstFrames, ALevelsFirstFramesRasteriseNothingAfterItsLoad)
     std::optional<std::map<std::string, int, std::less<>>> atLoad;
     Core::App::Instance->Subscribe(NotificationType::LevelLoaded,
         Core::Notifications::NotificationHandler::Function([&](auto, const auto&) { framesSinceLoad = 0; }));
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(RunFramesUntil([&] {
         if (framesSinceLoad >= 0 && ++framesSinceLoad == 2) atLoad = renderer->textures().rasterisedPictures();
         return fadedCount > 0;
     }));
     ASSERT_TRUE(atLoad.has_value());
     // The logo's fade and the first second and a half of play.
-    Step(45);
+    RunFrames(45);
     for (const auto& [picture, count] : renderer->textures().rasterisedPictures()) {
         auto before = atLoad->find(picture);
         EXPECT_EQ(count, before == atLoad->end() ? 0 : before->second) << picture;
@@ -84,12 +84,12 @@ TEST_F(FirstFrames, ADialogsScaleInRasterisesEachPictureOnce)
         return d && d->viewGroup->alpha == 1 && d->gameObject().transform().localScale().x == 1;
     };
     int scaling = 0;
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(RunFramesUntil([&] {
         auto* d = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
         if (d && d->gameObject().transform().localScale().x < 1) ++scaling;
         return shown();
     }));
-    Step(5);
+    RunFrames(5);
     EXPECT_GT(scaling, 5) << "the dialog scaled in over several drawn frames";
     auto* dialog = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
     ASSERT_NE(dialog, nullptr);
