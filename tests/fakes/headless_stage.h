@@ -73,7 +73,7 @@ struct StageOptions {
     // Log lines are captured into `log` from the start.
     bool captureLog = false;
     // A fresh data folder named after this prefix and the test, removed at the end (none when empty).
-    std::string dataFolderPrefix;
+    std::string dataFolderPrefix = {};
 };
 
 class HeadlessStage : public ::testing::Test {
