@@ -3,9 +3,9 @@
 // and on request a headless renderer, input and touch, a data folder of the test's own and a log
 // capture. Its constructor and its destructor both put back every piece of the engine's shared
 // state it touches (time, tweens, scenes, templates, the hit tester, screen and language
-// overrides, text scale, particle density, preferences, assets root, URL opener), so no test sees
-// what the one before left. A fixture derives from it, passes its options to the constructor,
-// and keeps what is its own (its fakes, services and scene) in SetUp and TearDown.
+// overrides, text scale, particle density, preferences, URL opener; the data folder and assets
+// root it was given are put back as they were), so no test sees what the one before left. A fixture derives from it, passes
+// its options to the constructor, and keeps what is its own (its fakes, services and scene) in SetUp and TearDown.
 //
 // Time moves only through two verbs, each naming its unit:
 //   RunFrames(n)        n frames of the stage's frame step (`StageOptions::frameStep`, 1/30 s
@@ -74,6 +74,9 @@ struct StageOptions {
     bool captureLog = false;
     // A fresh data folder named after this prefix and the test, removed at the end (none when empty).
     std::string dataFolderPrefix = {};
+    // Assets are read from the source tree (the build's copy may lag behind), not from the
+    // build's copy next to the test program.
+    bool sourceAssets = false;
 };
 
 class HeadlessStage : public ::testing::Test {
@@ -83,8 +86,11 @@ protected:
     {
         ResetEngineState();
         Engine::Log::SetEcho(stageOptions.echoVariable == nullptr || std::getenv(stageOptions.echoVariable) != nullptr);
-        if (stageOptions.captureLog) log = std::make_unique<Engine::LogCapture>();
+        // Looked up before the capture starts: the first look-up of the assets logs where they are.
         previousDataFolder = Engine::DataFolder::Path();
+        previousAssetsRoot = Engine::Resources::AssetsRoot();
+        if (stageOptions.captureLog) log = std::make_unique<Engine::LogCapture>();
+        if (stageOptions.sourceAssets) Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
         if (!stageOptions.dataFolderPrefix.empty()) {
             dataDir = SkyhopTest::UniqueTempPath(stageOptions.dataFolderPrefix);
             std::filesystem::remove_all(dataDir);
@@ -100,6 +106,7 @@ protected:
         clock.reset();
         ResetEngineState();
         Engine::DataFolder::SetPath(previousDataFolder);
+        Engine::Resources::SetAssetsRoot(previousAssetsRoot);
         if (!dataDir.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(dataDir, ec);
@@ -211,7 +218,6 @@ protected:
         Engine::Label::SetTextScale(1);
         Engine::ParticleSystem::SetDensity(1);
         Engine::PreferenceStore::ResetShared();
-        Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
         Engine::UrlOpener::SetHeadless(true);
         Engine::UrlOpener::ClearOpened();
         Engine::Time::SetTimeScale(1);
@@ -224,6 +230,7 @@ protected:
     std::shared_ptr<Engine::ManualClock> clock;
     std::filesystem::path dataDir;
     std::filesystem::path previousDataFolder;
+    std::filesystem::path previousAssetsRoot;
     std::unique_ptr<Engine::World> world;
     std::unique_ptr<Engine::Renderer> renderer;
     std::unique_ptr<Engine::Input> input;

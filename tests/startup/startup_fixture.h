@@ -191,7 +191,10 @@ protected:
 class StartupFixture : public TestFakes::HeadlessStage {
 protected:
     StartupFixture()
-        : HeadlessStage({.echoVariable = "STARTUP_TEST_ECHO", .captureLog = true, .dataFolderPrefix = "skyhop_startup_"})
+        : HeadlessStage({.echoVariable = "STARTUP_TEST_ECHO",
+            .captureLog = true,
+            .dataFolderPrefix = "skyhop_startup_",
+            .sourceAssets = true})
     {
     }
     // The system locale the application starts with.

@@ -179,7 +179,10 @@ struct Sent {
 class ScreenFixture : public TestFakes::HeadlessStage {
 protected:
     ScreenFixture()
-        : HeadlessStage({.echoVariable = "UI_TEST_ECHO", .captureLog = true, .dataFolderPrefix = "skyhop_screens_"})
+        : HeadlessStage({.echoVariable = "UI_TEST_ECHO",
+            .captureLog = true,
+            .dataFolderPrefix = "skyhop_screens_",
+            .sourceAssets = true})
     {
     }
     virtual std::string Locale() const { return "en"; }

@@ -40,7 +40,8 @@ namespace UiTests {
 class ViewFixture : public TestFakes::HeadlessStage {
 protected:
     ViewFixture()
-        : HeadlessStage({.echoVariable = "UI_TEST_ECHO", .captureLog = true, .dataFolderPrefix = "skyhop_ui_"})
+        : HeadlessStage(
+            {.echoVariable = "UI_TEST_ECHO", .captureLog = true, .dataFolderPrefix = "skyhop_ui_", .sourceAssets = true})
     {
     }
     // The system locale the application starts with.
