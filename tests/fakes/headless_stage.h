@@ -4,8 +4,10 @@
 // capture. Its constructor and its destructor both put back every piece of the engine's shared
 // state it touches (time, tweens, scenes, templates, the hit tester, screen and language
 // overrides, text scale, particle density, preferences, URL opener; the data folder and assets
-// root it was given are put back as they were), so no test sees what the one before left. A fixture derives from it, passes
-// its options to the constructor, and keeps what is its own (its fakes, services and scene) in SetUp and TearDown.
+// root are put back as they were), so no test sees what the one before left. A fixture derives
+// from it, passes its options to the constructor, and keeps what is its own (its fakes, services
+// and scene) in SetUp and TearDown; a fixture whose members the world's objects use closes the
+// world in its TearDown (CloseWorld), before those members go.
 //
 // Time moves only through two verbs, each naming its unit:
 //   RunFrames(n)        n frames of the stage's frame step (`StageOptions::frameStep`, 1/30 s
@@ -13,21 +15,31 @@
 //   RunFrames(n, step)  n frames of `step` seconds each; RunFrames(1, s) is one long frame of s.
 //   AdvanceSeconds(s)   as many whole frames of the frame step as cover s seconds:
 //                       ceil(s / frameStep) frames (a millionth of a frame forgiven, so
-//                       AdvanceSeconds(1) at 1/30 s is exactly 30 frames). The clock may pass s
-//                       by less than one step; it never jumps in one long frame.
+//                       AdvanceSeconds(1) at 1/30 s is exactly 30 frames). Time may pass s by
+//                       less than one step; it never jumps in one long frame.
 //   RunFramesUntil(done, max)  frames of the step until `done()` holds (checked before each).
-// A frame advances the clock by its step and then runs the world (with `firstFrameAtTimeZero`,
-// a world's first frame runs at time zero and the clock moves from the second frame on).
+// A frame advances the clock by its step and then runs the world, whose game time counts the
+// step (with `firstFrameAtTimeZero` the clock stands still for a world's first frame, as in the
+// game's loop, and moves from the second frame on). A frame count passed as seconds does not
+// compile: RunFrames takes no fractional count.
 //
-// Converting a fixture's old `Step` (frames and seconds in either order):
-//   Step()                      -> RunFrames(1)
-//   Step(frames)  [frames first] -> RunFrames(frames)
-//   Step(frames, dt)            -> RunFrames(frames) when dt is the stage's step, else RunFrames(frames, dt)
-//   Step(dt)      [dt first]    -> RunFrames(1) when dt is the stage's step, else RunFrames(1, dt)
-//   Step(dt, frames)            -> RunFrames(frames) when dt is the stage's step, else RunFrames(frames, dt)
-//   StepSeconds(s)              -> AdvanceSeconds(s)        StepUntil(done, max) -> RunFramesUntil(done, max)
-// The fixture's step is its `StageOptions::frameStep`. A frame count passed as seconds (or the
-// other way round) does not compile: RunFrames takes no fractional count.
+// Converting an old `Step` call: first find which order its fixture had.
+//   Frames first, Step(int frames = 1, double dt = 1/30): the interface, start-up and screen
+//     fixtures (this stage's old Step), UiFixture, CoreTest and ServicesTest, GameplayWorld,
+//     LevelFlowWorld, GeneratorWorld, SdkDataFolderTest, DevtoolsTest, InputTest (frames only).
+//   Seconds first, Step(double dt, int frames = 1): WorldTest and RenderFixture (dt = 1/30),
+//     IntegrationTest (1/30), TweenTest (0.25), HouseAdsSdkTest and HouseAdsViewTest (0.1),
+//     PhysicsTest's Frame (Physics2D::FIXED_STEP). Each keeps that default as its frame step.
+// Then, with `step` the fixture's frame step:
+//   Step()                          -> RunFrames(1)
+//   frames first: Step(n)           -> RunFrames(n)
+//                 Step(n, dt)       -> RunFrames(n) when dt is `step`, else RunFrames(n, dt)
+//   seconds first: Step(dt)         -> RunFrames(1) when dt is `step`, else RunFrames(1, dt)
+//                  Step(dt, n)      -> RunFrames(n) when dt is `step`, else RunFrames(n, dt)
+//   StepSeconds(s) (ceil(s * 30) frames)  -> AdvanceSeconds(s)
+//   StepUntil(done, max)                  -> RunFramesUntil(done, max)
+// So Step(1) is RunFrames(1) in a frames-first fixture and RunFrames(1, 1) (one frame of a
+// second) in a seconds-first one.
 
 #include "engine/data_folder.h"
 #include "engine/device_info.h"
@@ -66,7 +78,7 @@ namespace TestFakes {
 struct StageOptions {
     // The length of one frame, in seconds.
     double frameStep = 1.0 / 30;
-    // A world's first frame runs at time zero, as the game's first frame does.
+    // The clock stands still for a world's first frame (real time zero), as in the game's loop.
     bool firstFrameAtTimeZero = false;
     // The log is echoed to stderr only when this environment variable is set (always when null).
     const char* echoVariable = "SKYHOP_TEST_ECHO";
