@@ -64,6 +64,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -142,10 +143,9 @@ protected:
     void RunFrames(double) = delete;
     void RunFrames(double, double) = delete;
     // Runs whole frames of the stage's step until they cover `seconds`.
-    void AdvanceSeconds(double seconds) { RunFrames(FramesCovering(seconds)); }
-    int FramesCovering(double seconds) const
+    void AdvanceSeconds(double seconds)
     {
-        return std::max(0, static_cast<int>(std::ceil(seconds / stageOptions.frameStep - 1e-6)));
+        RunFrames(std::max(0, static_cast<int>(std::ceil(seconds / stageOptions.frameStep - 1e-6))));
     }
     // Runs frames of the step until `done()` holds (checked before each) or `maxFrames` ran;
     // returns whether it held.
@@ -154,7 +154,6 @@ protected:
         for (int i = 0; i < maxFrames && !done(); ++i) RunFrames(1);
         return done();
     }
-    double FrameStep() const { return stageOptions.frameStep; }
 
     // Called before every frame (a fixture pumps its device events here).
     virtual void BeforeFrame() { }
