@@ -45,8 +45,8 @@ TEST_F(FirstFrames, TheFirstPresentShowsTheSplashPictureRasterisedOnceForTheWhol
     SDL_Surface* launch = renderer->CaptureFrame();
     ASSERT_NE(launch, nullptr);
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return Engine::GameObject::Find("SplashScreen") != nullptr; }));
-    Step(3);
+    ASSERT_TRUE(RunFramesUntil([&] { return Engine::GameObject::Find("SplashScreen") != nullptr; }));
+    RunFrames(3);
     // The splash shows the very picture the window opened with.
     ASSERT_NE(Draw(), nullptr);
     int differing = 0;
@@ -94,7 +94,7 @@ TEST_F(FirstFrames, ALevelsFirstFramesRasteriseNothingAfterItsLoad)
             framesSinceLoad = 0;
             loaded = params->template As<std::int32_t>();
         }));
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(RunFramesUntil([&] {
         if (framesSinceLoad >= 0 && ++framesSinceLoad == 2) atLoad = renderer->textures().rasterisedPictures();
         return fadedCount > 0;
     }));
@@ -107,7 +107,7 @@ TEST_F(FirstFrames, ALevelsFirstFramesRasteriseNothingAfterItsLoad)
         }
     };
     // The logo's fade and the first second and a half of play.
-    Step(45);
+    RunFrames(45);
     nothingNew("in the first frames");
 
     // The effects of play, each shown for the first time in view: stomped enemies of both kinds
@@ -135,9 +135,9 @@ TEST_F(FirstFrames, ALevelsFirstFramesRasteriseNothingAfterItsLoad)
     BurstEffect::Spawn(BurstKind::StarPickup, view);
     BurstEffect::Spawn(BurstKind::BubblePop, view);
     bubble->Activate();
-    Step(5);
+    RunFrames(5);
     bubble->Deactivate(false);
-    Step(40);
+    RunFrames(40);
     nothingNew("as the effects of play first appear");
 }
 
@@ -149,12 +149,12 @@ TEST_F(FirstFrames, ADialogsScaleInRasterisesEachPictureOnce)
         return d && d->viewGroup->alpha == 1 && d->gameObject().transform().localScale().x == 1;
     };
     int scaling = 0;
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(RunFramesUntil([&] {
         auto* d = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
         if (d && d->gameObject().transform().localScale().x < 1) ++scaling;
         return shown();
     }));
-    Step(5);
+    RunFrames(5);
     EXPECT_GT(scaling, 5) << "the dialog scaled in over several drawn frames";
     auto* dialog = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
     ASSERT_NE(dialog, nullptr);
