@@ -247,7 +247,7 @@ TEST_F(BugReporterRecording, TheLastRunIsAttachedOnlyWhenItsToggleIsTurnedOn)
     };
     nlohmann::ordered_json plain = steady(without->reportData());
     BugReporter::Hide();
-    Step(5, 0.05);
+    RunFrames(5, 0.05);
 
     nlohmann::json recording = WriteLastRun();
     BugReporter* form = OpenForm();
@@ -258,7 +258,7 @@ TEST_F(BugReporterRecording, TheLastRunIsAttachedOnlyWhenItsToggleIsTurnedOn)
     EXPECT_EQ(steady(form->reportData()), plain) << "the report is unchanged unless the tester asks";
 
     form->SetIncludeRecording(true);
-    Step();
+    RunFrames(1);
     ASSERT_TRUE(form->reportData().contains("recording"));
     const nlohmann::ordered_json& attached = form->reportData()["recording"];
     EXPECT_EQ(attached["run"]["stars"], 3);
@@ -267,7 +267,7 @@ TEST_F(BugReporterRecording, TheLastRunIsAttachedOnlyWhenItsToggleIsTurnedOn)
     EXPECT_EQ(form->EstimatedSizeText, BugReport::EstimatedSizeText(form->reportText()));
 
     form->SetIncludeRecording(false);
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(form->reportData().contains("recording"));
 }
 
