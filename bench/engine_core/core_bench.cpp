@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -58,7 +59,10 @@ void BM_WorldTick10k(benchmark::State& state)
     state.counters["ns_per_object"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * OBJECTS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_WorldTick10k)->Unit(benchmark::kMicrosecond);
+// Each of the pair timed several times and its fastest counts (REPETITIONS): on a shared machine
+// other work only ever adds time, and one slow repetition of one side decided the ratio.
+constexpr int REPETITIONS = 5;
+BENCHMARK(BM_WorldTick10k)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(false);
 
 // The same components, called through a plain loop of virtual calls: what ticking costs
 // without the world's bookkeeping.
@@ -75,7 +79,7 @@ void BM_BareVirtualLoop10k(benchmark::State& state)
     state.counters["ns_per_object"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * OBJECTS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BareVirtualLoop10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareVirtualLoop10k)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(false);
 
 class Waiter : public Engine::Component {
 public:
@@ -113,10 +117,12 @@ int main(int argc, char** argv)
         void ReportRuns(const std::vector<Run>& runs) override
         {
             ConsoleReporter::ReportRuns(runs);
+            auto fastest = [](double& kept, double ns) { kept = kept > 0 ? std::min(kept, ns) : ns; };
             for (const Run& r : runs) {
+                if (r.run_type != Run::RT_Iteration) continue;
                 double ns = r.GetAdjustedRealTime();
-                if (r.benchmark_name().find("WorldTick") != std::string::npos) g_engineNs = ns;
-                if (r.benchmark_name().find("BareVirtual") != std::string::npos) g_bareNs = ns;
+                if (r.benchmark_name().find("WorldTick") != std::string::npos) fastest(g_engineNs, ns);
+                if (r.benchmark_name().find("BareVirtual") != std::string::npos) fastest(g_bareNs, ns);
             }
         }
     } reporter;

@@ -155,7 +155,10 @@ void HouseAdsSdk::EnsureOverlay()
     Engine::Renderer& renderer = Engine::Renderer::Current();
     if (_overlayRenderer == &renderer) return;
     _overlayRenderer = &renderer;
-    _overlayId = renderer.AddOverlay([this](Engine::RenderContext& context) { Draw(context); }, OVERLAY_ORDER);
+    _overlayId = renderer.AddOverlay([this](Engine::RenderContext& context) { Draw(context); }, OVERLAY_ORDER,
+        [this](Engine::RenderContext& context) {
+            if (_bannerCreated || _bannerWanted) PrepareBanner(context);
+        });
 }
 
 void HouseAdsSdk::InitializeSdk()
@@ -248,6 +251,9 @@ void HouseAdsSdk::Load(AdKind kind, const std::string& adUnitId)
             _events.rewardedLoaded.Invoke(adUnitId);
         else {
             _bannerLoaded = true;
+            // Rasterised now unless a level's load did it already.
+            if (!_bannerPicture && Engine::Renderer::HasCurrent() && Engine::Renderer::Current().drawsFrames())
+                Engine::Renderer::Current().Prepare([this](Engine::RenderContext& c) { PrepareBanner(c); });
             _events.bannerLoaded.Invoke(adUnitId);
         }
     });
@@ -382,7 +388,9 @@ void HouseAdsSdk::ShowBanner(const std::string& adUnitId)
 {
     if (!_bannerCreated) {
         // The game screen may open before the SDK has started: the banner shows once created.
+        // (Its overlay is there already, so a level's load rasterises the banner ahead.)
         _bannerWanted = adUnitId;
+        EnsureOverlay();
         return;
     }
     if (adUnitId != _bannerUnit) {

@@ -36,6 +36,7 @@
 
 namespace Engine {
 class RenderContext;
+class Texture;
 class Renderer;
 }  // namespace Engine
 
@@ -128,8 +129,14 @@ public:
     void Tick();
     // Draws the banner, the full-screen ad and the debugger page (a renderer overlay).
     void Draw(Engine::RenderContext& context);
+    // Rasterises the banner ahead, drawing nothing, and keeps its picture, so that its first
+    // frame on screen costs no more than the others (the renderer calls it with a level's load).
+    void PrepareBanner(Engine::RenderContext& context);
 
 private:
+    // The banner's picture and texts; only fetches them when `prepareOnly`.
+    void DrawBanner(Engine::RenderContext& context, bool prepareOnly);
+
     struct Scheduled {
         double due;
         int notBeforeFrame;
@@ -181,6 +188,7 @@ private:
     Engine::WeakRef<HouseAdsDriver> _driver;
     Engine::Renderer* _overlayRenderer = nullptr;
     int _overlayId = -1;
+    std::shared_ptr<Engine::Texture> _bannerPicture;  // kept from its preparation
     Engine::Touch::PressLayer _pressLayer;
 };
 

@@ -23,8 +23,7 @@ void Picture(Engine::RenderContext& c, std::string_view name, const Engine::Rect
     if (auto texture = c.textures().GetNear(name, r.width, r.height)) c.DrawTexture(*texture, r);
 }
 
-void Text(Engine::RenderContext& c, std::string_view text, const Engine::Rect& r, int pixelSize, Engine::Color color,
-    Engine::FontWeight weight = Engine::FontWeight::Bold, Engine::TextAlign align = Engine::TextAlign::Center)
+Engine::TextStyle Style(int pixelSize, Engine::Color color, Engine::FontWeight weight, Engine::TextAlign align)
 {
     Engine::TextStyle style;
     style.pixelSize = std::max(8, pixelSize);
@@ -33,7 +32,13 @@ void Text(Engine::RenderContext& c, std::string_view text, const Engine::Rect& r
     style.align = align;
     style.verticalAlign = Engine::TextVerticalAlign::Middle;
     style.wrap = false;
-    c.text().Draw(text, style, r);
+    return style;
+}
+
+void Text(Engine::RenderContext& c, std::string_view text, const Engine::Rect& r, int pixelSize, Engine::Color color,
+    Engine::FontWeight weight = Engine::FontWeight::Bold, Engine::TextAlign align = Engine::TextAlign::Center)
+{
+    c.text().Draw(text, Style(pixelSize, color, weight, align), r);
 }
 
 // A rectangle given in the picture's own pixels, placed inside `frame` drawn at `pictureWidth`.
@@ -51,13 +56,7 @@ void HouseAdsSdk::Draw(Engine::RenderContext& c)
     const int h = c.targetHeight();
     const float unit = std::min(static_cast<float>(w) / 540.0f, static_cast<float>(h) / 960.0f);
 
-    if (IsBannerShown() && !_showing) {
-        HouseAdLayout layout = HouseAdLayout::For(AdKind::Banner, w, h);
-        Picture(c, "ads/banner", layout.banner);
-        float s = layout.banner.width / 320.0f;
-        Text(c, "Skyhop", Inside(layout.banner, 320, 54, 5, 120, 18), static_cast<int>(13 * s), INK);
-        Text(c, "PLAY", Inside(layout.banner, 320, 222, 8, 88, 30), static_cast<int>(16 * s), Engine::Color::White());
-    }
+    if (IsBannerShown() && !_showing) DrawBanner(c, false);
 
     if (_showing) {
         HouseAdLayout layout = HouseAdLayout::For(_showing->kind, w, h);
@@ -104,6 +103,33 @@ void HouseAdsSdk::Draw(Engine::RenderContext& c)
         Text(c, "Tap to close", {0, static_cast<float>(h) - 60 * unit, static_cast<float>(w), 40 * unit},
             static_cast<int>(22 * unit), INK);
     }
+}
+
+void HouseAdsSdk::PrepareBanner(Engine::RenderContext& c) { DrawBanner(c, true); }
+
+void HouseAdsSdk::DrawBanner(Engine::RenderContext& c, bool prepareOnly)
+{
+    HouseAdLayout layout = HouseAdLayout::For(AdKind::Banner, c.targetWidth(), c.targetHeight());
+    float s = layout.banner.width / 320.0f;
+    struct Line {
+        std::string_view text;
+        Engine::Rect rect;
+        int pixelSize;
+        Engine::Color color;
+    };
+    const Line lines[] = {{"Skyhop", Inside(layout.banner, 320, 54, 5, 120, 18), static_cast<int>(13 * s), INK},
+        {"PLAY", Inside(layout.banner, 320, 222, 8, 88, 30), static_cast<int>(16 * s), Engine::Color::White()}};
+    if (prepareOnly) {
+        _bannerPicture = c.textures().GetNear("ads/banner", layout.banner.width, layout.banner.height);
+        for (const Line& line : lines) {
+            Engine::TextStyle style
+                = Style(line.pixelSize, line.color, Engine::FontWeight::Bold, Engine::TextAlign::Center);
+            c.text().Prepare(c.text().Layout(line.text, style), style);
+        }
+        return;
+    }
+    Picture(c, "ads/banner", layout.banner);
+    for (const Line& line : lines) Text(c, line.text, line.rect, line.pixelSize, line.color);
 }
 
 }  // namespace Sdk::Ads

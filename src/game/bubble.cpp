@@ -13,6 +13,12 @@ void Bubble::SetReferences(Engine::SpriteRenderer* bubbleSprite, Engine::Animati
 {
     _bubbleSprite = bubbleSprite;
     _animator = popAnimator;
+    // It grows in from nothing to its size, wobbles with each jump a little past it, and shrinks
+    // away: rasterised with the level at its size and at the sizes between.
+    if (bubbleSprite) {
+        bubbleSprite->transform().SetLocalScale({SIZE, SIZE});
+        bubbleSprite->animatedScales = {0, 1.35f};
+    }
 }
 
 void Bubble::OnAppInitialized()

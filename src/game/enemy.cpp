@@ -15,6 +15,18 @@ void Enemy::SetReferences(Engine::Animation* deathVFX, Engine::SpriteRenderer* s
     _spriteRenderer = spriteRenderer;
     _deathSprite = std::move(deathSprite);
     _collider = collider;
+    // Its dead picture is rasterised with the level, not as it dies.
+    AddAlternate(spriteRenderer, _deathSprite);
+}
+
+void Enemy::AddAlternate(Engine::SpriteRenderer* renderer, const Engine::Sprite& picture)
+{
+    // The pose shown now counts too: held among the alternates, it is not purged while another
+    // pose shows (a hopper's idle during a long jump).
+    if (!renderer || picture.empty()) return;
+    for (const Engine::Sprite& alternate : renderer->alternates)
+        if (alternate.picture == picture.picture) return;
+    renderer->alternates.push_back(picture);
 }
 
 void Enemy::OnAppInitialized()

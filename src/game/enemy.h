@@ -30,6 +30,9 @@ public:
     bool IsDead() const { return _died; }
 
 protected:
+    // Adds a picture the renderer will show in turn (prepared with the level), once.
+    static void AddAlternate(Engine::SpriteRenderer* renderer, const Engine::Sprite& picture);
+
     bool _died = false;
     Engine::WeakRef<Engine::SpriteRenderer> _spriteRenderer;
     GameFeedback _feedback;

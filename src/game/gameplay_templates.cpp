@@ -95,6 +95,10 @@ Engine::Animation* AddClip(GameObject* object, const std::string& asset, const s
 {
     auto* animation = object->AddComponent<Engine::Animation>();
     animation->LoadClip(asset, name);
+    // A picture the clip grows or shrinks is rasterised with the level at the sizes it passes.
+    float smallest = 1, largest = 1;
+    if (auto* picture = object->GetComponent<SpriteRenderer>(); picture && animation->ScaleRange(smallest, largest))
+        picture->animatedScales = {smallest, largest};
     return animation;
 }
 

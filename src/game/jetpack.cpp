@@ -13,6 +13,11 @@ void Jetpack::SetReferences(Engine::SpriteRenderer* sprite, Engine::GameObject* 
 {
     _sprite = sprite;
     _vfx = flames;
+    // It grows in from nothing and shrinks away: rasterised with the level at the sizes between.
+    if (sprite) sprite->animatedScales = {0, 1};
+    if (flames)
+        for (Engine::SpriteRenderer* flame : flames->GetComponentsInChildren<Engine::SpriteRenderer>(true))
+            flame->animatedScales = {0, 1};
 }
 
 void Jetpack::SetTuning(const Tuning& tuning)

@@ -2,6 +2,7 @@
 
 #include "core/data/level_object_info.h"
 #include "game/broken_platform.h"
+#include "game/burst_effect.h"
 #include "game/camera_controller.h"
 #include "game/enemy.h"
 #include "game/game_controller.h"
@@ -16,6 +17,7 @@
 
 #include "engine/collider2d.h"
 #include "engine/log.h"
+#include "engine/particle_system.h"
 #include "engine/physics2d.h"
 #include "engine/random.h"
 #include "engine/renderer.h"
@@ -46,6 +48,20 @@ float RotationDegrees(const LevelObjectInfo::Quaternion& q)
     if (q.z == 0 && q.x == 0 && q.y == 0) return 0;
     return static_cast<float>(
         2.0 * std::atan2(static_cast<double>(q.z), static_cast<double>(q.w)) * 180.0 / std::numbers::pi);
+}
+
+// One dormant burst of each kind stays under the controller, never shown, so that a level's
+// load rasterises what the bursts of its play draw (they share the dormant ones' textures).
+void KeepPreparedBursts(Engine::GameObject& holder)
+{
+    constexpr const char* NAME = "PreparedBursts";
+    for (const auto& child : holder.children())
+        if (child->name() == NAME && !child->IsDestroyed()) return;
+    Engine::GameObject* bursts = Engine::GameObject::Create(NAME, &holder);
+    bursts->SetActive(false);
+    for (BurstKind kind : {BurstKind::Stomp, BurstKind::Break, BurstKind::StarPickup, BurstKind::BubblePop})
+        BurstEffect::Configure(
+            *Engine::GameObject::Create("Burst", bursts)->AddComponent<Engine::ParticleSystem>(), kind);
 }
 
 Analytics::IAnalyticsService* AnalyticsService()
@@ -140,7 +156,8 @@ void LevelController::LoadLevel(int levelIndex)
     if (Engine::GameObject* ground = _ground.Get()) ground->SetActive(true);
     if (CameraController* camera = _camera.Get()) camera->FollowPlayer();
     // The level's art rasterised now, under the loading logo or the dialog that asked for the
-    // level, so its first frames draw without a hitch.
+    // level, so its first frames draw without a hitch; so are the effects its play spawns.
+    KeepPreparedBursts(gameObject());
     if (Engine::Renderer::HasCurrent()) Engine::Renderer::Current().PrepareSceneThisFrame();
     if (_playerData) _playerData->SetLevelsCount(Utility::Convert::SaturatingIncrement(_playerData->LevelsCount()));
     Dispatch(NotificationType::LevelLoaded, NotificationParams::Get(levelIndex));

@@ -22,6 +22,14 @@ void MovingEnemy::DeclareInjections(Core::Attributes::InjectionDeclaration& inje
     inject.Field(&MovingEnemy::_gameSettings);
 }
 
+void MovingEnemy::SetFrames(Frames frames)
+{
+    _frames = std::move(frames);
+    Engine::SpriteRenderer* sprite = _sprite.Get();
+    for (const Engine::Sprite& pose : _frames.walk) AddAlternate(sprite, pose);
+    for (const Engine::Sprite* pose : {&_frames.idle, &_frames.squash, &_frames.jump}) AddAlternate(sprite, *pose);
+}
+
 void MovingEnemy::OnAppInitialized()
 {
     Enemy::OnAppInitialized();

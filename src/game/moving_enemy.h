@@ -36,7 +36,8 @@ public:
 
     void SetSprite(Engine::SpriteRenderer* sprite) { _sprite = sprite; }
     void SetTuning(const Tuning& tuning) { _tuning = tuning; }
-    void SetFrames(Frames frames) { _frames = std::move(frames); }
+    // Its poses are rasterised with the level, not as it first takes them.
+    void SetFrames(Frames frames);
 
     void OnAppInitialized() override;
 

@@ -71,6 +71,7 @@ void GameScreen::OnAppInitialized()
     if (Engine::Button* dev = developSettingsButton.Get()) dev->gameObject().SetActive(!production);
 
     SetCurrentLevel(_playerDataService ? _playerDataService->LastLevel() : 0);
+    PrepareRiceStarCounter();
 }
 
 void GameScreen::SetCurrentLevel(int levelIndex)
@@ -82,6 +83,7 @@ void GameScreen::SetCurrentLevel(int levelIndex)
 
 void GameScreen::OnLevelLoaded(NotificationType, const NotificationParamsPtr& params)
 {
+    PrepareRiceStarCounter();
     if (params && params->Data.has_value()) {
         if (const int* level = std::any_cast<int>(&params->Data)) {
             SetCurrentLevel(*level);
@@ -90,6 +92,13 @@ void GameScreen::OnLevelLoaded(NotificationType, const NotificationParamsPtr& pa
         Engine::Log::Warning("[GameScreen] LevelLoaded carries no level number; showing the last level played");
     }
     SetCurrentLevel(_playerDataService ? _playerDataService->LastLevel() : 0);
+}
+
+void GameScreen::PrepareRiceStarCounter()
+{
+    // The counts a level can reach, rendered with its load rather than as each star is taken.
+    if (Engine::Label* counter = _riceStarCounter.Get())
+        for (int stars = 1; stars <= 3; ++stars) counter->PrepareText(fmt::format("{0}/3", stars));
 }
 
 void GameScreen::OnUpdateRiceStarCounter(NotificationType, const NotificationParamsPtr& params)

@@ -54,6 +54,7 @@ public:
     void SetLevelController(LevelController* levelController) { _levelController = levelController; }
 
     void SetCurrentLevel(int levelIndex);
+    void PrepareRiceStarCounter();
     void OnPauseButtonClick();
     void OnLevelsMenuButtonClick();
     void OnClimbButtonClick();

@@ -99,7 +99,7 @@ TEST_F(Startup, ALateServiceHoldsEveryLaterStep)
     auto* last = App::AddSubsystem<QuickSubsystem<2>>();
     EXPECT_EQ(quick->GetStatus(), SubsystemStatus::Offline);
 
-    Step(10);
+    RunFrames(10);
     // Steps 2 to 5 ran: settings exist, the map is built, every subsystem was initialized...
     ASSERT_NE(App::GetSettings(), nullptr);
     EXPECT_TRUE(slow->late->initialized);
@@ -110,7 +110,7 @@ TEST_F(Startup, ALateServiceHoldsEveryLaterStep)
     EXPECT_EQ(log->Count("Failed to find GameLoader"), 0u);
 
     slow->late->BecomeReady();
-    Step(10);
+    RunFrames(10);
     EXPECT_EQ(Statuses(), (std::vector{SubsystemStatus::Running, SubsystemStatus::Running, SubsystemStatus::Running}));
     EXPECT_EQ(slow->late->GetStatus(), ServiceStatus::Running);
     EXPECT_EQ(log->Count("Failed to find GameLoader"), 1u);
@@ -124,7 +124,7 @@ TEST_F(Startup, PauseReachesEverySubsystemAndServiceEvenBeforeStartupEnds)
     App::CreateAppObject();
     auto* quick = App::AddSubsystem<QuickSubsystem<1>>();
     auto* slow = App::AddSubsystem<SlowSubsystem>();
-    Step(3);  // still held at the Ready barrier
+    RunFrames(3);  // still held at the Ready barrier
     world->SetApplicationPaused(true);
     EXPECT_TRUE(quick->IsPaused());
     EXPECT_TRUE(slow->IsPaused());
@@ -142,7 +142,7 @@ TEST_F(Startup, GetMatchesExactClassesAndGetTAlsoImplementers)
     auto* quick = App::AddSubsystem<QuickSubsystem<1>>();
     auto* slow = App::AddSubsystem<SlowSubsystem>();
     slow->late->BecomeReady();
-    Step(12);
+    RunFrames(12);
 
     EXPECT_EQ(App::Get(typeid(SlowSubsystem)), slow);
     EXPECT_EQ(App::Get(typeid(LateService)), slow->late);
@@ -178,7 +178,7 @@ TEST_F(Startup, InitializeAddsTheFiveSubsystemsInOrderAndBootsToTheHandOver)
     // Each subsystem created its services at once (how many depends on the services built so far).
     ASSERT_NE(App::Get<Core::Services::DelayedCallService>(), nullptr);
 
-    Step(12);
+    RunFrames(12);
     EXPECT_EQ(App::GetSettings()->ActiveSettings().size(), 6u) << "no Settings object: defaults on App";
     EXPECT_EQ(&App::GetSettings()->gameObject(), &object);
     EXPECT_NE(App::GetInjectionBinding(typeid(Core::Services::IDelayedCallService)), nullptr);
@@ -200,7 +200,7 @@ TEST_F(Startup, LaunchedIntoAnotherSceneLoadsSceneZeroFirst)
     App::Initialize();
     EXPECT_EQ(Engine::SceneManager::ActiveSceneIndex(), 0);
     EXPECT_EQ(built, (std::vector<std::string>{"game", "startup"}));
-    Step(12);
+    RunFrames(12);
     EXPECT_EQ(
         App::GetSettings(), Engine::GameObject::Find("Settings")->GetComponent<Core::Settings::SettingsContainer>());
 }
@@ -219,7 +219,7 @@ TEST_F(Startup, AnUnresolvableServiceDependencyEndsStartupAtInjection)
     };
     App::CreateAppObject();
     auto* holder = App::AddSubsystem<Holder>();
-    Step(12);
+    RunFrames(12);
     EXPECT_TRUE(log->Contains("Injection Error: Can't inject 'StartupFakes.IClock' into"));
     EXPECT_EQ(holder->GetStatus(), SubsystemStatus::NotReady) << "no later step ran";
     EXPECT_EQ(log->Count("Failed to find GameLoader"), 0u);

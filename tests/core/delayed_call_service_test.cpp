@@ -48,11 +48,11 @@ TEST_F(DelayedCalls, ZeroDelayRunsAtTheNextUpdateAndDueCallsRunInQueueOrder)
     service->DelayedCall(0.2f, Call("early-queued-second"), false);
     service->DelayedCall(0, Call("now"), false);
     EXPECT_EQ(service->DalayedCallsCount, 3);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(journal, std::vector<std::string>{"now"});
     EXPECT_EQ(service->DalayedCallsCount, 2);
     clock->Advance(1.0);  // both become due in the same frame
-    Step();
+    RunFrames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"now", "late-queued-first", "early-queued-second"}));
     EXPECT_EQ(service->DalayedCallsCount, 0);
 }
@@ -61,9 +61,9 @@ TEST_F(DelayedCalls, RealTimeKeepsRunningWhileTheTimeScaleIsZero)
 {
     Engine::Time::SetTimeScale(0);
     service->DelayedCall(1.0f, Call("due"), false);
-    Step(20);
+    RunFrames(20);
     EXPECT_TRUE(journal.empty());
-    Step(12);
+    RunFrames(12);
     EXPECT_EQ(journal, std::vector<std::string>{"due"});
 }
 
@@ -76,7 +76,7 @@ TEST_F(DelayedCalls, RemoveDropsEveryCallToTheCallbackAndTheCountCatchesUpLater)
     service->DoInMainThread(Call("other"));
     service->RemoveDelayedCallsTo(DelayedCallback::Bind(t, &Target::Ping));
     EXPECT_EQ(service->DalayedCallsCount, 3) << "not recounted until the next update";
-    Step();
+    RunFrames(1);
     EXPECT_EQ(journal, std::vector<std::string>{"other"});
     EXPECT_EQ(service->DalayedCallsCount, 0);
 }
@@ -90,13 +90,13 @@ TEST_F(DelayedCalls, CallsToDestroyedTargetsAreDroppedOnlyWithCheckNull)
     service->DelayedCall(0, ping, false);
     service->DelayedCall(0, DelayedCallback(), false);
     Engine::GameObject::Destroy(&a->gameObject());  // destroyed now, freed at the end of the frame
-    Step();
+    RunFrames(1);
     EXPECT_EQ(journal, std::vector<std::string>{"a"}) << "only the call without the check ran";
     EXPECT_EQ(log->Count(SORRY), 2u);
 
     // Once the object is freed there is nothing left to call, with or without the check.
     service->DelayedCall(0, ping, false);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(journal.size(), 1u);
     EXPECT_EQ(log->Count(SORRY), 3u);
 }
@@ -109,9 +109,9 @@ TEST_F(DelayedCalls, ACallQueuedByACallbackThatIsDueRunsAtTheNextFrame)
             service->DoInMainThread(Call("chained"));
         },
         service));
-    Step();
+    RunFrames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"first"}));
-    Step();
+    RunFrames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"first", "chained"}));
 }
 
@@ -136,12 +136,12 @@ TEST_F(DelayedCalls, ACallThatQueuesItselfRunsOnceAFrame)
         };
         service->DoInMainThread(DelayedCallback::Function([&] { poll(); }, service));
         for (int frame = 1; frame <= 3; ++frame) {
-            Step();
+            RunFrames(1);
             EXPECT_EQ(runs, frame) << c.name;
         }
         EXPECT_EQ(service->DalayedCallsCount, 1) << c.name;
         poll = [] {};
-        Step();
+        RunFrames(1);
         EXPECT_EQ(service->DalayedCallsCount, 0) << c.name;
     }
 }
@@ -150,10 +150,10 @@ TEST_F(DelayedCalls, AThrowingCallbackEndsTheWalkAndTheRestRunNextFrame)
 {
     service->DoInMainThread(DelayedCallback::Function([] { throw std::runtime_error("boom"); }, service));
     service->DoInMainThread(Call("after"));
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(journal.empty());
     EXPECT_TRUE(log->Contains("boom"));
-    Step();
+    RunFrames(1);
     EXPECT_EQ(journal, std::vector<std::string>{"after"});
 }
 

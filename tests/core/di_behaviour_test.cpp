@@ -45,7 +45,7 @@ protected:
     {
         CoreTest::SetUp();
         App::Initialize();
-        Step(12);
+        RunFrames(12);
         ASSERT_EQ(log->Count("Failed to find GameLoader"), 1u);
     }
     Core::Notifications::NotificationDispatcher& Hub()
@@ -61,7 +61,7 @@ TEST_F(Booted, ComponentsAreInjectedThenSetUpWhenCreated)
     EXPECT_TRUE(listener->initialized);
     EXPECT_TRUE(listener->started());
     EXPECT_FALSE(listener->executedStarted) << "ExecuteOnStarted runs on a later frame";
-    Step(2);  // the nested WaitForStarted ends on the first, the outer routine on the next
+    RunFrames(2);  // the nested WaitForStarted ends on the first, the outer routine on the next
     EXPECT_TRUE(listener->executedStarted);
 }
 
@@ -82,7 +82,7 @@ TEST_F(Booted, SubscriptionsAreOncePerHandlerAndGoWithTheComponent)
     EXPECT_EQ(Hub().HandlerCount(NotificationType::OnRevive), 1u);
 
     Engine::GameObject::Destroy(object);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(Hub().HandlerCount(NotificationType::LevelLoaded), 0u);
 }
 

@@ -93,7 +93,7 @@ TEST_F(FrameworkAnalyticsTest, RunAttachesTheThreeEmptyProvidersInOrderAndInitia
     ASSERT_NE(yandex, nullptr);
     EXPECT_EQ(service->GetStatus(), ServiceStatus::Running);
     EXPECT_FALSE(yandex->activated());
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(yandex->activated());
     EXPECT_TRUE(yandex->Parameters().empty());
     EXPECT_EQ(YandexMetricaProvider::IncomeItemId(IncomeMoneyReasons::IapShop), "");
@@ -106,7 +106,7 @@ TEST_F(FrameworkAnalyticsTest, EveryOperationFansOutToEachProviderInOrder)
     RecordingProvider first, second;
     service->AddProvider(first);
     service->AddProvider(second);
-    for (int i = 0; i < 100; ++i) Step(1, 0.05);  // 20 frames a second
+    for (int i = 0; i < 100; ++i) RunFrames(1, 0.05);  // 20 frames a second
     service->BuyChestInShop("gold");
     service->Revenue("pack", 2, 1.99f);
     service->SetUserFirstLoginDate();
@@ -146,11 +146,11 @@ TEST_F(FrameworkAnalyticsTest, FrameRatesFromTheHistoryOfOneHundredFrames)
         // A fresh service: an empty history.
         Engine::GameObject* o = Engine::GameObject::Create("Analytics");
         auto* s = o->AddComponent<AnalyticsService>();
-        for (const auto& [dt, count] : c.frames) Step(count, dt);
+        for (const auto& [dt, count] : c.frames) RunFrames(count, dt);
         EXPECT_EQ(s->GetCurrentFPS(), c.current);
         EXPECT_EQ(s->GetAverageFPS(), c.average);
         Engine::GameObject::Destroy(o);
-        Step();
+        RunFrames(1);
         Engine::Time::SetTimeScale(1);
     }
 }

@@ -53,7 +53,7 @@ protected:
     {
         std::vector<float> seen{player->Volume()};
         for (int i = 0; i < frames; ++i) {
-            Step();
+            RunFrames(1);
             seen.push_back(player->Volume());
         }
         return seen;
@@ -93,7 +93,7 @@ TEST_F(Music, SwitchingOffFadesOutFromTheCurrentVolumeAndStops)
 {
     Launch();
     Toggle(true);
-    Step(40);
+    RunFrames(40);
     ASSERT_TRUE(PlayingMusic());
     EXPECT_NEAR(RenderRms(0.1f), 0.9f * AMPLITUDE / 1.41421356f, 0.01f) << "heard at the volume the fade-in kept";
 
@@ -103,7 +103,7 @@ TEST_F(Music, SwitchingOffFadesOutFromTheCurrentVolumeAndStops)
     std::vector<float> seen = Volumes(static_cast<int>(out.size()) - 1);
     EXPECT_EQ(seen, out);
     EXPECT_TRUE(player->IsPlaying()) << "still fading on the last frame of the loop";
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_LT(RenderRms(0.05f, 0), 1e-4f);
 }
@@ -112,14 +112,14 @@ TEST_F(Music, TheSameStateTwiceStartsTheTrackOnce)
 {
     Launch();
     music->SetMusicState(true);
-    Step(25);
+    RunFrames(25);
     ASSERT_TRUE(PlayingMusic());
     device->Render(RATE / 2);
     const float playhead = player->Time();
     EXPECT_GT(playhead, 0.4f);
     music->SetMusicState(true);
     Toggle(true);
-    Step(3);
+    RunFrames(3);
     EXPECT_GE(player->Time(), playhead) << "not restarted";
     EXPECT_FLOAT_EQ(player->Volume(), FadeIn().back());
 }
@@ -130,14 +130,14 @@ TEST_F(Music, WithoutAMusicClipNothingStartsAndALaterSwitchTriesAgain)
     Launch();
     Toggle(true);
     EXPECT_FALSE(music->MusicState());
-    Step(30);
+    RunFrames(30);
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_EQ(log->Count("No music clip named \"Music\""), 1u);
 
     soundSettings.AudioClips.push_back("audio/Music.wav");
     Toggle(true);
     EXPECT_TRUE(music->MusicState());
-    Step(30);
+    RunFrames(30);
     EXPECT_TRUE(PlayingMusic());
 }
 
@@ -145,11 +145,11 @@ TEST_F(Music, OffAndOnWithinAFewFramesFadesToSilenceThenRestartsFromTheStart)
 {
     Launch();
     Toggle(true);
-    Step(40);
+    RunFrames(40);
     device->Render(RATE);  // one second into the track
     ASSERT_GT(player->Time(), 0.9f);
     Toggle(false);
-    Step(3);
+    RunFrames(3);
     const float fading = player->Volume();
     EXPECT_LT(fading, 0.9f);
     Toggle(true);
@@ -161,7 +161,7 @@ TEST_F(Music, OffAndOnWithinAFewFramesFadesToSilenceThenRestartsFromTheStart)
     EXPECT_EQ(seen.back(), 0.0f) << "the track starts again";
     EXPECT_TRUE(PlayingMusic());
     EXPECT_LT(player->Time(), 0.05f) << "from its beginning";
-    Step(12);
+    RunFrames(12);
     EXPECT_FLOAT_EQ(player->Volume(), FadeIn().back());
 }
 
@@ -171,7 +171,7 @@ TEST_F(Music, ADisabledServiceStartsTheTrackPausedAndResumesWhenEnabled)
     music->SetIsEnabled(false);
     EXPECT_FALSE(music->IsEnabled());
     Toggle(true);
-    Step(40);
+    RunFrames(40);
     EXPECT_TRUE(player->IsPaused());
     EXPECT_LT(RenderRms(0.05f, 0), 1e-4f);
     music->SetIsEnabled(true);
@@ -189,7 +189,7 @@ TEST_F(Music, TheStoredOptionSwitchesTheMusic)
     Launch();
     Toggle(false);
     EXPECT_FALSE(music->MusicState());
-    Step(20);
+    RunFrames(20);
     EXPECT_FALSE(player->IsPlaying()) << "off stays off";
 }
 

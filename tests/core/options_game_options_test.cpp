@@ -137,7 +137,7 @@ TEST_F(Options, EverySetterStoresAnnouncesAndSavesEvenWithoutAChange)
     // And they are what the next launch starts with.
     for (auto* s : services) Engine::GameObject::Destroy(s);
     services.clear();
-    Step();
+    RunFrames(1);
     sent.clear();
     Launch();
     EXPECT_EQ(sent, (Sent{{NotificationType::ToggleSoundState, false}, {NotificationType::ToggleMusicState, false}}));
@@ -172,7 +172,7 @@ TEST_F(Options, DamagedOptionsAreKeptInAFileAndRepaired)
         SCOPED_TRACE(c.name);
         for (auto* s : services) Engine::GameObject::Destroy(s);
         services.clear();
-        Step();
+        RunFrames(1);
         for (const auto& old : DamagedPreferenceCopy::Copies(PreferenceKeys::GAME_OPTIONS))
             std::filesystem::remove(old);
         Store().SetString(PreferenceKeys::GAME_OPTIONS, c.text);

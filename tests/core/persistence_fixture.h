@@ -28,16 +28,16 @@
 #include <utility>
 #include <vector>
 
+// The core stage with a data folder of the test's own.
 class ServicesTest : public CoreTest {
 protected:
+    ServicesTest()
+        : CoreTest({.captureLog = true, .dataFolderPrefix = "skyhop_services"})
+    {
+    }
     void SetUp() override
     {
         CoreTest::SetUp();
-        dataDir = SkyhopTest::UniqueTempPath("skyhop_services");
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        Engine::DataFolder::SetPath(dataDir);
-        Engine::PreferenceStore::ResetShared();
         audioSettings.musicChannel = "Music";
         audioSettings.uiChannel = "UI";
         audioSettings.battleChannel = "Battle";
@@ -54,7 +54,6 @@ protected:
     {
         world.reset();
         Engine::PreferenceStore::ResetShared();
-        std::filesystem::remove_all(dataDir);
         CoreTest::TearDown();
     }
 
@@ -107,7 +106,6 @@ protected:
         }
     }
 
-    std::filesystem::path dataDir;
     Core::Notifications::NotificationDispatcher hub;
     std::vector<std::pair<Core::Notifications::NotificationType, bool>> sent;
     Core::Settings::GameSettings gameSettings;

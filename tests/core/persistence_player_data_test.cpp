@@ -34,7 +34,7 @@ protected:
     {
         for (auto* s : services) Engine::GameObject::Destroy(s);
         services.clear();
-        Step();
+        RunFrames(1);
         Engine::PreferenceStore::ResetShared();
         return Launch();
     }

@@ -75,20 +75,20 @@ TEST_F(CoreTest, WaitForStatusLogsWaitingOncePerFrame)
         done = true;
     };
     runner->StartCoroutine(wait());
-    Step(2);
+    RunFrames(2);
     EXPECT_FALSE(done);
     std::size_t waiting = log->Count("[ServiceFakes.EchoService] Waiting");
     EXPECT_GE(waiting, 2u);
     service->Initialize(&hub);
     service->Run();
-    Step(2);
+    RunFrames(2);
     EXPECT_TRUE(done);
     EXPECT_LE(log->Count("Waiting"), waiting + 1);
 
     log->Clear();
     done = false;
     runner->StartCoroutine(wait());
-    Step(2);
+    RunFrames(2);
     EXPECT_TRUE(done);
     EXPECT_EQ(log->Count("Waiting"), 0u) << "already running: no wait, no log";
 }
@@ -109,19 +109,19 @@ TEST_F(CoreTest, WaitUntilWithTimeoutEndsOnAFalsePredicateOrAtTheGameTimeDeadlin
     auto* waiter = Engine::GameObject::Create("W")->AddComponent<Waiter>();
     Core::OperationResult<> result;
     waiter->StartCoroutine(waiter->Wait([] { return false; }, 1.0f, &result));
-    Step(2);
+    RunFrames(2);
     EXPECT_TRUE(waiter->ended);
     EXPECT_TRUE(result.Success());
 
     waiter->ended = false;
     waiter->StartCoroutine(waiter->Wait([] { return true; }, 1.0f, &result));
-    Step(20);
+    RunFrames(20);
     EXPECT_FALSE(waiter->ended);
     Engine::Time::SetTimeScale(0);
-    Step(40);
+    RunFrames(40);
     EXPECT_FALSE(waiter->ended) << "the game clock stands still at time scale 0";
     Engine::Time::SetTimeScale(1);
-    Step(15);
+    RunFrames(15);
     EXPECT_TRUE(waiter->ended);
     EXPECT_FALSE(result.Success());
     EXPECT_EQ(result.ErrorMessage(), "Operation timed out");
@@ -133,7 +133,7 @@ TEST_F(CoreTest, WaitAsyncOperationIsDoneFollowsTheLoad)
     auto op = Engine::SceneManager::LoadSceneAsync(1);
     Core::Instructions::WaitAsyncOperationIsDone wait(op);
     EXPECT_TRUE(wait.KeepWaiting());
-    Step(30);
+    RunFrames(30);
     EXPECT_TRUE(op->isDone());
     EXPECT_FALSE(wait.KeepWaiting());
 }
@@ -158,9 +158,9 @@ TEST(OperationResult, TypedDataRejectsOtherTypes)
 }
 
 // A command that completes when told.
-class Step final : public Core::BaseCommand {
+class StepCommand final : public Core::BaseCommand {
 public:
-    Step(std::vector<std::string>& journal, std::string name, bool succeeds, bool immediate)
+    StepCommand(std::vector<std::string>& journal, std::string name, bool succeeds, bool immediate)
         : _journal(journal)
         , _name(std::move(name))
         , _succeeds(succeeds)
@@ -186,9 +186,9 @@ class ThreeSteps final : public Core::SequenceCommand {
 public:
     ThreeSteps()
     {
-        AddCommand(std::make_unique<Step>(*g_journal, "one", true, true));
-        AddCommand(std::make_unique<Step>(*g_journal, "two", false, true));
-        AddCommand(std::make_unique<Step>(*g_journal, "three", true, true));
+        AddCommand(std::make_unique<StepCommand>(*g_journal, "one", true, true));
+        AddCommand(std::make_unique<StepCommand>(*g_journal, "two", false, true));
+        AddCommand(std::make_unique<StepCommand>(*g_journal, "three", true, true));
     }
 };
 
@@ -205,7 +205,7 @@ TEST_F(CoreTest, SequenceRunsCommandsUntilOneFailsAndThenDestroysItself)
     EXPECT_EQ(journal, (std::vector<std::string>{"one", "two"}));
     EXPECT_TRUE(log->Contains("Next command => one"));
     EXPECT_TRUE(log->Contains("Next command => two"));
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(object);
     g_journal = nullptr;
 

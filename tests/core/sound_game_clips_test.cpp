@@ -74,7 +74,7 @@ TEST_F(GameClips, EveryEffectPlaysAndIsHeardAndTheMusicIsQuieter)
     Wire();
     RunAll();
     options->SetMusic(false);
-    Step(30);
+    RunFrames(30);
     float loudestEffect = 0;
     for (std::string_view id : EFFECTS) {
         SCOPED_TRACE(std::string(id));
@@ -96,7 +96,7 @@ TEST_F(GameClips, EveryEffectPlaysAndIsHeardAndTheMusicIsQuieter)
         sound->StopSound(player);
     }
     options->SetMusic(true);
-    Step(30);
+    RunFrames(30);
     ASSERT_TRUE(music->MusicSource()->IsPlaying());
     std::vector<float> mix = device->Render(48000 * 4);
     double sum = 0;

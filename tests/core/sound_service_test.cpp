@@ -177,21 +177,21 @@ TEST_F(Sound, ThePoolReusesPlayersOnceTheirClipHasEnded)
     // overlap.
     for (int i = 0; i < 10; ++i) {
         ASSERT_NE(sound->PlaySound(Sounds::Click), nullptr);
-        Step();
+        RunFrames(1);
     }
     const std::size_t made = sound->PoolSize();
     EXPECT_LE(made, 7u);
     EXPECT_GE(made, 6u);
-    Step(10);
+    RunFrames(10);
     EXPECT_TRUE(sound->BusySources().empty());
     EXPECT_EQ(sound->FreeSources().size(), made);
     for (int i = 0; i < 10; ++i) {
         sound->PlaySound(Sounds::Click);
-        Step();
+        RunFrames(1);
     }
     EXPECT_EQ(sound->PoolSize(), made) << "later clicks reuse the players";
     // The mix agrees: the pooled players ended when their clips did.
-    Step(10);
+    RunFrames(10);
     device->Render(static_cast<int>(0.3f * RATE));
     for (auto* player : sound->FreeSources()) EXPECT_FALSE(player->IsPlaying());
 }
@@ -201,13 +201,13 @@ TEST_F(Sound, EffectsPlayedWhileGameTimeStandsStillKeepTheirPlayers)
     Launch();
     Engine::Time::SetTimeScale(0);
     Engine::AudioSource* first = sound->PlaySound(Sounds::Click);
-    Step(30);
+    RunFrames(30);
     EXPECT_EQ(sound->BusySources().size(), 1u);
     Engine::AudioSource* second = sound->PlaySound(Sounds::Click);
     EXPECT_NE(second, first) << "a new effect takes a new player";
     EXPECT_EQ(sound->PoolSize(), 2u);
     Engine::Time::SetTimeScale(1);
-    Step(7);
+    RunFrames(7);
     EXPECT_TRUE(sound->BusySources().empty());
 }
 
@@ -233,9 +233,9 @@ TEST_F(Sound, PitchRules)
     }
     // The pitch does not change how long the player is held: a clip length of game time.
     Engine::AudioSource* fast = sound->PlaySound(Sounds::Click, 1, false, false, 2.0f);
-    Step(5);
+    RunFrames(5);
     EXPECT_NE(std::find(sound->BusySources().begin(), sound->BusySources().end(), fast), sound->BusySources().end());
-    Step(2);
+    RunFrames(2);
     EXPECT_EQ(std::find(sound->BusySources().begin(), sound->BusySources().end(), fast), sound->BusySources().end());
 }
 
@@ -245,15 +245,15 @@ TEST_F(Sound, LoopsStayBusyUntilStoppedAndStopLoopWaitsOneClipLength)
     Engine::AudioSource* loop = sound->PlaySound(Sounds::Star, 1, true);
     ASSERT_NE(loop, nullptr);
     EXPECT_TRUE(loop->Loop());
-    Step(60);
+    RunFrames(60);
     EXPECT_EQ(sound->BusySources(), std::vector<Engine::AudioSource*>{loop});
     device->Render(RATE / 2);
     EXPECT_TRUE(loop->IsPlaying());
     sound->StopLoop(loop);
     EXPECT_FALSE(loop->Loop());
-    Step(5);
+    RunFrames(5);
     EXPECT_EQ(sound->BusySources().size(), 1u);
-    Step(2);
+    RunFrames(2);
     EXPECT_TRUE(sound->BusySources().empty());
     EXPECT_EQ(sound->FreeSources(), std::vector<Engine::AudioSource*>{loop});
 }
@@ -268,7 +268,7 @@ TEST_F(Sound, StopSoundAndGetSourceReturnPlayersAtOnce)
     // Its end-of-clip wait must not take it back from its next user.
     Engine::AudioSource* again = sound->PlaySound(Sounds::Star, 1, true);
     EXPECT_EQ(again, player);
-    Step(10);
+    RunFrames(10);
     EXPECT_EQ(sound->BusySources(), std::vector<Engine::AudioSource*>{again});
     sound->StopSound(again);
 
@@ -304,7 +304,7 @@ TEST_F(Sound, PositionedEffectsHaveTheirOwnObjectWithDistanceFallOff)
     // Linear fall-off from 5 to 300 units: 40 units away keeps (300 - 40) / (300 - 5).
     EXPECT_NEAR(player->DistanceGain(), 260.0f / 295.0f, 1e-3f);
     EXPECT_GT(RenderRms(0.05f), 0.05f);
-    Step(7);
+    RunFrames(7);
     EXPECT_EQ(Engine::GameObject::Find("One shot audio"), nullptr) << "destroyed one clip length later";
 }
 

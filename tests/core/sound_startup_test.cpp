@@ -42,7 +42,7 @@ TEST_F(AudioStartup, TheStartedAppHasEveryServiceInPlaceAndTheStoredOptionsAppli
     EXPECT_EQ(game->GetAllServices().back(), game->timeService());
     EXPECT_EQ(native->GetAllServices().back(), native->vibrationService());
 
-    Step(15);
+    RunFrames(15);
     EXPECT_EQ(log->Count("Injection Error"), 0u);
     for (auto* s : App::Instance->Subsystems()) EXPECT_EQ(s->GetStatus(), Core::Subsystems::SubsystemStatus::Running);
 
@@ -60,7 +60,7 @@ TEST_F(AudioStartup, TheStartedAppHasEveryServiceInPlaceAndTheStoredOptionsAppli
     EXPECT_EQ(log->Count("An audio device is already open"), 0u);
 
     // The time service counts into the player data it was given.
-    Step(31);
+    RunFrames(31);
     EXPECT_GE(game->playerDataService()->SessionTime(), 1);
 }
 

@@ -29,7 +29,7 @@ protected:
         Wire();
         RunAll();
     }
-    void Seconds(double seconds) { Step(static_cast<int>(std::lround(seconds * FPS)), 1.0 / FPS); }
+    void Seconds(double seconds) { RunFrames(static_cast<int>(std::lround(seconds * FPS)), 1.0 / FPS); }
     void Dialog(bool displayed)
     {
         hub.Dispatch(NotificationType::DisplayingDialogStateChanged, NotificationParams::Get(displayed));
@@ -101,7 +101,7 @@ TEST_P(TimeCountersAtRate, TenMinutesCountSixHundredSeconds)
 {
     const int fps = GetParam();
     // One frame more than ten minutes, so the last second's deadline is surely behind.
-    Step(600 * fps + 1, 1.0 / fps);
+    RunFrames(600 * fps + 1, 1.0 / fps);
     EXPECT_EQ(player->SessionTime(), 600);
     EXPECT_EQ(player->PlayTime(), 600);
 }
@@ -119,7 +119,7 @@ TEST_F(TimeCounters, CountsStayExactAcrossADialogAndAHeldClock)
     Seconds(20);
     Engine::Time::SetTimeScale(1);
     Seconds(299.5);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(player->SessionTime(), 610) << "every second of game time";
     // Play time stops with the dialog (the part second before it is dropped) and counts its
     // seconds from the moment it starts again.

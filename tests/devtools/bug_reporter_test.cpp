@@ -18,7 +18,7 @@ TEST_F(BugReporterForm, OpensOnceStartsInItsFirstStateAndShowsTheEstimatedSize)
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(BugReporter::IsOpened());
     EXPECT_EQ(BugReporter::Show(), form) << "one form at a time";
-    Step(3);
+    RunFrames(3);
     EXPECT_EQ(form->gameObject().layer(), BugReporter::FORM_LAYER);
     EXPECT_FALSE(touch->enabled()) << "the form keeps touches from the scene behind it";
     EXPECT_TRUE(form->SubmitButton.visible);
@@ -45,9 +45,9 @@ TEST_F(BugReporterForm, OpensOnceStartsInItsFirstStateAndShowsTheEstimatedSize)
 
     BugReporter::Hide();
     EXPECT_FALSE(BugReporter::IsOpened());
-    Step(1, 0.05);
+    RunFrames(1, 0.05);
     EXPECT_NE(Engine::GameObject::Find(BugReporter::TEMPLATE_NAME), nullptr) << "the object goes 0.1 s later";
-    Step(3, 0.05);
+    RunFrames(3, 0.05);
     EXPECT_EQ(Engine::GameObject::Find(BugReporter::TEMPLATE_NAME), nullptr);
     EXPECT_TRUE(touch->enabled());
 }
@@ -60,31 +60,31 @@ TEST_F(BugReporterForm, EditsRedrawTheReportOnceOnTheNextFrame)
     EXPECT_EQ(form->state(), InvalidationState::WaitValidation);
     EXPECT_EQ(form->reportData()["userDescription"], "") << "not before the next frame";
     form->SetIncludeStackTraces(true);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(form->state(), InvalidationState::Active);
     EXPECT_EQ(form->reportData()["userDescription"], "The hero fell through a platform");
 
     const std::size_t everything = form->reportData()["console"].size();
     ASSERT_GT(everything, 1u) << "start-up wrote log lines";
     form->SetLogPercent(0);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(form->reportData()["console"].size(), 1u);
     form->SetLogPercent(250);
     EXPECT_EQ(form->NumericStepper.value, 100);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(form->reportData()["console"].size(), everything);
 
     form->SetIncludeScreenshot(true);
-    Step();
+    RunFrames(1);
     ASSERT_TRUE(form->reportData().contains("screenshot"));
     const std::string base64 = form->reportData()["screenshot"];
     EXPECT_EQ(base64.rfind("iVBORw0KGgo", 0), 0u) << "a PNG in Base64";
     const std::string withShot = form->EstimatedSizeText;
     form->SetDescription("again");
-    Step();
+    RunFrames(1);
     EXPECT_EQ(form->reportData()["screenshot"], base64) << "the encoded screenshot is kept";
     form->SetIncludeScreenshot(false);
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(form->reportData().contains("screenshot"));
     EXPECT_NE(form->EstimatedSizeText, withShot);
 }
@@ -97,7 +97,7 @@ TEST_F(BugReporterForm, TheReportNeverHoldsASecret)
     BugReporter* form = OpenForm();
     ASSERT_NE(form, nullptr);
     form->SetDescription("my key is appmetrica-secret-key-9876");
-    Step();
+    RunFrames(1);
     const std::string& text = form->reportText();
     EXPECT_EQ(text.find("appmetrica-secret-key-9876"), std::string::npos);
     EXPECT_EQ(text.find(id), std::string::npos);
@@ -116,12 +116,12 @@ TEST_F(BugReporterForm, SubmittingWithoutAServerKeepsTheFormWaiting)
     EXPECT_FALSE(form->SubmitButton.interactable);
     EXPECT_FALSE(form->DescriptionField.interactable);
     EXPECT_FALSE(form->OptionsContainer.visible);
-    Step(5);
+    RunFrames(5);
     EXPECT_TRUE(form->isSubmitting());
     EXPECT_TRUE(form->ProgressBar.visible);
     EXPECT_TRUE(form->reportUrl().empty());
     form->SetDescription("typed while sending");
-    Step();
+    RunFrames(1);
     EXPECT_EQ(form->reportData()["userDescription"], "") << "the description is locked while submitting";
 }
 
@@ -141,7 +141,7 @@ TEST_F(BugReporterForm, AServersAnswerShowsTheAddressOrTheErrorMessage)
     ASSERT_NE(form, nullptr);
     form->SetDescription("broken");
     form->Submit();
-    Step(2);
+    RunFrames(2);
     EXPECT_NE(received.find("\"userDescription\":\"broken\""), std::string::npos);
     EXPECT_EQ(form->reportUrl(), "https://bugs.example.invalid/r/42");
     EXPECT_EQ(form->ResultMessageText.text, "https://bugs.example.invalid/r/42");
@@ -166,12 +166,12 @@ TEST_F(BugReporterForm, AServersAnswerShowsTheAddressOrTheErrorMessage)
     EXPECT_NE(form->ResultMessageText.text.find("https://bugs.example.invalid/r/42"), std::string::npos);
 
     BugReporter::Hide();
-    Step(5, 0.05);
+    RunFrames(5, 0.05);
     succeed = false;
     form = OpenForm();
     ASSERT_NE(form, nullptr);
     form->Submit();
-    Step(2);
+    RunFrames(2);
     EXPECT_EQ(form->ResultMessageText.text, "Error sending bug report");
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "Error sending bug report"));
     EXPECT_FALSE(form->ProgressBar.visible);
@@ -189,7 +189,7 @@ TEST_F(BugReporterForm, AnAnswerWithoutAnAddressIsAnError)
     BugReporter* form = OpenForm();
     ASSERT_NE(form, nullptr);
     form->Submit();
-    Step(2);
+    RunFrames(2);
     EXPECT_EQ(form->ResultMessageText.text, "Error sending bug report");
     EXPECT_TRUE(form->reportUrl().empty());
     form->OpenInBrowser();
@@ -205,7 +205,7 @@ TEST_F(BugReporterForm, AFailedScreenshotLeavesOneLineAndAReportWithoutIt)
     EXPECT_FALSE(form->hasScreenshot());
     EXPECT_EQ(form->ResultMessageText.text, "The screenshot could not be taken; the report goes without one");
     form->SetIncludeScreenshot(true);
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(form->reportData().contains("screenshot"));
 }
 
@@ -247,7 +247,7 @@ TEST_F(BugReporterRecording, TheLastRunIsAttachedOnlyWhenItsToggleIsTurnedOn)
     };
     nlohmann::ordered_json plain = steady(without->reportData());
     BugReporter::Hide();
-    Step(5, 0.05);
+    RunFrames(5, 0.05);
 
     nlohmann::json recording = WriteLastRun();
     BugReporter* form = OpenForm();
@@ -258,7 +258,7 @@ TEST_F(BugReporterRecording, TheLastRunIsAttachedOnlyWhenItsToggleIsTurnedOn)
     EXPECT_EQ(steady(form->reportData()), plain) << "the report is unchanged unless the tester asks";
 
     form->SetIncludeRecording(true);
-    Step();
+    RunFrames(1);
     ASSERT_TRUE(form->reportData().contains("recording"));
     const nlohmann::ordered_json& attached = form->reportData()["recording"];
     EXPECT_EQ(attached["run"]["stars"], 3);
@@ -267,7 +267,7 @@ TEST_F(BugReporterRecording, TheLastRunIsAttachedOnlyWhenItsToggleIsTurnedOn)
     EXPECT_EQ(form->EstimatedSizeText, BugReport::EstimatedSizeText(form->reportText()));
 
     form->SetIncludeRecording(false);
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(form->reportData().contains("recording"));
 }
 

@@ -29,12 +29,12 @@ TEST_F(ProductionBuild, HasNoDebugPanelAndNoBugReportForm)
     EXPECT_EQ(Engine::GameObject::Find(DebugPanel::OBJECT_NAME), nullptr);
     EXPECT_EQ(DebugPanelOptions::Current(), nullptr);
     EXPECT_EQ(BugReporter::Show(), nullptr);
-    Step(3);
+    RunFrames(3);
     EXPECT_FALSE(BugReporter::IsOpened());
     EXPECT_EQ(Engine::GameObject::Find(BugReporter::TEMPLATE_NAME), nullptr);
     // F1 does nothing either.
     input->InjectKey(Engine::Key::F1, true);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(DebugPanel::Instance(), nullptr);
 }
 
@@ -53,13 +53,13 @@ TEST_F(DevelopmentBuild, HasThePanelWithTheGamesPageAndF1TogglesIt)
     panel->AddVisibilityChanged([&](bool visible) { changes.push_back(visible); });
     EXPECT_FALSE(panel->IsVisible());
     input->InjectKey(Engine::Key::F1, true);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(panel->IsVisible());
     input->InjectKey(Engine::Key::F1, false);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(panel->IsVisible()) << "releasing the key changes nothing";
     input->InjectKey(Engine::Key::F1, true);
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(panel->IsVisible());
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
@@ -156,7 +156,7 @@ TEST_F(DevelopmentBuild, ThePanelDrawsWithImGuiOnlyWhileVisibleAndNeverIntoItsOw
 
     panel->SetVisible(true);
     for (int i = 0; i < 3; ++i) {
-        Step();
+        RunFrames(1);
         renderer->DrawFrame(false);
     }
     EXPECT_EQ(panel->framesDrawn(), 3);

@@ -36,12 +36,12 @@ TEST_F(ShurikenTest, StarsHuntTheNearestEnemiesInTurn)
     auto stars = Stars();
     EXPECT_EQ(stars[0]->Target(), near);
     EXPECT_EQ(FeedbackCount("sound Shuriken 1"), 1u);
-    ASSERT_TRUE(StepUntil([&] { return near->IsDead(); }, 20));
-    Step(21);  // 0.7 s later the second star goes for the nearest one still alive
+    ASSERT_TRUE(RunFramesUntil([&] { return near->IsDead(); }, 20));
+    RunFrames(21);  // 0.7 s later the second star goes for the nearest one still alive
     EXPECT_EQ(Stars().size(), 2u) << "the first star was destroyed by its hit";
     EXPECT_EQ(stars[1]->Target(), far);
-    ASSERT_TRUE(StepUntil([&] { return far->IsDead(); }, 20));
-    Step(21);
+    ASSERT_TRUE(RunFramesUntil([&] { return far->IsDead(); }, 20));
+    RunFrames(21);
     EXPECT_EQ(FeedbackCount("sound Shuriken 1"), 3u);
     EXPECT_EQ(stars[2]->Target(), nullptr) << "nobody left: it flies up";
     EXPECT_FLOAT_EQ(stars[2]->gameObject().GetComponent<Engine::Rigidbody2D>()->velocity().y, 20);
@@ -53,7 +53,7 @@ TEST_F(ShurikenTest, OutOfReachStarsFlyUp)
 {
     rig.Place("EnemyNinja2", {0, 40});
     item->Use(rig.player);
-    Step(45);
+    RunFrames(45);
     for (Shuriken* star : Stars()) {
         if (!star->gameObject().activeSelf()) continue;
         EXPECT_EQ(star->Target(), nullptr);
@@ -65,9 +65,9 @@ TEST_F(ShurikenTest, OutOfReachStarsFlyUp)
 TEST_F(ShurikenTest, LevelEndClearsFlyingStars)
 {
     item->Use(rig.player);
-    Step();
+    RunFrames(1);
     Core::App::Instance->Dispatch(Core::Notifications::NotificationType::OnLevelEnd);
-    Step();
+    RunFrames(1);
     std::size_t active = 0;
     for (Shuriken* star : Stars())
         if (star->gameObject().activeSelf()) ++active;

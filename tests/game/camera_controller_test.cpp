@@ -51,7 +51,7 @@ TEST_F(GameplayWorld, AResizedWindowKeepsTheViewsWidthAndTheBottomLineFollows)
     for (float aspect : {3.0f / 4, 9.0f / 20}) {
         SCOPED_TRACE(aspect);
         rig.camera->Camera()->SetAspect(aspect);
-        Step();
+        RunFrames(1);
         const float half = CameraController::ASPECT_SCALER / aspect;
         EXPECT_NEAR(2 * rig.camera->Camera()->orthographicSize * aspect, 10.162109375f, 1e-4f) << "the same width";
         EXPECT_NEAR(Settings()->BottomLine, 0.859375f * half, 1e-4f);
@@ -67,23 +67,23 @@ TEST_F(GameplayWorld, CameraFollowsTheBestHeightOnly)
     hero.StartPlayer();
     rig.camera->FollowPlayer();
     float minY = rig.camera->MinY();
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(rig.camera->transform().position().y, minY) << "below the start height the view stays";
 
     hero.transform().SetPosition({0, minY + 5});
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(rig.camera->transform().position().y, hero.MaxHeight());
     float best = hero.MaxHeight();
     hero.transform().SetPosition({0, minY + 1});
-    Step(3);
+    RunFrames(3);
     EXPECT_FLOAT_EQ(rig.camera->transform().position().y, best) << "never moves down while following";
 
     rig.camera->PlayFallAnimation();
-    Step(15);
+    RunFrames(15);
     float mid = rig.camera->transform().position().y;
     EXPECT_LT(mid, best);
     rig.camera->FollowPlayer();
-    Step(30);
+    RunFrames(30);
     EXPECT_FALSE(rig.camera->IsMoving());
     EXPECT_FLOAT_EQ(rig.camera->transform().position().y, best) << "the move was killed, the view jumps back";
 }
@@ -93,11 +93,11 @@ TEST_F(GameplayWorld, CameraFallAndFinishMoves)
     GameplayRig rig = GameplayRig::Build();
     float y = rig.camera->transform().position().y;
     rig.camera->PlayFallAnimation();
-    Step(46);
+    RunFrames(46);
     EXPECT_NEAR(rig.camera->transform().position().y, y - 2 * rig.camera->CameraHeight(), 1e-3f);
     float low = rig.camera->transform().position().y;
     rig.camera->PlayFinishAnimation();
-    Step(37);
+    RunFrames(37);
     EXPECT_NEAR(rig.camera->transform().position().y, low + 15, 1e-3f);
 }
 

@@ -72,11 +72,11 @@ TEST_F(EnemyTest, OnePointOrNoneWalksInstead)
         MovingEnemy* enemy = Make(points);
         float x = enemy->transform().position().x;
         LoadLevel();
-        Step(10);
+        RunFrames(10);
         EXPECT_NE(enemy->transform().position().x, x) << "walking";
         EXPECT_TRUE(enemy->HopHistory().empty());
         Engine::GameObject::Destroy(&enemy->gameObject());
-        Step();
+        RunFrames(1);
     }
 }
 
@@ -84,18 +84,18 @@ TEST_F(EnemyTest, HopsOnlyAfterTheLevelLoads)
 {
     std::vector<Vector2> points{{-2, 5}, {0, 6}, {2, 7}};
     MovingEnemy* enemy = Make(points, {0, 5});
-    Step(60);
+    RunFrames(60);
     EXPECT_TRUE(enemy->HopHistory().empty());
     LoadLevel();
-    ASSERT_TRUE(StepUntil([&] { return enemy->HopHistory().size() >= 5; }, 30 * 20));
+    ASSERT_TRUE(RunFramesUntil([&] { return enemy->HopHistory().size() >= 5; }, 30 * 20));
     const auto& h = enemy->HopHistory();
     for (std::size_t i = 1; i < h.size(); ++i) EXPECT_EQ(std::abs(h[i] - h[i - 1]), 1) << "neighbours in turn";
     int last = h.back();
-    StepUntil([&] { return enemy->transform().position() == points[static_cast<std::size_t>(last)]; }, 30);
+    RunFramesUntil([&] { return enemy->transform().position() == points[static_cast<std::size_t>(last)]; }, 30);
     EXPECT_EQ(enemy->transform().position(), points[static_cast<std::size_t>(last)]) << "lands on the point";
     enemy->Die();
     const int hops = enemy->HopCount();
-    Step(90);
+    RunFrames(90);
     EXPECT_LE(enemy->HopCount(), hops + 1) << "stops once dead";
 }
 
@@ -104,7 +104,7 @@ TEST_F(EnemyTest, TheHopHistoryStaysSmallOverALongLevel)
 {
     MovingEnemy* enemy = Make(std::vector<Vector2>{{-2, 5}, {2, 5}});
     LoadLevel();
-    ASSERT_TRUE(StepUntil([&] { return enemy->HopCount() >= 60; }, 30 * 200));
+    ASSERT_TRUE(RunFramesUntil([&] { return enemy->HopCount() >= 60; }, 30 * 200));
     EXPECT_LE(enemy->HopHistory().size(), MovingEnemy::HOP_HISTORY);
     EXPECT_EQ(enemy->HopHistory().back() + enemy->HopHistory()[enemy->HopHistory().size() - 2], 1) << "still in turn";
 }
@@ -116,12 +116,12 @@ TEST_F(EnemyTest, HiddenAndClearedEnemiesIgnoreTheNextLevelLoad)
     MovingEnemy* hidden = Make(std::vector<Vector2>{{-2, 5}, {2, 5}});
     MovingEnemy* cleared = Make(std::nullopt, {1, 5});
     LoadLevel();
-    Step(10);
+    RunFrames(10);
     hidden->Hide();
     Engine::GameObject::Destroy(&cleared->gameObject());
     log->Clear();
     LoadLevel();
-    Step(3);
+    RunFrames(3);
     EXPECT_FALSE(log->Contains("Routine not started")) << "no routine for an enemy that is gone";
 }
 
@@ -159,7 +159,7 @@ TEST_F(EnemyTest, DyingTwiceCountsOnce)
     enemy->Die();
     EXPECT_EQ(FeedbackCount("vibrate Medium"), 1u);
     EXPECT_EQ(FeedbackCount("sound EnemyDeath 1"), 0u) << "only a stomp plays the sound";
-    Step(31);
+    RunFrames(31);
     EXPECT_FALSE(enemy->gameObject().activeSelf());
 }
 

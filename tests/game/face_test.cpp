@@ -23,7 +23,7 @@ protected:
         rig.player->transform().SetPosition({0, -100});
     }
     // Runs `seconds` of frames of 1/100 s for fine timing.
-    void Run(float seconds) { Step(static_cast<int>(seconds * 100 + 0.5f), 0.01); }
+    void Run(float seconds) { RunFrames(static_cast<int>(seconds * 100 + 0.5f), 0.01); }
 
     GameplayRig rig;
     PlayerFaceController* face = nullptr;

@@ -51,9 +51,9 @@ protected:
         ads->RunService(settings);
         sdk.interstitialReady = sdk.rewardedReady = true;
         ads->RunServiceManual();
-        Step(33);
+        RunFrames(33);
         sdk.events.sdkInitialized.Invoke();
-        Step(2);
+        RunFrames(2);
 
         // Four short layouts; level 4's finish is the highest.
         Settings()->Levels.clear();
@@ -145,7 +145,7 @@ TEST_F(GameFlowTest, InterstitialsBetweenLevelsOnceTheFourthIsWonWithinThePacing
     BuildScene();
     Core::App::Instance->Dispatch(NotificationType::LoadingLogoFaded, nullptr);
     // Long after the first-interstitial delay, but level 4 has never been won.
-    for (int i = 0; i < 70; ++i) Step(30);
+    for (int i = 0; i < 70; ++i) RunFrames(30);
     Core::App::Instance->Dispatch(NotificationType::LoadLevel, nullptr);
     Core::App::Instance->Dispatch(NotificationType::LoadNextLevel, nullptr);
     EXPECT_EQ(sdk.interstitialShows, 0);
@@ -159,7 +159,7 @@ TEST_F(GameFlowTest, InterstitialsBetweenLevelsOnceTheFourthIsWonWithinThePacing
     EXPECT_EQ(sdk.interstitialShows, 1) << "the gap after the last interstitial holds the next one back";
     EXPECT_EQ(rig.level->CurrentLevel(), 2);
 
-    for (int i = 0; i < 61; ++i) Step(30);
+    for (int i = 0; i < 61; ++i) RunFrames(30);
     Core::App::Instance->Dispatch(NotificationType::LoadLevel, nullptr);
     EXPECT_EQ(sdk.interstitialShows, 2) << "a restart once the gap has passed";
     EXPECT_EQ(rig.level->CurrentLevel(), 2);
@@ -195,9 +195,10 @@ TEST_F(GameFlowTest, AWinRecordsTheStarsThenTheNextLevelLoads)
         NotificationType::LevelLoaded});
     Touch();
     Core::App::Instance->Dispatch(NotificationType::PickupRiceStar, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return rig.player->State() == PlayerState::Rise; }, 30));
+    ASSERT_TRUE(RunFramesUntil([&] { return rig.player->State() == PlayerState::Rise; }, 30));
     rig.player->transform().SetPosition({0, 9});
-    ASSERT_TRUE(StepUntil([&] { return !sent.empty() && sent.back().type == NotificationType::PlayerFinished; }, 150));
+    ASSERT_TRUE(
+        RunFramesUntil([&] { return !sent.empty() && sent.back().type == NotificationType::PlayerFinished; }, 150));
     // The victory dialog is asked for; until its template exists the request fails and is logged.
     EXPECT_TRUE(log->Contains("VictoryDialog"));
     EXPECT_EQ(GameController::CurrentGameState, GameState::InMenu);
@@ -222,11 +223,11 @@ TEST_F(GameFlowTest, AFallBlocksTheInterfaceUntilTheHeroHasDiedThenTheLoseDialog
         NotificationType::UiBlockingOperationEnd, NotificationType::PlayerDied, NotificationType::OnLevelEnd,
         NotificationType::LevelLoaded});
     Touch();
-    ASSERT_TRUE(StepUntil([&] { return rig.player->State() == PlayerState::Rise; }, 30));
+    ASSERT_TRUE(RunFramesUntil([&] { return rig.player->State() == PlayerState::Rise; }, 30));
     // Nothing to land on: the ground and the level's platforms go.
     rig.ground->SetActive(false);
     for (LevelObject* o : rig.level->LevelObjects()) o->gameObject().SetActive(false);
-    ASSERT_TRUE(StepUntil([&] { return !sent.empty() && sent.back().type == NotificationType::PlayerDied; }, 300));
+    ASSERT_TRUE(RunFramesUntil([&] { return !sent.empty() && sent.back().type == NotificationType::PlayerDied; }, 300));
     EXPECT_TRUE(log->Contains("LoseDialog"));
     EXPECT_EQ(GameController::CurrentGameState, GameState::InMenu);
 

@@ -36,12 +36,12 @@ class Determinism : public GameplayWorld { };
 TEST_F(Determinism, SameSeedSameHeroPath)
 {
     Engine::Random::Seed(42);
-    std::vector<Engine::Vector2> first = RunCourse(*this, *world, [this](int n) { Step(n); });
+    std::vector<Engine::Vector2> first = RunCourse(*this, *world, [this](int n) { RunFrames(n); });
     // A fresh world, application and clock, the same seed.
     TearDown();
     SetUp();
     Engine::Random::Seed(42);
-    std::vector<Engine::Vector2> second = RunCourse(*this, *world, [this](int n) { Step(n); });
+    std::vector<Engine::Vector2> second = RunCourse(*this, *world, [this](int n) { RunFrames(n); });
     ASSERT_GT(first.size(), 300u);
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i;

@@ -21,7 +21,7 @@ protected:
 TEST_F(GameplayFixtureRun, PlaysEveryObjectOnce)
 {
     GameplayFixture* fixture = Start();
-    ASSERT_TRUE(StepUntil([&] { return fixture->Finished(); }, 30 * 40));
+    ASSERT_TRUE(RunFramesUntil([&] { return fixture->Finished(); }, 30 * 40));
     const auto& e = fixture->Events();
     auto has = [&](const std::string& name) { return std::find(e.begin(), e.end(), name) != e.end(); };
     std::string all;
@@ -46,7 +46,7 @@ TEST_F(GameplayFixtureRun, ScreenshotsShowTheArt)
     settings.artFolder = std::filesystem::path(SKYHOP_SOURCE_DIR) / "assets" / "art";
     Engine::Renderer renderer(*world, settings);
     GameplayFixture* fixture = Start();
-    ASSERT_TRUE(StepUntil([&] { return fixture->Finished(); }, 30 * 40));
+    ASSERT_TRUE(RunFramesUntil([&] { return fixture->Finished(); }, 30 * 40));
     for (const auto& line : log->Lines())
         if (line.message.find("[Fixture]") != std::string::npos) std::cout << line.message << "\n";
     EXPECT_GT(renderer.framesDrawn(), 10);

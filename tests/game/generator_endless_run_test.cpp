@@ -131,7 +131,7 @@ TEST_F(GeneratorEndlessRun, TenMinutesOfPlayKeepTheObjectsBoundedAndTheMemoryFla
     const std::size_t objectsBefore = world->ObjectCount();
     EndlessCourse* course = Engine::GameObject::Create("EndlessCourse")->AddComponent<EndlessCourse>();
     course->seed = 2024;
-    Step();
+    RunFrames(1);
     ASSERT_NE(course->generator(), nullptr);
     SteeringBot bot(*input);
 
@@ -143,7 +143,7 @@ TEST_F(GeneratorEndlessRun, TenMinutesOfPlayKeepTheObjectsBoundedAndTheMemoryFla
     std::size_t residentAtMinuteOne = 0;
     for (int frame = 1; frame <= MINUTES * FRAMES_PER_MINUTE; ++frame) {
         bot.Drive(*course);
-        Step();
+        RunFrames(1);
         const LevelGenerator* generator = course->generator();
         ASSERT_NE(generator, nullptr) << "frame " << frame;
         if (frame == 2) castObjects = world->ObjectCount() - objectsBefore - generator->queuedObjects();

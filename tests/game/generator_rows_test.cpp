@@ -216,7 +216,7 @@ TEST_F(GeneratorRows, TheHerosBestHeightDrivesGenerationAndRowsBelowTheCameraGo)
 {
     EndlessCourse* course = Engine::GameObject::Create("EndlessCourse")->AddComponent<EndlessCourse>();
     course->seed = 5;
-    Step();
+    RunFrames(1);
     ASSERT_NE(course->generator(), nullptr);
     LevelGenerator& generator = *course->generator();
     Player& hero = *course->player();
@@ -226,15 +226,15 @@ TEST_F(GeneratorRows, TheHerosBestHeightDrivesGenerationAndRowsBelowTheCameraGo)
     // Carry the hero up, one row a frame (it is held while it waits for its first touch).
     for (int row = 1; row <= 11; ++row) {
         hero.transform().SetPosition({0, GAP * static_cast<float>(row)});
-        Step();
+        RunFrames(1);
         EXPECT_EQ(generator.playerMaxHeight(), row);
         EXPECT_EQ(generator.generatedLevel(), row < 11 ? 20 : 40) << "row " << row;
     }
-    Step();
+    RunFrames(1);
     const float bottom = course->camera()->Camera()->ViewportToWorldPoint({0, 0}).y;
     ASSERT_GT(bottom, GAP * 2) << "the camera followed the hero up";
     hero.transform().SetPosition({0, GAP * 12});
-    Step(2);
+    RunFrames(2);
     const std::vector<Engine::GameObject*> left = generator.LevelObjects();
     ASSERT_FALSE(left.empty());
     const float newBottom = course->camera()->Camera()->ViewportToWorldPoint({0, 0}).y;
@@ -248,7 +248,7 @@ TEST_F(GeneratorRows, EveryGeneratedWalkerWalksAtItsPaceFromWhenItIsMade)
 {
     EndlessCourse* course = Engine::GameObject::Create("EndlessCourse")->AddComponent<EndlessCourse>();
     course->seed = 5;
-    Step();
+    RunFrames(1);
     ASSERT_NE(course->generator(), nullptr);
     LevelGenerator& generator = *course->generator();
     Player& hero = *course->player();
@@ -259,7 +259,7 @@ TEST_F(GeneratorRows, EveryGeneratedWalkerWalksAtItsPaceFromWhenItIsMade)
     int late = 0;
     for (int row = 1; row <= 291; ++row) {
         hero.transform().SetPosition({0, GAP * static_cast<float>(row)});
-        Step();
+        RunFrames(1);
         ASSERT_EQ(course->generator(), &generator) << "the course restarted";
         std::map<std::uint64_t, Engine::Vector2> now;
         for (Engine::GameObject* object : generator.LevelObjects()) {

@@ -30,7 +30,7 @@ protected:
         std::vector<Placed> placed = Describe(generator->LevelObjects());
         generator->ClearLevel();
         Engine::GameObject::Destroy(object);
-        Step();
+        RunFrames(1);
         return placed;
     }
 

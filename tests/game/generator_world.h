@@ -2,7 +2,7 @@
 // A booted application on a manual clock for the course generator's tests: input and touch are
 // installed (the hero starts at a tap), the game's templates registered, the playfield 8 units
 // wide with rows 2.4 apart and the catalogue of every level object kind. Log lines are not kept,
-// so long runs stay flat. Step() runs frames of 1/30 s.
+// so long runs stay flat. The headless stage, with frames of 1/30 s.
 
 #include "core/data/level_objects_database.h"
 #include "game/camera_controller.h"
@@ -27,6 +27,7 @@
 #include "engine/touch.h"
 #include "engine/tweens.h"
 #include "engine/world.h"
+#include "fakes/headless_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@
 #include <memory>
 #include <vector>
 
-class GeneratorWorld : public ::testing::Test {
+class GeneratorWorld : public TestFakes::HeadlessStage {
 public:
     static constexpr float LEVEL_WIDTH = 8;
     static constexpr float GAP = 2.4f;
@@ -43,16 +44,10 @@ public:
 protected:
     void SetUp() override
     {
-        Engine::Log::SetEcho(false);
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
         Engine::Random::Seed(11);
-        world = std::make_unique<Engine::World>();
-        input = std::make_unique<Engine::Input>(*world);
-        touch = std::make_unique<Engine::Touch>(*world, *input);
+        OpenInput();
         Core::App::Initialize();
-        Step(12);
+        RunFrames(12);
         ASSERT_NE(Settings(), nullptr);
         Settings()->levelWidth = LEVEL_WIDTH;
         Settings()->platformsGap = GAP;
@@ -64,21 +59,9 @@ protected:
     }
     void TearDown() override
     {
-        world.reset();
-        touch.reset();
-        input.reset();
-        Engine::SceneManager::Clear();
-        Engine::Templates::Clear();
+        CloseWorld();
+        ResetEngineState();
         ForgetGameplayTuning();
-        Engine::Time::SetTimeScale(1);
-        Engine::Time::SetSource(nullptr);
-    }
-    void Step(int frames = 1, double dt = 1.0 / 30)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(dt);
-            world->RunFrame(dt);
-        }
     }
     static Core::Settings::GameSettings* Settings()
     {
@@ -130,9 +113,5 @@ protected:
         return placed;
     }
 
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::unique_ptr<Engine::World> world;
-    std::unique_ptr<Engine::Input> input;
-    std::unique_ptr<Engine::Touch> touch;
     std::shared_ptr<LevelObjectsDatabase> database;
 };

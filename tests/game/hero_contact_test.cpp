@@ -74,7 +74,7 @@ TEST_P(HeroEnemy, RisingIntoAnEnemyKillsLandingOnItStomps)
     Engine::GameObject* object = rig.Place("EnemyNinja2", {c.enemyX, c.enemyY});
     Enemy* enemy = object->GetComponent<Enemy>();
     FirstJump();
-    StepUntil(
+    RunFramesUntil(
         [&] {
             if (c.steerOnTop && hero->State() == PlayerState::Fall) hero->MoveHorizontallyToPoint(c.enemyX);
             return hero->State() == PlayerState::Dead || enemy->IsDead();
@@ -86,7 +86,7 @@ TEST_P(HeroEnemy, RisingIntoAnEnemyKillsLandingOnItStomps)
         EXPECT_EQ(face->CurrentFace(), PlayerFace::Cry);
         EXPECT_EQ(FeedbackCount("vibrate Heavy"), 1u);
         EXPECT_EQ(GameController::CurrentGameState, GameState::Playing) << "a death by enemy leaves the state";
-        Step(50);
+        RunFrames(50);
         ASSERT_EQ(deaths.size(), 1u);
         EXPECT_EQ(deaths[0], DeathCause::Enemy);
     } else {
@@ -96,7 +96,7 @@ TEST_P(HeroEnemy, RisingIntoAnEnemyKillsLandingOnItStomps)
         EXPECT_EQ(FeedbackCount("sound EnemyDeath 1"), 1u);
         EXPECT_EQ(FeedbackCount("vibrate Medium"), 1u);
         EXPECT_EQ(face->CurrentFace(), PlayerFace::Attack);
-        Step(40);
+        RunFrames(40);
         EXPECT_FALSE(object->activeSelf()) << "a dead enemy hides after 1 s";
     }
 }
@@ -110,7 +110,7 @@ TEST_F(HeroTest, BubblePopsOnAnEnemyAndKillsIt)
     Enemy* enemy = rig.Place("EnemyNinja2", {0, 2.5f})->GetComponent<Enemy>();
     bubble->Activate();
     FirstJump();
-    ASSERT_TRUE(StepUntil([&] { return enemy->IsDead(); }, 60));
+    ASSERT_TRUE(RunFramesUntil([&] { return enemy->IsDead(); }, 60));
     EXPECT_FALSE(bubble->Active());
     EXPECT_NE(hero->State(), PlayerState::Dead);
     EXPECT_EQ(FeedbackCount("sound Bubble 1"), 1u);
@@ -120,20 +120,20 @@ TEST_F(HeroTest, BubblePopsOnAnEnemyAndKillsIt)
 TEST_F(HeroTest, BubbleSavesOneFall)
 {
     Engine::GameObject::Destroy(rig.ground);
-    Step();
+    RunFrames(1);
     bubble->Activate();
     FirstJump();
-    ASSERT_TRUE(StepUntil([&] { return !bubble->Active(); }, 120));
+    ASSERT_TRUE(RunFramesUntil([&] { return !bubble->Active(); }, 120));
     EXPECT_EQ(hero->State(), PlayerState::Rise) << "popped and jumped";
     EXPECT_NEAR(hero->LastJumpHeight(), bubble->BouncePower(), 1e-5f);
     EXPECT_EQ(FeedbackCount("sound Bubble 1"), 1u);
     EXPECT_EQ(GameController::CurrentGameState, GameState::Playing);
-    ASSERT_TRUE(StepUntil([&] { return hero->State() == PlayerState::Dead; }, 120));
+    ASSERT_TRUE(RunFramesUntil([&] { return hero->State() == PlayerState::Dead; }, 120));
     EXPECT_EQ(GameController::CurrentGameState, GameState::InMenu);
     EXPECT_EQ(FeedbackCount("sound Fall 1"), 1u);
     EXPECT_EQ(FeedbackCount("vibrate Heavy"), 1u);
     EXPECT_EQ(face->CurrentFace(), PlayerFace::Cry);
-    Step(50);
+    RunFrames(50);
     ASSERT_EQ(deaths.size(), 1u);
     EXPECT_EQ(deaths[0], DeathCause::Fall);
 }
@@ -141,11 +141,11 @@ TEST_F(HeroTest, BubbleSavesOneFall)
 TEST_F(HeroTest, BubbleExpiresAfterItsDuration)
 {
     bubble->Activate();
-    Step(5 * 30);
+    RunFrames(5 * 30);
     bubble->Activate();  // a second bubble restarts the full time
-    Step(9 * 30);
+    RunFrames(9 * 30);
     EXPECT_TRUE(bubble->Active());
-    Step(2 * 30);
+    RunFrames(2 * 30);
     EXPECT_FALSE(bubble->Active());
     EXPECT_EQ(FeedbackCount("sound Bubble 1"), 0u) << "expiry does not pop";
 }
@@ -154,7 +154,7 @@ TEST_F(HeroTest, JetpackFliesItsHeightAndEnds)
 {
     rig.Place("BoosterJetpack", {0, 2});
     FirstJump();
-    ASSERT_TRUE(StepUntil([&] { return jetpack->Active(); }, 60));
+    ASSERT_TRUE(RunFramesUntil([&] { return jetpack->Active(); }, 60));
     float start = hero->transform().position().y;
     Engine::Rigidbody2D* body = hero->Body();
     EXPECT_TRUE(body->isKinematic());
@@ -163,19 +163,19 @@ TEST_F(HeroTest, JetpackFliesItsHeightAndEnds)
     EXPECT_EQ(FeedbackCount("sound Wasabi 1"), 1u);
     // Immune to enemies on the way.
     rig.Place("EnemyNinja2", {0, start + 5});
-    ASSERT_TRUE(StepUntil([&] { return !jetpack->Active(); }, 120));
+    ASSERT_TRUE(RunFramesUntil([&] { return !jetpack->Active(); }, 120));
     EXPECT_NEAR(hero->transform().position().y - start, 14, 0.6f);
     EXPECT_FALSE(body->isKinematic()) << "gravity acts again";
     EXPECT_NE(hero->State(), PlayerState::Dead);
     EXPECT_EQ(face->CurrentFace(), PlayerFace::Default) << "the end action";
-    ASSERT_TRUE(StepUntil([&] { return hero->State() == PlayerState::Fall; }, 60));
+    ASSERT_TRUE(RunFramesUntil([&] { return hero->State() == PlayerState::Fall; }, 60));
 }
 
 TEST_F(HeroTest, LevelEndDuringAFlightSkipsTheEndAction)
 {
     rig.Place("BoosterJetpack", {0, 2});
     FirstJump();
-    ASSERT_TRUE(StepUntil([&] { return jetpack->Active(); }, 60));
+    ASSERT_TRUE(RunFramesUntil([&] { return jetpack->Active(); }, 60));
     Core::App::Instance->Dispatch(NotificationType::OnLevelEnd);
     EXPECT_FALSE(jetpack->Active());
     EXPECT_FALSE(hero->Body()->isKinematic());
@@ -189,17 +189,17 @@ TEST_F(HeroTest, ReviveGivesInvulnerability)
     EXPECT_TRUE(hero->Invulnerable());
     EXPECT_EQ(FeedbackCount("sound Revive 1"), 1u);
     rig.Place("EnemyNinja2", {1, 5});
-    Step(30 * 2);
+    RunFrames(30 * 2);
     EXPECT_TRUE(hero->Invulnerable());
     EXPECT_NE(hero->State(), PlayerState::Dead);
-    Step(15);
+    RunFrames(15);
     EXPECT_FALSE(hero->Invulnerable()) << "2.4 s";
 }
 
 TEST_F(HeroTest, DragFollowsTheFingerOneToOneWithoutOvershoot)
 {
     FirstJump();
-    ASSERT_TRUE(StepUntil([&] { return hero->State() == PlayerState::Rise; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return hero->State() == PlayerState::Rise; }));
     Engine::Finger finger;
     finger.startScreenPosition = {270, 300};
     finger.screenPosition = {270, 300};
@@ -211,7 +211,7 @@ TEST_F(HeroTest, DragFollowsTheFingerOneToOneWithoutOvershoot)
     for (int i = 0; i < 20; ++i) {
         hero->OnFingerHeld(finger);
         EXPECT_LE(hero->transform().position().x, 1.0f + 1e-5f);
-        Step();
+        RunFrames(1);
     }
     EXPECT_GT(hero->transform().position().x, 0.9f);
 }

@@ -19,15 +19,14 @@ protected:
     {
         GameplayWorld::SetUp();
         ASSERT_TRUE(sdl.started) << SDL_GetError();
-        input = std::make_unique<Engine::Input>(*world);
-        touch = std::make_unique<Engine::Touch>(*world, *input);
+        OpenInput();
         pads = std::make_unique<Engine::Gamepads>(*world, *input);
         rig = GameplayRig::Build();
         hero = rig.player;
         hero->StartPlayer();
         GameController::CurrentGameState = GameState::Playing;
         pad = std::make_unique<VirtualPad>("Pad");
-        Frames(2);
+        RunPumpedFrames(2);
     }
     void TearDown() override
     {
@@ -37,11 +36,12 @@ protected:
         input.reset();
         GameplayWorld::TearDown();
     }
-    void Frames(int n)
+    // Runs `n` frames, each after SDL's events went to the pads and the input.
+    void RunPumpedFrames(int n)
     {
         for (int i = 0; i < n; ++i) {
             VirtualPad::Pump(*pads, *input);
-            Step();
+            RunFrames(1);
         }
     }
     // How far the hero moves sideways in `frames` frames (from the middle of the course).
@@ -49,23 +49,21 @@ protected:
     {
         hero->transform().SetPosition({0, hero->transform().position().y});
         float from = hero->transform().position().x;
-        Frames(frames);
+        RunPumpedFrames(frames);
         return hero->transform().position().x - from;
     }
     void StartRun()
     {
         pad->Press(SDL_CONTROLLER_BUTTON_A, true);
-        Frames(1);
+        RunPumpedFrames(1);
         pad->Press(SDL_CONTROLLER_BUTTON_A, false);
-        ASSERT_TRUE(StepUntil([&] {
+        ASSERT_TRUE(RunFramesUntil([&] {
             VirtualPad::Pump(*pads, *input);
             return hero->State() == PlayerState::Rise;
         }));
     }
 
     VirtualPad::Subsystems sdl;
-    std::unique_ptr<Engine::Input> input;
-    std::unique_ptr<Engine::Touch> touch;
     std::unique_ptr<Engine::Gamepads> pads;
     std::unique_ptr<VirtualPad> pad;
     GameplayRig rig;
@@ -74,10 +72,10 @@ protected:
 
 TEST_F(HeroGamepadTest, AStartsTheRunAsATapDoes)
 {
-    Frames(10);
+    RunPumpedFrames(10);
     EXPECT_EQ(hero->State(), PlayerState::Idle) << "nothing pressed: the hero waits";
     pad->Press(SDL_CONTROLLER_BUTTON_A, true);
-    Frames(1);
+    RunPumpedFrames(1);
     EXPECT_NE(hero->State(), PlayerState::Idle);
 }
 
@@ -105,16 +103,16 @@ TEST_F(HeroGamepadTest, TheDpadSteersAsTheArrowsAndTheStickInProportion)
         pad->Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, c.left);
         pad->Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, c.right);
         input->InjectKey(Engine::Key::Right, c.keyRight);
-        Frames(1);
+        RunPumpedFrames(1);
         EXPECT_NEAR(Player::GetHorizontalInput(), c.input, 1e-3f) << c.what;
     }
     input->InjectKey(Engine::Key::Right, false);
 
     // And the hero goes where the stick points.
     pad->Stick(-1);
-    Frames(1);
+    RunPumpedFrames(1);
     hero->transform().SetPosition({0, hero->transform().position().y});
-    ASSERT_TRUE(StepUntil(
+    ASSERT_TRUE(RunFramesUntil(
         [&] {
             VirtualPad::Pump(*pads, *input);
             return hero->transform().position().x < -1;

@@ -83,14 +83,14 @@ protected:
         switch (moment) {
         case Moment::FallingOff:
             Engine::GameObject::Destroy(rig.ground);
-            Step();
+            RunFrames(1);
             FirstJump();
-            ASSERT_TRUE(StepUntil([&] { return hero->State() == PlayerState::Dead; }, 240));
+            ASSERT_TRUE(RunFramesUntil([&] { return hero->State() == PlayerState::Dead; }, 240));
             break;
         case Moment::CaughtByEnemy:
             rig.Place("EnemyNinja2", {0, 2.5f});
             FirstJump();
-            ASSERT_TRUE(StepUntil([&] { return hero->State() == PlayerState::Dead; }, 120));
+            ASSERT_TRUE(RunFramesUntil([&] { return hero->State() == PlayerState::Dead; }, 120));
             break;
         case Moment::Reviving:
             hero->Revive(rig.Place("Platform", {1, 3}));
@@ -99,7 +99,7 @@ protected:
             hero->Finish();
             break;
         }
-        Step(3);
+        RunFrames(3);
         ASSERT_EQ(hero->State(), PlayerState::Dead);
     }
     std::size_t Count(NotificationType type) const
@@ -140,7 +140,7 @@ TEST_P(HeroOutOfPlay, TakesNoPickupAndItsAnimationEndsAsItBegan)
     }
     EXPECT_EQ(hero->State(), PlayerState::Dead);
 
-    Step(3 * 30);
+    RunFrames(3 * 30);
     switch (c.moment) {
     case Moment::FallingOff:
     case Moment::CaughtByEnemy:
@@ -174,12 +174,12 @@ INSTANTIATE_TEST_SUITE_P(Pickups, HeroOutOfPlay, ::testing::ValuesIn(AllCases())
 TEST_F(HeroOutOfPlayWorld, AFallThroughAJetpackStillEndsInDeath)
 {
     Engine::GameObject::Destroy(rig.ground);
-    Step();
+    RunFrames(1);
     FirstJump();
-    ASSERT_TRUE(StepUntil([&] { return hero->State() == PlayerState::Dead; }, 240));
+    ASSERT_TRUE(RunFramesUntil([&] { return hero->State() == PlayerState::Dead; }, 240));
     Engine::Vector2 at = hero->transform().position();
     Engine::GameObject* jetpack = rig.Place("BoosterJetpack", {at.x, at.y - 2});
-    Step(3 * 30);
+    RunFrames(3 * 30);
     EXPECT_TRUE(jetpack->activeSelf());
     EXPECT_FALSE(hero->JetpackActive());
     EXPECT_EQ(Count(NotificationType::PlayerDied), 1u);

@@ -34,7 +34,7 @@ protected:
         Engine::Finger finger;
         hero->OnFingerDown(finger);
         hero->OnFingerHeld(finger);
-        ASSERT_TRUE(StepUntil([&] { return hero->State() == PlayerState::Rise; }));
+        ASSERT_TRUE(RunFramesUntil([&] { return hero->State() == PlayerState::Rise; }));
     }
     float UnitsPerPixel() const
     {
@@ -56,7 +56,7 @@ TEST_F(HeroSteeringOptions, SensitivityScalesTheDrag)
     for (Case c : {Case{1.0f, 1.0f}, Case{2.0f, 2.0f}, Case{0.5f, 0.5f}, Case{9.0f, 2.0f}}) {
         preferences->SetFloat(AccessibilityKeys::STEER_SENSITIVITY, c.stored);
         hero->transform().SetPosition({0, hero->transform().position().y});
-        Step();
+        RunFrames(1);
         Engine::Finger finger;
         finger.startScreenPosition = finger.screenPosition = {270, 300};
         hero->OnFingerDown(finger);
@@ -69,16 +69,16 @@ TEST_F(HeroSteeringOptions, SensitivityScalesTheStickUpToTheArrowsSpeed)
 {
     PluggedPad rig(*world);
     ASSERT_TRUE(rig.sdl.started) << SDL_GetError();
-    Step();
+    RunFrames(1);
     rig.pad.Stick(0.6f);  // half of the stick's live travel
     rig.Pump();
-    Step();
+    RunFrames(1);
     EXPECT_NEAR(Player::GetHorizontalInput(1), 0.5f, 1e-3f);
     EXPECT_NEAR(Player::GetHorizontalInput(0.5f), 0.25f, 1e-3f);
     EXPECT_NEAR(Player::GetHorizontalInput(2), 1.0f, 1e-3f);
     rig.pad.Stick(1);
     rig.Pump();
-    Step();
+    RunFrames(1);
     EXPECT_NEAR(Player::GetHorizontalInput(2), 1.0f, 1e-3f) << "never faster than the arrows";
 }
 
@@ -91,18 +91,18 @@ TEST_F(HeroSteeringOptions, HalfScreenSteeringSteersTowardsTheHeldHalf)
         hero->OnFingerDown(finger);
         for (int i = 0; i < frames; ++i) {
             hero->OnFingerHeld(finger);
-            Step();
+            RunFrames(1);
         }
         return hero->transform().position().x;
     };
     EXPECT_NEAR(hold(100, 3), 0, 1e-3f) << "off: a finger that does not move does not steer";
     preferences->SetBool(AccessibilityKeys::HALF_SCREEN_STEERING, true);
-    Step();
+    RunFrames(1);
     EXPECT_LT(hold(100, 3), -0.3f) << "the left half steers left";
     EXPECT_GT(hold(440, 3), 0.3f) << "the right half steers right";
-    Step();
+    RunFrames(1);
     float still = hero->transform().position().x;
-    Step(3);
+    RunFrames(3);
     EXPECT_NEAR(hero->transform().position().x, still, 1e-3f) << "lifted: no more steering";
 }
 

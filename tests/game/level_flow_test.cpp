@@ -114,7 +114,7 @@ TEST_F(LevelControllerTest, ObjectsScrollOutBelowTheBottomLineOnlyWhenTheHeroRis
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0], before[3]);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(before[static_cast<std::size_t>(i)]->gameObject().IsDestroyed()) << i;
-    Step();
+    RunFrames(1);
     EXPECT_EQ(rig.level->LevelObjects().size(), 2u);
 }
 
@@ -145,7 +145,7 @@ TEST_F(LevelControllerTest, TheLevelIsWonWhenTheHeroReachesTheFinishHeight)
     EXPECT_NEAR(rig.level->LevelProgress(), 0, 1e-6) << "progress follows the best height, set only by the hero's frames";
 
     rig.player->transform().SetPosition({0, 20});
-    Step();
+    RunFrames(1);
     EXPECT_EQ(GameController::CurrentGameState, GameState::InMenu);
     EXPECT_EQ(rig.player->State(), PlayerState::Dead);
     EXPECT_NEAR(rig.level->LevelProgress(), 1, 1e-6);
@@ -197,7 +197,7 @@ TEST_F(ReviveTest, ABrokenPlatformAloneMakesWayForAPlainOne)
     rig.player->StartPlayer();
     Core::App::Instance->Dispatch(NotificationType::OnRevive, nullptr);
     EXPECT_EQ(Find(LevelObjectId::PlatformBroken, 1), nullptr) << "the broken one leaves the list";
-    Step();
+    RunFrames(1);
     EXPECT_EQ(broken.Get(), nullptr) << "and is destroyed, not kept hidden for the session";
     LevelObject* plain = Find(LevelObjectId::Platform, 1);
     ASSERT_NE(plain, nullptr);

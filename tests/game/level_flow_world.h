@@ -37,13 +37,15 @@ struct Sent {
     bool operator==(const Sent&) const = default;
 };
 
+// The gameplay world with a data folder of the test's own.
 class LevelFlowWorld : public GameplayWorld {
 protected:
+    LevelFlowWorld()
+        : GameplayWorld({.captureLog = true, .dataFolderPrefix = "skyhop_level_flow", .sourceAssets = true})
+    {
+    }
     void SetUp() override
     {
-        dataFolder = SkyhopTest::UniqueTempPath("skyhop_level_flow");
-        std::filesystem::create_directories(dataFolder);
-        Engine::DataFolder::SetPath(dataFolder);
         Engine::PreferenceStore::ResetShared();
         // Progress for thirty levels, the first unlocked, as a player starting out has it.
         nlohmann::ordered_json items = nlohmann::ordered_json::array();
@@ -68,9 +70,6 @@ protected:
             for (const auto& line : log->Lines()) std::fprintf(stderr, "  log: %s\n", line.message.c_str());
         subscriptions.clear();
         GameplayWorld::TearDown();
-        Engine::PreferenceStore::ResetShared();
-        std::error_code ec;
-        std::filesystem::remove_all(dataFolder, ec);
     }
 
     static SavedLevel Layout(const std::vector<Placed>& placements, const std::string& name = "test")
@@ -115,7 +114,6 @@ protected:
         return kinds;
     }
 
-    std::filesystem::path dataFolder;
     Core::Services::IPlayerDataService* playerData = nullptr;
     GameplayRig rig;
     std::vector<Core::Notifications::Subscription> subscriptions;

@@ -46,9 +46,9 @@ TEST_P(SurfaceJump, LandingDecidesTheNextJump)
     hero.OnFingerDown(finger);
     hero.OnFingerHeld(finger);
     ASSERT_EQ(hero.State(), PlayerState::JumpDelay);
-    ASSERT_TRUE(StepUntil([&] { return hero.State() == PlayerState::Fall; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return hero.State() == PlayerState::Fall; }));
     EXPECT_NEAR(hero.MaxHeight(), hero.tuning().jumpHeight, 0.3f) << "the first jump is a normal one";
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(RunFramesUntil([&] {
         hero.MoveHorizontallyToPoint(1.3f);
         return hero.LandingCount() == 1;
     }));
@@ -62,7 +62,7 @@ TEST_P(SurfaceJump, LandingDecidesTheNextJump)
     }
 
     float start = hero.transform().position().y;
-    ASSERT_TRUE(StepUntil([&] { return hero.State() == PlayerState::Fall; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return hero.State() == PlayerState::Fall; }));
     EXPECT_NE(hero.State(), PlayerState::Dead);
     EXPECT_NEAR(hero.MaxHeight() - start, c.factor * hero.tuning().jumpHeight, 0.35f);
 }
@@ -83,15 +83,15 @@ TEST_F(GameplayWorld, BrokenPlatformHidesAfterItsBreakAndRestoresMidway)
     auto* platform = object->GetComponent<BrokenPlatform>();
     platform->OnPlayerJumpedOff();
     EXPECT_TRUE(object->transform().Find("Smoke")->gameObject().activeSelf()) << "the smoke starts with the shake";
-    Step(27);  // 0.9 s: shake 0.2, fade 0.2, pause 0.4
+    RunFrames(27);  // 0.9 s: shake 0.2, fade 0.2, pause 0.4
     EXPECT_FALSE(object->activeSelf());
     platform->Restore();
     EXPECT_TRUE(object->activeSelf());
 
     platform->OnPlayerJumpedOff();
-    Step(9);
+    RunFrames(9);
     platform->Restore();
-    Step(30);
+    RunFrames(30);
     EXPECT_TRUE(object->activeSelf()) << "a restore in the middle of the break stops it";
     auto* picture = object->transform().Find("Picture")->gameObject().GetComponent<Engine::SpriteRenderer>();
     EXPECT_EQ(picture->color, Engine::Color::White());
@@ -102,7 +102,7 @@ TEST_F(GameplayWorld, LifterWithoutHeightStaysPut)
 {
     GameplayRig rig = GameplayRig::Build();
     Engine::GameObject* deco = rig.Place("DecoLantern", {1, 5});
-    Step(20);
+    RunFrames(20);
     EXPECT_NE(deco->transform().position().y, 5.0f) << "bobbing with the default height";
     EXPECT_FLOAT_EQ(Lifter::EvaluateCurve({{0, 0}, {0.5f, 1}, {1, 0}}, 0.25f), 0.5f);
     EXPECT_FLOAT_EQ(Lifter::EvaluateCurve({{0, 0}, {0.5f, 1}, {1, 0}}, 1.25f), 0.5f) << "the curve repeats";

@@ -25,11 +25,7 @@ protected:
     void Build()
     {
         ads = nullptr;
-        world.reset();
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        world = std::make_unique<Engine::World>();
+        OpenWorld();
         sdk = std::make_unique<FakeMediationSdk>();
         Engine::GameObject* host = Engine::GameObject::Create("IntegrationSubsystem");
         monitor = host->AddComponent<R::Utils::InternetStatusService>();
@@ -63,11 +59,11 @@ protected:
         RunUntil(Engine::Time::timeAsDouble() + 1.05, 0.05);
         ASSERT_EQ(sdk->initializeCalls.size(), 1u);
         sdk->events.sdkInitialized.Invoke();
-        Step();
+        RunFrames(1);
     }
     void GoOnline()
     {
-        Step(0.05, 2);
+        RunFrames(2, 0.05);
         ASSERT_TRUE(monitor->IsConnectedToInternet());
     }
 
@@ -99,21 +95,21 @@ TEST_F(AdsServiceTest, SetUpIsSerialRewardedWaitsForAnInterstitial)
     EXPECT_EQ(sdk->interstitialLoads.size(), 1u);
     EXPECT_EQ(sdk->events.interstitialHidden.size(), 1u);
     EXPECT_EQ(sdk->events.rewardedHidden.size(), 0u);
-    Step(0.1, 50);
+    RunFrames(50, 0.1);
     EXPECT_TRUE(sdk->rewardedLoads.empty());
     sdk->interstitialReady = true;
-    Step();
+    RunFrames(1);
     EXPECT_EQ(ads->setUpStage(), 2);
     EXPECT_EQ(sdk->events.rewardedHidden.size(), 1u);
     EXPECT_EQ(sdk->rewardedLoads.size(), 1u);
     EXPECT_TRUE(sdk->bannerCreates.empty());
     sdk->rewardedReady = true;
-    Step();
+    RunFrames(1);
     EXPECT_EQ(ads->setUpStage(), 3);
     ASSERT_EQ(sdk->bannerCreates.size(), 1u);
     EXPECT_EQ(sdk->bannerPosition, Sdk::Ads::BannerPosition::BottomCenter);
     EXPECT_EQ(sdk->lastUnit, "unit-banner");
-    Step();
+    RunFrames(1);
     EXPECT_EQ(ads->setUpStage(), 4);
 }
 
@@ -122,7 +118,7 @@ TEST_F(AdsServiceTest, FailedLoadsAreRetriedEveryThreeSecondsOfGameTime)
 {
     sdk->interstitialReady = sdk->rewardedReady = true;
     StartSdk();
-    Step();
+    RunFrames(1);
     Engine::LogCapture log;
     struct Retry {
         const char* label;
@@ -148,7 +144,7 @@ TEST_F(AdsServiceTest, FailedLoadsAreRetriedEveryThreeSecondsOfGameTime)
             EXPECT_EQ(r.loads.size(), before);
             // Game time standing still holds the retry back.
             Engine::Time::SetTimeScale(0);
-            Step(0.1, 20);
+            RunFrames(20, 0.1);
             EXPECT_EQ(r.loads.size(), before);
             Engine::Time::SetTimeScale(1);
             RunUntil(failedAt + 3.05, 0.05);
@@ -326,7 +322,7 @@ TEST_F(AdsServiceTest, RewardedVideoEndToEnd)
             true, "revive", [&] { ++rewards; }, false));
         EXPECT_TRUE(sdk->muted);
         for (const std::string& e : c.events) {
-            Step();
+            RunFrames(1);
             if (e == "displayed") sdk->events.rewardedDisplayed.Invoke("unit-rewarded");
             if (e == "reward") sdk->events.rewardedReceivedReward.Invoke("unit-rewarded", {"reward", 1});
             if (e == "clicked") sdk->events.rewardedClicked.Invoke("unit-rewarded");
@@ -387,7 +383,7 @@ TEST_F(AdsServiceTest, EachBannerLoadSchedulesOneMoreShowAfterTheDelay)
 {
     sdk->interstitialReady = sdk->rewardedReady = true;
     StartSdk();
-    Step();
+    RunFrames(1);
     Engine::LogCapture log;
     float loadedAt = Engine::Time::time();
     sdk->events.bannerLoaded.Invoke("unit-banner");

@@ -36,7 +36,7 @@ protected:
     {
         service->RunInstant();
         service->RunDelayed(0);
-        Step(0.1, 2);  // the monitor's first check answers: connection is true
+        RunFrames(2, 0.1);  // the monitor's first check answers: connection is true
     }
     std::vector<Json> AppMetricaLines()
     {
@@ -192,7 +192,7 @@ TEST_F(AnalyticsServiceTest, EveryEventReachesItsDestinationsWithExactNamesKeysA
                 EXPECT_EQ(R::Analytics::AppMetricaExt::StandIn().pendingLines() == 0,
                     c.flushes || !R::Analytics::SharesDestination(destination, AnalyticType::AppMetrica));
             }
-            if (c.delayed) Step(1.05);
+            if (c.delayed) RunFrames(1, 1.05);
             EXPECT_TRUE(log.Contains(std::string(c.logLine) + R::Analytics::AnalyticTypeName(destination)))
                 << (log.Lines().empty() ? "" : log.Lines().front().message);
 
@@ -272,9 +272,9 @@ TEST_F(AnalyticsServiceTest, RunDelayedWaitsItsDelayOnGameTime)
 TEST_F(AnalyticsServiceTest, ASecondAppMetricaLauncherDestroysItself)
 {
     service->RunInstant();
-    Step();
+    RunFrames(1);
     service->RunInstant();
-    Step();
+    RunFrames(1);
     int launchers = 0;
     for (const auto& child : host->children()) launchers += child->name() == "AppMetricaLauncher";
     EXPECT_EQ(launchers, 1);
@@ -423,7 +423,7 @@ TEST_F(AnalyticsServiceTest, AdOutcomesMergeWithinOneSecondByPriority)
         EXPECT_EQ(s->pendingPriority(), 0);
         EXPECT_FALSE(s->isAdOutcomePending());
         Engine::GameObject::Destroy(o);
-        Step();
+        RunFrames(1);
     }
 }
 
@@ -438,7 +438,7 @@ TEST_F(AnalyticsServiceTest, ConnectionIsReadAtSendTime)
 {
     service->RunInstant();
     network->SetReachability(Engine::NetworkReachability::NotReachable);
-    Step(0.1, 2);
+    RunFrames(2, 0.1);
     ASSERT_FALSE(monitor->IsConnectedToInternet());
     service->VideoAdsAvailable("rewarded", "revive", "not_available", AnalyticType::AppMetrica);
     EXPECT_EQ(AppMetricaLines().back()["parameters"]["connection"], false);
@@ -464,9 +464,9 @@ TEST_F(AnalyticsServiceTest, PauseFlushesTheBufferedEvents)
 TEST_F(AnalyticsServiceTest, ExceptionsTheEngineLogsAreReportedAsErrors)
 {
     service->RunInstant();
-    Step();
+    RunFrames(1);
     Engine::Log::Error("[World] Exception in a routine of Hero: boom");
-    Step();
+    RunFrames(1);
     std::vector<Json> lines = AppMetricaLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back()["error"], "[World] Exception in a routine of Hero: boom");
@@ -476,11 +476,11 @@ TEST_F(AnalyticsServiceTest, ExceptionsTheEngineLogsAreReportedAsErrors)
 TEST_F(AnalyticsServiceTest, ATemplateThatFailsToBuildIsReportedAsAnError)
 {
     service->RunInstant();
-    Step();
+    RunFrames(1);
     Engine::Templates::Register("BrokenTemplate",
         [](Engine::GameObject*) -> Engine::GameObject* { throw std::runtime_error("field \"speed\" is not a number"); });
     EXPECT_EQ(Engine::Templates::Instantiate("BrokenTemplate"), nullptr);
-    Step();
+    RunFrames(1);
     std::vector<Json> lines = AppMetricaLines();
     ASSERT_FALSE(lines.empty());
     const std::string error = lines.back().value("error", "");

@@ -31,7 +31,7 @@ TEST_F(TrackingTest, ThePromptPathAnswersThroughAReceiverThatThenGoesAway)
     U::AppTrackingTransparency::RequestTrackingAuthorization(
         [&](U::TrackingAuthorizationStatus s) { answers.push_back(s); }, true);
     EXPECT_EQ(answers, std::vector<U::TrackingAuthorizationStatus>{U::TrackingAuthorizationStatus::NotDetermined});
-    Step();
+    RunFrames(1);
     EXPECT_EQ(world->Find("AppTrackingTransparency"), nullptr);
 }
 
@@ -54,7 +54,7 @@ TEST_F(TrackingTest, TheReceiverConvertsStatusNamesAndRefusesMissingArguments)
         receiver->OnTrackingAuthorizationStatusReceived(c.text);
         EXPECT_EQ(answer, c.expected);
         EXPECT_TRUE(receiver->gameObject().IsDestroyed());
-        Step();
+        RunFrames(1);
     }
     auto* receiver = Engine::GameObject::Create("Receiver")->AddComponent<U::AppTrackingTransparencyBehaviour>();
     try {

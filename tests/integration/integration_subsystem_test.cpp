@@ -34,7 +34,7 @@ protected:
     // An assets folder holding only the given settings text (none when empty).
     void UseAssets(const std::string& settingsText)
     {
-        std::filesystem::path root = dataFolder / "assets";
+        std::filesystem::path root = dataDir / "assets";
         std::filesystem::create_directories(root / "settings");
         if (!settingsText.empty()) std::ofstream(root / "settings" / "IntegrationSettings.json") << settingsText;
         Engine::Resources::SetAssetsRoot(root);
@@ -117,7 +117,7 @@ TEST_F(IntegrationSubsystemTest, DamagedSettingsNameTheFileAndKeepDefaults)
         EXPECT_EQ(subsystem->AdsService() != nullptr, c.autoRun);
         EXPECT_EQ(subsystem->AnalyticsService() != nullptr, c.autoRun);
         Engine::GameObject::Destroy(&subsystem->gameObject());
-        Step();
+        RunFrames(1);
         EXPECT_EQ(IntegrationSubsystem::Instance(), nullptr);
     }
 }
@@ -153,7 +153,7 @@ TEST_F(IntegrationSubsystemTest, ScenarioEventsOfASessionEndUpInTheJsonLinesFile
     ASSERT_NE(ads, nullptr);
     ads->SetSdk(houseAds);
     R::Analytics::IAnalyticsService& analytics = *subsystem->AnalyticsService();
-    Step(0.1, 3);
+    RunFrames(3, 0.1);
     analytics.RunInstant();
     analytics.Technical("05_Startup", true, AnalyticType::All);
     analytics.CustomEvent("pop_up", Json{{"pop_up_id", "gdpr"}, {"show_reason", "first_launch"}, {"result", "accept"}},
@@ -171,7 +171,7 @@ TEST_F(IntegrationSubsystemTest, ScenarioEventsOfASessionEndUpInTheJsonLinesFile
         true, "revive", [&] { ++rewards; }, false));
     // The video holds game time: 2.6 s of frames pass under it.
     const double shownAt = Engine::Time::timeAsDouble();
-    for (int i = 0; i < 26; ++i) Step(0.1);
+    for (int i = 0; i < 26; ++i) RunFrames(1, 0.1);
     EXPECT_NEAR(Engine::Time::timeAsDouble(), shownAt, 0.11);
     EXPECT_EQ(rewards, 1);
     ASSERT_TRUE(houseAds.CloseAd());

@@ -26,11 +26,11 @@ TEST_F(InternetStatusServiceTest, FalseUntilTheFirstCheckThenTrueWithOneLogLine)
     EXPECT_EQ(InternetStatusService::Instance(), monitor);
     EXPECT_FALSE(monitor->IsConnectedToInternet());
     network->AnswerPingsAfter(2, 15);
-    Step();  // end of frame: ping sent
+    RunFrames(1);  // end of frame: ping sent
     ASSERT_EQ(network->PingAddresses().size(), 1u);
     EXPECT_EQ(network->PingAddresses()[0], SKYHOP_PING_ADDRESS);
     EXPECT_FALSE(monitor->IsConnectedToInternet());
-    Step(1.0 / 30, 3);
+    RunFrames(3);
     EXPECT_TRUE(monitor->IsConnectedToInternet());
     EXPECT_EQ(changes, std::vector<bool>{true});
     EXPECT_EQ(log.Count("Connection Status Changed: True"), 1u);
@@ -45,7 +45,7 @@ TEST_F(InternetStatusServiceTest, OfflineReportsFalseAtOnceAndLogsOnlyAChange)
 {
     Engine::LogCapture log;
     InternetStatusService* monitor = Create();
-    Step(0.1, 2);
+    RunFrames(2, 0.1);
     ASSERT_TRUE(monitor->IsConnectedToInternet());
     network->SetReachability(Engine::NetworkReachability::NotReachable);
     network->NeverAnswerPings();
@@ -61,7 +61,7 @@ TEST_F(InternetStatusServiceTest, UnansweredPingGivesFalseThreeSecondsOfGameTime
 {
     network->AnswerPingsAfter(0, 5);
     InternetStatusService* monitor = Create();
-    Step(0.1);
+    RunFrames(1, 0.1);
     ASSERT_TRUE(monitor->IsConnectedToInternet());
     network->NeverAnswerPings();
     RunUntil(3.3);  // answered at 0.2, so the second ping goes out at the end of the frame at 3.2
@@ -71,7 +71,7 @@ TEST_F(InternetStatusServiceTest, UnansweredPingGivesFalseThreeSecondsOfGameTime
     EXPECT_TRUE(monitor->IsConnectedToInternet());
     // Game time standing still does not run the time-out down.
     Engine::Time::SetTimeScale(0);
-    Step(0.1, 50);
+    RunFrames(50, 0.1);
     EXPECT_TRUE(monitor->IsConnectedToInternet());
     Engine::Time::SetTimeScale(1);
     RunUntil(sent + 3.05);
@@ -94,7 +94,7 @@ TEST_F(InternetStatusServiceTest, ASecondMonitorReplacesTheFirstWithAnError)
     InternetStatusService* second = Create();
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "InternetStatus already existed!"));
     EXPECT_EQ(InternetStatusService::Instance(), second);
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(firstRef.IsAlive());
     EXPECT_EQ(InternetStatusService::Instance(), second);
 }

@@ -1,14 +1,8 @@
 #pragma once
-// A world on a manual clock with a fresh data folder, for the game-services stand-in's tests.
-// Log lines are captured and not echoed.
+// The headless stage with a fresh data folder, for the game-services stand-in's tests. Log
+// lines are captured and not echoed.
 
-#include "engine/data_folder.h"
-#include "engine/log.h"
-#include "engine/scene_manager.h"
-#include "engine/templates.h"
-#include "engine/time.h"
-#include "engine/world.h"
-#include "fakes/temp_folder.h"
+#include "fakes/headless_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -20,47 +14,21 @@
 #include <string>
 #include <vector>
 
-class SdkDataFolderTest : public ::testing::Test {
+class SdkDataFolderTest : public TestFakes::HeadlessStage {
 protected:
-    void SetUp() override
+    SdkDataFolderTest()
+        : HeadlessStage({.captureLog = true, .dataFolderPrefix = "skyhop_sdk"})
     {
-        Engine::Log::SetEcho(false);
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        dataFolder = SkyhopTest::UniqueTempPath("skyhop_sdk");
-        std::filesystem::remove_all(dataFolder);
-        std::filesystem::create_directories(dataFolder);
-        Engine::DataFolder::SetPath(dataFolder);
-        world = std::make_unique<Engine::World>();
-        log = std::make_unique<Engine::LogCapture>();
     }
-    void TearDown() override
-    {
-        log.reset();
-        world.reset();
-        Engine::SceneManager::Clear();
-        Engine::Templates::Clear();
-        Engine::Time::SetSource(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dataFolder, ec);
-        Engine::Log::SetEcho(true);
-    }
-    void Step(int frames = 1, double dt = 1.0 / 30)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(dt);
-            world->RunFrame(dt);
-        }
-    }
+    void TearDown() override { CloseWorld(); }
     void WriteData(const std::string& relative, const std::string& text)
     {
-        std::filesystem::create_directories((dataFolder / relative).parent_path());
-        std::ofstream(dataFolder / relative, std::ios::binary) << text;
+        std::filesystem::create_directories((dataDir / relative).parent_path());
+        std::ofstream(dataDir / relative, std::ios::binary) << text;
     }
     std::string ReadData(const std::string& relative) const
     {
-        std::ifstream in(dataFolder / relative, std::ios::binary);
+        std::ifstream in(dataDir / relative, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // The files of the data folder whose paths (relative, "sdk/...") start with `prefix`, in
@@ -69,7 +37,7 @@ protected:
     {
         std::vector<std::string> found;
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(dataFolder / "sdk", ec)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir / "sdk", ec)) {
             std::string relative = "sdk/" + entry.path().filename().string();
             if (relative.rfind(prefix, 0) == 0) found.push_back(relative);
         }
@@ -81,13 +49,8 @@ protected:
     {
         int count = 0;
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(dataFolder / "sdk", ec))
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir / "sdk", ec))
             if (entry.path().filename().string().rfind(prefix, 0) == 0) ++count;
         return count;
     }
-
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::unique_ptr<Engine::World> world;
-    std::unique_ptr<Engine::LogCapture> log;
-    std::filesystem::path dataFolder;
 };

@@ -17,8 +17,8 @@ class GameServicesRivals : public SdkDataFolderTest {
 protected:
     void WriteSettings(const std::string& text)
     {
-        std::filesystem::create_directories(dataFolder / "sdk");
-        std::ofstream(dataFolder / LocalGameServicesSettings::FILE_NAME) << text;
+        std::filesystem::create_directories(dataDir / "sdk");
+        std::ofstream(dataDir / LocalGameServicesSettings::FILE_NAME) << text;
     }
 };
 
@@ -41,10 +41,10 @@ TEST_F(GameServicesRivals, TheSettingsRivalsAreOnEveryBoardAndThePlayerRanksAmon
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file ? c.file : "no file");
-        std::filesystem::remove(dataFolder / LocalGameServicesSettings::FILE_NAME);
+        std::filesystem::remove(dataDir / LocalGameServicesSettings::FILE_NAME);
         if (c.file) WriteSettings(c.file);
         log->Clear();
-        LocalGameServices services({}, true, dataFolder / ("board_" + std::to_string(round++) + ".sqlite"));
+        LocalGameServices services({}, true, dataDir / ("board_" + std::to_string(round++) + ".sqlite"));
         services.Activate();
         EXPECT_EQ(log->Count(Engine::LogLevel::Error), c.error ? 1u : 0u);
         bool answered = false;

@@ -142,7 +142,7 @@ TEST_F(GameServicesTest, ScoresAreKeptAsTheAllTimeBestPerPlayer)
         {"bob", 299, SubmitResult::NotImproved},
         {"dee", 10, SubmitResult::NewBest},
     };
-    LeaderboardStore store(dataFolder / LeaderboardStore::FILE_NAME);
+    LeaderboardStore store(dataDir / LeaderboardStore::FILE_NAME);
     std::int64_t now = 1000;
     for (const Report& r : reports) {
         SCOPED_TRACE(std::string(r.player) + " " + std::to_string(r.score));
@@ -175,7 +175,7 @@ TEST_F(GameServicesTest, ScoresAreKeptAsTheAllTimeBestPerPlayer)
     EXPECT_FALSE(store.EntryOf("all_time", "eve"));
 
     // The bests outlive the store object: they are in the data folder.
-    LeaderboardStore reopened(dataFolder / LeaderboardStore::FILE_NAME);
+    LeaderboardStore reopened(dataDir / LeaderboardStore::FILE_NAME);
     EXPECT_EQ(reopened.EntryOf("all_time", "ann")->score, 450);
     EXPECT_FALSE(reopened.memoryOnly());
     EXPECT_EQ(log->Count(Engine::LogLevel::Error), 0u);
@@ -203,9 +203,9 @@ TEST_F(GameServicesTest, DamagedLeaderboardStoreIsMovedAsideAndStartsEmpty)
 {
     // A file SQLite cannot read, another application's database, and ours with another layout.
     auto foreignDatabase = [&](const char* sql) {
-        std::filesystem::create_directories(dataFolder / "sdk");
+        std::filesystem::create_directories(dataDir / "sdk");
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((dataFolder / LeaderboardStore::FILE_NAME).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open((dataDir / LeaderboardStore::FILE_NAME).c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     };
@@ -226,7 +226,7 @@ TEST_F(GameServicesTest, DamagedLeaderboardStoreIsMovedAsideAndStartsEmpty)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(dataFolder / "sdk");
+        std::filesystem::remove_all(dataDir / "sdk");
         c.make();
         log->Clear();
         LocalGameServices services;
@@ -249,14 +249,14 @@ TEST_F(GameServicesTest, DamagedLeaderboardStoreIsMovedAsideAndStartsEmpty)
 TEST_F(GameServicesTest, AnUnusableStoreKeepsScoresInMemory)
 {
     // A folder where the file should be: it cannot be opened, and it is not moved.
-    std::filesystem::create_directories(dataFolder / LeaderboardStore::FILE_NAME);
-    LeaderboardStore store(dataFolder / LeaderboardStore::FILE_NAME);
+    std::filesystem::create_directories(dataDir / LeaderboardStore::FILE_NAME);
+    LeaderboardStore store(dataDir / LeaderboardStore::FILE_NAME);
     EXPECT_EQ(store.Submit("all_time", {"ann", "Ann"}, 5, 1), SubmitResult::NewBest);
     EXPECT_TRUE(store.memoryOnly());
     EXPECT_EQ(store.EntryOf("all_time", "ann")->score, 5);
     EXPECT_EQ(log->Count(Engine::LogLevel::Error), 1u);
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "keeping scores in memory"));
-    EXPECT_TRUE(std::filesystem::is_directory(dataFolder / LeaderboardStore::FILE_NAME));
+    EXPECT_TRUE(std::filesystem::is_directory(dataDir / LeaderboardStore::FILE_NAME));
 }
 
 TEST_F(GameServicesTest, TheScreenListsTheBestAndThePlayersOwnRank)
@@ -296,25 +296,25 @@ TEST_F(GameServicesTest, TheScreenNeedsASignedInPlayerAndClosesOnATap)
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "[GameServices] Leaderboard screen refused"));
 
     ASSERT_EQ(SignIn(services), SignInStatus::Success);
-    Step();
+    RunFrames(1);
     // The tap that opened the screen is still in this frame's reports: it does not close it.
     input.QueuePointerEvent({Engine::PointerSource::Injected, 1, Engine::PointerPhase::Up, {100, 100}});
-    Step();
+    RunFrames(1);
     services.ShowLeaderboardUI("all_time");
     services.overlay().Tick();
     EXPECT_TRUE(services.overlay().IsShown());
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(services.overlay().IsShown());
     input.QueuePointerEvent({Engine::PointerSource::Injected, 1, Engine::PointerPhase::Down, {100, 100}});
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(services.overlay().IsShown()) << "a finger going down does not close it";
     input.QueuePointerEvent({Engine::PointerSource::Injected, 1, Engine::PointerPhase::Up, {100, 100}});
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(services.overlay().IsShown());
 
     services.ShowLeaderboardUI("all_time");
-    Step();
+    RunFrames(1);
     input.InjectKey(Engine::Key::Escape, true);
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(services.overlay().IsShown());
 }

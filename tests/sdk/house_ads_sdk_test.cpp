@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "fakes/headless_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +17,17 @@ namespace {
 
 using namespace Sdk::Ads;
 
-class HouseAdsSdkTest : public ::testing::Test {
+// The headless stage with frames of 0.1 s.
+class HouseAdsSdkTest : public TestFakes::HeadlessStage {
 protected:
-    void SetUp() override
+    HouseAdsSdkTest()
+        : HeadlessStage({.frameStep = 0.1})
     {
-        Engine::Log::SetEcho(false);
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        world = std::make_unique<Engine::World>();
     }
     void TearDown() override
     {
         sdk.reset();
-        world.reset();
-        Engine::Time::SetSource(nullptr);
-        Engine::Log::SetEcho(true);
+        CloseWorld();
     }
     void Make(HouseAdsSettings settings = Fast())
     {
@@ -81,25 +77,16 @@ protected:
             if (e.rfind(prefix + " @", 0) == 0) return true;
         return false;
     }
-    void Step(double dt = 0.1, int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(dt);
-            world->RunFrame(dt);
-        }
-    }
     void Initialise()
     {
         sdk->SetSdkKey("house-key-abcd");
         sdk->SetHasUserConsent(true);
         sdk->InitializeSdk();
-        Step(0.1, 6);
+        RunFrames(6);
         ASSERT_TRUE(sdk->IsInitialized());
         events.clear();
     }
 
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::unique_ptr<Engine::World> world;
     std::unique_ptr<HouseAdsSdk> sdk;
     std::vector<std::string> events;
 };
@@ -111,9 +98,9 @@ TEST_F(HouseAdsSdkTest, InitialisationCompletesAfterTheDelayAndNeverInsideTheCal
     sdk->SetSdkKey("house-key-abcd");
     sdk->InitializeSdk();
     EXPECT_TRUE(events.empty());
-    Step(0.1, 4);
+    RunFrames(4);
     EXPECT_FALSE(sdk->IsInitialized());
-    Step(0.1, 2);
+    RunFrames(2);
     EXPECT_TRUE(sdk->IsInitialized());
     EXPECT_TRUE(Seen("initialized"));
     for (const auto& line : log.Lines()) EXPECT_EQ(line.message.find("house-key-abcd"), std::string::npos);
@@ -127,9 +114,9 @@ TEST_F(HouseAdsSdkTest, LoadsAnswerAfterTheLatencyOnALaterFrame)
     sdk->LoadInterstitial("unit-i");
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(sdk->IsInterstitialReady("unit-i"));
-    Step(0.1, 2);
+    RunFrames(2);
     EXPECT_FALSE(sdk->IsInterstitialReady("unit-i"));
-    Step(0.1, 2);
+    RunFrames(2);
     EXPECT_TRUE(sdk->IsInterstitialReady("unit-i"));
     EXPECT_FALSE(sdk->IsRewardedAdReady("unit-i"));
     EXPECT_TRUE(Seen("i loaded"));
@@ -140,7 +127,7 @@ TEST_F(HouseAdsSdkTest, LoadBeforeInitialisationFails)
     Make();
     sdk->LoadRewardedAd("unit-r");
     EXPECT_TRUE(events.empty());
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(Seen("r load failed " + std::to_string(MediationErrors::NOT_INITIALIZED)));
 }
 
@@ -167,9 +154,9 @@ TEST_F(HouseAdsSdkTest, FailureModesFromTheDevelopmentSettings)
         Make(s);
         Initialise();
         sdk->LoadRewardedAd("unit-r");
-        Step(0.1, 50);
+        RunFrames(50);
         if (sdk->IsRewardedAdReady("unit-r")) sdk->ShowRewardedAd("unit-r");
-        Step(0.1, 2);
+        RunFrames(2);
         if (*c.expected)
             EXPECT_TRUE(Seen(c.expected)) << (events.empty() ? "" : events.back());
         else
@@ -187,13 +174,13 @@ TEST_F(HouseAdsSdkTest, FillRateDecidesRoughlyThatShareOfLoads)
     int filled = 0;
     for (int i = 0; i < 200; ++i) {
         sdk->LoadInterstitial("unit-i");
-        Step(0.4);
+        RunFrames(1, 0.4);
         if (sdk->IsInterstitialReady("unit-i")) {
             ++filled;
             sdk->ShowInterstitial("unit-i");
-            Step(0.1, 22);
+            RunFrames(22);
             ASSERT_TRUE(sdk->CloseAd());
-            Step();
+            RunFrames(1);
         }
     }
     EXPECT_GT(filled, 60);
@@ -205,27 +192,27 @@ TEST_F(HouseAdsSdkTest, RewardOnlyAfterTheCountdown)
     Make();
     Initialise();
     sdk->LoadRewardedAd("unit-r");
-    Step(0.1, 4);
+    RunFrames(4);
     ASSERT_TRUE(sdk->IsRewardedAdReady("unit-r"));
     events.clear();
     sdk->ShowRewardedAd("unit-r");
     EXPECT_TRUE(events.empty());  // never inside the show call
     EXPECT_TRUE(sdk->IsShowingFullscreenAd());
     EXPECT_TRUE(sdk->IsCloseButtonShown());
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(Seen("r displayed"));
     EXPECT_TRUE(Seen("r revenue"));
-    Step(0.1, 27);  // 2.8 s of the 3 s countdown
+    RunFrames(27);  // 2.8 s of the 3 s countdown
     EXPECT_FALSE(sdk->IsRewardEarned());
     EXPECT_FALSE(Seen("r reward reward"));
     EXPECT_NEAR(sdk->SecondsLeft(), 0.2f, 0.01f);
-    Step(0.1, 4);
+    RunFrames(4);
     EXPECT_TRUE(sdk->IsRewardEarned());
-    Step();  // the event comes on the frame after the countdown ended
+    RunFrames(1);  // the event comes on the frame after the countdown ended
     EXPECT_TRUE(Seen("r reward reward"));
     ASSERT_TRUE(sdk->CloseAd());
     EXPECT_FALSE(Seen("r hidden"));
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(Seen("r hidden"));
     EXPECT_FALSE(sdk->IsRewardedAdReady("unit-r"));  // shown once, loaded again by the caller
 }
@@ -235,11 +222,11 @@ TEST_F(HouseAdsSdkTest, RewardedClosedEarlyPaysNothing)
     Make();
     Initialise();
     sdk->LoadRewardedAd("unit-r");
-    Step(0.1, 4);
+    RunFrames(4);
     sdk->ShowRewardedAd("unit-r");
-    Step(0.1, 10);
+    RunFrames(10);
     ASSERT_TRUE(sdk->CloseAd());
-    Step(0.1, 40);
+    RunFrames(40);
     EXPECT_TRUE(Seen("r hidden"));
     EXPECT_FALSE(Seen("r reward reward"));
 }
@@ -249,20 +236,20 @@ TEST_F(HouseAdsSdkTest, InterstitialClosesOnlyAfterItsCountdownAndReportsClicks)
     Make();
     Initialise();
     sdk->LoadInterstitial("unit-i");
-    Step(0.1, 4);
+    RunFrames(4);
     sdk->ShowInterstitial("unit-i");
     EXPECT_FALSE(sdk->IsCloseButtonShown());
     EXPECT_FALSE(sdk->CloseAd());
     EXPECT_TRUE(sdk->ClickAd());
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(Seen("i displayed"));
     EXPECT_TRUE(Seen("i clicked"));
     // The countdown runs on real time: a paused game does not hold the ad.
     Engine::Time::SetTimeScale(0);
-    Step(0.1, 20);
+    RunFrames(20);
     EXPECT_TRUE(sdk->IsCloseButtonShown());
     EXPECT_TRUE(sdk->CloseAd());
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(Seen("i hidden"));
     Engine::Time::SetTimeScale(1);
 }
@@ -272,14 +259,14 @@ TEST_F(HouseAdsSdkTest, ShowingWhatIsNotReadyOrWhileAnotherShowsFailsToDisplay)
     Make();
     Initialise();
     sdk->ShowInterstitial("unit-i");
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(Seen("i display failed " + std::to_string(MediationErrors::AD_NOT_READY)));
     sdk->LoadInterstitial("unit-i");
     sdk->LoadRewardedAd("unit-r");
-    Step(0.1, 4);
+    RunFrames(4);
     sdk->ShowInterstitial("unit-i");
     sdk->ShowRewardedAd("unit-r");
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(Seen("r display failed " + std::to_string(MediationErrors::FULLSCREEN_AD_ALREADY_SHOWING)));
     EXPECT_EQ(sdk->showingKind(), AdKind::Interstitial);
 }
@@ -291,7 +278,7 @@ TEST_F(HouseAdsSdkTest, BannerLoadsAndShowsAtTheBottomCentre)
     sdk->CreateBanner("unit-b", BannerPosition::BottomCenter);
     sdk->ShowBanner("unit-b");
     EXPECT_FALSE(sdk->IsBannerShown());
-    Step(0.1, 3);
+    RunFrames(3);
     EXPECT_TRUE(Seen("b loaded"));
     EXPECT_TRUE(sdk->IsBannerShown());
     sdk->HideBanner("unit-b");
@@ -311,7 +298,7 @@ TEST_F(HouseAdsSdkTest, ABannerShownBeforeItIsCreatedShowsOnceCreated)
     sdk->ShowBanner("unit-b");
     Initialise();
     sdk->CreateBanner("unit-b", BannerPosition::BottomCenter);
-    Step(0.1, 3);
+    RunFrames(3);
     EXPECT_TRUE(Seen("b loaded"));
     EXPECT_TRUE(sdk->IsBannerShown());
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u);
@@ -323,7 +310,7 @@ TEST_F(HouseAdsSdkTest, ABannerShownBeforeItIsCreatedShowsOnceCreated)
     sdk->HideBanner("unit-b");
     Initialise();
     sdk->CreateBanner("unit-b", BannerPosition::BottomCenter);
-    Step(0.1, 3);
+    RunFrames(3);
     EXPECT_FALSE(sdk->IsBannerShown());
 }
 
@@ -334,7 +321,7 @@ TEST_F(HouseAdsSdkTest, MuteAndTheMediationDebuggerWithMaskedIds)
     sdk->SetMuted(true);
     EXPECT_TRUE(sdk->IsMuted());
     sdk->LoadInterstitial("interstitial-unit-7f3e");
-    Step(0.1, 4);
+    RunFrames(4);
     Engine::LogCapture log;
     sdk->ShowMediationDebugger();
     EXPECT_TRUE(sdk->IsMediationDebuggerShown());

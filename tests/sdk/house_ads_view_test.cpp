@@ -4,6 +4,7 @@
 #include "engine/time.h"
 #include "engine/touch.h"
 #include "engine/world.h"
+#include "fakes/headless_stage.h"
 #include "sdk/ads/house_ads_sdk.h"
 
 #include <SDL.h>
@@ -16,21 +17,20 @@ namespace {
 
 using namespace Sdk::Ads;
 
-// The house ads drawn by the real renderer and driven by real (injected) pointer input.
-class HouseAdsViewTest : public ::testing::Test {
+// The house ads drawn by the real renderer and driven by real (injected) pointer input, on the
+// headless stage with frames of 0.1 s.
+class HouseAdsViewTest : public TestFakes::HeadlessStage {
 protected:
+    HouseAdsViewTest()
+        : HeadlessStage({.frameStep = 0.1})
+    {
+    }
     void SetUp() override
     {
-        Engine::Log::SetEcho(false);
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        world = std::make_unique<Engine::World>();
         Engine::RendererSettings settings;
         settings.artFolder = std::filesystem::path(SKYHOP_SOURCE_DIR) / "assets" / "art";
-        renderer = std::make_unique<Engine::Renderer>(*world, settings);
-        input = std::make_unique<Engine::Input>(*world);
-        touch = std::make_unique<Engine::Touch>(*world, *input);
+        OpenRenderer(settings);
+        OpenInput();
         HouseAdsSettings s;
         s.initDelaySeconds = 0.1f;
         s.interstitial = {1.0f, 0.1f, HouseAdFailure::None, 2.0f};
@@ -39,33 +39,21 @@ protected:
         sdk->Events().interstitialHidden.Add([this](const std::string&) { ++hidden; });
         sdk->Events().interstitialClicked.Add([this](const std::string&) { ++clicked; });
         sdk->InitializeSdk();
-        Step(0.1, 3);
+        RunFrames(3);
     }
     void TearDown() override
     {
         sdk.reset();
-        touch.reset();
-        input.reset();
-        renderer.reset();
-        world.reset();
-        Engine::Time::SetSource(nullptr);
-        Engine::Log::SetEcho(true);
-    }
-    void Step(double dt = 0.1, int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(dt);
-            world->RunFrame(dt);
-        }
+        CloseWorld();
     }
     // A tap at a point in target pixels (y down), as the screen reports it (y up).
     void Tap(Engine::Vector2 target)
     {
         Engine::Vector2 screen{target.x, 960 - target.y};
         input->QueuePointerEvent({Engine::PointerSource::Injected, 0, Engine::PointerPhase::Down, screen});
-        Step(0.02);
+        RunFrames(1, 0.02);
         input->QueuePointerEvent({Engine::PointerSource::Injected, 0, Engine::PointerPhase::Up, screen});
-        Step(0.02);
+        RunFrames(1, 0.02);
     }
     Uint32 Pixel(int x, int y)
     {
@@ -78,11 +66,6 @@ protected:
         return value;
     }
 
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::unique_ptr<Engine::World> world;
-    std::unique_ptr<Engine::Renderer> renderer;
-    std::unique_ptr<Engine::Input> input;
-    std::unique_ptr<Engine::Touch> touch;
     std::unique_ptr<HouseAdsSdk> sdk;
     int hidden = 0;
     int clicked = 0;
@@ -92,16 +75,16 @@ TEST_F(HouseAdsViewTest, TheInterstitialCoversTheGameTakesTheInputAndClosesByIts
 {
     Uint32 before = Pixel(4, 480);
     sdk->LoadInterstitial("unit-i");
-    Step(0.1, 3);
+    RunFrames(3);
     sdk->ShowInterstitial("unit-i");
     EXPECT_TRUE(Engine::Time::gameTimeHeld()) << "the game stands still under the ad";
     // A press anywhere belongs to the ad, not to the game beneath.
     input->QueuePointerEvent({Engine::PointerSource::Injected, 0, Engine::PointerPhase::Down, {4, 480}});
-    Step(0.02);
+    RunFrames(1, 0.02);
     ASSERT_EQ(touch->Fingers().size(), 1u);
     EXPECT_FALSE(touch->Fingers()[0].reachesWorld());
     input->QueuePointerEvent({Engine::PointerSource::Injected, 0, Engine::PointerPhase::Up, {4, 480}});
-    Step(0.02);
+    RunFrames(1, 0.02);
     EXPECT_TRUE(sdk->IsShowingFullscreenAd()) << "a tap on the shade does nothing";
     Uint32 shaded = Pixel(4, 480);
     EXPECT_NE(shaded, before);
@@ -111,15 +94,15 @@ TEST_F(HouseAdsViewTest, TheInterstitialCoversTheGameTakesTheInputAndClosesByIts
     Tap(layout.closeButton.Center());  // the close button is not there yet
     EXPECT_TRUE(sdk->IsShowingFullscreenAd());
     Tap(layout.card.Center());
-    Step();
+    RunFrames(1);
     EXPECT_EQ(clicked, 1);
-    Step(0.1, 20);
+    RunFrames(20);
     ASSERT_TRUE(sdk->IsCloseButtonShown());
     Pixel(4, 480);  // draws the close button
     Tap(layout.closeButton.Center());
     EXPECT_FALSE(sdk->IsShowingFullscreenAd());
     EXPECT_FALSE(Engine::Time::gameTimeHeld());
-    Step();
+    RunFrames(1);
     EXPECT_EQ(hidden, 1);
 }
 
@@ -131,7 +114,7 @@ TEST_F(HouseAdsViewTest, TheBannerIsDrawnAtTheBottomCentreWhileShown)
     Uint32 empty = Pixel(x, y);
     sdk->CreateBanner("unit-b", BannerPosition::BottomCenter);
     sdk->ShowBanner("unit-b");
-    Step(0.1, 3);
+    RunFrames(3);
     ASSERT_TRUE(sdk->IsBannerShown());
     EXPECT_NE(Pixel(x, y), empty);
     sdk->HideBanner("unit-b");
@@ -142,7 +125,7 @@ TEST_F(HouseAdsViewTest, TheDebuggerPageClosesOnATap)
 {
     sdk->ShowMediationDebugger();
     Pixel(10, 10);
-    Step();
+    RunFrames(1);
     Tap({270, 480});
     EXPECT_FALSE(sdk->IsMediationDebuggerShown());
 }

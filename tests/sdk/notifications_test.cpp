@@ -112,13 +112,13 @@ TEST_F(NotificationsTest, DueNotificationsAreShownOnceAndForgotten)
     plugin.SendNotification(Request(2, 2s, "two"));
     plugin.SendNotification(Request(1, 1s, "one"));
     plugin.SendNotification(Request(9, 1h, "later"));
-    Step(15);  // 0.5 s
+    RunFrames(15);  // 0.5 s
     EXPECT_TRUE(shown.empty());
-    Step(60);  // 2.5 s: the driver shows both, in due order
+    RunFrames(60);  // 2.5 s: the driver shows both, in due order
     EXPECT_EQ(shown, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(PendingIds(plugin), (std::vector<int>{9}));
     EXPECT_EQ(File()["notifications"].size(), 1u);
-    Step(30);
+    RunFrames(30);
     EXPECT_EQ(shown.size(), 2u);
 }
 
@@ -147,7 +147,7 @@ TEST_F(NotificationsTest, NotificationsThatFellDueWhileClosedAreShownAtTheNextSt
     int shown = 0;
     next.SetPresenter([&](const ScheduledNotification&) { return ++shown > 0; });
     next.Initialize();
-    Step();
+    RunFrames(1);
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(next.Pending().empty());
 }
@@ -172,7 +172,7 @@ TEST_F(NotificationsTest, ADamagedFileIsMovedAsideAndNothingIsPending)
         R"({"version": 1, "notifications": [{"id": "five"}]})", R"([1, 2, 3])"};
     for (const char* text : files) {
         SCOPED_TRACE(text);
-        std::filesystem::remove_all(dataFolder / "sdk");
+        std::filesystem::remove_all(dataDir / "sdk");
         WriteData(DesktopNotifications::FILE_NAME, text);
         log->Clear();
         DesktopNotifications plugin;

@@ -1,20 +1,30 @@
 // First frames cost no more than the others: drawing every frame as a window does, the level's
 // pictures are rasterised while it loads under the logo, so its first frames of play rasterise
-// nothing new, and the privacy dialog's pictures are rasterised once, at their final size,
-// however many frames its scale-in takes.
+// nothing new, and the privacy dialog's pictures and texts are rasterised once, at their final
+// size, however many frames its scale-in takes.
 
 #include "startup_fixture.h"
 
 #include "startup/privacy_dialog.h"
 #include "startup/startup_templates.h"
 
+#include "game/broken_platform.h"
+#include "game/bubble.h"
+#include "game/burst_effect.h"
+#include "game/enemy.h"
+
+#include "engine/camera.h"
+
 #include "engine/image.h"
+#include "engine/label.h"
 #include "engine/picture_loader.h"
+#include "engine/preference_store.h"
 #include "engine/renderer.h"
 #include "engine/texture_cache.h"
 
 #include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -35,8 +45,8 @@ TEST_F(FirstFrames, TheFirstPresentShowsTheSplashPictureRasterisedOnceForTheWhol
     SDL_Surface* launch = renderer->CaptureFrame();
     ASSERT_NE(launch, nullptr);
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return Engine::GameObject::Find("SplashScreen") != nullptr; }));
-    Step(3);
+    ASSERT_TRUE(RunFramesUntil([&] { return Engine::GameObject::Find("SplashScreen") != nullptr; }));
+    RunFrames(3);
     // The splash shows the very picture the window opened with.
     ASSERT_NE(Draw(), nullptr);
     int differing = 0;
@@ -71,24 +81,64 @@ TEST_F(FirstFrames, ALevelsFirstFramesRasteriseNothingAfterItsLoad)
 {
     Engine::SceneManager::Register(Core::Services::Scenes::GAME, "Game", BuildGameScene);
     RecordConsent();
+    // A level with every effect its play spawns: both enemy kinds, breaking platforms, a bubble.
+    constexpr int LEVEL = 9;
+    Engine::PreferenceStore::Shared().SetInt("last_level", LEVEL);
     Boot();
     // What had been rasterised by the first frame drawn after the level's load (the load asks
     // for its pictures in the next render phase; that frame is under the logo).
-    int framesSinceLoad = -1;
+    int framesSinceLoad = -1, loaded = -1;
     std::optional<std::map<std::string, int, std::less<>>> atLoad;
     Core::App::Instance->Subscribe(NotificationType::LevelLoaded,
-        Core::Notifications::NotificationHandler::Function([&](auto, const auto&) { framesSinceLoad = 0; }));
-    ASSERT_TRUE(StepUntil([&] {
+        Core::Notifications::NotificationHandler::Function([&](auto, const auto& params) {
+            framesSinceLoad = 0;
+            loaded = params->template As<std::int32_t>();
+        }));
+    ASSERT_TRUE(RunFramesUntil([&] {
         if (framesSinceLoad >= 0 && ++framesSinceLoad == 2) atLoad = renderer->textures().rasterisedPictures();
         return fadedCount > 0;
     }));
     ASSERT_TRUE(atLoad.has_value());
+    ASSERT_EQ(loaded, LEVEL);
+    auto nothingNew = [&](const char* when) {
+        for (const auto& [picture, count] : renderer->textures().rasterisedPictures()) {
+            auto before = atLoad->find(picture);
+            EXPECT_EQ(count, before == atLoad->end() ? 0 : before->second) << picture << " " << when;
+        }
+    };
     // The logo's fade and the first second and a half of play.
-    Step(45);
-    for (const auto& [picture, count] : renderer->textures().rasterisedPictures()) {
-        auto before = atLoad->find(picture);
-        EXPECT_EQ(count, before == atLoad->end() ? 0 : before->second) << picture;
+    RunFrames(45);
+    nothingNew("in the first frames");
+
+    // The effects of play, each shown for the first time in view: stomped enemies of both kinds
+    // (their poof, their dead picture, the stomp's sparks), platforms breaking (smoke, crumbs), a
+    // star's sparkle, the bubble popping.
+    Engine::World& world = Engine::World::Current();
+    ASSERT_NE(Engine::Camera::main(), nullptr);
+    Engine::Vector2 view = Engine::Camera::main()->transform().position();
+    std::vector<Enemy*> enemies = world.FindObjectsOfType<Enemy>();
+    std::vector<BrokenPlatform*> platforms = world.FindObjectsOfType<BrokenPlatform>();
+    Bubble* bubble = world.FindObjectOfType<Bubble>(true);
+    ASSERT_FALSE(enemies.empty());
+    ASSERT_FALSE(platforms.empty());
+    ASSERT_NE(bubble, nullptr);
+    float x = -2;
+    for (Enemy* enemy : enemies) {
+        enemy->transform().SetPosition({x, view.y + 2});
+        x = x > 2 ? -2 : x + 1;
+        enemy->Die();
     }
+    for (BrokenPlatform* platform : platforms) {
+        platform->transform().SetPosition({0, view.y - 1});
+        platform->OnPlayerJumpedOff();
+    }
+    BurstEffect::Spawn(BurstKind::StarPickup, view);
+    BurstEffect::Spawn(BurstKind::BubblePop, view);
+    bubble->Activate();
+    RunFrames(5);
+    bubble->Deactivate(false);
+    RunFrames(40);
+    nothingNew("as the effects of play first appear");
 }
 
 TEST_F(FirstFrames, ADialogsScaleInRasterisesEachPictureOnce)
@@ -99,12 +149,12 @@ TEST_F(FirstFrames, ADialogsScaleInRasterisesEachPictureOnce)
         return d && d->viewGroup->alpha == 1 && d->gameObject().transform().localScale().x == 1;
     };
     int scaling = 0;
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(RunFramesUntil([&] {
         auto* d = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
         if (d && d->gameObject().transform().localScale().x < 1) ++scaling;
         return shown();
     }));
-    Step(5);
+    RunFrames(5);
     EXPECT_GT(scaling, 5) << "the dialog scaled in over several drawn frames";
     auto* dialog = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
     ASSERT_NE(dialog, nullptr);
@@ -114,6 +164,16 @@ TEST_F(FirstFrames, ADialogsScaleInRasterisesEachPictureOnce)
     ASSERT_FALSE(images.empty());
     for (const auto& [picture, count] : images)
         EXPECT_EQ(renderer->textures().RasterisedOf(picture), 1) << picture << " (" << count << " images)";
+    // Its texts too: each run once at each size its labels end at, not at every size passed.
+    std::map<std::string, std::set<int>> sizesOf;
+    for (Engine::Label* label : dialog->gameObject().GetComponentsInChildren<Engine::Label>())
+        for (const Engine::TextLine& line : label->layout().lines)
+            for (const Engine::TextRun& run : line.runs)
+                if (run.text.find_first_not_of(" \t") != std::string::npos)
+                    sizesOf[run.text].insert(label->laidOutPixelSize());
+    ASSERT_FALSE(sizesOf.empty());
+    for (const auto& [run, sizes] : sizesOf)
+        EXPECT_EQ(renderer->text().RasterisedOf(run), static_cast<int>(sizes.size())) << run;
 }
 
 }  // namespace

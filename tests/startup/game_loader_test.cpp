@@ -32,7 +32,7 @@ protected:
             UI::PrivacyDialog* d = Privacy();
             return d && d->viewGroup->alpha == 1 && d->gameObject().transform().localScale().x == 1;
         };
-        if (!StepUntil(shown)) return nullptr;
+        if (!RunFramesUntil(shown)) return nullptr;
         return Privacy();
     }
     static Engine::Vector2 CentreOf(const Engine::Component& c)
@@ -54,7 +54,7 @@ TEST_F(GameLoaderTest, FirstLaunchAsksForConsentThenLoadsTheGameInOrder)
     EXPECT_EQ(SharedTimeline().IndexOf("GameSceneBuilt"), -1);
 
     TapAccept();
-    ASSERT_TRUE(StepUntil([&] { return Faded(); }));
+    ASSERT_TRUE(RunFramesUntil([&] { return Faded(); }));
     EXPECT_EQ(SharedTimeline().entries,
         (std::vector<std::string>{"01_StartGameLoader", "02_GameLoader", "03_EndGameLoader", "04_GDPR", "pop_up",
             "RunServiceManual", "05_Startup", "GameSceneBuilt", "LoadingLogoFaded"}));
@@ -71,7 +71,7 @@ TEST_F(GameLoaderTest, FirstLaunchAsksForConsentThenLoadsTheGameInOrder)
     EXPECT_EQ(popUp.type, AnalyticType::AppMetrica);
     EXPECT_EQ(Engine::SceneManager::ActiveSceneIndex(), Core::Services::Scenes::GAME);
 
-    Step(2);
+    RunFrames(2);
     EXPECT_EQ(Loader(), nullptr) << "the loader destroys itself at the end";
     EXPECT_EQ(Logo(), nullptr) << "and the logo with it";
     EXPECT_EQ(fadedCount, 1);
@@ -82,7 +82,7 @@ TEST_F(GameLoaderTest, LaterLaunchWithConsentOnRecordSkipsTheDialog)
     RecordConsent();
     Boot();
     bool dialogSeen = false;
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(RunFramesUntil([&] {
         dialogSeen = dialogSeen || OpenPrivacyDialog() != nullptr;
         return Faded();
     }));
@@ -98,15 +98,15 @@ TEST_F(GameLoaderTest, LoadReturnsTheGameContainerThatOutlivesTheSceneChange)
 {
     RecordConsent();
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return Loader() != nullptr; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return Loader() != nullptr; }));
     Engine::GameObject* container = Engine::GameObject::Find("GameContainer");
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(Core::App::Instance->GameRoot(), container);
     EXPECT_TRUE(container->survivesSceneLoad());
     EXPECT_TRUE(Loader()->gameObject().survivesSceneLoad());
 
-    ASSERT_TRUE(StepUntil([&] { return Faded(); }));
-    Step(2);
+    ASSERT_TRUE(RunFramesUntil([&] { return Faded(); }));
+    RunFrames(2);
     ASSERT_EQ(Engine::GameObject::Find("GameContainer"), container);
     Engine::GameObject* views = Engine::GameObject::Find("ViewsContainer");
     ASSERT_NE(views, nullptr);
@@ -127,17 +127,17 @@ TEST_F(GameLoaderTest, SplashThenTheLogoFadesInAfterTwoSecondsOverThreeTenths)
 {
     RecordConsent();
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return Logo() != nullptr; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return Logo() != nullptr; }));
     ASSERT_NE(Engine::GameObject::Find("SplashScreen"), nullptr);
     const double shown = Engine::Time::timeAsDouble();
     EXPECT_EQ(Logo()->fadeGroup->alpha, 0);
-    Step(55);  // 1.83 s
+    RunFrames(55);  // 1.83 s
     EXPECT_EQ(Logo()->fadeGroup->alpha, 0) << "the fade starts after 2 s";
     EXPECT_EQ(analytics->Steps().size(), 2u);
-    ASSERT_TRUE(StepUntil([&] { return analytics->Steps().size() == 3; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return analytics->Steps().size() == 3; }));
     EXPECT_NEAR(Engine::Time::timeAsDouble() - shown, 2.3, 0.05);
     EXPECT_FLOAT_EQ(Logo()->fadeGroup->alpha, 1);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(Engine::GameObject::Find("SplashScreen"), nullptr) << "the splash goes once the logo is in";
 }
 
@@ -145,38 +145,38 @@ TEST_F(GameLoaderTest, WaitsAreGameTimeWhileTheBarFillsOnUnscaledTime)
 {
     RecordConsent();
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return analytics->Steps().size() == 3; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return analytics->Steps().size() == 3; }));
     // Game time stands still: the 0.5 s pause before the start-up never ends.
     Engine::Time::SetTimeScale(0);
-    Step(60);
+    RunFrames(60);
     EXPECT_EQ(analytics->Steps().size(), 3u);
     EXPECT_EQ(ads->runServiceManualCalls, 0);
 
     Engine::Time::SetTimeScale(1);
-    ASSERT_TRUE(StepUntil([&] { return SharedTimeline().IndexOf("GameSceneBuilt") >= 0; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return SharedTimeline().IndexOf("GameSceneBuilt") >= 0; }));
     Engine::Time::SetTimeScale(0);
     // The bar still fills to full on unscaled time...
-    ASSERT_TRUE(StepUntil([&] { return Logo()->currentWidth() >= 1; }, 90));
+    ASSERT_TRUE(RunFramesUntil([&] { return Logo()->currentWidth() >= 1; }, 90));
     // ...but the pause after it is game time, so the logo stays.
-    Step(60);
+    RunFrames(60);
     EXPECT_FALSE(Faded());
     EXPECT_FLOAT_EQ(Logo()->fadeGroup->alpha, 1);
 
     Engine::Time::SetTimeScale(1);
-    Step(14);
+    RunFrames(14);
     EXPECT_FALSE(Faded()) << "0.5 s of game time, then a 0.33 s fade";
-    ASSERT_TRUE(StepUntil([&] { return Faded(); }, 30));
+    ASSERT_TRUE(RunFramesUntil([&] { return Faded(); }, 30));
 }
 
 TEST_F(GameLoaderTest, BarFollowsTheLoadWithoutGoingBackAndFillsBeforeTheFade)
 {
     RecordConsent();
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return analytics->Steps().size() == 4; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return analytics->Steps().size() == 4; }));
     float last = 0;
     bool monotonic = true;
     float fillAtFadeStart = -1;
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(RunFramesUntil([&] {
         if (LoadingLogo* logo = Logo()) {
             monotonic = monotonic && logo->currentWidth() >= last;
             last = logo->currentWidth();
@@ -191,7 +191,7 @@ TEST_F(GameLoaderTest, BarFollowsTheLoadWithoutGoingBackAndFillsBeforeTheFade)
 TEST_F(GameLoaderTest, BlockingCountIsStillHeldAfterTheFade)
 {
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return analytics->Steps().size() == 3; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return analytics->Steps().size() == 3; }));
     EXPECT_EQ(Dialogs()->BlockingOperationsCount(), 1u) << "input is blocked once the interface exists";
     ASSERT_NE(WaitForPrivacyDialog(), nullptr);
     EXPECT_EQ(Dialogs()->BlockingOperationsCount(), 0u) << "released while the dialog is open";
@@ -199,9 +199,9 @@ TEST_F(GameLoaderTest, BlockingCountIsStillHeldAfterTheFade)
 
     TapAccept();
     EXPECT_EQ(Dialogs()->BlockingOperationsCount(), 1u) << "raised again on accept";
-    ASSERT_TRUE(StepUntil([&] { return Faded(); }));
+    ASSERT_TRUE(RunFramesUntil([&] { return Faded(); }));
     EXPECT_EQ(blockingAtFade, 1u);
-    Step(30);
+    RunFrames(30);
     EXPECT_EQ(Dialogs()->BlockingOperationsCount(), 1u) << "the game controller releases it on LoadingLogoFaded";
     EXPECT_NE(Dialogs()->Locker(), nullptr);
 }
@@ -228,7 +228,7 @@ TEST_F(GameLoaderTest, ConsentIsRecordedOnlyByTheAcceptButton)
     UI::PrivacyDialog* dialog = WaitForPrivacyDialog();
     ASSERT_NE(dialog, nullptr);
     // Nothing proceeds without acceptance: there is no decline and no time-out.
-    Step(300);
+    RunFrames(300);
     Tap(CentreOf(*dialog->termsButton.Get()));
     Tap(CentreOf(*dialog->privacyButton.Get()));
     Tap({20, 20});  // beside the panel
@@ -272,7 +272,7 @@ TEST_F(GameLoaderTest, AdSdkStartsOncePerLaunchWhateverIsTappedOrAnnounced)
     dialog->OnAcceptClick();
     dialog->OnAcceptClick();
     Core::App::Instance->Dispatch(NotificationType::PrivacyDialogClosed);
-    ASSERT_TRUE(StepUntil([&] { return Faded(); }));
+    ASSERT_TRUE(RunFramesUntil([&] { return Faded(); }));
     EXPECT_EQ(ads->runServiceManualCalls, 1);
     EXPECT_EQ(analytics->custom.size(), 1u) << "one pop_up";
     EXPECT_EQ(SharedTimeline().Count("05_Startup"), 1u);
@@ -319,8 +319,8 @@ TEST_F(GameLoaderTest, GameSceneThatFailsToBuildKeepsTheLogoUpWithTheReason)
         Core::Services::Scenes::GAME, "Game", [] { GameSceneStatus::Fail("no level controller"); });
     RecordConsent();
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return log->Contains(Engine::LogLevel::Error, "The game cannot start"); }));
-    Step(120);
+    ASSERT_TRUE(RunFramesUntil([&] { return log->Contains(Engine::LogLevel::Error, "The game cannot start"); }));
+    RunFrames(120);
     EXPECT_FALSE(Faded());
     ASSERT_NE(Logo(), nullptr);
     EXPECT_FLOAT_EQ(Logo()->fadeGroup->alpha, 1);
@@ -334,8 +334,8 @@ TEST_F(GameLoaderTest, MissingGameSceneKeepsTheLogoUpWithTheReason)
     Engine::SceneManager::Register(Core::Services::Scenes::PRELOADER, "Startup", BuildStartupScene);
     RecordConsent();
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return log->Contains(Engine::LogLevel::Error, "The game cannot start"); }));
-    Step(60);
+    ASSERT_TRUE(RunFramesUntil([&] { return log->Contains(Engine::LogLevel::Error, "The game cannot start"); }));
+    RunFrames(60);
     EXPECT_FALSE(Faded());
     ASSERT_NE(Logo(), nullptr);
     EXPECT_NE(Logo()->caption->text().find("not part of the build"), std::string::npos) << Logo()->caption->text();
@@ -350,12 +350,12 @@ TEST_F(GameLoaderWithoutSplash, LogoShowsAtOnceAndTheSplashWaitIsSkipped)
 {
     RecordConsent();
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return analytics->Steps().size() >= 3; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return analytics->Steps().size() >= 3; }));
     EXPECT_EQ(analytics->Steps().size(), 3u) << "01 to 03 in one frame";
     EXPECT_EQ(Engine::GameObject::Find("SplashScreen"), nullptr);
     ASSERT_NE(Logo(), nullptr);
     EXPECT_FLOAT_EQ(Logo()->fadeGroup->alpha, 1) << "its authored transparency";
-    ASSERT_TRUE(StepUntil([&] { return Faded(); }));
+    ASSERT_TRUE(RunFramesUntil([&] { return Faded(); }));
 }
 
 }  // namespace
@@ -367,9 +367,9 @@ TEST_F(GameLoaderTest, RealGameSceneTakesOverOnTheFade)
     Engine::SceneManager::Register(Core::Services::Scenes::GAME, "Game", BuildGameScene);
     RecordConsent();
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return Faded(); }));
+    ASSERT_TRUE(RunFramesUntil([&] { return Faded(); }));
     EXPECT_FALSE(GameSceneStatus::Failure().has_value());
-    Step(2);
+    RunFrames(2);
     EXPECT_EQ(Dialogs()->BlockingOperationsCount(), 0u) << "the game controller released the interface";
     EXPECT_EQ(Dialogs()->Locker(), nullptr);
 }

@@ -122,7 +122,7 @@ protected:
 
         BuildBackdrop();
         locale->SetLanguage(language().name);
-        Step();
+        RunFrames(1);
     }
 
     static std::filesystem::path Folder()
@@ -249,7 +249,7 @@ protected:
         ScreenFixture::SetUp();
         if (HasFatalFailure()) return;
         UseWindow(renderer, *world, 1920, 1080);
-        Step();
+        RunFrames(1);
     }
 };
 
@@ -261,9 +261,9 @@ TEST_F(WideVictoryFlight, TheHerosCopyStartsOverTheHero)
     auto* hero = Engine::GameObject::Create("Hero")->AddComponent<Engine::SpriteRenderer>();
     hero->sprite = Engine::Sprite("hero/body", 100);
     hero->transform().SetLocalPosition({2, -4});
-    Step();
+    RunFrames(1);
     ASSERT_NE(Draw(), nullptr);  // the renderer tells the camera the column's size
-    Step(4);
+    RunFrames(4);
     Core::App::Instance->Dispatch(Core::Notifications::NotificationType::ShowView,
         Core::Notifications::ShowViewNotificationParams::Get(ViewName::VictoryDialog,
             UI::ViewCreationOptions::DisplayWithoutAnimation | UI::ViewCreationOptions::NoShroud,

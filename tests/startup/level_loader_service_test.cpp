@@ -28,7 +28,7 @@ protected:
             return std::size_t{0};
         });
         Boot();
-        Step(12);
+        RunFrames(12);
         service = Core::App::Get<LevelLoaderService>();
         ASSERT_NE(service, nullptr);
         SharedTimeline().entries.clear();
@@ -74,12 +74,12 @@ TEST_F(LevelLoaderServiceTest, SceneNumbers)
 TEST_F(LevelLoaderServiceTest, RequestForTheCurrentLevelIsIgnoredUnlessForced)
 {
     service->LoadLevel(1, false);
-    Step(10);
+    RunFrames(10);
     EXPECT_TRUE(LoaderEvents().empty());
     EXPECT_EQ(Core::Services::LumoSceneManager::GetActiveSceneIndex(), Scenes::PRELOADER);
 
     service->LoadLevel(1, true);
-    Step(10);
+    RunFrames(10);
     EXPECT_EQ(LoaderEvents(), (std::vector<std::string>{"Release", "GameSceneBuilt", "Release"}));
     EXPECT_EQ(Core::Services::LumoSceneManager::GetActiveSceneIndex(), Scenes::LEVEL_LOADER);
 }
@@ -89,9 +89,9 @@ TEST_F(LevelLoaderServiceTest, NewLevelIsTakenAtOnceAndARepeatWhileLoadingIsIgno
     service->LoadLevel(5, false);
     EXPECT_EQ(service->LevelForLoad(), 5) << "before any waiting";
     EXPECT_EQ(LoaderEvents(), (std::vector<std::string>{"Release"})) << "the first release is immediate";
-    Step();
+    RunFrames(1);
     service->LoadLevel(5, false);
-    Step(10);
+    RunFrames(10);
     EXPECT_EQ(LoaderEvents(), (std::vector<std::string>{"Release", "GameSceneBuilt", "Release"}));
     EXPECT_EQ(SharedTimeline().Count("GameSceneBuilt"), 1u);
 }
@@ -107,9 +107,9 @@ TEST_F(LevelLoaderServiceTest, ReleasesResourcesNothingUsesAnyMore)
     const std::size_t held = renderer->textures().size();
     ASSERT_GT(held, 0u);
     Engine::GameObject::Destroy(canvas);
-    Step();
+    RunFrames(1);
     service->LoadLevel(2, false);
-    Step(10);
+    RunFrames(10);
     EXPECT_LT(renderer->textures().size(), held);
 }
 

@@ -14,7 +14,7 @@ protected:
     {
         StartupFixture::SetUp();
         Boot();
-        Step(12);  // through App's start-up barriers, so the logo can be injected
+        RunFrames(12);  // through App's start-up barriers, so the logo can be injected
         Engine::GameObject* object = Engine::Templates::Instantiate(Startup::LOADING_LOGO_TEMPLATE);
         ASSERT_NE(object, nullptr);
         logo = object->GetComponent<LoadingLogo>();
@@ -31,7 +31,7 @@ TEST_F(LoadingLogoTest, StartsEmptyAndSurvivesSceneLoads)
 {
     EXPECT_EQ(logo->loadingProgress(), 0);
     EXPECT_EQ(logo->currentWidth(), 0);
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(BarWidth(), logo->_minWidth);
     EXPECT_TRUE(logo->gameObject().survivesSceneLoad());
 }
@@ -54,7 +54,7 @@ TEST_F(LoadingLogoTest, FillRunsAfterTheTargetAtItsSpeedAndStopsThere)
     };
     for (const Case& c : cases) {
         logo->SetLoadingProgress(c.target);
-        Step(c.frames);
+        RunFrames(c.frames);
         EXPECT_NEAR(logo->currentWidth(), c.displayed, 1e-4) << "target " << c.target;
         EXPECT_NEAR(BarWidth(), WidthAt(c.displayed), 1e-2) << "target " << c.target;
     }
@@ -65,7 +65,7 @@ TEST_F(LoadingLogoTest, FillsOnUnscaledTimeAndKeepsItsHeight)
     const float height = logo->loadingProgressBar->sizeDelta.y;
     Engine::Time::SetTimeScale(0);
     logo->SetLoadingProgress(1);
-    Step(15);
+    RunFrames(15);
     EXPECT_NEAR(logo->currentWidth(), 0.5f, 1e-4);
     EXPECT_FLOAT_EQ(logo->loadingProgressBar->sizeDelta.y, height);
 }
@@ -80,9 +80,9 @@ TEST_F(LoadingLogoTest, WaitForProgressEndsOnceTheFillHasReachedTheTarget)
         co_await l->WaitForProgress();
         frames = Engine::Time::frameCount() - start;
     }(logo, framesWaited));
-    Step(10);
+    RunFrames(10);
     EXPECT_EQ(framesWaited, -1);
-    Step(4);
+    RunFrames(4);
     // 0.4 of the bar at 100 %/s is 12 frames of 1/30 s (13 when the sum rounds down).
     EXPECT_NEAR(framesWaited, 12, 1);
 }
@@ -95,11 +95,11 @@ TEST_F(LoadingLogoTest, FadeOutTakesAThirdOfASecond)
         co_await l->FadeOut();
         finished = true;
     }(logo, done));
-    Step(5);
+    RunFrames(5);
     EXPECT_GT(logo->fadeGroup->alpha, 0);
     EXPECT_LT(logo->fadeGroup->alpha, 1);
     EXPECT_FALSE(done);
-    Step(6);
+    RunFrames(6);
     EXPECT_FLOAT_EQ(logo->fadeGroup->alpha, 0);
     EXPECT_TRUE(done);
 }

@@ -18,10 +18,10 @@ protected:
         StartupFixture::SetUp();
         RecordConsent();
         Boot();
-        ASSERT_TRUE(StepUntil([&] { return fadedCount > 0; }));
+        ASSERT_TRUE(RunFramesUntil([&] { return fadedCount > 0; }));
         // What the game controller does on LoadingLogoFaded: release the interface.
         Core::App::Instance->Dispatch(NotificationType::UiBlockingOperationEnd);
-        Step(4);
+        RunFrames(4);
         analytics->custom.clear();
     }
     UI::NoInternetDialog* Show(std::any data)
@@ -30,7 +30,7 @@ protected:
             Core::Notifications::ShowViewNotificationParams::Get(
                 UI::ViewName::NoInternet, UI::ViewCreationOptions::None, std::move(data)));
         auto* dialog = dynamic_cast<UI::NoInternetDialog*>(Dialogs()->GetOpenedDialogByName(UI::ViewName::NoInternet));
-        Step(15);  // opened, shroud shown
+        RunFrames(15);  // opened, shroud shown
         return dialog;
     }
     UI::NoInternetDialog::Callback Recorder()
@@ -69,7 +69,7 @@ TEST_F(NoInternetDialogTest, EachWayOutReportsClosesAndAnswers)
         EXPECT_EQ(answers, std::vector<bool>{c.answer});
         EXPECT_TRUE(dialog->closeStarted()) << "closed with its animation";
         EXPECT_TRUE(dialog->IsAnimating() || Dialogs()->GetOpenedDialogByName(UI::ViewName::NoInternet) != nullptr);
-        Step(15);
+        RunFrames(15);
         EXPECT_EQ(Dialogs()->GetOpenedDialogByName(UI::ViewName::NoInternet), nullptr);
     }
 }
@@ -99,7 +99,7 @@ TEST_F(NoInternetDialogTest, WithoutACallbackOrWithBadDataItStillCloses)
     ASSERT_NE(dialog, nullptr);
     dialog->closeButton->Click();
     EXPECT_TRUE(dialog->closeStarted());
-    Step(15);
+    RunFrames(15);
 
     dialog = Show(std::any{42});
     ASSERT_NE(dialog, nullptr);

@@ -190,6 +190,13 @@ protected:
 
 class StartupFixture : public TestFakes::HeadlessStage {
 protected:
+    StartupFixture()
+        : HeadlessStage({.echoVariable = "STARTUP_TEST_ECHO",
+            .captureLog = true,
+            .dataFolderPrefix = "skyhop_startup_",
+            .sourceAssets = true})
+    {
+    }
     // The system locale the application starts with.
     virtual std::string Locale() const { return "en"; }
     // Whether the loader has a splash template (the game's has).
@@ -197,14 +204,17 @@ protected:
 
     void SetUp() override
     {
-        OpenStage("STARTUP_TEST_ECHO", "skyhop_startup_", Locale());
+        Engine::DeviceInfo::SetLanguageOverride(Locale());
         SharedTimeline().entries.clear();
         analytics = std::make_unique<FakeAnalytics>();
         ads = std::make_unique<FakeAds>();
         CurrentAnalytics() = analytics.get();
         CurrentAds() = ads.get();
 
-        BuildWorld();
+        Engine::RendererSettings settings = GameArtSettings();
+        settings.drawEveryFrame = drawEveryFrame;
+        OpenRenderer(settings);
+        OpenInput();
 
         UI::RegisterInterfaceTemplates();
         Startup::RegisterStartupTemplates();
@@ -250,14 +260,6 @@ protected:
         CloseWorld();
         CurrentAnalytics() = nullptr;
         CurrentAds() = nullptr;
-        ResetEngine();
-    }
-
-    // Steps until `done` or `maxFrames`; returns whether it came true.
-    template <class F> bool StepUntil(F done, int maxFrames = 600)
-    {
-        for (int i = 0; i < maxFrames && !done(); ++i) Step();
-        return done();
     }
 
     Core::Services::DialogsService* Dialogs() const { return Core::App::Get<Core::Services::DialogsService>(); }
@@ -286,9 +288,9 @@ protected:
     void Tap(Engine::Vector2 point)
     {
         touch->InjectFingerDown(0, point);
-        Step();
+        RunFrames(1);
         touch->InjectFingerUp(0, point);
-        Step();
+        RunFrames(1);
     }
 
     static std::filesystem::path ShotsFolder()
@@ -302,6 +304,8 @@ protected:
     std::unique_ptr<FakeAds> ads;
     int fadedCount = 0;
     std::uint32_t blockingAtFade = 0;
+    // Set before SetUp: the renderer draws every frame of the loop, as a window does.
+    bool drawEveryFrame = false;
 };
 
 }  // namespace StartupTests

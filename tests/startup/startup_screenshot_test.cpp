@@ -38,7 +38,7 @@ protected:
             auto* d = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
             return d && d->viewGroup->alpha == 1 && d->gameObject().transform().localScale().x == 1;
         };
-        if (!StepUntil(shown)) return nullptr;
+        if (!RunFramesUntil(shown)) return nullptr;
         return dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
     }
     // Every localized label below `root` shows text of its id that fits inside its rectangle.
@@ -63,19 +63,19 @@ protected:
 TEST_F(StartupScreens, SplashAndLoadingLogo)
 {
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return Logo() != nullptr; }));
-    Step(30);
+    ASSERT_TRUE(RunFramesUntil([&] { return Logo() != nullptr; }));
+    RunFrames(30);
     Save("splash");
-    ASSERT_TRUE(StepUntil([&] { return Engine::GameObject::Find("SplashScreen") == nullptr; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return Engine::GameObject::Find("SplashScreen") == nullptr; }));
     Save("loading_logo_empty");
     ASSERT_NE(WaitForPrivacyDialog(), nullptr);
     // The bar on its way, as the game scene loads after the consent.
     Logo()->SetLoadingProgress(0.6f);
-    Step(30);
+    RunFrames(30);
     Dialogs()->CloseDialogByName(UI::ViewName::PrivacyDialog, true);
     Engine::GameObject::Find("ViewsContainer")->GetComponent<Engine::Canvas>()->sortingOrder
         = GameLoader::VIEWS_CONTAINER_ORDER;
-    Step();
+    RunFrames(1);
     Save("loading_logo_bar");
     ExpectLabelsShowTheirTexts(Logo()->gameObject());
 }
@@ -100,12 +100,12 @@ TEST_F(StartupScreens, NoInternetDialog)
 {
     RecordConsent();
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return fadedCount > 0; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return fadedCount > 0; }));
     Core::App::Instance->Dispatch(Core::Notifications::NotificationType::UiBlockingOperationEnd);
-    Step(4);
+    RunFrames(4);
     Core::App::Instance->Dispatch(Core::Notifications::NotificationType::ShowView,
         Core::Notifications::ShowViewNotificationParams::Get(UI::ViewName::NoInternet));
-    Step(20);
+    RunFrames(20);
     UI::IDialogController* dialog = Dialogs()->GetOpenedDialogByName(UI::ViewName::NoInternet);
     ASSERT_NE(dialog, nullptr);
     Save("no_internet");
@@ -125,8 +125,8 @@ TEST_F(StartupScreens, TallScreenKeepsTheSkyAboveTheArt)
     renderer = std::make_unique<Engine::Renderer>(*world, settings);
     RecordConsent();
     Boot();
-    ASSERT_TRUE(StepUntil([&] { return analytics->Steps().size() >= 4; }));
-    Step(10);
+    ASSERT_TRUE(RunFramesUntil([&] { return analytics->Steps().size() >= 4; }));
+    RunFrames(10);
     Save("loading_logo_9x21");
 }
 
@@ -137,7 +137,7 @@ namespace {
 TEST_F(StartupScreens, FirstFrameAlreadyShowsTheSky)
 {
     Boot();
-    Step();
+    RunFrames(1);
     ASSERT_NE(Draw(), nullptr);
     // The sky at the top of the screen, before App has even finished starting.
     Rgb sky = PixelAt(frame, 270, 4);

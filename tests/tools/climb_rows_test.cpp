@@ -140,11 +140,11 @@ TEST_F(ClimbRows, EveryRowOfTenThousandKeepsAPlainPlatformWithinTheHerosReach)
             }
             generator->ClearLevel();
             generator->Generate(generator->generatedLevel());
-            Step();
+            RunFrames(1);
         }
         EXPECT_GT(broken, 0);
         Engine::GameObject::Destroy(object);
-        Step();
+        RunFrames(1);
     }
 }
 

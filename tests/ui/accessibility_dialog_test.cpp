@@ -37,12 +37,12 @@ TEST_F(AccessibilityDialogTest, ThePauseDialogsLinkOpensItAndReportsNothing)
     Preferences()->SetInt("text_scale", 125);
     auto* pause = Open<PauseDialog>(ViewName::PauseDialog);
     ASSERT_NE(pause, nullptr);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     analytics.custom.clear();
     Engine::Button* link = ButtonNamed(pause->gameObject(), "Accessibility");
     ASSERT_NE(link, nullptr);
     Tap(*link);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     auto* page = dynamic_cast<AccessibilityDialog*>(dialogs->GetOpenedDialogByName(ViewName::AccessibilityDialog));
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(analytics.custom.empty()) << "the link reports nothing";
@@ -53,7 +53,7 @@ TEST_F(AccessibilityDialogTest, ThePauseDialogsLinkOpensItAndReportsNothing)
     EXPECT_EQ(page->textScaleValue->text(), "125%");
 
     Tap(*page->closeButton);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::AccessibilityDialog), nullptr);
     EXPECT_NE(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr) << "back on the pause dialog";
     EXPECT_TRUE(analytics.custom.empty());
@@ -63,7 +63,7 @@ TEST_F(AccessibilityDialogTest, EveryChangeIsStoredUnderItsOwnKey)
 {
     auto* page = Open<AccessibilityDialog>(ViewName::AccessibilityDialog);
     ASSERT_NE(page, nullptr);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     auto* prefs = Preferences();
 
     EXPECT_EQ(Engine::ParticleSystem::Density(), 1.0f);
@@ -116,7 +116,7 @@ TEST_F(AccessibilityDialogTest, ReducedMotionFadesDialogsInPlaceOverTheSameTime)
         if (!view) return seen;
         Engine::WeakRef<PauseDialog> ref(view);
         for (int i = 0; i < 60 && ref && !ref->viewGroup->interactable; ++i) {
-            Step();
+            RunFrames(1);
             if (!ref) break;
             seen.minScale = std::min(seen.minScale, ref->transform().localScale().x);
             seen.maxScale = std::max(seen.maxScale, ref->transform().localScale().x);
@@ -125,11 +125,11 @@ TEST_F(AccessibilityDialogTest, ReducedMotionFadesDialogsInPlaceOverTheSameTime)
         }
         dialogs->CloseDialogByName(ViewName::PauseDialog, false);
         for (int i = 0; i < 60 && ref; ++i) {
-            Step();
+            RunFrames(1);
             if (ref) seen.minScale = std::min(seen.minScale, ref->transform().localScale().x);
             ++seen.framesToClose;
         }
-        Step(4);
+        RunFrames(4);
         return seen;
     };
     Seen normal = watch(false);
@@ -149,7 +149,7 @@ TEST_F(AccessibilityDialogTest, AtTheLargestTextSizeEveryLabelOfTheViewsStillFit
         SCOPED_TRACE(std::string(UI::EnumName(name)));
         Engine::Label::SetTextScale(1.0f);
         Open<UI::BaseViewController>(name);
-        StepSeconds(0.6);
+        AdvanceSeconds(0.6);
         auto* view = dynamic_cast<Engine::Component*>(dialogs->GetOpenedDialogByName(name));
         ASSERT_NE(view, nullptr);
         std::vector<Engine::Label*> labels = view->gameObject().GetComponentsInChildren<Engine::Label>();
@@ -179,7 +179,7 @@ TEST_F(AccessibilityDialogTest, AtTheLargestTextSizeEveryLabelOfTheViewsStillFit
             EXPECT_GT(grown, 0) << "some text has room to grow";
         }
         dialogs->CloseDialogByName(name, true);
-        Step(4);
+        RunFrames(4);
     }
     Engine::Label::SetTextScale(1.0f);
 }

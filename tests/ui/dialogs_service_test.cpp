@@ -80,12 +80,12 @@ TEST_F(DialogsService, ShowViewRequestsCloserThanTheCooldownAreDroppedButDirectC
 {
     auto show = ShowViewNotificationParams::Get(ViewName::ConfirmDialog);
     Dispatch(NotificationType::ShowView, show);
-    Step(2);  // 0.067 s of real time
+    RunFrames(2);  // 0.067 s of real time
     Dispatch(NotificationType::ShowView, show);
     EXPECT_EQ(dialogs->OpenViewCount(), 1u);
     Show(ViewName::ConfirmDialog);
     EXPECT_EQ(dialogs->OpenViewCount(), 2u);
-    Step(2);  // 0.133 s after the first request
+    RunFrames(2);  // 0.133 s after the first request
     Dispatch(NotificationType::ShowView, show);
     EXPECT_EQ(dialogs->OpenViewCount(), 3u);
 }
@@ -119,10 +119,10 @@ TEST_F(DialogsService, OpensAndClosesOnRealTimeWhileGameTimeStandsStill)
         UI::DialogEventHandler::Handler::Function([&](UI::IDialogController*) { events.push_back("closed"); }));
     EXPECT_FLOAT_EQ(Alpha(view), 0);
     EXPECT_FLOAT_EQ(view->transform().localScale().x, 0);
-    Step(5);  // 0.17 of 0.33 s
+    RunFrames(5);  // 0.17 of 0.33 s
     EXPECT_GT(Alpha(view), 0.1f);
     EXPECT_LT(Alpha(view), 0.9f);
-    Step(6);
+    RunFrames(6);
     EXPECT_FLOAT_EQ(Alpha(view), 1);
     EXPECT_FLOAT_EQ(view->transform().localScale().x, 1);
     EXPECT_TRUE(view->viewGroup->interactable);
@@ -133,10 +133,10 @@ TEST_F(DialogsService, OpensAndClosesOnRealTimeWhileGameTimeStandsStill)
     view->CloseDialog(false);  // one close only
     EXPECT_EQ(events, std::vector<std::string>{"begin"});
     EXPECT_TRUE(log->Contains(Line("Dialog 0 started to close")));
-    Step(5);
+    RunFrames(5);
     EXPECT_TRUE(node.IsAlive());
     EXPECT_LT(Alpha(view), 0.9f);
-    Step(7);
+    RunFrames(7);
     EXPECT_EQ(events, (std::vector<std::string>{"begin", "closed"}));
     EXPECT_FALSE(node);
     EXPECT_TRUE(log->Contains(Line("Dialog closed: ConfirmDialog. Id = 0")));
@@ -168,7 +168,7 @@ TEST_F(DialogsService, TheShroudFadesInSwallowsTapsAndHandsThemToItsDialogAfterw
     auto* shroud = dynamic_cast<UI::Shroud*>(dialogs->ShroudOf(view));
     ASSERT_NE(shroud, nullptr);
     EXPECT_FLOAT_EQ(shroud->shroudImage->color.a, 0);
-    Step(5);
+    RunFrames(5);
     float midway = shroud->shroudImage->color.a;
     EXPECT_GT(midway, 0.1f);
     EXPECT_LT(midway, shroud->shroudColor.a);
@@ -176,7 +176,7 @@ TEST_F(DialogsService, TheShroudFadesInSwallowsTapsAndHandsThemToItsDialogAfterw
     Engine::UiHitTester::Tap(corner);
     EXPECT_EQ(behind, 1);
     EXPECT_EQ(view->shroudTaps, 0);
-    Step(6);
+    RunFrames(6);
     EXPECT_EQ(shroud->shroudImage->color, shroud->shroudColor);
     EXPECT_TRUE(shroud->isInteractable());
     Engine::UiHitTester::Tap(corner);
@@ -185,10 +185,10 @@ TEST_F(DialogsService, TheShroudFadesInSwallowsTapsAndHandsThemToItsDialogAfterw
     EXPECT_TRUE(view->closeStarted());
     // Fading out with its dialog, then gone.
     Engine::WeakRef<UI::Shroud> weak = shroud;
-    Step(5);
+    RunFrames(5);
     EXPECT_LT(shroud->shroudImage->color.a, shroud->shroudColor.a);
     EXPECT_FALSE(shroud->isInteractable());
-    Step(8);
+    RunFrames(8);
     EXPECT_FALSE(weak);
     Engine::UiHitTester::Tap(corner);
     EXPECT_EQ(behind, 2);
@@ -205,9 +205,9 @@ TEST_F(DialogsService, AShroudWithoutADialogSaysSo)
 TEST_F(DialogsService, ANewerDialogAndItsShroudCoverTheOlderOne)
 {
     SampleDialog* first = Show(ViewName::ConfirmDialog);
-    Step(12);
+    RunFrames(12);
     SampleDialog* second = Show(ViewName::ConfirmDialog);
-    Step(12);
+    RunFrames(12);
     std::vector<Engine::GameObject*> layer = DialogLayer();
     ASSERT_EQ(layer.size(), 4u);
     EXPECT_EQ(layer[0]->name(), "Shroud_ConfirmDialog_id:0");
@@ -222,7 +222,7 @@ TEST_F(DialogsService, ANewerDialogAndItsShroudCoverTheOlderOne)
     Engine::UiHitTester::Tap({270, 40});
     EXPECT_EQ(second->shroudTaps, 1);
     EXPECT_EQ(first->shroudTaps, 0);
-    Step(15);
+    RunFrames(15);
     EXPECT_EQ(dialogs->OpenViewCount(), 1u);
     EXPECT_EQ(dialogs->GetLastDialog(), first);
     auto* firstShroud = dynamic_cast<UI::Shroud*>(dialogs->ShroudOf(first));
@@ -241,7 +241,7 @@ TEST_F(DialogsService, ClosesByNameTheNewestAndByIdWithTheExactLines)
     EXPECT_TRUE(log->Contains(Line("Closing dialog: ConfirmDialog")));
     EXPECT_TRUE(newer->closeStarted());
     EXPECT_FALSE(older->closeStarted());
-    Step();
+    RunFrames(1);
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::ConfirmDialog), older);
 
     dialogs->CloseDialog(pause->GetViewUID());
@@ -258,7 +258,7 @@ TEST_F(DialogsService, ClosesByNameTheNewestAndByIdWithTheExactLines)
 
     // The dialog's own close button goes through its id; a view that refuses to close stays.
     older->SetIsCloseEnable(false);
-    Step(12);
+    RunFrames(12);
     older->HandleCloseButton();
     older->OnShroudClicked();
     older->CloseDialog(false);
@@ -281,7 +281,7 @@ TEST_F(DialogsService, TheInputLockCountsNestedOperationsAndTapsReachNothingMean
             what ? std::make_shared<UiBlockingNotificationParams>(what) : nullptr);
     };
     SampleDialog* view = Show(ViewName::ConfirmDialog);
-    Step(12);
+    RunFrames(12);
     start("ads");
     EXPECT_TRUE(log->Contains(Line("Added operation. Description: ads. Blocking operations count: 1")));
     auto* locker = dynamic_cast<UI::UILocker*>(dialogs->Locker());
@@ -306,7 +306,7 @@ TEST_F(DialogsService, TheInputLockCountsNestedOperationsAndTapsReachNothingMean
     EXPECT_TRUE(log->Contains(Line("Removed operation. Description: extra. Blocking operations count: 0")));
     EXPECT_EQ(dialogs->BlockingOperationsCount(), 0u);
     EXPECT_EQ(dialogs->Locker(), nullptr);
-    Step();
+    RunFrames(1);
     Engine::UiHitTester::Tap(CentreOf(*view->no));
     EXPECT_EQ(view->noPresses, 1);
     // The views' own helpers send the same notifications.
@@ -328,9 +328,9 @@ TEST_F(DialogsService, PausingDialogsStopGameTimeUntilTheLastOneHasClosed)
     EXPECT_FLOAT_EQ(Engine::Time::timeScale(), 0);
     EXPECT_TRUE(dialogs->PauseState());
     second->CloseDialog(false);
-    Step(5);
+    RunFrames(5);
     EXPECT_FLOAT_EQ(Engine::Time::timeScale(), 0) << "still paused during the hide animation";
-    Step(8);
+    RunFrames(8);
     EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
     EXPECT_FALSE(dialogs->PauseState());
 }
@@ -340,10 +340,10 @@ TEST_F(DialogsService, SuppressUIIsSwitchedOffForGameTime)
     dialogs->SuppressUI(0.5f);
     EXPECT_FALSE(container->Raycaster->enabled());
     Engine::Time::SetTimeScale(0);
-    Step(30);
+    RunFrames(30);
     EXPECT_FALSE(container->Raycaster->enabled()) << "game time stood still";
     Engine::Time::SetTimeScale(1);
-    Step(16);
+    RunFrames(16);
     EXPECT_TRUE(container->Raycaster->enabled());
 }
 

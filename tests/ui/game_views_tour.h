@@ -46,13 +46,13 @@ protected:
     View* Show(UI::ViewName name, std::any data = {}, UI::ViewCreationOptions options = UI::ViewCreationOptions::None)
     {
         View* view = Open<View>(name, std::move(data), options);
-        StepSeconds(1);
+        AdvanceSeconds(1);
         return view;
     }
     void Close(UI::ViewName name)
     {
         while (dialogs->GetOpenedDialogByName(name)) dialogs->CloseDialogByName(name, true);
-        Step(2);
+        RunFrames(2);
     }
 
     void TourGameViews(const ViewCheck& check)
@@ -65,10 +65,10 @@ protected:
         playerData->SetLastLevel(7);
         Engine::GameObject* screenNode
             = Engine::Templates::Instantiate(UI::GAME_SCREEN_TEMPLATE, dialogs->GetScreensRootTransform());
-        Step(2);
+        RunFrames(2);
         Core::App::Instance->Dispatch(
             NotificationType::UpdateRiceStarCounter, Core::Notifications::NotificationParams::Get(2));
-        Step(2);
+        RunFrames(2);
         check(*screenNode, "screen");
 
         auto* menu = Show<UI::LevelsMenuDialog>(ViewName::LevelsMenu);
@@ -85,25 +85,25 @@ protected:
         auto* victory = Show<UI::VictoryDialog>(ViewName::VictoryDialog, UI::VictoryDialogData{2, 7, hero},
             UI::ViewCreationOptions::DisplayWithoutAnimation | UI::ViewCreationOptions::NoShroud);
         ASSERT_NE(victory, nullptr);
-        StepSeconds(2.5);
+        AdvanceSeconds(2.5);
         check(victory->gameObject(), "victory");
         Close(ViewName::VictoryDialog);
 
         auto* lose = Show<UI::LoseDialog>(ViewName::LoseDialog, false);
         ASSERT_NE(lose, nullptr);
-        StepSeconds(1.3);
+        AdvanceSeconds(1.3);
         check(lose->gameObject(), "lose_revive");
-        StepSeconds(4);
+        AdvanceSeconds(4);
         check(lose->gameObject(), "lose_restart");
         Close(ViewName::LoseDialog);
 
         auto* pause = Show<UI::PauseDialog>(ViewName::PauseDialog);
         ASSERT_NE(pause, nullptr);
         pause->musicToggle->SetIsOnWithoutNotify(false);
-        Step();
+        RunFrames(1);
         check(pause->gameObject(), "pause");
         pause->OnRestartButtonClick();
-        StepSeconds(1);
+        AdvanceSeconds(1);
         auto* confirm = dynamic_cast<UI::ConfirmDialog*>(dialogs->GetOpenedDialogByName(ViewName::ConfirmDialog));
         ASSERT_NE(confirm, nullptr);
         check(confirm->gameObject(), "confirm");
@@ -118,7 +118,7 @@ protected:
         ASSERT_NE(rate, nullptr);
         check(rate->gameObject(), "rate_us");
         rate->OnStarClick(3);
-        Step();
+        RunFrames(1);
         check(rate->gameObject(), "rate_us_rated");
         Close(ViewName::RateUsDialog);
 
@@ -131,7 +131,7 @@ protected:
         Engine::GameObject::Destroy(screenNode);
         Engine::GameObject* climbNode
             = Engine::Templates::Instantiate(UI::CLIMB_SCREEN_TEMPLATE, dialogs->GetScreensRootTransform());
-        StepSeconds(1);  // the last dialog's shroud gone
+        AdvanceSeconds(1);  // the last dialog's shroud gone
         check(*climbNode, "climb_screen");
         auto* result = Show<UI::ClimbResultDialog>(ViewName::ClimbResult, ClimbResult{1234, 1234, true, true});
         ASSERT_NE(result, nullptr);

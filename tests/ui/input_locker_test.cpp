@@ -36,23 +36,23 @@ TEST_F(InputLockerTest, TheLockerTakesEveryPressAndDrawsNothing)
         = UI::Build::Stretched(dialogs->GetScreensRootTransform(), "Sky")->gameObject().AddComponent<Engine::Image>();
     sky->picture = "background/sky_low";
     sky->raycastTarget = false;  // the game world, not a control
-    Step();
+    RunFrames(1);
     const std::vector<Uint32> before = Middle();
     ASSERT_FALSE(before.empty());
 
     // The fall (or the finish) blocks the interface while its animation plays.
     Core::App::Instance->Dispatch(NotificationType::UiBlockingOperationStart);
-    Step();
+    RunFrames(1);
     ASSERT_NE(dialogs->Locker(), nullptr);
     for (int frame = 0; frame < 12; ++frame) {
         SCOPED_TRACE(frame);
         EXPECT_EQ(Middle(), before) << "nothing drawn over the game";
-        Step();
+        RunFrames(1);
     }
     Engine::Vector2 middle{static_cast<float>(frame->w) / 2, static_cast<float>(frame->h) / 2};
     EXPECT_NE(Engine::UiHitTester::Raycast(middle), nullptr) << "a press there is the locker's";
     Core::App::Instance->Dispatch(NotificationType::UiBlockingOperationEnd);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(Engine::UiHitTester::Raycast(middle), nullptr);
 }
 
@@ -71,30 +71,30 @@ TEST_F(InputLockerTest, AWaitOnSomethingOutsideShowsTheWheelAfterHalfASecond)
 {
     // The game's own animations (no description) never show it.
     Core::App::Instance->Dispatch(NotificationType::UiBlockingOperationStart);
-    StepSeconds(1);
+    AdvanceSeconds(1);
     EXPECT_FALSE(dialogs->IsWheelLoaderShown());
 
     Block(NotificationType::UiBlockingOperationStart, "Waiting for the ad");
-    StepSeconds(0.4);
+    AdvanceSeconds(0.4);
     EXPECT_FALSE(dialogs->IsWheelLoaderShown()) << "a short wait shows nothing";
-    StepSeconds(0.2);
+    AdvanceSeconds(0.2);
     EXPECT_TRUE(dialogs->IsWheelLoaderShown());
     ASSERT_NE(dialogs->GetLoaderRootTransform(), nullptr);
 
     // Something full-screen on top (the ad itself): the wheel goes and the wait starts anew.
     Engine::Time::HoldGameTime();
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(dialogs->IsWheelLoaderShown());
     Engine::Time::ReleaseGameTime();
-    StepSeconds(0.3);
+    AdvanceSeconds(0.3);
     EXPECT_FALSE(dialogs->IsWheelLoaderShown());
 
     Block(NotificationType::UiBlockingOperationEnd, "Waiting for the ad");
-    StepSeconds(1);
+    AdvanceSeconds(1);
     EXPECT_FALSE(dialogs->IsWheelLoaderShown());
     EXPECT_NE(dialogs->Locker(), nullptr) << "the animation's block still holds";
     Core::App::Instance->Dispatch(NotificationType::UiBlockingOperationEnd);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(dialogs->Locker(), nullptr);
 }
 

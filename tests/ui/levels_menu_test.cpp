@@ -21,7 +21,7 @@ protected:
     LevelsMenuDialog* OpenMenu()
     {
         LevelsMenuDialog* view = Open<LevelsMenuDialog>(ViewName::LevelsMenu);
-        StepSeconds(0.5);
+        AdvanceSeconds(0.5);
         return view;
     }
     // Wins levels 0 .. count-1 with the given stars each.
@@ -41,13 +41,13 @@ protected:
     void Swipe(Engine::Vector2 from, Engine::Vector2 to)
     {
         touch->InjectFingerDown(0, from);
-        Step();
+        RunFrames(1);
         touch->InjectFingerMove(0, {(from.x + to.x) / 2, (from.y + to.y) / 2});
-        Step();
+        RunFrames(1);
         touch->InjectFingerMove(0, to);
-        Step();
+        RunFrames(1);
         touch->InjectFingerUp(0, to);
-        Step();
+        RunFrames(1);
     }
 };
 
@@ -144,7 +144,7 @@ TEST_F(LevelsMenuTest, ALockedTileDoesNothingAndAnUnlockedOneLoadsItsLevelOnce)
     ASSERT_EQ(view->currentPage(), 1);
     auto items = view->items();
     Tap(*items[5]->button);  // level 17: locked
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     EXPECT_TRUE(sent.empty());
     EXPECT_FALSE(view->closeStarted());
 
@@ -156,7 +156,7 @@ TEST_F(LevelsMenuTest, ALockedTileDoesNothingAndAnUnlockedOneLoadsItsLevelOnce)
             }));
     Tap(*items[1]->button);  // level 13: unlocked
     items[1]->OnMenuItemPressed();
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     ASSERT_EQ(Count(NotificationType::LoadLevel), 1u);
     for (const auto& s : sent)
         if (s.type == NotificationType::LoadLevel) {

@@ -59,7 +59,7 @@ TEST_F(LocalizedLabels, AFormattedLabelComposesItsTextEvenBeforeInjection)
     });
     Engine::GameObject* node = Engine::Templates::Instantiate("LevelLabel", container->WidgetsLayer.Get());
     auto* label = node->GetComponent<Engine::Label>();
-    Step(2);
+    RunFrames(2);
     EXPECT_EQ(label->text(), "Level 7");
     auto* item = node->GetComponent<UI::LocalizedItemFormatable>();
     locale->SetLanguage("Russian");

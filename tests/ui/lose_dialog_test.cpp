@@ -39,7 +39,7 @@ TEST_F(LoseDialogTest, ASecondDeathOffersOnlyTheRestartWithNoCountdown)
     EXPECT_FALSE(Shown(view->_revivePanel));
     EXPECT_TRUE(Shown(view->_restartPanel));
     EXPECT_FALSE(view->timerRunning());
-    StepSeconds(6);
+    AdvanceSeconds(6);
     view->OnReviveButtonClick();
     EXPECT_TRUE(ads.placements.empty()) << "the revive button is not on the restart panel";
 }
@@ -64,7 +64,7 @@ TEST_P(LoseCountdown, RunsOnRealTimeWhileTheGameIsPaused)
     Engine::Time::SetTimeScale(0);
     const float gameTime = Engine::Time::time();
     // Whole frames of 1/30 s, and one more for the routine to see the last one.
-    Step(static_cast<int>(std::lround(c.seconds * 30)) + 1);
+    RunFrames(static_cast<int>(std::lround(c.seconds * 30)) + 1);
     EXPECT_EQ(Engine::Time::time(), gameTime);
     EXPECT_EQ(view->_timerText->text(), c.text);
     EXPECT_NEAR(view->_circleTimer->fillAmount, c.fill, 0.03f);
@@ -82,7 +82,7 @@ TEST_F(LoseDialogTest, TheCountdownEndSwitchesToTheRestartPanel)
 {
     LoseDialog* view = OpenLose(false);
     ASSERT_NE(view, nullptr);
-    StepSeconds(5.2);
+    AdvanceSeconds(5.2);
     EXPECT_FALSE(view->timerRunning());
     EXPECT_FALSE(Shown(view->_revivePanel));
     EXPECT_TRUE(Shown(view->_restartPanel));
@@ -94,16 +94,16 @@ TEST_F(LoseDialogTest, ACompletedRewardedVideoRevivesOnce)
 {
     LoseDialog* view = OpenLose(false);
     ASSERT_NE(view, nullptr);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     Tap(*view->reviveButton);
     Tap(*view->reviveButton);
     ASSERT_EQ(ads.placements, std::vector<std::string>{"revive"}) << "a second tap while the video plays asks nothing";
     EXPECT_FALSE(view->closeStarted()) << "the dialog stays open while the video plays";
-    StepSeconds(1);
+    AdvanceSeconds(1);
     ads.FinishVideo(true);
     EXPECT_TRUE(view->closeStarted());
     view->OnRewardReceived();
-    StepSeconds(1);
+    AdvanceSeconds(1);
     EXPECT_EQ(Types(), std::vector<NotificationType>{NotificationType::OnRevive});
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::LoseDialog), nullptr);
 }
@@ -112,7 +112,7 @@ TEST_F(LoseDialogTest, AVideoClosedEarlyOrNotReadyRevivesNothing)
 {
     LoseDialog* view = OpenLose(false);
     ASSERT_NE(view, nullptr);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     view->OnReviveButtonClick();
     ads.FinishVideo(false);
     EXPECT_FALSE(view->closeStarted());
@@ -135,9 +135,9 @@ TEST_F(LoseDialogTest, ARewardAfterTheCountdownStillRevives)
 {
     LoseDialog* view = OpenLose(false);
     ASSERT_NE(view, nullptr);
-    StepSeconds(4);
+    AdvanceSeconds(4);
     view->OnReviveButtonClick();
-    StepSeconds(3);
+    AdvanceSeconds(3);
     ASSERT_TRUE(Shown(view->_restartPanel)) << "the countdown ended during the video";
     ads.FinishVideo(true);
     EXPECT_EQ(Count(NotificationType::OnRevive), 1u);
@@ -151,11 +151,11 @@ TEST_F(LoseDialogTest, ARewardAfterTheDialogHasGoneDoesNothing)
     view->OnReviveButtonClick();
     // The video's reward is kept by the ads service; the dialog closes and is destroyed.
     view->OnNoButtonClick();
-    StepSeconds(1);
+    AdvanceSeconds(1);
     ASSERT_EQ(dialogs->GetOpenedDialogByName(ViewName::LoseDialog), nullptr);
     sent.clear();
     ads.FinishVideo(true);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(sent.empty());
 }
 
@@ -163,14 +163,14 @@ TEST_F(LoseDialogTest, NoReportsTheFailureThenRestartsTheLevelOnce)
 {
     LoseDialog* view = OpenLose(true);
     ASSERT_NE(view, nullptr);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     Tap(*view->restartButton);
     Tap(*view->restartButton);
     view->OnNoButtonClick();
     ASSERT_EQ(Types(), (std::vector<NotificationType>{NotificationType::LevelFailed, NotificationType::LoadLevel}));
     const auto& load = sent[1].params;
     EXPECT_TRUE(!load || !load->Data.has_value()) << "the level restarts: no index";
-    StepSeconds(1);
+    AdvanceSeconds(1);
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::LoseDialog), nullptr);
     EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
 }
@@ -179,7 +179,7 @@ TEST_F(LoseDialogTest, NoThanksOnTheRevivePanelRestartsToo)
 {
     LoseDialog* view = OpenLose(false);
     ASSERT_NE(view, nullptr);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     Tap(*view->noThanksButton);
     EXPECT_EQ(Types(), (std::vector<NotificationType>{NotificationType::LevelFailed, NotificationType::LoadLevel}));
 }
@@ -188,12 +188,12 @@ TEST_F(LoseDialogTest, TappingTheShroudDoesNothing)
 {
     LoseDialog* view = OpenLose(false);
     ASSERT_NE(view, nullptr);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     // A tap near the top edge, outside the card: on the shroud.
     touch->InjectFingerDown(0, {270, 950});
-    Step();
+    RunFrames(1);
     touch->InjectFingerUp(0, {270, 950});
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(view->closeStarted());
     EXPECT_TRUE(sent.empty());
 }

@@ -25,7 +25,7 @@ protected:
     PauseDialog* OpenPause()
     {
         PauseDialog* view = Open<PauseDialog>(ViewName::PauseDialog);
-        StepSeconds(0.5);
+        AdvanceSeconds(0.5);
         return view;
     }
     ConfirmDialog* Confirm()
@@ -63,7 +63,7 @@ TEST_F(PauseDialogTest, PausesGameTimeUntilBackClosesIt)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
     Tap(*ButtonNamed(*view, "Back"));
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr);
     EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
 }
@@ -159,11 +159,11 @@ TEST_F(PauseDialogTest, ADeclinedRestartLeavesThePauseDialogOpenAndReportsNothin
     PauseDialog* view = OpenPause();
     ASSERT_NE(view, nullptr);
     Tap(*ButtonNamed(*view, "Restart"));
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     ConfirmDialog* confirm = Confirm();
     ASSERT_NE(confirm, nullptr) << "the question opens above the pause dialog";
     Tap(*confirm->noButton);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     EXPECT_EQ(Confirm(), nullptr);
     EXPECT_FALSE(view->closeStarted());
     EXPECT_EQ(Count(NotificationType::LoadLevel), 0u);
@@ -171,10 +171,10 @@ TEST_F(PauseDialogTest, ADeclinedRestartLeavesThePauseDialogOpenAndReportsNothin
 
     // A tap outside the question is a no as well.
     Tap(*ButtonNamed(*view, "Restart"));
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     ASSERT_NE(Confirm(), nullptr);
     Confirm()->OnShroudClicked();
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     EXPECT_EQ(Confirm(), nullptr);
     EXPECT_FALSE(view->closeStarted());
     EXPECT_EQ(Count(NotificationType::LoadLevel), 0u);
@@ -185,12 +185,12 @@ TEST_F(PauseDialogTest, AConfirmedRestartClosesBothReportsOnceAndRestarts)
     PauseDialog* view = OpenPause();
     ASSERT_NE(view, nullptr);
     Tap(*ButtonNamed(*view, "Restart"));
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     ConfirmDialog* confirm = Confirm();
     ASSERT_NE(confirm, nullptr);
     Tap(*confirm->yesButton);
     confirm->OnYesButtonClick();
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     EXPECT_EQ(Confirm(), nullptr);
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr);
     EXPECT_EQ(analytics.PauseActions(), std::vector<std::string>{"restart_level"});
@@ -227,7 +227,7 @@ TEST_F(PauseDialogTest, DevelopmentBuildsShowTheDeveloperButtons)
 
 TEST_F(PauseDialogTest, TheConfirmDialogAnswersOnceAfterItStartsClosing)
 {
-    Step(4);
+    RunFrames(4);
     std::vector<bool> answers;
     std::vector<bool> closingAtAnswer;
     ConfirmDialog* confirm = nullptr;

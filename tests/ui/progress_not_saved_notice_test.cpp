@@ -20,7 +20,7 @@ protected:
         ScreenFixture::SetUp();
         Engine::Templates::Instantiate(UI::GAME_SCREEN_TEMPLATE, dialogs->GetScreensRootTransform());
         notice = container->gameObject().GetComponentInChildren<UI::ProgressNotSavedNotice>();
-        Step(2);
+        RunFrames(2);
     }
     void TearDown() override
     {
@@ -42,7 +42,7 @@ TEST_F(ProgressNotSavedNoticeTest, ShownWhileAWinIsNotOnDiskAndGoneOnceItIs)
     store.SimulateWriteFailures(true);
     playerData->CompleteCurrentLevel(2);
     playerData->SetLastLevel(2);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(notice->IsShown());
     EXPECT_EQ(NoticeText(), "Progress not saved");
     EXPECT_EQ(playerData->LastLevel(), 2) << "the session sees what it wrote";
@@ -50,7 +50,7 @@ TEST_F(ProgressNotSavedNoticeTest, ShownWhileAWinIsNotOnDiskAndGoneOnceItIs)
     ASSERT_NE(Draw(), nullptr);
     IMG_SavePNG(frame, (ShotsFolder() / "progress_not_saved_EN.png").c_str());
     locale->SetLanguage("German");
-    Step();
+    RunFrames(1);
     EXPECT_EQ(NoticeText(), "Fortschritt nicht gespeichert");
     {
         Engine::PreferenceStore onDisk(store.File());
@@ -59,11 +59,11 @@ TEST_F(ProgressNotSavedNoticeTest, ShownWhileAWinIsNotOnDiskAndGoneOnceItIs)
 
     // Space returns: nothing writes until the game goes to the background, which stores it all.
     store.SimulateWriteFailures(false);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(notice->IsShown());
     world->SetApplicationPaused(true);
     world->SetApplicationPaused(false);
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(notice->IsShown());
     Engine::PreferenceStore onDisk(store.File());
     EXPECT_EQ(onDisk.GetInt("last_level", -1), 2);

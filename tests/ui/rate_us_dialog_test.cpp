@@ -23,7 +23,7 @@ protected:
     RateUsDialog* OpenRateUs()
     {
         RateUsDialog* view = Open<RateUsDialog>(ViewName::RateUsDialog);
-        StepSeconds(0.5);
+        AdvanceSeconds(0.5);
         return view;
     }
     static std::size_t Lit(const RateUsDialog& view)
@@ -84,12 +84,12 @@ TEST_P(RateUsRatings, ReportTheStarsAndOnlyTheTopOneOpensTheStore)
     EXPECT_EQ(analytics.ratings[0].reason, "new_player");
     EXPECT_EQ(analytics.ratings[0].type, ScreenTests::AnalyticType::All);
     EXPECT_TRUE(playerData->IsGameRated());
-    Step();
+    RunFrames(1);
     if (c.store)
         EXPECT_EQ(Engine::UrlOpener::Opened(), std::vector<std::string>{StoreAddress()});
     else
         EXPECT_TRUE(Engine::UrlOpener::Opened().empty());
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     EXPECT_EQ(Count(NotificationType::RateUsDialogClosed), 1u);
     EXPECT_EQ(analytics.ratings.size(), 1u);
 }
@@ -111,7 +111,7 @@ TEST_F(RateUsDialogTest, DismissingReportsZeroAndLeavesTheGameUnrated)
         else
             Tap(*view->exitButton);
         view->OnExitClick();
-        StepSeconds(0.5);
+        AdvanceSeconds(0.5);
         ASSERT_EQ(analytics.ratings.size(), 1u);
         EXPECT_EQ(analytics.ratings[0].result, 0);
         EXPECT_FALSE(playerData->IsGameRated());

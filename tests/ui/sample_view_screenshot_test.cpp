@@ -69,12 +69,12 @@ TEST_F(SampleViewScreenshots, EveryLanguageShowsRealTextThatFitsItsLabels)
     SampleDialog* view = Show(UI::ViewName::ConfirmDialog);
     ASSERT_NE(view, nullptr);
     view->sound->SetIsOnWithoutNotify(true);
-    Step(15);  // opened, shroud faded in
+    RunFrames(15);  // opened, shroud faded in
 
     for (const auto& [language, code] : LANGUAGES) {
         SCOPED_TRACE(language);
         locale->SetLanguage(language);
-        Step();
+        RunFrames(1);
         ASSERT_NE(Draw(), nullptr);
         ASSERT_TRUE(IMG_SavePNG(frame, (ShotsFolder() / (std::string("sample_dialog_") + code + ".png")).c_str()) == 0);
         for (UI::LocalizedItem* item : view->gameObject().GetComponentsInChildren<UI::LocalizedItem>()) {
@@ -123,7 +123,7 @@ TEST_F(SampleViewScreenshots, ThePinnedRectangleStaysInsideTheSimulatedNotchsSaf
     hint->SetSliced("ui/hud_pill", 30);
     UI::Build::Text(
         &hint->gameObject(), "Hint", "ids_tap_to_start", {0.5f, 0.5f}, {0, 0}, {330, 48}, 30, UI::Build::WHITE, true);
-    Step(2);
+    RunFrames(2);
 
     Engine::Rect safe = Engine::Screen::safeArea();
     Engine::Rect r = pinned->ScreenRect();

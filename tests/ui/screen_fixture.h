@@ -178,14 +178,22 @@ struct Sent {
 
 class ScreenFixture : public TestFakes::HeadlessStage {
 protected:
+    ScreenFixture()
+        : HeadlessStage({.echoVariable = "UI_TEST_ECHO",
+            .captureLog = true,
+            .dataFolderPrefix = "skyhop_screens_",
+            .sourceAssets = true})
+    {
+    }
     virtual std::string Locale() const { return "en"; }
 
     void SetUp() override
     {
-        OpenStage("UI_TEST_ECHO", "skyhop_screens_", Locale());
+        Engine::DeviceInfo::SetLanguageOverride(Locale());
         services = std::make_unique<UI::ViewServicesOverride>(&ads, &analytics);
 
-        BuildWorld();
+        OpenRenderer();
+        OpenInput();
         UI::RegisterInterfaceTemplates();
         UI::RegisterGameViewTemplates();
 
@@ -199,7 +207,7 @@ protected:
             "settings/sound_settings.json",
         };
         Core::App::Initialize();
-        Step(12);
+        RunFrames(12);
         dialogs = Core::App::Get<Core::Services::DialogsService>();
         locale = Core::App::Get<Core::Services::LocaleService>();
         ASSERT_NE(dialogs, nullptr);
@@ -227,7 +235,7 @@ protected:
                     [this](NotificationType t, const Core::Notifications::NotificationParamsPtr& p) {
                         sent.push_back({t, p});
                     }));
-        Step();
+        RunFrames(1);
         if (std::getenv("UI_TEST_ECHO"))
             for (const auto& line : log->Lines()) fprintf(stderr, "LOG %s\n", line.message.c_str());
         log->Clear();
@@ -237,17 +245,13 @@ protected:
     {
         CloseWorld();
         services.reset();
-        ResetEngine();
     }
-
-    // Frames for `seconds` of real time at 30 frames a second.
-    void StepSeconds(double seconds) { Step(static_cast<int>(std::ceil(seconds * 30))); }
 
     // Opens a view through a ShowView notification, as the game does, past the request cooldown.
     template <class View>
     View* Open(UI::ViewName name, std::any data = {}, UI::ViewCreationOptions opts = UI::ViewCreationOptions::None)
     {
-        Step(4);
+        RunFrames(4);
         Core::App::Instance->Dispatch(NotificationType::ShowView,
             Core::Notifications::ShowViewNotificationParams::Get(name, opts, std::move(data)));
         auto* view = dynamic_cast<View*>(dialogs->GetOpenedDialogByName(name));
@@ -260,9 +264,9 @@ protected:
     {
         Engine::Vector2 at = control.GetComponent<Engine::RectTransform>()->ScreenRect().Center();
         touch->InjectFingerDown(0, at);
-        Step();
+        RunFrames(1);
         touch->InjectFingerUp(0, at);
-        Step();
+        RunFrames(1);
     }
 
     std::size_t Count(NotificationType type) const

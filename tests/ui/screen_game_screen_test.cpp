@@ -32,7 +32,7 @@ protected:
         Engine::GameObject* node
             = Engine::Templates::Instantiate(UI::GAME_SCREEN_TEMPLATE, dialogs->GetScreensRootTransform());
         screen = node->GetComponent<GameScreen>();
-        Step(2);
+        RunFrames(2);
     }
     void TearDown() override
     {
@@ -43,7 +43,7 @@ protected:
     void Send(NotificationType type, Core::Notifications::NotificationParamsPtr params = nullptr)
     {
         Core::App::Instance->Dispatch(type, params);
-        Step();
+        RunFrames(1);
     }
 
     GameScreen* screen = nullptr;
@@ -77,7 +77,7 @@ TEST_F(GameScreenTest, TheHintSaysHowThisMachineSteersAndStandsAboveTheHero)
         Engine::GameObject::Destroy(node);
     }
     Engine::DeviceInfo::SetTouchScreenOverride(std::nullopt);
-    Step();
+    RunFrames(1);
     // Every picture of the hint stays above the lowest 300 canvas units, where the hero stands and
     // the first platform waits at every level start.
     for (Engine::RectTransform* rect : screen->_softTutor->GetComponentsInChildren<Engine::RectTransform>())
@@ -104,14 +104,14 @@ TEST_F(GameScreenTest, FollowsLevelLoadsStarsAndTheFirstTouch)
 
 TEST_F(GameScreenTest, ItsButtonsOpenTheirViews)
 {
-    Step(4);
+    RunFrames(4);
     Tap(*screen->pauseButton);
     EXPECT_NE(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr);
     dialogs->CloseDialogByName(ViewName::PauseDialog, true);
-    Step(4);
+    RunFrames(4);
     sent.clear();
     screen->OnLevelsMenuButtonClick();
-    Step(4);
+    RunFrames(4);
     screen->OnDevelopSettingsButtonClick();
     EXPECT_EQ(Requested(ViewName::LevelsMenu), 1u);
     EXPECT_EQ(Requested(ViewName::DevelopSettingsDialog), 1u);
@@ -120,7 +120,7 @@ TEST_F(GameScreenTest, ItsButtonsOpenTheirViews)
 
 TEST_F(GameScreenTest, LosingFocusDuringPlayOpensThePauseDialog)
 {
-    Step(4);
+    RunFrames(4);
     screen->OnApplicationPause(true);
     EXPECT_EQ(Requested(ViewName::PauseDialog), 0u) << "not while no level is being played";
     GameController::CurrentGameState = GameState::Playing;
@@ -129,7 +129,7 @@ TEST_F(GameScreenTest, LosingFocusDuringPlayOpensThePauseDialog)
     screen->OnApplicationPause(true);
     EXPECT_EQ(Requested(ViewName::PauseDialog), 1u);
     EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
-    Step(4);
+    RunFrames(4);
     screen->OnApplicationPause(true);
     EXPECT_EQ(Requested(ViewName::PauseDialog), 1u) << "not over an open dialog";
 }
@@ -142,7 +142,7 @@ TEST_F(GameScreenTest, StartOrAPadPulledOutMidRunOpensThePauseDialog)
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {
             VirtualPad::Pump(pads, *input);
-            Step();
+            RunFrames(1);
         }
     };
     auto pad = std::make_unique<VirtualPad>("Pad");

@@ -24,7 +24,7 @@ protected:
         GameViewsTour::SetUp();
         BuildBackdrop();
         locale->SetLanguage(GetParam().name);
-        Step();
+        RunFrames(1);
     }
 
     // Draws, keeps the screenshot, and checks every composed or localized label under `root`.

@@ -38,7 +38,7 @@ protected:
         hero->transform().SetLocalPosition({2, -4});
         auto* sprite = hero->AddComponent<Engine::SpriteRenderer>();
         sprite->sprite = Engine::Sprite("hero/body", 100);
-        Step();
+        RunFrames(1);
         return sprite;
     }
 };
@@ -51,10 +51,10 @@ TEST_F(VictoryDialogTest, NeverPausesTheGameSoItsFadeOnGameTimeCompletes)
     EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
     EXPECT_EQ(dialogs->GetDialogsRootTransform()->transform().childCount(), 1u) << "no shroud";
     EXPECT_NEAR(view->_uiGroup->alpha, 0.0f, 0.05f);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     EXPECT_GT(view->_uiGroup->alpha, 0.3f);
     EXPECT_LT(view->_uiGroup->alpha, 0.7f);
-    StepSeconds(0.6);
+    AdvanceSeconds(0.6);
     EXPECT_EQ(view->_uiGroup->alpha, 1.0f);
     EXPECT_EQ(view->_starCounter->text(), "2/3");
     EXPECT_EQ(view->_levelCounter->GetComponent<Engine::Label>()->text(), "Level 5");
@@ -65,10 +65,10 @@ TEST_F(VictoryDialogTest, TheFadeWaitsWhileGameTimeStandsStill)
     VictoryDialog* view = OpenVictory(1, 0);
     ASSERT_NE(view, nullptr);
     Engine::Time::SetTimeScale(0);
-    StepSeconds(2);
+    AdvanceSeconds(2);
     EXPECT_NEAR(view->_uiGroup->alpha, 0.0f, 0.05f) << "the fade steps on scaled game time";
     Engine::Time::SetTimeScale(1);
-    StepSeconds(1.2);
+    AdvanceSeconds(1.2);
     EXPECT_EQ(view->_uiGroup->alpha, 1.0f);
 }
 
@@ -86,9 +86,9 @@ TEST_P(VictoryStars, PopInOnlyTheWonStarsAfterTheFade)
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->_wonStars.size(), 3u);
     for (const auto& star : view->_wonStars) EXPECT_FALSE(star->gameObject().activeSelf()) << "hidden while fading";
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     EXPECT_FALSE(view->starsShown());
-    StepSeconds(3);
+    AdvanceSeconds(3);
     EXPECT_TRUE(view->starsShown());
     EXPECT_EQ(view->_starCounter->text(), c.counter);
     for (int i = 0; i < 3; ++i) {
@@ -109,13 +109,13 @@ TEST_F(VictoryDialogTest, NextTappedTwiceLoadsOneLevel)
 {
     VictoryDialog* view = OpenVictory(3, 0);
     ASSERT_NE(view, nullptr);
-    StepSeconds(1.2);
+    AdvanceSeconds(1.2);
     Engine::WeakRef<VictoryDialog> weak(view);
     Tap(*view->nextButton);
     EXPECT_TRUE(view->closeStarted());
     view->OnNextButtonClick();
     if (weak) Tap(*view->nextButton);
-    StepSeconds(1);
+    AdvanceSeconds(1);
     EXPECT_EQ(Count(NotificationType::LoadNextLevel), 1u);
     EXPECT_FALSE(weak) << "closed and gone";
 }
@@ -127,7 +127,7 @@ TEST_F(VictoryDialogTest, AsksForARatingOnlyWhenThePlayerDataAllowsItAtTheTap)
     ASSERT_FALSE(playerData->CanShowRateUs());
     first->OnNextButtonClick();
     EXPECT_EQ(Requested(ViewName::RateUsDialog), 0u);
-    StepSeconds(1);
+    AdvanceSeconds(1);
 
     // Three levels won: the rate-us request follows the next level.
     for (int level = 0; level < 3; ++level) {
@@ -159,7 +159,7 @@ TEST_F(VictoryDialogTest, TheHerosCopyStartsOverTheHeroAndLandsOnItsTarget)
     const float scale = view->_player->canvas()->scaleFactor();
     EXPECT_NEAR(VictoryDialog::GetSpriteHeightInPixels(*sprite, *camera, scale), 0.96f / 16 * 960 / scale, 0.01f);
 
-    StepSeconds(1.3);
+    AdvanceSeconds(1.3);
     EXPECT_NEAR(view->_player->anchoredPosition.x, view->_target->anchoredPosition.x, 0.01f);
     EXPECT_NEAR(view->_player->anchoredPosition.y, view->_target->anchoredPosition.y, 0.01f);
     EXPECT_NEAR(view->_player->sizeDelta.x, view->_target->sizeDelta.x, 0.01f);
@@ -179,7 +179,7 @@ TEST_F(VictoryDialogTest, WithReducedMotionTheHerosCopyFadesInAtItsPlace)
     float rays = view->_rays->transform().localRotation();
     float lastAlpha = -1;
     for (int frame = 0; frame < 40; ++frame) {
-        Step();
+        RunFrames(1);
         EXPECT_NEAR(view->_player->anchoredPosition.x, view->_target->anchoredPosition.x, 0.01f) << "never flies";
         EXPECT_NEAR(view->_player->anchoredPosition.y, view->_target->anchoredPosition.y, 0.01f);
         EXPECT_GE(picture->color.a, lastAlpha) << "it fades in";
@@ -189,7 +189,7 @@ TEST_F(VictoryDialogTest, WithReducedMotionTheHerosCopyFadesInAtItsPlace)
     EXPECT_EQ(view->_rays->transform().localRotation(), rays) << "the rays stand still";
     float largest = 0;
     for (int frame = 0; frame < 30; ++frame) {
-        Step();
+        RunFrames(1);
         for (const auto& star : view->_wonStars)
             if (star) largest = std::max(largest, star->transform().localScale().x);
     }

@@ -18,7 +18,7 @@ TEST_F(ViewDisplay, StartHideKeepsTheNodeAndStartDisplayBringsItBack)
     EXPECT_TRUE(view->IsAnimating());
     EXPECT_EQ(closed, 1) << "raised as the hide starts";
     view->StartHide(false);  // ignored while animating
-    Step(12);
+    RunFrames(12);
     EXPECT_FALSE(view->gameObject().activeSelf());
     EXPECT_FALSE(view->IsAnimating());
     EXPECT_FALSE(view->IsDestroyed());
@@ -26,12 +26,12 @@ TEST_F(ViewDisplay, StartHideKeepsTheNodeAndStartDisplayBringsItBack)
     view->StartDisplay(false);
     EXPECT_TRUE(view->gameObject().activeSelf());
     EXPECT_FALSE(view->viewGroup->interactable);
-    Step(12);
+    RunFrames(12);
     EXPECT_TRUE(view->viewGroup->interactable);
     EXPECT_FLOAT_EQ(view->viewGroup->alpha, 1);
     EXPECT_FALSE(view->IsAnimating());
     view->StartHide(true);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(closed, 2);
     EXPECT_EQ(dialogs->GetOpenedDialogByName(UI::ViewName::ConfirmDialog), nullptr);
 }
@@ -39,7 +39,7 @@ TEST_F(ViewDisplay, StartHideKeepsTheNodeAndStartDisplayBringsItBack)
 TEST_F(ViewDisplay, EveryButtonAndToggleOfAViewClicks)
 {
     SampleDialog* view = Show(UI::ViewName::ConfirmDialog, UI::ViewCreationOptions::DisplayWithoutAnimation);
-    Step(12);
+    RunFrames(12);
     Engine::UiHitTester::Tap(CentreOf(*view->no));
     Engine::UiHitTester::Tap(CentreOf(*view->sound));
     EXPECT_EQ(view->noPresses, 1);

@@ -39,14 +39,20 @@ namespace UiTests {
 
 class ViewFixture : public TestFakes::HeadlessStage {
 protected:
+    ViewFixture()
+        : HeadlessStage(
+            {.echoVariable = "UI_TEST_ECHO", .captureLog = true, .dataFolderPrefix = "skyhop_ui_", .sourceAssets = true})
+    {
+    }
     // The system locale the application starts with.
     virtual std::string Locale() const { return "en"; }
 
     void SetUp() override
     {
-        OpenStage("UI_TEST_ECHO", "skyhop_ui_", Locale());
+        Engine::DeviceInfo::SetLanguageOverride(Locale());
 
-        BuildWorld();
+        OpenRenderer();
+        OpenInput();
         UI::RegisterInterfaceTemplates();
         RegisterSampleTemplates();
 
@@ -54,7 +60,7 @@ protected:
         settingsObject->AddComponent<Core::Settings::SettingsContainer>()->allSettings
             = std::vector<std::string>{"settings/ui_system_settings.json"};
         Core::App::Initialize();
-        Step(12);
+        RunFrames(12);
         dialogs = Core::App::Get<Core::Services::DialogsService>();
         locale = Core::App::Get<Core::Services::LocaleService>();
         ASSERT_NE(dialogs, nullptr);
@@ -74,17 +80,13 @@ protected:
             .SetLoaderRootTransform(container->LoaderLayer.Get())
             .SetLockerRootTransform(container->LockerLayer.Get());
         dialogs->SetRaycaster(container->Raycaster.Get());
-        Step();
+        RunFrames(1);
         if (std::getenv("UI_TEST_ECHO"))
             for (const auto& line : log->Lines()) fprintf(stderr, "LOG %s\n", line.message.c_str());
         log->Clear();
     }
 
-    void TearDown() override
-    {
-        CloseWorld();
-        ResetEngine();
-    }
+    void TearDown() override { CloseWorld(); }
 
     SampleDialog* Show(UI::ViewName name, UI::ViewCreationOptions options = UI::ViewCreationOptions::None)
     {

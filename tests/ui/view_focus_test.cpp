@@ -39,7 +39,7 @@ protected:
     {
         for (int i = 0; i < n; ++i) {
             VirtualPad::Pump(*pads, *input);
-            Step();
+            RunFrames(1);
         }
     }
     void Tip(SDL_GameControllerButton button)
@@ -52,9 +52,9 @@ protected:
     void Key(Engine::Key key)
     {
         input->InjectKey(key, true);
-        Step();
+        RunFrames(1);
         input->InjectKey(key, false);
-        Step();
+        RunFrames(1);
     }
     Engine::RectTransform* Ring() const { return focus->ring.Get(); }
     // Whether the ring is shown around the focused control.
@@ -80,7 +80,7 @@ TEST_F(ViewFocusTest, TheDpadMovesARingThroughThePauseDialogAndAPressesTheFocus)
 
     auto* view = Open<PauseDialog>(ViewName::PauseDialog);
     ASSERT_NE(view, nullptr);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     Frames(1);
     EXPECT_EQ(focus->Focused(), nullptr) << "no ring until the player moves";
 
@@ -118,7 +118,7 @@ TEST_F(ViewFocusTest, TabShiftTabArrowsAndSpaceWorkFromTheKeyboard)
 {
     auto* view = Open<PauseDialog>(ViewName::PauseDialog);
     ASSERT_NE(view, nullptr);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     Key(Engine::Key::Tab);
     Engine::Selectable* first = focus->Focused();
     ASSERT_NE(first, nullptr);
@@ -139,11 +139,11 @@ TEST_F(ViewFocusTest, TabShiftTabArrowsAndSpaceWorkFromTheKeyboard)
     while (focus->Focused() != music) Key(Engine::Key::Tab);
     bool before = options->Music();
     Key(Engine::Key::Space);
-    Step();
+    RunFrames(1);
     EXPECT_NE(options->Music(), before);
 
     dialogs->CloseDialogByName(ViewName::PauseDialog, true);
-    Step(2);
+    RunFrames(2);
     EXPECT_EQ(focus->Focused(), nullptr) << "the focus leaves with its view";
     EXPECT_FALSE(Ring()->gameObject().activeSelf());
 }
@@ -151,18 +151,18 @@ TEST_F(ViewFocusTest, TabShiftTabArrowsAndSpaceWorkFromTheKeyboard)
 TEST_F(ViewFocusTest, BClosesTheTopDialogAsEscapeDoes)
 {
     Open<PauseDialog>(ViewName::PauseDialog);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     Core::App::Instance->Dispatch(Core::Notifications::NotificationType::ShowView,
         Core::Notifications::ShowViewNotificationParams::Get(ViewName::AccessibilityDialog));
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     ASSERT_NE(dialogs->GetOpenedDialogByName(ViewName::AccessibilityDialog), nullptr);
 
     Tip(SDL_CONTROLLER_BUTTON_B);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::AccessibilityDialog), nullptr) << "the top dialog closed";
     EXPECT_NE(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr) << "the one below stays";
     Tip(SDL_CONTROLLER_BUTTON_B);
-    StepSeconds(0.5);
+    AdvanceSeconds(0.5);
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr) << "back: the game goes on";
 }
 

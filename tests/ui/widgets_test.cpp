@@ -147,19 +147,19 @@ TEST_F(Widgets, PinToSafeAreaAppliesOnItsFirstFrameAndWhenTheAreaChanges)
 {
     Engine::RectTransform* rect = UI::Build::Stretched(Layer(), "Pinned");
     auto* pin = rect->gameObject().AddComponent<UI::PinToSafeArea>();
-    Step();
+    RunFrames(1);
     EXPECT_EQ(rect->ScreenRect().height, 960);
     EXPECT_EQ(pin->lastSafeArea.height, 960);
     Engine::Screen::SetSimulatedNotch(true);
-    Step();
+    RunFrames(1);
     EXPECT_NEAR(rect->offsetMax().y, -34, 0.01f);
     EXPECT_NEAR(rect->offsetMin().y, 24, 0.01f);
     EXPECT_NEAR(rect->offsetMin().x, 0, 0.01f);
     rect->SetOffsetMax({0, 0});
-    Step();
+    RunFrames(1);
     EXPECT_NEAR(rect->offsetMax().y, 0, 0.01f) << "applied only when the area changes";
     Engine::Screen::SetSimulatedNotch(false);
-    Step();
+    RunFrames(1);
     EXPECT_NEAR(rect->offsetMin().y, 0, 0.01f);
 }
 
@@ -171,18 +171,18 @@ TEST_F(Widgets, TheSpriteSwitcherFlipsFramesOnGameTime)
     switcher->SpriteFrames = {Engine::Sprite("a"), Engine::Sprite("b"), Engine::Sprite("c")};
     std::vector<std::string> shown;
     for (int frame = 0; frame < 24; ++frame) {
-        Step(1, 0.125);
+        RunFrames(1, 0.125);
         if (shown.empty() || shown.back() != drawer->sprite.picture) shown.push_back(drawer->sprite.picture);
     }
     // Every quarter second: 1, 2, 0, 1, ...
     EXPECT_EQ(shown, (std::vector<std::string>{"b", "c", "a", "b", "c", "a", "b", "c", "a", "b", "c", "a"}));
     Engine::Time::SetTimeScale(0);
     std::string before = drawer->sprite.picture;
-    Step(10, 0.125);
+    RunFrames(10, 0.125);
     EXPECT_EQ(drawer->sprite.picture, before);
     switcher->SpriteFrames.clear();
     Engine::Time::SetTimeScale(1);
-    Step(3, 0.125);
+    RunFrames(3, 0.125);
     EXPECT_TRUE(drawer->sprite.empty());
 }
 

@@ -9,6 +9,7 @@
 #include "engine/templates.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "fakes/headless_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +20,8 @@ namespace {
 
 struct Marker : Engine::Component { };
 
-class SceneObjectUtilsTest : public ::testing::Test {
+class SceneObjectUtilsTest : public TestFakes::HeadlessStage {
 protected:
-    void SetUp() override
-    {
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        world = std::make_unique<Engine::World>();
-    }
-    void TearDown() override
-    {
-        world.reset();
-        Engine::Templates::Clear();
-        Engine::Time::SetSource(nullptr);
-    }
-    void Frame()
-    {
-        clock->Advance(1.0 / 30);
-        world->RunFrame(1.0 / 30);
-    }
     GameObject* Child(GameObject* parent, const char* name, Engine::Vector2 at, bool marked = true)
     {
         GameObject* o = GameObject::Create(name, parent);
@@ -46,8 +29,6 @@ protected:
         if (marked) o->AddComponent<Marker>();
         return o;
     }
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::unique_ptr<Engine::World> world;
 };
 
 std::vector<std::string> Names(const std::vector<GameObject*>& objects)
@@ -140,7 +121,7 @@ TEST_F(SceneObjectUtilsTest, TransformHelpersAndDestroyChildren)
     EXPECT_FLOAT_EQ(t.z(), 7);
     EXPECT_FLOAT_EQ(Utility::TransformUtils::GetScaleY(t), 3);
     Utility::TransformUtils::DestroyChildren(t);
-    Frame();
+    RunFrames(1);
     EXPECT_TRUE(root->children().empty());
 }
 

@@ -55,6 +55,9 @@ public:
     void SetTime(float seconds) { _time = seconds; }
     // Applies the current clip at the current time now.
     void Sample();
+    // The smallest and largest scale its clips give the object itself (the larger of the two
+    // axes at each moment); false when no clip scales it.
+    bool ScaleRange(float& smallest, float& largest) const;
 
     // Called with an event's name when playing passes its time.
     void OnEvent(std::function<void(const std::string&)> handler) { _onEvent = std::move(handler); }

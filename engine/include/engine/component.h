@@ -78,6 +78,7 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    void UpdateTicks() { _ticks = !_destroyed && _started && _enabled && _objectActive; }
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
     bool _awoken = false;
@@ -87,7 +88,10 @@ private:
     bool _ticksLateUpdate = true;
     bool _inUpdateList = false;
     bool _objectActive = true;  // copy of the object's activeInHierarchy, so ticking touches only this
-    int _updateSlot = -1;       // index in the world's tick lists, -1 when not there
+    // Started, enabled, on an active object and not destroyed: what a tick checks, in one flag
+    // (kept by UpdateTicks wherever one of them changes).
+    bool _ticks = false;
+    int _updateSlot = -1;  // index in the world's tick lists, -1 when not there
     int _lateUpdateSlot = -1;
     std::map<std::string, std::function<void()>, std::less<>> _invokables;
 };

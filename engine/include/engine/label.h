@@ -43,6 +43,9 @@ public:
     // Lays the text out now for the node's current rectangle (needs a renderer for its fonts);
     // false without one.
     bool Rebuild();
+    // Lays out and renders `text` ahead at the size of this label's layout, drawing nothing, so
+    // that showing it later (a counter's next value) renders nothing new.
+    void PrepareText(const std::string& text);
     // The laid-out text's bounds in canvas units (y up), as of the last layout; an empty
     // rectangle at the node's centre before any.
     Rect TextBounds() const { return _bounds; }
@@ -53,10 +56,17 @@ public:
     TextStyle lastStyle() const { return Style(_pixelSize); }
     const Rect& lastTarget() const { return _lastTarget; }
 
+    // While the scale moves (a view scaling in), the text laid out and rendered in hand is drawn
+    // scaled; once the scale holds, the text is laid out and rendered at exactly that size.
     void DrawGraphic(RenderContext& context, const UiDrawArgs& args) override;
+    // Lays out and renders the text for these arguments ahead, drawing nothing.
+    void PrepareGraphic(RenderContext& context, const UiDrawArgs& args) override;
 
 private:
     bool LayoutFor(TextRenderer& text, const Rect& target, float scaleFactor);
+    // The bounds of the kept layout drawn `ratio` times its size aligned in `target`.
+    void UpdateBounds(const Rect& target, float scaleFactor, float ratio);
+    std::size_t StyleKey() const;
     TextStyle Style(int pixelSize) const;
 
     std::string _text;
@@ -69,6 +79,7 @@ private:
     int _laidWidth = -1, _laidHeight = -1;
     float _laidScale = 0;
     std::size_t _styleKey = 0;
+    float _drawnScale = 0;  // the scale factor of the last draw
 };
 
 }  // namespace Engine

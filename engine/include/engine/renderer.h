@@ -101,7 +101,9 @@ public:
     // A copy of the last drawn frame (ARGB8888); the caller frees it. Null before any frame.
     SDL_Surface* CaptureFrame();
 
-    int AddOverlay(Overlay overlay, int order = 0);
+    // `prepare`, when given, fetches what the overlay will draw, drawing nothing: PrepareScene
+    // calls it with the scene's drawables (an overlay shown later in the level, a banner).
+    int AddOverlay(Overlay overlay, int order = 0, Overlay prepare = {});
     void RemoveOverlay(int id);
 
     bool headless() const;

@@ -31,6 +31,10 @@ public:
     // Other pictures this renderer shows in turn (a face's moods, a flipbook's frames): Prepare
     // rasterises them too, at the size they will be drawn, so a switch costs nothing.
     std::vector<Sprite> alternates;
+    // The smallest and largest scale an animation will draw it at, relative to its scale when
+    // prepared (a puff growing, a bounce squashing): Prepare rasterises the few sizes that cover
+    // the range, so the animation draws them scaled instead of rasterising as it plays.
+    Vector2 animatedScales{1, 1};
 
     // The size drawn before the transform's scale: `size`, else the sprite's.
     Vector2 WorldSize() const;
@@ -52,9 +56,12 @@ private:
     bool FetchTexture(RenderContext& context, Vector2 drawn);
     // What is left of the tint to apply when copying the texture.
     Color DrawTint() const;
+    // A prepared size that can be drawn at this many pixels; false when none.
+    bool PreparedSize(float pixelsX, float pixelsY, int& width, int& height) const;
 
     std::shared_ptr<Texture> _texture;
     std::vector<std::shared_ptr<Texture>> _alternateTextures;
+    std::vector<std::shared_ptr<Texture>> _animatedTextures;  // sizes covering animatedScales
     Color _textureTint = Color::White();
     Color _lastColor = Color::White();
     bool _colorSeen = false;     // Advance has seen a colour

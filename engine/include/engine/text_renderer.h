@@ -91,8 +91,11 @@ public:
 
     // Draws the text aligned in `rect` (target pixels, y down). Overflow is drawn, not clipped.
     void Draw(std::string_view utf8, const TextStyle& style, const Rect& rect);
-    // Draws a prepared layout.
-    void Draw(const TextLayout& layout, const TextStyle& style, const Rect& rect);
+    // Draws a prepared layout; `scale` other than 1 draws the runs rendered at the layout's size
+    // scaled by it (a view scaling in), instead of rendering the text at every size it passes.
+    void Draw(const TextLayout& layout, const TextStyle& style, const Rect& rect, float scale = 1);
+    // Renders the runs of a prepared layout ahead, drawing nothing.
+    void Prepare(const TextLayout& layout, const TextStyle& style);
 
     TTF_Font* Face(FontWeight weight, TextScript script, int pixelSize);
     // Cached run textures: released when unused since the previous purge.
@@ -100,6 +103,10 @@ public:
     std::size_t cachedRuns() const { return _runs.size(); }
     // Called once per drawn frame; old runs are dropped when the cache grows large.
     void EndFrame();
+    // How many runs were rendered so far, in all and of one text at any size (a text rendered
+    // at each size it passes shows here).
+    std::size_t rasterised() const { return _rasterised; }
+    int RasterisedOf(std::string_view run) const;
 
 private:
     struct CachedRun {
@@ -115,6 +122,8 @@ private:
     std::map<std::string, CachedRun, std::less<>> _runs;
     std::uint64_t _frame = 1;
     std::uint64_t _lastPurge = 0;
+    std::size_t _rasterised = 0;
+    std::map<std::string, int, std::less<>> _rasterisedOf;
 };
 
 }  // namespace Engine

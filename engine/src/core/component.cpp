@@ -21,6 +21,7 @@ void Component::SetEnabled(bool enabled)
 {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    UpdateTicks();
     if (IsDestroyed() || !_gameObject || !_gameObject->activeInHierarchy()) return;
     World::Impl& w = CurrentWorld();
     if (w.buildDepth > 0 && !_awoken) return;  // the build's end wakes it

@@ -49,7 +49,10 @@ GameObject* GameObject::Find(std::string_view name) { return World::Current().Fi
 void GameObject::RefreshActiveInHierarchy()
 {
     _activeInHierarchy = _activeSelf && (!_parent || _parent->_activeInHierarchy);
-    for (auto& c : _components) c->_objectActive = _activeInHierarchy;
+    for (auto& c : _components) {
+        c->_objectActive = _activeInHierarchy;
+        c->UpdateTicks();
+    }
     for (auto& child : _children) child->RefreshActiveInHierarchy();
 }
 
@@ -80,6 +83,7 @@ void GameObject::Attach(std::unique_ptr<Component> component)
     Component& c = *component;
     c._gameObject = this;
     c._objectActive = _activeInHierarchy;
+    c.UpdateTicks();
     if (IsDestroyed()) w.MarkDestroyed(c);
     _components.push_back(std::move(component));
     if (c.IsDestroyed()) return;

@@ -147,7 +147,10 @@ void World::Impl::DeactivateTree(GameObject& o)
 void World::Impl::MarkDestroyed(GameObject& o)
 {
     o._destroyed = true;
-    for (auto& c : o._components) c->_destroyed = true;
+    for (auto& c : o._components) {
+        c->_destroyed = true;
+        c->UpdateTicks();
+    }
     for (auto& child : o._children) MarkDestroyed(*child);
 }
 
@@ -252,6 +255,7 @@ void World::RunFrame(double frameDelta)
             Component* c = ref.Get();
             if (!c || c->IsDestroyed() || c->_started || !c->isActiveAndEnabled()) continue;
             c->_started = true;
+            c->UpdateTicks();
             w.Guard(*c, "Start", [&] { c->Start(); });
         }
     }
@@ -259,8 +263,11 @@ void World::RunFrame(double frameDelta)
     auto tick = [&](std::vector<Component*>& list, bool late) {
         std::size_t n = list.size();  // components added during the loop tick next frame
         for (std::size_t i = 0; i < n; ++i) {
+            // Components live apart in memory: the one a few places on is fetched meanwhile.
+            if (i + 4 < n)
+                if (const Component* next = list[i + 4]) __builtin_prefetch(next);
             Component* c = list[i];
-            if (!c || c->_destroyed || !c->_started || !c->_enabled || !c->_objectActive) continue;
+            if (!c || !c->_ticks) continue;
             if (late) {
                 w.Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
                 if (!c->_ticksLateUpdate && list[i] == c)

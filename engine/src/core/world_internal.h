@@ -85,7 +85,11 @@ struct World::Impl {
     void Unregister(Component& c);
     void Compact(std::vector<Component*>& list, bool late);
     void MarkDestroyed(GameObject& o);
-    void MarkDestroyed(Component& c) { c._destroyed = true; }
+    void MarkDestroyed(Component& c)
+    {
+        c._destroyed = true;
+        c.UpdateTicks();
+    }
     void FreeMarked();
     void FreeObject(GameObject& o);
     void CallDestroy(GameObject& o);

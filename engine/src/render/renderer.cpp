@@ -63,6 +63,7 @@ struct Renderer::Impl {
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<TextRenderer> text;
     std::multimap<int, std::pair<int, Overlay>> overlays;
+    std::map<int, Overlay> overlayPrepares;  // by overlay id
     int nextOverlay = 1;
     int framesDrawn = 0;
     std::size_t lastDrawCalls = 0;
@@ -384,9 +385,12 @@ void Renderer::PrepareVisible()
 void Renderer::PrepareScene()
 {
     if (!World::HasCurrent()) return;
-    Prepare([](RenderContext& context) {
+    Prepare([this](RenderContext& context) {
         for (Drawable* drawable : World::Current().FindObjectsOfType<Drawable>(true))
             if (drawable->enabled()) drawable->Prepare(context);
+        // A copy: a hook may add or remove overlays.
+        auto prepares = _impl->overlayPrepares;
+        for (auto& [id, prepare] : prepares) prepare(context);
     });
 }
 
@@ -451,15 +455,17 @@ bool Renderer::WriteScreenshot(const std::filesystem::path& file)
     return written;
 }
 
-int Renderer::AddOverlay(Overlay overlay, int order)
+int Renderer::AddOverlay(Overlay overlay, int order, Overlay prepare)
 {
     int id = _impl->nextOverlay++;
     _impl->overlays.emplace(order, std::make_pair(id, std::move(overlay)));
+    if (prepare) _impl->overlayPrepares.emplace(id, std::move(prepare));
     return id;
 }
 
 void Renderer::RemoveOverlay(int id)
 {
+    _impl->overlayPrepares.erase(id);
     auto& overlays = _impl->overlays;
     for (auto it = overlays.begin(); it != overlays.end(); ++it) {
         if (it->second.first == id) {

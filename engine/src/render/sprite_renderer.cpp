@@ -45,6 +45,37 @@ void SpriteRenderer::Advance(float /*deltaTime*/)
     _lastColor = color;
 }
 
+namespace {
+
+// On the move, a texture serves while it is not much smaller nor much larger than what is shown
+// (a squash); past that, another size.
+constexpr float STRETCH = 1.25f, SHRINK = 0.5f;
+
+bool Serves(int width, int height, float pixelsX, float pixelsY)
+{
+    return width * STRETCH >= pixelsX && height * STRETCH >= pixelsY && width * SHRINK <= pixelsX
+        && height * SHRINK <= pixelsY;
+}
+
+}  // namespace
+
+bool SpriteRenderer::PreparedSize(float pixelsX, float pixelsY, int& width, int& height) const
+{
+    // The smallest that serves: the least scaled down; below them all, the smallest.
+    const Texture *best = nullptr, *smallest = nullptr;
+    for (const auto& texture : _animatedTextures) {
+        if (!texture || texture->picture() != sprite.picture) continue;
+        if (Serves(texture->width(), texture->height(), pixelsX, pixelsY) && (!best || texture->width() < best->width()))
+            best = texture.get();
+        if (!smallest || texture->width() < smallest->width()) smallest = texture.get();
+    }
+    if (!best && smallest && smallest->width() >= pixelsX && smallest->height() >= pixelsY) best = smallest;
+    if (!best) return false;
+    width = best->width();
+    height = best->height();
+    return true;
+}
+
 bool SpriteRenderer::FetchTexture(RenderContext& context, Vector2 drawn)
 {
     constexpr int SETTLED = 3;
@@ -68,14 +99,12 @@ bool SpriteRenderer::FetchTexture(RenderContext& context, Vector2 drawn)
     int width = exactWidth, height = exactHeight;
     if (!exact) {
         // On the move, the texture in hand serves while it is not much smaller nor much larger
-        // than what is shown (a squash); past that, a rung of the ladder.
-        constexpr float STRETCH = 1.25f, SHRINK = 0.5f;
-        bool fits = _textureWidth * STRETCH >= pixelsX && _textureHeight * STRETCH >= pixelsY
-            && _textureWidth * SHRINK <= pixelsX && _textureHeight * SHRINK <= pixelsY;
-        if (fits) {
+        // than what is shown (a squash); past that, a size prepared for the animation, else a
+        // rung of the ladder.
+        if (Serves(_textureWidth, _textureHeight, pixelsX, pixelsY)) {
             width = _textureWidth;
             height = _textureHeight;
-        } else {
+        } else if (!PreparedSize(pixelsX, pixelsY, width, height)) {
             TextureCache::NearSize(pixelsX, pixelsY, width, height);
         }
     }
@@ -114,6 +143,26 @@ void SpriteRenderer::Prepare(RenderContext& context)
     FetchTexture(context, drawn);
     _alternateTextures.clear();
     const CameraProjection& camera = context.camera();
+    _animatedTextures.clear();
+    float smallest = std::min(animatedScales.x, animatedScales.y), largest = std::max(animatedScales.x, animatedScales.y);
+    const bool animated = smallest >= 0 && largest > 0 && (smallest != 1 || largest != 1);
+    // The sizes an animation passes, from the largest down, each half the one before: each
+    // serves from half its size up to a little above it, as a texture on the move does.
+    auto prepareAnimated = [&](const std::string& picture, float restX, float restY) {
+        constexpr int MOST = 6;
+        int made = 0;
+        for (float s = std::max(largest, 1.0f); made < MOST; s *= SHRINK, ++made) {
+            int width = std::clamp(static_cast<int>(std::lround(std::min(restX * s, TextureCache::MAX_SIDE_F))), 1,
+                TextureCache::MAX_SIDE);
+            int height = std::clamp(static_cast<int>(std::lround(std::min(restY * s, TextureCache::MAX_SIDE_F))), 1,
+                TextureCache::MAX_SIDE);
+            _animatedTextures.push_back(context.textures().Get(picture, width, height));
+            if (s * SHRINK <= smallest || width == 1 || height == 1) break;
+        }
+    };
+    if (animated)
+        prepareAnimated(
+            sprite.picture, std::fabs(drawn.x * camera.PixelsPerUnitX()), std::fabs(drawn.y * camera.PixelsPerUnitY()));
     for (const Sprite& alternate : alternates) {
         if (alternate.empty()) continue;
         // As it will be drawn: this renderer's size, else the picture's own, else the one it replaces.
@@ -125,6 +174,9 @@ void SpriteRenderer::Prepare(RenderContext& context)
         int width = std::max(1, static_cast<int>(std::lround(std::fabs(shown.x * camera.PixelsPerUnitX()))));
         int height = std::max(1, static_cast<int>(std::lround(std::fabs(shown.y * camera.PixelsPerUnitY()))));
         _alternateTextures.push_back(context.textures().Get(alternate.picture, width, height));
+        if (animated)
+            prepareAnimated(alternate.picture, std::fabs(shown.x * camera.PixelsPerUnitX()),
+                std::fabs(shown.y * camera.PixelsPerUnitY()));
     }
 }
 
@@ -158,7 +210,8 @@ void SpriteRenderer::Draw(RenderContext& context)
 
 void SpriteRenderer::OnHidden()
 {
-    // A hidden sprite lets its texture be purged; it is fetched again when shown.
+    // A hidden sprite lets its texture be purged; it is fetched again when shown. The sizes
+    // prepared for its animation stay: it is hidden until the animation shows it again.
     _texture.reset();
     _alternateTextures.clear();
 }

@@ -260,6 +260,11 @@ std::shared_ptr<Texture> TextRenderer::RunTexture(const TextRun& run, FontWeight
     if (!surface) return nullptr;
     auto texture = Texture::FromSurface(_renderer, surface, run.text);
     SDL_FreeSurface(surface);
+    ++_rasterised;
+    if (auto it = _rasterisedOf.find(run.text); it != _rasterisedOf.end())
+        ++it->second;
+    else
+        _rasterisedOf.emplace(run.text, 1);
     if (texture) _runs.emplace(std::move(key), CachedRun{texture, _frame});
     return texture;
 }
@@ -269,19 +274,20 @@ void TextRenderer::Draw(std::string_view utf8, const TextStyle& style, const Rec
     Draw(Layout(utf8, style, style.wrap ? rect.width : 0), style, rect);
 }
 
-void TextRenderer::Draw(const TextLayout& layout, const TextStyle& style, const Rect& rect)
+void TextRenderer::Draw(const TextLayout& layout, const TextStyle& style, const Rect& rect, float scale)
 {
-    if (!_renderer || layout.lines.empty() || style.color.a <= 0) return;
+    if (!_renderer || layout.lines.empty() || style.color.a <= 0 || !(scale > 0)) return;
     int size = std::max(1, style.pixelSize);
+    const bool scaled = scale != 1;
     float top = rect.y;
-    if (style.verticalAlign == TextVerticalAlign::Middle) top += (rect.height - layout.height) / 2;
-    if (style.verticalAlign == TextVerticalAlign::Bottom) top += rect.height - layout.height;
+    if (style.verticalAlign == TextVerticalAlign::Middle) top += (rect.height - layout.height * scale) / 2;
+    if (style.verticalAlign == TextVerticalAlign::Bottom) top += rect.height - layout.height * scale;
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const TextLine& line = layout.lines[i];
-        float baseline = top + static_cast<float>(i * layout.lineHeight + layout.ascent);
+        float baseline = top + static_cast<float>(i * layout.lineHeight + layout.ascent) * scale;
         float x = rect.x;
-        if (style.align == TextAlign::Center) x += (rect.width - line.width) / 2;
-        if (style.align == TextAlign::Right) x += rect.width - line.width;
+        if (style.align == TextAlign::Center) x += (rect.width - line.width * scale) / 2;
+        if (style.align == TextAlign::Right) x += rect.width - line.width * scale;
         for (std::size_t r = 0; r < line.runs.size(); ++r) {
             const TextRun& run = line.runs[r];
             bool blank = std::all_of(run.text.begin(), run.text.end(), [](char c) { return c == ' ' || c == '\t'; });
@@ -291,14 +297,32 @@ void TextRenderer::Draw(const TextLayout& layout, const TextStyle& style, const 
                     SDL_SetTextureColorMod(
                         texture->sdl(), Channel(style.color.r), Channel(style.color.g), Channel(style.color.b));
                     SDL_SetTextureAlphaMod(texture->sdl(), Channel(style.color.a));
-                    SDL_FRect target{std::round(x), std::round(baseline - TTF_FontAscent(face)),
-                        static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+                    float left = x, above = baseline - static_cast<float>(TTF_FontAscent(face)) * scale;
+                    SDL_FRect target{scaled ? left : std::round(left), scaled ? above : std::round(above),
+                        static_cast<float>(texture->width()) * scale, static_cast<float>(texture->height()) * scale};
                     SDL_RenderCopyF(_renderer, texture->sdl(), nullptr, &target);
                 }
             }
-            x += line.runWidths[r];
+            x += static_cast<float>(line.runWidths[r]) * scale;
         }
     }
+}
+
+void TextRenderer::Prepare(const TextLayout& layout, const TextStyle& style)
+{
+    if (!_renderer) return;
+    int size = std::max(1, style.pixelSize);
+    for (const TextLine& line : layout.lines)
+        for (const TextRun& run : line.runs) {
+            bool blank = std::all_of(run.text.begin(), run.text.end(), [](char c) { return c == ' ' || c == '\t'; });
+            if (!blank && Face(style.weight, run.script, size)) RunTexture(run, style.weight, size);
+        }
+}
+
+int TextRenderer::RasterisedOf(std::string_view run) const
+{
+    auto it = _rasterisedOf.find(run);
+    return it == _rasterisedOf.end() ? 0 : it->second;
 }
 
 std::size_t TextRenderer::PurgeUnused()

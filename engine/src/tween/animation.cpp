@@ -40,6 +40,32 @@ void Animation::RemoveClip(std::string_view name)
 
 bool Animation::HasClip(std::string_view name) const { return GetClip(name) != nullptr; }
 
+bool Animation::ScaleRange(float& smallest, float& largest) const
+{
+    constexpr int SAMPLES = 32;
+    bool scaled = false;
+    for (const auto& [name, clip] : _clips) {
+        const AnimationCurve *x = nullptr, *y = nullptr;
+        for (const AnimationClip::Binding& b : clip->curves) {
+            if (!b.path.empty()) continue;
+            if (b.property == AnimatedProperty::LocalScaleX) x = &b.curve;
+            if (b.property == AnimatedProperty::LocalScaleY) y = &b.curve;
+        }
+        if (!x && !y) continue;
+        for (int i = 0; i <= SAMPLES; ++i) {
+            float t = clip->length * static_cast<float>(i) / SAMPLES;
+            float sx = x ? std::fabs(x->Evaluate(t)) : std::fabs(transform().localScale().x);
+            float sy = y ? std::fabs(y->Evaluate(t)) : std::fabs(transform().localScale().y);
+            float s = std::max(sx, sy);
+            if (!scaled) smallest = largest = s;
+            smallest = std::min(smallest, s);
+            largest = std::max(largest, s);
+            scaled = true;
+        }
+    }
+    return scaled;
+}
+
 const AnimationClip* Animation::GetClip(std::string_view name) const
 {
     for (const auto& [n, c] : _clips)

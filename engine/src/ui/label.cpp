@@ -36,14 +36,18 @@ void Label::SetTextScale(float scale) { g_textScale = std::isfinite(scale) ? std
 
 float Label::TextScale() { return g_textScale; }
 
-bool Label::LayoutFor(TextRenderer& text, const Rect& target, float scaleFactor)
+std::size_t Label::StyleKey() const
 {
-    std::size_t key = std::hash<float>{}(fontSize) ^ (std::hash<float>{}(minFontSize) << 1)
-        ^ (std::hash<float>{}(lineSpacing) << 2)
+    return std::hash<float>{}(fontSize) ^ (std::hash<float>{}(minFontSize) << 1) ^ (std::hash<float>{}(lineSpacing) << 2)
         ^ (static_cast<std::size_t>(bestFit) << 3 | static_cast<std::size_t>(weight) << 4
             | static_cast<std::size_t>(align) << 6 | static_cast<std::size_t>(verticalAlign) << 8
             | static_cast<std::size_t>(wrap) << 10)
         ^ (std::hash<float>{}(g_textScale) << 12);
+}
+
+bool Label::LayoutFor(TextRenderer& text, const Rect& target, float scaleFactor)
+{
+    std::size_t key = StyleKey();
     int width = static_cast<int>(std::lround(target.width));
     int height = static_cast<int>(std::lround(target.height));
     bool fresh = _laidText != _text || width != _laidWidth || height != _laidHeight || scaleFactor != _laidScale
@@ -64,16 +68,22 @@ bool Label::LayoutFor(TextRenderer& text, const Rect& target, float scaleFactor)
         _laidScale = scaleFactor;
         _styleKey = key;
     }
+    UpdateBounds(target, scaleFactor, 1);
+    return true;
+}
+
+void Label::UpdateBounds(const Rect& target, float scaleFactor, float ratio)
+{
     // The bounds of the text itself inside the rectangle, back in canvas units.
+    float width = static_cast<float>(_layout.width) * ratio, height = static_cast<float>(_layout.height) * ratio;
     float x = target.x, y = target.y;
-    if (align == TextAlign::Center) x += (target.width - _layout.width) / 2;
-    if (align == TextAlign::Right) x += target.width - _layout.width;
-    if (verticalAlign == TextVerticalAlign::Middle) y += (target.height - _layout.height) / 2;
-    if (verticalAlign == TextVerticalAlign::Bottom) y += target.height - _layout.height;
+    if (align == TextAlign::Center) x += (target.width - width) / 2;
+    if (align == TextAlign::Right) x += target.width - width;
+    if (verticalAlign == TextVerticalAlign::Middle) y += (target.height - height) / 2;
+    if (verticalAlign == TextVerticalAlign::Bottom) y += target.height - height;
     float s = std::max(0.0001f, scaleFactor);
     float targetHeight = static_cast<float>(Screen::height());
-    _bounds = {x / s, (targetHeight - y - _layout.height) / s, _layout.width / s, _layout.height / s};
-    return true;
+    _bounds = {x / s, (targetHeight - y - height) / s, width / s, height / s};
 }
 
 bool Label::Rebuild()
@@ -89,12 +99,32 @@ bool Label::Rebuild()
     return LayoutFor(Renderer::Current().text(), target, s * std::fabs(transform().lossyScale().x));
 }
 
+void Label::PrepareText(const std::string& text)
+{
+    if (text.empty() || !Renderer::HasCurrent() || !Renderer::Current().drawsFrames()) return;
+    if (_pixelSize <= 0 && !Rebuild()) return;
+    TextRenderer& renderer = Renderer::Current().text();
+    TextStyle style = Style(_pixelSize);
+    renderer.Prepare(renderer.Layout(text, style, wrap ? static_cast<float>(_laidWidth) : 0), style);
+}
+
 void Label::DrawGraphic(RenderContext& context, const UiDrawArgs& args)
 {
     if (_text.empty()) return;
     float alpha = color.a * args.alpha;
     if (alpha <= 0 || args.target.width < 1 || args.target.height < 1) return;
-    LayoutFor(context.text(), args.target, args.scaleFactor);
+    // Grown this much past the rendered text while the scale moves, it looks soft: render anew.
+    constexpr float STRETCH = 1.25f;
+    const bool moving = args.scaleFactor != _drawnScale;
+    _drawnScale = args.scaleFactor;
+    float ratio = 1;
+    if (moving && _laidScale > 0 && _laidText == _text && _styleKey == StyleKey() && args.scaleFactor > 0
+        && args.scaleFactor <= _laidScale * STRETCH) {
+        ratio = args.scaleFactor / _laidScale;
+        UpdateBounds(args.target, args.scaleFactor, ratio);
+    } else {
+        LayoutFor(context.text(), args.target, args.scaleFactor);
+    }
     _lastTarget = args.target;
     if (shadowColor.a > 0) {
         TextStyle shadow = Style(_pixelSize);
@@ -102,11 +132,18 @@ void Label::DrawGraphic(RenderContext& context, const UiDrawArgs& args)
         Rect r = args.target;
         r.x += shadowOffset.x * args.scaleFactor;
         r.y -= shadowOffset.y * args.scaleFactor;
-        context.text().Draw(_layout, shadow, r);
+        context.text().Draw(_layout, shadow, r, ratio);
     }
     TextStyle style = Style(_pixelSize);
     style.color = color.WithAlpha(alpha);
-    context.text().Draw(_layout, style, args.target);
+    context.text().Draw(_layout, style, args.target, ratio);
+}
+
+void Label::PrepareGraphic(RenderContext& context, const UiDrawArgs& args)
+{
+    if (_text.empty() || args.target.width < 1 || args.target.height < 1) return;
+    LayoutFor(context.text(), args.target, args.scaleFactor);
+    context.text().Prepare(_layout, Style(_pixelSize));
 }
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include "core/services/game_audio_device.h"
 #include "core/services/i_game_options_service.h"
 #include "core/services/sound_emitter.h"
+#include "core/services/sounds.h"
 #include "core/settings/game_audio_settings.h"
 #include "core/settings/sound_settings.h"
 
@@ -96,6 +97,12 @@ void SoundService::Run()
 void SoundService::Update()
 {
     if (GameAudioDevice::OpenedByGame(_device.get())) _device->Update(Engine::Time::unscaledDeltaTime());
+    // The game's sounds decoded one a frame from the start, not as each first plays in a level
+    // (the music has its own service, and streams).
+    if (_device && _soundSettings && _preloaded < _soundSettings->AudioClips.size()) {
+        std::string name = std::filesystem::path(_soundSettings->AudioClips[_preloaded++]).stem().string();
+        if (name != Sounds::Music) FindClip(name);
+    }
 }
 
 Engine::AudioDevice* SoundService::OpenDevice()

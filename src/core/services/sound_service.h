@@ -101,6 +101,7 @@ private:
     std::vector<Engine::AudioSource*> _poolSourcesFree;
     Engine::AudioClipCache _clipCache;
     std::map<std::string, AudioClipPtr, std::less<>> _clipsByName;  // null: no such clip
+    std::size_t _preloaded = 0;  // of the listed clips, how many Update has decoded ahead
     bool _soundEnabled = false;
     float _highPitchRange = 1.1f;
     float _lowPitchRange = 0.9f;

@@ -45,7 +45,7 @@ TEST_F(WorldTest, AccessThroughAWeakReferenceToADestroyedObjectFails)
     Engine::WeakRef<Probe> probe(object->AddComponent<Probe>());
     EXPECT_EQ(probe->answer, 42);
     Engine::GameObject::Destroy(object);
-    Step();
+    RunFrames(1);
     ASSERT_EQ(probe.Get(), nullptr);
     Engine::LogCapture log;
     EXPECT_THROW((void)probe->answer, Engine::CheckFailure);

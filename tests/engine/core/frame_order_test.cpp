@@ -50,9 +50,9 @@ TEST_F(WorldTest, OneFrameRunsItsPhasesInOrder)
     world->AddHook(Engine::FramePhase::EndOfFrame, [&] { j.push_back("EndHook"); });
     GameObject::Create("o")->AddComponent<Ordered>(j);
 
-    Step();  // first frame: Start registers the routines and the invoke
+    RunFrames(1);  // first frame: Start registers the routines and the invoke
     j.clear();
-    Step();
+    RunFrames(1);
     EXPECT_EQ(j,
         (std::vector<std::string>{
             "Input", "Physics", "Update", "Routine", "Tweens", "LateUpdate", "Render", "EndOfFrame", "EndHook"}));
@@ -63,6 +63,6 @@ TEST_F(WorldTest, InvokeRunsAfterRoutinesAndBeforeTweens)
     std::vector<std::string>& j = journal;
     world->AddHook(Engine::FramePhase::Tweens, [&] { j.push_back("Tweens"); });
     GameObject::Create("o")->AddComponent<Ordered>(j);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(j, (std::vector<std::string>{"Start", "Update", "Invoke", "Tweens", "LateUpdate"}));
 }

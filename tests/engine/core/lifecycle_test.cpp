@@ -12,23 +12,23 @@ TEST_F(WorldTest, LifecycleFromCreationToDestruction)
     o->AddComponent<Recorder>(j, "a");
     EXPECT_EQ(j, (Journal{"a:Awake", "a:OnEnable"}));
 
-    Step();
+    RunFrames(1);
     EXPECT_EQ(j, (Journal{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate"}));
 
     j.clear();
     o->SetActive(false);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(j, (Journal{"a:OnDisable"}));
 
     j.clear();
     o->SetActive(true);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(j, (Journal{"a:OnEnable", "a:Update", "a:LateUpdate"}));
 
     j.clear();
     GameObject::Destroy(o);
     EXPECT_TRUE(o->IsDestroyed());
-    Step();
+    RunFrames(1);
     EXPECT_EQ(j, (Journal{"a:OnDisable", "a:OnDestroy"}));
 }
 
@@ -62,7 +62,7 @@ TEST_F(WorldTest, ChildrenAreDestroyedFirst)
     child->AddComponent<Recorder>(j, "child");
     j.clear();
     GameObject::Destroy(parent);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(j, (Journal{"parent:OnDisable", "child:OnDisable", "child:OnDestroy", "parent:OnDestroy"}));
     EXPECT_EQ(world->ObjectCount(), 0u);
 }
@@ -110,7 +110,7 @@ TEST_F(WorldTest, DestroyAndCreateDuringIteration)
     victims.push_back(victim);
 
     Engine::WeakRef<GameObject> handle = victim;
-    Step();
+    RunFrames(1);
     // Destroyed earlier in this frame's update loop: it no longer ticks, and is freed at its end.
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "victim:Update"), 0);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "victim:OnDestroy"), 1);
@@ -128,7 +128,7 @@ TEST_F(WorldTest, HandlesDieWithTheirTargetAndSlotsAreNotConfused)
     GameObject::Destroy(a);
     EXPECT_TRUE(objectRef);             // still reachable in this frame
     EXPECT_FALSE(objectRef.IsAlive());  // but marked
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(objectRef);
     EXPECT_FALSE(componentRef);
     // A new object may take the slot; the old handle must not resolve to it.
@@ -142,7 +142,7 @@ TEST_F(WorldTest, ExceptionInUpdateIsLoggedAndTheFrameGoesOn)
     Engine::LogCapture log;
     GameObject::Create("faulty")->AddComponent<Throws>();
     auto* counter = GameObject::Create("fine")->AddComponent<Counter>();
-    Step();
+    RunFrames(1);
     EXPECT_EQ(counter->updates, 1);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "faulty"));
     EXPECT_TRUE(log.Contains("boom"));
@@ -153,7 +153,7 @@ TEST_F(WorldTest, OnlyComponentsThatOverrideUpdateStayTicking)
     GameObject* o = GameObject::Create("o");
     o->AddComponent<Engine::Component>();
     auto* counter = o->AddComponent<Counter>();
-    Step(1.0 / 30, 3);
+    RunFrames(3);
     EXPECT_EQ(counter->updates, 3);
 }
 

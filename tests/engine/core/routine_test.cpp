@@ -61,7 +61,7 @@ TEST_P(RoutineClockTest, WaitsOnItsOwnClock)
     auto* w = GameObject::Create("w")->AddComponent<Waiter>();
     Engine::Time::SetTimeScale(c.timeScale);
     w->StartCoroutine(c.realTime ? w->RealTime_co(0.5f) : w->GameTime_co(0.5f));
-    Step(0.1, 10);
+    RunFrames(10, 0.1);
     EXPECT_EQ(w->progress, c.expectDone ? 1 : 0);
 }
 
@@ -77,16 +77,16 @@ TEST_F(WorldTest, AHoldStopsGameTimeWhateverTheScale)
     Engine::Time::HoldGameTime();
     Engine::Time::HoldGameTime();
     Engine::Time::SetTimeScale(1);  // a dialog closing puts the scale back: the holds stay
-    Step(0.1, 10);
+    RunFrames(10, 0.1);
     EXPECT_EQ(w->progress, 0);
     EXPECT_EQ(Engine::Time::deltaTime(), 0.0f);
     Engine::Time::ReleaseGameTime();
-    Step(0.1, 10);
+    RunFrames(10, 0.1);
     EXPECT_EQ(w->progress, 0) << "one hold is left";
     Engine::Time::ReleaseGameTime();
     Engine::Time::ReleaseGameTime();  // one too many does nothing
     EXPECT_FALSE(Engine::Time::gameTimeHeld());
-    Step(0.1, 10);
+    RunFrames(10, 0.1);
     EXPECT_EQ(w->progress, 1);
 }
 
@@ -95,7 +95,7 @@ TEST_F(WorldTest, RoutineResumesOncePerFrame)
     auto* w = GameObject::Create("w")->AddComponent<Waiter>();
     w->StartCoroutine(w->Forever_co());
     EXPECT_EQ(w->progress, 0);
-    Step(1.0 / 30, 3);
+    RunFrames(3);
     EXPECT_EQ(w->progress, 3);
 }
 
@@ -104,7 +104,7 @@ TEST_F(WorldTest, RoutineStopsWithItsComponentsDestruction)
     GameObject* o = GameObject::Create("w");
     auto* w = o->AddComponent<Waiter>();
     w->StartCoroutine(w->Forever_co());
-    Step();
+    RunFrames(1);
     bool* flag = &w->destroyedLocal;
     int before = w->progress;
     EXPECT_EQ(before, 1);
@@ -112,7 +112,7 @@ TEST_F(WorldTest, RoutineStopsWithItsComponentsDestruction)
     auto* watch = GameObject::Create("watch")->AddComponent<Waiter>();
     (void)watch;
     GameObject::Destroy(o);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(world->RoutineCount(), 0u);
     (void)flag;
 }
@@ -122,11 +122,11 @@ TEST_F(WorldTest, RoutineStopsWhenItsObjectIsDeactivated)
     GameObject* o = GameObject::Create("w");
     auto* w = o->AddComponent<Waiter>();
     w->StartCoroutine(w->Forever_co());
-    Step(1.0 / 30, 2);
+    RunFrames(2);
     o->SetActive(false);
     EXPECT_TRUE(w->destroyedLocal);
     o->SetActive(true);
-    Step(1.0 / 30, 2);
+    RunFrames(2);
     EXPECT_EQ(w->progress, 2);  // not restarted by reactivation
 }
 
@@ -134,9 +134,9 @@ TEST_F(WorldTest, StopCoroutineByHandle)
 {
     auto* w = GameObject::Create("w")->AddComponent<Waiter>();
     Engine::RoutineHandle h = w->StartCoroutine(w->Forever_co());
-    Step();
+    RunFrames(1);
     w->StopCoroutine(h);
-    Step(1.0 / 30, 3);
+    RunFrames(3);
     EXPECT_EQ(w->progress, 1);
     EXPECT_TRUE(w->destroyedLocal);
     w->StopCoroutine(h);  // stopping twice is harmless
@@ -146,9 +146,9 @@ TEST_F(WorldTest, NestedRoutineRunsToItsEndFirst)
 {
     auto* w = GameObject::Create("w")->AddComponent<Waiter>();
     w->StartCoroutine(w->Nested_co());
-    Step(0.05, 1);
+    RunFrames(1, 0.05);
     EXPECT_EQ(w->progress, 0);
-    Step(0.05, 3);
+    RunFrames(3, 0.05);
     EXPECT_EQ(w->progress, 11);
 }
 
@@ -158,7 +158,7 @@ TEST_F(WorldTest, ExceptionInARoutineEndsOnlyThatRoutine)
     auto* w = GameObject::Create("faulty")->AddComponent<Waiter>();
     w->StartCoroutine(w->Throws_co());
     w->StartCoroutine(w->Forever_co());
-    Step(1.0 / 30, 3);
+    RunFrames(3);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "routine failed"));
     EXPECT_EQ(w->progress, 3);
 }
@@ -184,9 +184,9 @@ TEST_F(WorldTest, CustomWaitInstructionIsAskedEachFrame)
     };
     auto* u = GameObject::Create("u")->AddComponent<User>();
     u->StartCoroutine(u->Run_co());
-    Step(1.0 / 30, 2);
+    RunFrames(2);
     EXPECT_FALSE(u->done);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(u->done);
 }
 
@@ -207,17 +207,17 @@ TEST_F(WorldTest, DelayedCallsByName)
     auto* c = GameObject::Create("caller")->AddComponent<Invoker>();
     c->Invoke("Ping", 0.5f);
     EXPECT_TRUE(c->IsInvoking("Ping"));
-    Step(0.1, 4);
+    RunFrames(4, 0.1);
     EXPECT_EQ(c->calls, 0);
-    Step(0.1, 2);
+    RunFrames(2, 0.1);
     EXPECT_EQ(c->calls, 1);
     EXPECT_FALSE(c->IsInvoking("Ping"));
 
     c->InvokeRepeating("Ping", 0.125f, 0.125f);
-    Step(0.125, 3);
+    RunFrames(3, 0.125);
     EXPECT_EQ(c->calls, 4);
     c->CancelInvoke("Ping");
-    Step(0.125, 3);
+    RunFrames(3, 0.125);
     EXPECT_EQ(c->calls, 4);
 
     c->Invoke("Nope", 0);

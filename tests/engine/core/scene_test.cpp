@@ -18,7 +18,7 @@ TEST_F(WorldTest, AsyncLoadReportsProgressAndKeepsSurvivors)
     std::vector<float> progress;
     while (!op->isDone()) {
         progress.push_back(op->progress());
-        Step();
+        RunFrames(1);
         ASSERT_LT(progress.size(), 20u);
     }
     EXPECT_GT(progress.size(), 2u);
@@ -35,11 +35,11 @@ TEST_F(WorldTest, AsyncLoadWaitsForActivation)
     SceneManager::Register(1, "Game", [] { GameObject::Create("Level"); });
     auto op = SceneManager::LoadSceneAsync(1);
     op->allowSceneActivation = false;
-    Step(1.0 / 30, 10);
+    RunFrames(10);
     EXPECT_FALSE(op->isDone());
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
     op->allowSceneActivation = true;
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(op->isDone());
 }
 

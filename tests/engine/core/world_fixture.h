@@ -1,10 +1,7 @@
 #pragma once
-// A world on a manual clock for engine tests: Step() advances the clock and runs one frame.
+// A world on a manual clock for engine tests: the headless stage, frames of 1/30 s.
 
-#include "engine/scene_manager.h"
-#include "engine/templates.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "fakes/headless_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -12,33 +9,11 @@
 #include <string>
 #include <vector>
 
-class WorldTest : public ::testing::Test {
+class WorldTest : public TestFakes::HeadlessStage {
 protected:
-    void SetUp() override
-    {
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        world = std::make_unique<Engine::World>();
-    }
-    void TearDown() override
-    {
-        world.reset();
-        Engine::SceneManager::Clear();
-        Engine::Templates::Clear();
-        Engine::Time::SetSource(nullptr);
-    }
-    void Step(double dt = 1.0 / 30, int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(dt);
-            world->RunFrame(dt);
-        }
-    }
+    void TearDown() override { CloseWorld(); }
 
     std::vector<std::string> journal;  // outlives the world, which records into it until cleared
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::unique_ptr<Engine::World> world;
 };
 
 // Records every lifecycle call of its kind into a shared journal as "name:Call".

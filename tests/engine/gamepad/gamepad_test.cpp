@@ -1,6 +1,7 @@
 // Game controllers through SDL's virtual joysticks, headless: the pads are attached, pressed and
 // pulled out in code, and their events go through SDL's own queue to the Gamepads and the Input.
 
+#include "fakes/headless_stage.h"
 #include "fakes/virtual_pad.h"
 
 #include "engine/gamepad.h"
@@ -24,21 +25,19 @@ using Engine::Key;
 
 namespace {
 
-class GamepadTest : public ::testing::Test {
+// The headless stage with a world's first frame at time zero; every frame pumps SDL's events
+// into the pads and the input first.
+class GamepadTest : public TestFakes::HeadlessStage {
 protected:
-    static constexpr double DT = 1.0 / 30;
+    GamepadTest()
+        : HeadlessStage({.firstFrameAtTimeZero = true})
+    {
+    }
 
     void SetUp() override
     {
-        Engine::Log::SetEcho(false);
         ASSERT_TRUE(sdl.started) << SDL_GetError();
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        world = std::make_unique<Engine::World>();
-        input = std::make_unique<Engine::Input>(
-            *world, Engine::InputSettings{.screen = {540, 960, 1}, .screenSource = {}});
-        touch = std::make_unique<Engine::Touch>(*world, *input);
+        OpenInput(Engine::InputSettings{.screen = {540, 960, 1}, .screenSource = {}});
         pads = std::make_unique<Engine::Gamepads>(*world, *input);
         auto note = [this](const char* what) {
             return [this, what](const Engine::Finger& f) {
@@ -52,26 +51,12 @@ protected:
     {
         subscriptions.clear();
         pads.reset();
-        touch.reset();
-        input.reset();
-        world.reset();
-        Engine::Time::SetSource(nullptr);
-        Engine::Log::SetEcho(true);
+        CloseWorld();
     }
 
-    // Pumps SDL's events into the pads and the input, then runs one frame.
-    void Step()
-    {
-        VirtualPad::Pump(*pads, *input);
-        if (world->frameCount() > 0) clock->Advance(DT);
-        world->RunFrame(DT);
-    }
+    void BeforeFrame() override { VirtualPad::Pump(*pads, *input); }
 
     VirtualPad::Subsystems sdl;
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::unique_ptr<Engine::World> world;
-    std::unique_ptr<Engine::Input> input;
-    std::unique_ptr<Engine::Touch> touch;
     std::unique_ptr<Engine::Gamepads> pads;
     std::vector<Engine::InputSubscription> subscriptions;
     std::vector<std::string> journal;
@@ -80,7 +65,7 @@ protected:
 TEST_F(GamepadTest, TheStickSteersInProportionAndTheDpadAsTheArrows)
 {
     VirtualPad pad("Pad");
-    Step();
+    RunFrames(1);
     ASSERT_TRUE(pads->Connected());
     EXPECT_EQ(pads->ActiveName(), "Pad");
 
@@ -100,7 +85,7 @@ TEST_F(GamepadTest, TheStickSteersInProportionAndTheDpadAsTheArrows)
         pad.Stick(c.stick);
         pad.Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, c.left);
         pad.Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, c.right);
-        Step();
+        RunFrames(1);
         EXPECT_NEAR(pads->Steering(), c.steering, 0.01f)
             << "stick " << c.stick << " left " << c.left << " right " << c.right;
     }
@@ -109,35 +94,35 @@ TEST_F(GamepadTest, TheStickSteersInProportionAndTheDpadAsTheArrows)
 TEST_F(GamepadTest, ATapsTheCentreBPressesBackAndStartReadsPressed)
 {
     VirtualPad pad("Pad");
-    Step();
+    RunFrames(1);
 
     pad.Press(SDL_CONTROLLER_BUTTON_A, true);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(pads->ButtonPressed(GamepadButton::A));
     EXPECT_EQ(journal, (std::vector<std::string>{"Update 9 (270,480)", "Tap 9 (270,480)"}));
     journal.clear();
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(journal.empty()) << "holding A taps once";
     pad.Press(SDL_CONTROLLER_BUTTON_A, false);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(pads->ButtonReleased(GamepadButton::A));
     EXPECT_TRUE(journal.empty());
 
     pad.Press(SDL_CONTROLLER_BUTTON_B, true);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(input->KeyPressed(Key::Back));
     EXPECT_TRUE(input->KeyPressed(Key::Escape)) << "B is the key Escape is";
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(input->KeyHeld(Key::Back));
     pad.Press(SDL_CONTROLLER_BUTTON_B, false);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(input->KeyReleased(Key::Back));
     EXPECT_FALSE(input->KeyHeld(Key::Back));
 
     pad.Press(SDL_CONTROLLER_BUTTON_START, true);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(pads->ButtonPressed(GamepadButton::Start));
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(pads->ButtonPressed(GamepadButton::Start));
     EXPECT_TRUE(pads->ButtonHeld(GamepadButton::Start));
 }
@@ -145,37 +130,37 @@ TEST_F(GamepadTest, ATapsTheCentreBPressesBackAndStartReadsPressed)
 TEST_F(GamepadTest, APadConnectedLastTakesOverAndOnePulledOutIsReported)
 {
     VirtualPad first("First");
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(pads->ConnectedThisFrame());
     first.Press(SDL_CONTROLLER_BUTTON_B, true);
     first.Stick(1);
-    Step();
+    RunFrames(1);
     ASSERT_TRUE(input->KeyHeld(Key::Back));
 
     VirtualPad second("Second");
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(pads->ConnectedThisFrame());
     EXPECT_EQ(pads->ActiveName(), "Second");
     EXPECT_FALSE(input->KeyHeld(Key::Back)) << "the replaced pad's buttons let go";
     EXPECT_EQ(pads->Steering(), 0) << "the new pad's stick is centred";
     first.Press(SDL_CONTROLLER_BUTTON_START, true);
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(pads->ButtonPressed(GamepadButton::Start)) << "the first pad no longer speaks";
     second.Press(SDL_CONTROLLER_BUTTON_START, true);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(pads->ButtonPressed(GamepadButton::Start));
     EXPECT_FALSE(pads->LostThisFrame());
 
     second.Detach();
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(pads->LostThisFrame());
     EXPECT_TRUE(pads->Connected());
     EXPECT_EQ(pads->ActiveName(), "First");
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(pads->LostThisFrame()) << "reported for one frame";
 
     first.Detach();
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(pads->LostThisFrame());
     EXPECT_FALSE(pads->Connected());
     EXPECT_EQ(pads->Steering(), 0);
@@ -184,7 +169,7 @@ TEST_F(GamepadTest, APadConnectedLastTakesOverAndOnePulledOutIsReported)
 TEST_F(GamepadTest, AFocusHandlerTakesTheDpadAndA)
 {
     VirtualPad pad("Pad");
-    Step();
+    RunFrames(1);
     std::vector<FocusMove> moves;
     pads->SetFocusHandler([&](FocusMove m) {
         moves.push_back(m);
@@ -193,9 +178,9 @@ TEST_F(GamepadTest, AFocusHandlerTakesTheDpadAndA)
     for (auto button : {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
              SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A}) {
         pad.Press(button, true);
-        Step();
+        RunFrames(1);
         pad.Press(button, false);
-        Step();
+        RunFrames(1);
     }
     EXPECT_EQ(moves,
         (std::vector<FocusMove>{FocusMove::Down, FocusMove::Up, FocusMove::Left, FocusMove::Right, FocusMove::Press}));
@@ -203,7 +188,7 @@ TEST_F(GamepadTest, AFocusHandlerTakesTheDpadAndA)
 
     pads->SetFocusHandler([](FocusMove) { return false; });
     pad.Press(SDL_CONTROLLER_BUTTON_A, true);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(journal.size(), 2u) << "a handler that declines leaves A its tap";
 }
 
@@ -211,7 +196,7 @@ TEST_F(GamepadTest, RumbleShakesTheActivePad)
 {
     pads->Rumble(1, 0.1f);  // no pad: nothing happens
     VirtualPad pad("Pad");
-    Step();
+    RunFrames(1);
     pads->Rumble(0.5f, 0.1f);
     ASSERT_EQ(pad.rumbles.size(), 1u);
     EXPECT_NEAR(pad.rumbles[0].first, 0x7FFF, 2);

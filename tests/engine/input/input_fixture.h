@@ -1,12 +1,14 @@
 #pragma once
 // A world on a manual clock with an Input and a Touch on a 540 × 960 screen, and a journal of
-// every touch event as "frame Event index (x,y)".
+// every touch event as "frame Event index (x,y)". The headless stage, with frames of 1/30 s and
+// a world's first frame at time zero.
 
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/touch.h"
 #include "engine/world.h"
+#include "fakes/headless_stage.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -15,46 +17,28 @@
 #include <string>
 #include <vector>
 
-class InputTest : public ::testing::Test {
+class InputTest : public TestFakes::HeadlessStage {
 protected:
     static constexpr double DT = 1.0 / 30;
 
-    void SetUp() override
+    InputTest()
+        : HeadlessStage({.frameStep = DT, .firstFrameAtTimeZero = true})
     {
-        Engine::Log::SetEcho(false);  // tests of bad data read the lines through LogCapture
-        Make({540, 960, 1});
     }
-    void TearDown() override
-    {
-        Destroy();
-        Engine::Log::SetEcho(true);
-    }
+    void SetUp() override { Make({540, 960, 1}); }
+    void TearDown() override { Destroy(); }
 
+    // A fresh clock and world with input and touch on this screen.
     void Make(Engine::ScreenSize screen, Engine::TouchSettings settings = {})
     {
         Destroy();
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        world = std::make_unique<Engine::World>();
-        input = std::make_unique<Engine::Input>(*world, Engine::InputSettings{.screen = screen, .screenSource = {}});
-        touch = std::make_unique<Engine::Touch>(*world, *input, settings);
+        OpenWorld();
+        OpenInput(Engine::InputSettings{.screen = screen, .screenSource = {}}, settings);
     }
     void Destroy()
     {
         subscriptions.clear();
-        touch.reset();
-        input.reset();
-        world.reset();
-        if (clock) Engine::Time::SetSource(nullptr);
-        clock.reset();
-    }
-    void Step(int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i) {
-            if (world->frameCount() > 0) clock->Advance(DT);
-            world->RunFrame(DT);
-        }
+        CloseWorld();
     }
     // The frame now running (or the last one run), numbered from 1.
     int Frame() const { return world->frameCount() + 1; }
@@ -77,10 +61,6 @@ protected:
         subscriptions.push_back(touch->OnFingerSwipe(note("Swipe")));
     }
 
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::unique_ptr<Engine::World> world;
-    std::unique_ptr<Engine::Input> input;
-    std::unique_ptr<Engine::Touch> touch;
     std::vector<Engine::InputSubscription> subscriptions;
     std::vector<std::string> journal;
 };

@@ -31,7 +31,7 @@ protected:
         EXPECT_TRUE(parsed.has_value());
         if (parsed) touch->InstallScript(std::move(*parsed));
         for (int i = 0; i < frames; ++i) {
-            Step();
+            RunFrames(1);
             for (Key key : {Key::Left, Key::Right})
                 if (input->KeyHeld(key))
                     journal.push_back(fmt::format("{} held {}", world->frameCount(), KeyName(key)));

@@ -32,12 +32,12 @@ TEST_F(InputTest, HeldKeysLastAcrossFramesAndEdgesLastOneFrame)
     };
 
     input->InjectKey(Key::Right, true);
-    Step(), look();
-    Step(), look();
-    Step(), look();
+    RunFrames(1), look();
+    RunFrames(1), look();
+    RunFrames(1), look();
     input->InjectKey(Key::Right, false);
-    Step(), look();
-    Step(), look();
+    RunFrames(1), look();
+    RunFrames(1), look();
 
     const std::vector<KeyFrame> expected
         = {{true, true, false}, {true, false, false}, {true, false, false}, {false, false, true}, {false, false, false}};
@@ -55,7 +55,7 @@ TEST_F(InputTest, PressAndReleaseWithinOneFrameReadsBothEdgesButNotHeld)
 {
     input->InjectKey(Key::Space, true);
     input->InjectKey(Key::Space, false);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(input->KeyPressed(Key::Space));
     EXPECT_TRUE(input->KeyReleased(Key::Space));
     EXPECT_FALSE(input->KeyHeld(Key::Space));
@@ -65,15 +65,15 @@ TEST_F(InputTest, AKeyPressIsTakenOnceAFrame)
 {
     EXPECT_FALSE(input->TakeKeyPress(Key::Escape)) << "nothing to take";
     input->InjectKey(Key::Escape, true);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(input->TakeKeyPress(Key::Escape));
     EXPECT_FALSE(input->TakeKeyPress(Key::Escape)) << "the overlay on top had it";
     EXPECT_TRUE(input->KeyPressed(Key::Escape));
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(input->TakeKeyPress(Key::Escape)) << "held is no new press";
     input->InjectKey(Key::Escape, false);
     input->InjectKey(Key::Escape, true);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(input->TakeKeyPress(Key::Escape));
 }
 
@@ -81,18 +81,18 @@ TEST_F(InputTest, KeyboardEventsFromSdlIgnoreRepeatsAndUntrackedKeys)
 {
     input->HandleEvent(KeyEvent(SDL_SCANCODE_LEFT, true));
     input->HandleEvent(KeyEvent(SDL_SCANCODE_KP_5, true));
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(input->KeyPressed(Key::Left));
     EXPECT_EQ(input->AnyKeyHeld(), true);
 
     input->HandleEvent(KeyEvent(SDL_SCANCODE_LEFT, true, /*repeat=*/true));
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(input->KeyHeld(Key::Left));
     EXPECT_FALSE(input->KeyPressed(Key::Left));
     EXPECT_FALSE(input->AnyKeyPressed());
 
     input->HandleEvent(KeyEvent(SDL_SCANCODE_LEFT, false));
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(input->KeyReleased(Key::Left));
     EXPECT_FALSE(input->AnyKeyHeld());
 }
@@ -102,11 +102,11 @@ TEST_F(InputTest, AndroidBackAndEscapeAreOneKey)
     for (SDL_Scancode code : {SDL_SCANCODE_AC_BACK, SDL_SCANCODE_ESCAPE}) {
         SCOPED_TRACE(code);
         input->HandleEvent(KeyEvent(code, true));
-        Step();
+        RunFrames(1);
         EXPECT_TRUE(input->KeyPressed(Key::Back));
         EXPECT_TRUE(input->KeyHeld(Key::Escape));
         input->HandleEvent(KeyEvent(code, false));
-        Step();
+        RunFrames(1);
         EXPECT_TRUE(input->KeyReleased(Key::Back));
     }
 }
@@ -114,12 +114,12 @@ TEST_F(InputTest, AndroidBackAndEscapeAreOneKey)
 TEST_F(InputTest, LosingFocusReleasesHeldKeys)
 {
     input->InjectKey(Key::Left, true);
-    Step();
+    RunFrames(1);
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     input->HandleEvent(e);
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(input->KeyHeld(Key::Left));
     EXPECT_TRUE(input->KeyReleased(Key::Left));
 }

@@ -48,7 +48,7 @@ TEST_F(InputTest, MouseLeftButtonActsAsOneFinger)
 {
     RecordEvents();
     input->HandleEvent(MouseButtonEvent(true, 100, 200));
-    Step();
+    RunFrames(1);
     ASSERT_EQ(touch->Fingers().size(), 1u);
     EXPECT_EQ(touch->Fingers()[0].index, Finger::MOUSE_INDEX);
     EXPECT_TRUE(touch->Fingers()[0].isMouse());
@@ -57,11 +57,11 @@ TEST_F(InputTest, MouseLeftButtonActsAsOneFinger)
     EXPECT_EQ(input->mousePosition(), Vector2(100, 760));
 
     input->HandleEvent(MouseMotion(160, 200, true));
-    Step();
+    RunFrames(1);
     EXPECT_EQ(touch->Fingers()[0].screenDelta, Vector2(60, 0));
 
     input->HandleEvent(MouseButtonEvent(false, 160, 200));
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(input->MouseReleased(MouseButton::Left));
     const std::vector<std::string> expected = {"1 Down -1 (100,760)", "1 Update -1 (100,760)", "2 Update -1 (160,760)",
         "3 Up -1 (160,760)", "3 Swipe -1 (160,760) Right"};
@@ -76,13 +76,13 @@ TEST_F(InputTest, MouseMovesWithoutTheButtonAndOtherButtonsMakeNoFinger)
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = 2;
     input->HandleEvent(wheel);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(touch->Fingers().empty());
     EXPECT_TRUE(input->MouseHeld(MouseButton::Right));
     EXPECT_FALSE(input->MouseHeld(MouseButton::Left));
     EXPECT_EQ(input->mousePosition(), Vector2(10, 940));
     EXPECT_FLOAT_EQ(input->mouseWheel(), 2);
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(input->mouseWheel(), 0);
 }
 
@@ -90,7 +90,7 @@ TEST_F(InputTest, MouseIsNoFingerWhenSwitchedOff)
 {
     Make({540, 960, 1}, Engine::TouchSettings{.mouseAsFinger = false});
     input->HandleEvent(MouseButtonEvent(true, 100, 200));
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(touch->Fingers().empty());
     EXPECT_TRUE(input->MouseHeld(MouseButton::Left));
 }
@@ -99,7 +99,7 @@ TEST_F(InputTest, WindowPointsBecomePixelsOnDenseScreens)
 {
     Make({1080, 1920, 2});
     input->HandleEvent(MouseButtonEvent(true, 100, 200));
-    Step();
+    RunFrames(1);
     ASSERT_EQ(touch->Fingers().size(), 1u);
     EXPECT_EQ(touch->Fingers()[0].screenPosition, Vector2(200, 1520));
 }
@@ -109,7 +109,7 @@ TEST_F(InputTest, PointsAreMeasuredFromThePlayColumn)
     // A 1920 × 1080 window shows an 810 × 1080 column 555 pixels from its left edge.
     Make({810, 1080, 1, 555, 0});
     input->HandleEvent(MouseButtonEvent(true, 555 + 100, 200));
-    Step();
+    RunFrames(1);
     ASSERT_EQ(touch->Fingers().size(), 1u);
     EXPECT_EQ(touch->Fingers()[0].screenPosition, Vector2(100, 880));
     EXPECT_EQ(input->NormalizedToScreenPoint(0.5f, 0.5f), Vector2(405, 540));
@@ -119,7 +119,7 @@ TEST_F(InputTest, TouchScreenFingersAreRealFingersWithTheirOwnIndices)
 {
     input->HandleEvent(FingerEvent(SDL_FINGERDOWN, 77, 0.25f, 0.75f));
     input->HandleEvent(FingerEvent(SDL_FINGERDOWN, 91, 0.5f, 0.5f));
-    Step();
+    RunFrames(1);
     ASSERT_EQ(touch->Fingers().size(), 2u);
     EXPECT_EQ(touch->Fingers()[0].index, 0);
     EXPECT_EQ(touch->Fingers()[0].screenPosition, Vector2(135, 240));
@@ -128,12 +128,12 @@ TEST_F(InputTest, TouchScreenFingersAreRealFingersWithTheirOwnIndices)
 
     input->HandleEvent(FingerEvent(SDL_FINGERMOTION, 77, 0.5f, 0.75f));
     input->HandleEvent(FingerEvent(SDL_FINGERUP, 77, 0.5f, 0.75f));
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(touch->FindFinger(0)->up);
     EXPECT_EQ(touch->FindFinger(0)->screenPosition, Vector2(270, 240));
-    Step();
+    RunFrames(1);
     input->HandleEvent(FingerEvent(SDL_FINGERDOWN, 5, 0.1f, 0.1f));
-    Step();
+    RunFrames(1);
     ASSERT_EQ(touch->Fingers().size(), 2u);
     EXPECT_EQ(touch->Fingers()[1].index, 0) << "the freed index is taken again";
     EXPECT_EQ(touch->HeldCount(), 2);
@@ -146,7 +146,7 @@ TEST_F(InputTest, SynthesisedDuplicatesAreIgnored)
     input->HandleEvent(MouseButtonEvent(true, 100, 200, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
     input->HandleEvent(MouseMotion(150, 200, true, SDL_TOUCH_MOUSEID));
     input->HandleEvent(FingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID));
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(touch->Fingers().empty());
     EXPECT_FALSE(input->MouseHeld(MouseButton::Left));
 }
@@ -156,12 +156,12 @@ TEST_F(InputTest, LosingFocusCancelsFingersWithoutGestures)
     RecordEvents();
     input->HandleEvent(MouseButtonEvent(true, 100, 200));
     input->HandleEvent(FingerEvent(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
-    Step();
+    RunFrames(1);
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     input->HandleEvent(e);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(touch->HeldCount(), 0);
     EXPECT_FALSE(input->MouseHeld(MouseButton::Left));
     for (const Finger& f : touch->Fingers()) {

@@ -47,7 +47,7 @@ protected:
         if (!script) return {};
         touch->InstallScript(std::move(*script));
         for (int i = 0; i < frames; ++i) {
-            Step();
+            RunFrames(1);
             if (input->KeyHeld(Key::Right)) journal.push_back(fmt::format("{} Right", world->frameCount()));
         }
         return journal;
@@ -199,7 +199,7 @@ TEST_F(TouchScriptTest, AMissingOrDamagedFileLeavesTheRunWithoutAScript)
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains(damaged.string()));
     EXPECT_EQ(touch->script(), nullptr);
-    Step(3);
+    RunFrames(3);
     EXPECT_TRUE(touch->Fingers().empty());
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
 }
@@ -271,10 +271,10 @@ TEST_F(TouchScriptTest, AWheelActionTurnsTheWheelInItsFrame)
     auto script = TouchScript::Parse(R"([{"frame":2, "wheel":-1.5}])", "wheel");
     ASSERT_TRUE(script.has_value());
     touch->InstallScript(std::move(*script));
-    Step();
+    RunFrames(1);
     EXPECT_EQ(input->mouseWheel(), 0.0f);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(input->mouseWheel(), -1.5f);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(input->mouseWheel(), 0.0f);
 }

@@ -13,20 +13,20 @@ protected:
     void DragFinger(Vector2 start, Vector2 travel, int frames)
     {
         touch->InjectFingerDown(0, start);
-        Step();
+        RunFrames(1);
         for (int k = 1; k < frames; ++k) {
             touch->InjectFingerMove(0, start + travel * (static_cast<float>(k) / static_cast<float>(frames)));
-            Step();
+            RunFrames(1);
         }
         touch->InjectFingerUp(0, start + travel);
-        Step();
+        RunFrames(1);
     }
 };
 
 TEST_F(TouchTest, FingerCarriesPositionsDeltasAndAge)
 {
     touch->InjectFingerDown(0, {100, 100});
-    Step();
+    RunFrames(1);
     ASSERT_EQ(touch->Fingers().size(), 1u);
     const Finger* f = touch->FindFinger(0);
     ASSERT_NE(f, nullptr);
@@ -37,7 +37,7 @@ TEST_F(TouchTest, FingerCarriesPositionsDeltasAndAge)
 
     touch->InjectFingerMove(0, {120, 95});
     touch->InjectFingerMove(0, {130, 90});
-    Step();
+    RunFrames(1);
     f = touch->FindFinger(0);
     EXPECT_FALSE(f->down);
     EXPECT_EQ(f->screenPosition, Vector2(130, 90));
@@ -46,14 +46,14 @@ TEST_F(TouchTest, FingerCarriesPositionsDeltasAndAge)
     EXPECT_EQ(f->screenDelta, Vector2(30, -10));
     EXPECT_NEAR(f->age, DT, 1e-6);
 
-    Step();
+    RunFrames(1);
     f = touch->FindFinger(0);
     EXPECT_EQ(f->screenDelta, Vector2(0, 0));
     EXPECT_EQ(f->lastScreenPosition, Vector2(130, 90));
     EXPECT_NEAR(f->age, 2 * DT, 1e-6);
 
     touch->InjectFingerUp(0, {150, 90});
-    Step();
+    RunFrames(1);
     f = touch->FindFinger(0);
     ASSERT_NE(f, nullptr) << "a lifted finger is listed in its lift frame";
     EXPECT_TRUE(f->up);
@@ -61,7 +61,7 @@ TEST_F(TouchTest, FingerCarriesPositionsDeltasAndAge)
     EXPECT_EQ(f->screenDelta, Vector2(20, 0));
     EXPECT_EQ(touch->HeldCount(), 0);
 
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(touch->Fingers().empty());
     EXPECT_EQ(touch->FindFinger(0), nullptr);
 }
@@ -70,11 +70,11 @@ TEST_F(TouchTest, EventsComeInFrameOrderDownUpdateUpThenGesture)
 {
     RecordEvents();
     touch->InjectFingerDown(0, {10, 20});
-    Step();
-    Step();
+    RunFrames(1);
+    RunFrames(1);
     touch->InjectFingerUp(0, {10, 20});
-    Step();
-    Step();
+    RunFrames(1);
+    RunFrames(1);
     const std::vector<std::string> expected
         = {"1 Down 0 (10,20)", "1 Update 0 (10,20)", "2 Update 0 (10,20)", "3 Up 0 (10,20)", "3 Tap 0 (10,20)"};
     EXPECT_EQ(journal, expected);
@@ -85,7 +85,7 @@ TEST_F(TouchTest, FingerDownAndUpWithinOneFrameIsSeenOnce)
     RecordEvents();
     touch->InjectFingerDown(2, {50, 60});
     touch->InjectFingerUp(2, {50, 60});
-    Step();
+    RunFrames(1);
     const std::vector<std::string> expected
         = {"1 Down 2 (50,60)", "1 Update 2 (50,60)", "1 Up 2 (50,60)", "1 Tap 2 (50,60)"};
     EXPECT_EQ(journal, expected);
@@ -116,14 +116,14 @@ TEST_F(TouchTest, TapNeedsAShortTouchThatStaysPut)
         auto sub = touch->OnFingerTap([&](const Finger&) { ++taps; });
         Vector2 start{200, 300};
         touch->InjectFingerDown(0, start);
-        Step();
+        RunFrames(1);
         for (int k = 1; k < c.frames; ++k) {
             bool back = c.comeBack && k > c.frames / 2;
             touch->InjectFingerMove(0, back ? start : start + c.travel);
-            Step();
+            RunFrames(1);
         }
         touch->InjectFingerUp(0, c.comeBack ? start : start + c.travel);
-        Step();
+        RunFrames(1);
         EXPECT_EQ(taps, c.tap ? 1 : 0);
         ASSERT_NE(touch->FindFinger(0), nullptr);
         EXPECT_EQ(touch->FindFinger(0)->tap, c.tap);
@@ -193,18 +193,18 @@ TEST_F(TouchTest, SubscriptionsEndWithTheirHandles)
     {
         auto sub = touch->OnFingerDown([&](const Finger&) { ++downs; });
         touch->InjectFingerDown(0, {1, 1});
-        Step();
+        RunFrames(1);
         EXPECT_EQ(downs, 1);
         Engine::InputSubscription moved = std::move(sub);
         EXPECT_FALSE(
             sub.active());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move): the moved-from state is tested
         EXPECT_TRUE(moved.active());
         touch->InjectFingerDown(1, {2, 2});
-        Step();
+        RunFrames(1);
         EXPECT_EQ(downs, 2);
     }
     touch->InjectFingerDown(3, {3, 3});
-    Step();
+    RunFrames(1);
     EXPECT_EQ(downs, 2);
 
     // A handler may end its own and others' subscriptions while the event runs.
@@ -216,7 +216,7 @@ TEST_F(TouchTest, SubscriptionsEndWithTheirHandles)
     });
     second = touch->OnFingerDown([&](const Finger&) { ++secondCalls; });
     touch->InjectFingerDown(4, {4, 4});
-    Step();
+    RunFrames(1);
     EXPECT_EQ(firstCalls, 1);
     EXPECT_EQ(secondCalls, 0);
 
@@ -235,7 +235,7 @@ TEST_F(TouchTest, AFailingHandlerIsLoggedAndTheOthersStillRun)
     auto bad = touch->OnFingerDown([](const Finger&) { throw std::runtime_error("boom"); });
     auto good = touch->OnFingerDown([&](const Finger&) { ++calls; });
     touch->InjectFingerDown(0, {1, 1});
-    Step();
+    RunFrames(1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains("boom"));
@@ -245,17 +245,17 @@ TEST_F(TouchTest, SwitchedOffTheLibraryListsAndCallsNothing)
 {
     RecordEvents();
     touch->InjectFingerDown(0, {5, 5});
-    Step();
+    RunFrames(1);
     touch->SetEnabled(false);
     EXPECT_TRUE(touch->Fingers().empty());
     touch->InjectFingerMove(0, {9, 9});
     touch->InjectFingerDown(1, {7, 7});
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(touch->Fingers().empty());
 
     touch->SetEnabled(true);
     touch->InjectFingerUp(0, {9, 9});  // went down before: not followed any more
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(touch->Fingers().empty());
     const std::vector<std::string> expected = {"1 Down 0 (5,5)", "1 Update 0 (5,5)"};
     EXPECT_EQ(journal, expected);
@@ -266,7 +266,7 @@ TEST_F(TouchTest, GuiHitTestMarksFingersThatStartOnTheInterface)
     touch->SetGuiHitTest([](Vector2 p) { return p.y > 900; });
     touch->InjectFingerDown(0, {100, 950});
     touch->InjectFingerDown(1, {100, 100});
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(touch->FindFinger(0)->startedOverGui);
     EXPECT_FALSE(touch->FindFinger(1)->startedOverGui);
 }
@@ -307,7 +307,7 @@ TEST_F(TouchTest, APressBelongsToTheTopmostLayerThatTakesItUntilItLifts)
         SCOPED_TRACE(c.name);
         overlayUp = c.overlayUp;
         touch->InjectFingerDown(0, c.at);
-        Step();
+        RunFrames(1);
         ASSERT_NE(touch->FindFinger(0), nullptr);
         EXPECT_EQ(touch->FindFinger(0)->owner, c.owner);
         EXPECT_EQ(touch->FindFinger(0)->reachesWorld(), c.owner == Finger::WORLD);
@@ -315,12 +315,12 @@ TEST_F(TouchTest, APressBelongsToTheTopmostLayerThatTakesItUntilItLifts)
         // The owner keeps it wherever it goes, and whatever opens meanwhile.
         overlayUp = !overlayUp;
         touch->InjectFingerMove(0, {270, 950});
-        Step();
+        RunFrames(1);
         EXPECT_EQ(touch->FindFinger(0)->owner, c.owner);
         touch->InjectFingerUp(0, {10, 300});
-        Step();
+        RunFrames(1);
         EXPECT_EQ(touch->FindFinger(0)->owner, c.owner);
-        Step();
+        RunFrames(1);
     }
 
     // A layer that ends takes nothing more.
@@ -329,6 +329,6 @@ TEST_F(TouchTest, APressBelongsToTheTopmostLayerThatTakesItUntilItLifts)
     overlay.subscription.Reset();
     EXPECT_FALSE(touch->HasPressLayer(overlay.id));
     touch->InjectFingerDown(0, {270, 300});
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(touch->FindFinger(0)->reachesWorld());
 }

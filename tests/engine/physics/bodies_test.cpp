@@ -32,7 +32,7 @@ TEST_P(RestingBody, ReportsExactlyZeroVerticalVelocityOnceLanded)
             Vector2 p = hero->transform().position();
             hero->transform().SetPosition({p.x + 0.01f, p.y});
         }
-        Frame(1.0 / 30);
+        RunFrames(1, 1.0 / 30);
         float vy = body.velocity().y;
         if (landedFrame < 0) {
             if (vy == 0.0f) {
@@ -65,7 +65,7 @@ TEST_F(PhysicsTest, ARisingTriggerPassesAPlatformAndLandsOnItOnceSolid)
     Rigidbody2D& body = Body(hero);
     Collider2D& shape = *hero->GetComponent<Collider2D>();
     body.SetFreezeRotation(true);
-    Frame(1.0 / 30, 10);
+    RunFrames(10, 1.0 / 30);
 
     float g = -Physics2D::gravity().y;
     shape.SetIsTrigger(true);
@@ -73,7 +73,7 @@ TEST_F(PhysicsTest, ARisingTriggerPassesAPlatformAndLandsOnItOnceSolid)
     bool rising = true;
     bool landed = false;
     for (int frame = 0; frame < 120 && !landed; ++frame) {
-        Frame(1.0 / 30);
+        RunFrames(1, 1.0 / 30);
         if (rising && body.velocity().y <= 0) {
             rising = false;
             shape.SetIsTrigger(false);
@@ -89,22 +89,22 @@ TEST_F(PhysicsTest, StepsAreFixedAndFollowGameTime)
 {
     GameObject* box = Make("box", Moving(RigidbodyType2D::Dynamic, {0, 10}));
     long long start = Physics2D::stepCount();
-    Frame(1.0 / 30, 30);  // one second
+    RunFrames(30, 1.0 / 30);  // one second
     EXPECT_NEAR(static_cast<double>(Physics2D::stepCount() - start), 50.0, 1.0);
 
     start = Physics2D::stepCount();
-    Frame(1.0);  // a long hitch: a few steps, the rest dropped
+    RunFrames(1, 1.0);  // a long hitch: a few steps, the rest dropped
     EXPECT_EQ(Physics2D::stepCount() - start, Physics2D::MAX_STEPS_PER_FRAME);
 
     Time::SetTimeScale(0);
     Vector2 before = box->transform().position();
     start = Physics2D::stepCount();
-    Frame(1.0 / 30, 20);
+    RunFrames(20, 1.0 / 30);
     EXPECT_EQ(Physics2D::stepCount(), start);
     EXPECT_EQ(box->transform().position(), before);
 
     Time::SetTimeScale(1);
-    Frame(1.0 / 30, 3);
+    RunFrames(3, 1.0 / 30);
     EXPECT_LT(box->transform().position().y, before.y);
 }
 
@@ -113,7 +113,7 @@ TEST_F(PhysicsTest, HalfTimeScaleHalvesTheSteps)
     Make("box", Moving(RigidbodyType2D::Dynamic, {0, 10}));
     Time::SetTimeScale(0.5f);
     long long start = Physics2D::stepCount();
-    Frame(0.02, 40);
+    RunFrames(40, 0.02);
     EXPECT_EQ(Physics2D::stepCount() - start, 20);
 }
 
@@ -122,14 +122,14 @@ TEST_F(PhysicsTest, TransformWritesMoveTheBodyAndTheBodyMovesTheTransform)
     GameObject* box = Make("box", Moving(RigidbodyType2D::Kinematic, {0, 0}));
     Rigidbody2D& body = Body(box);
     box->transform().SetPosition({5, 5});  // a teleport
-    Frame();
+    RunFrames(1);
     EXPECT_EQ(body.position(), (Vector2{5, 5}));
     EXPECT_EQ(Physics2D::OverlapPoint({5, 5}), box->GetComponent<Collider2D>());
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
 
     body.SetVelocity({1, 0});
     body.SetAngularVelocity(90);
-    Frame(Physics2D::FIXED_STEP, 50);  // one second
+    RunFrames(50);  // one second
     EXPECT_NEAR(box->transform().position().x, 6, 1e-3);
     EXPECT_NEAR(box->transform().rotation(), 90, 1e-2);
     EXPECT_EQ(body.velocity(), (Vector2{1, 0}));  // the teleport kept the velocity
@@ -140,12 +140,12 @@ TEST_F(PhysicsTest, MovePositionGetsThereInOneStepAndKeepsTheVelocity)
     GameObject* box = Make("box", Moving(RigidbodyType2D::Kinematic, {0, 0}));
     Rigidbody2D& body = Body(box);
     body.MovePosition({1, 0.5f});
-    Frame();
+    RunFrames(1);
     EXPECT_NEAR(box->transform().position().x, 1, 1e-4);
     EXPECT_NEAR(box->transform().position().y, 0.5f, 1e-4);
     EXPECT_EQ(body.velocity(), (Vector2{0, 0}));
     body.MovePosition({30, 40});  // farther than one step may travel
-    Frame();
+    RunFrames(1);
     EXPECT_EQ(box->transform().position(), (Vector2{30, 40}));
 }
 
@@ -157,14 +157,14 @@ TEST_F(PhysicsTest, ForcesGravityScaleAndMassAct)
     Body(pushed).SetGravityScale(0);
     Body(pushed).SetMass(2);
     Body(pushed).AddForce({4, 0}, ForceMode2D::Impulse);  // 4 / 2 = 2 units per second
-    Frame();
+    RunFrames(1);
     EXPECT_EQ(Body(floating).velocity(), (Vector2{0, 0}));
     EXPECT_NEAR(Body(pushed).velocity().x, 2, 1e-4);
     EXPECT_FLOAT_EQ(Body(pushed).mass(), 2);
 
     Physics2D::SetGravity({0, -20});
     Body(floating).SetGravityScale(0.5f);
-    Frame();
+    RunFrames(1);
     EXPECT_NEAR(Body(floating).velocity().y, -10 * Physics2D::FIXED_STEP, 1e-4);
     EXPECT_EQ(Physics2D::gravity(), (Vector2{0, -20}));
 }
@@ -177,9 +177,9 @@ TEST_F(PhysicsTest, AShapeAddedBeforeItsBodyMovesWithTheBody)
     GameObject* child = GameObject::Create("child", box);
     child->transform().SetLocalPosition({2, 0});
     child->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
-    Frame();
+    RunFrames(1);
     auto* rb = box->AddComponent<Rigidbody2D>();
-    Frame(Physics2D::FIXED_STEP, 10);
+    RunFrames(10);
     EXPECT_LT(box->transform().position().y, 5);
     EXPECT_EQ(box->GetComponent<Collider2D>()->attachedRigidbody(), rb);
     EXPECT_EQ(child->GetComponent<Collider2D>()->attachedRigidbody(), rb);
@@ -206,27 +206,27 @@ TEST_F(PhysicsTest, DeactivatedObjectsLeaveTheWorldAndDestroyedOnesFreeTheirBodi
 {
     GameObject* box = Make("box", Fixed({0, 0}));
     GameObject* mover = Make("mover", Moving(RigidbodyType2D::Dynamic, {3, 0}));
-    Frame();
+    RunFrames(1);
     int bodies = Physics2D::bodyCount();
     EXPECT_EQ(bodies, 2);
 
     box->SetActive(false);
     mover->SetActive(false);
     Vector2 moverAt = mover->transform().position();
-    Frame(Physics2D::FIXED_STEP, 5);
+    RunFrames(5);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
     EXPECT_FALSE(box->GetComponent<Collider2D>()->IsInWorld());
     EXPECT_EQ(mover->transform().position(), moverAt);  // a disabled body does not fall
 
     box->SetActive(true);
     mover->SetActive(true);
-    Frame();
+    RunFrames(1);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), box->GetComponent<Collider2D>());
     EXPECT_LT(mover->transform().position().y, moverAt.y);
 
     GameObject::Destroy(mover);
     GameObject::Destroy(box->GetComponent<Collider2D>());
-    Frame();
+    RunFrames(1);
     EXPECT_EQ(Physics2D::bodyCount(), 0);
 }
 
@@ -257,11 +257,11 @@ TEST_P(DegenerateShape, IsRefusedWithOneWarningUntilFixed)
         box->SetSize(c.size);
         shape = box;
     }
-    Frame(Physics2D::FIXED_STEP, 5);
+    RunFrames(5);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
     EXPECT_FALSE(shape->IsInWorld());
     shape->SetOffset({0.1f, 0});  // rebuilt, still degenerate: no second warning
-    Frame(Physics2D::FIXED_STEP, 5);
+    RunFrames(5);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Physics2D]"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"thing\""));
@@ -272,7 +272,7 @@ TEST_P(DegenerateShape, IsRefusedWithOneWarningUntilFixed)
         static_cast<CircleCollider2D*>(shape)->SetRadius(0.5f);
     else
         static_cast<BoxCollider2D*>(shape)->SetSize({1, 1});
-    Frame();
+    RunFrames(1);
     EXPECT_TRUE(shape->IsInWorld());
 }
 
@@ -303,11 +303,11 @@ TEST_F(PhysicsTest, ABodySetUpOnAnInactiveObjectStartsWhereAndHowItWasSetWhenAct
     body->SetIsKinematic(true);
     body->SetVelocity({0, 10});
     star->transform().SetPosition({2, 3});
-    Frame(Physics2D::FIXED_STEP, 5);
+    RunFrames(5);
     EXPECT_EQ(star->transform().position(), (Vector2{2, 3}));
 
     star->SetActive(true);
-    Frame(Physics2D::FIXED_STEP, 5);
+    RunFrames(5);
     EXPECT_NEAR(star->transform().position().x, 2, 1e-4);
     EXPECT_NEAR(star->transform().position().y, 4, 1e-3);
 }

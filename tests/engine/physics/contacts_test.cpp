@@ -45,7 +45,7 @@ TEST_P(TriggerSequence, EntersOnceAndExitsOnce)
             Vector2 p = mover->transform().position();
             mover->transform().SetPosition(p + c.velocity * Physics2D::FIXED_STEP);
         }
-        Frame();
+        RunFrames(1);
     }
     EXPECT_LT(mover->transform().position().y, -2.5f);
     EXPECT_EQ(journal, c.expected);
@@ -82,7 +82,7 @@ TEST_F(PhysicsTest, CollisionEnterCarriesTheContactAndExitFollowsTheSeparation)
     GameObject* ground = Make("ground", Fixed({0, 0}, {4, 1}));
     ContactJournal* boxJournal = Watch(box);
     Watch(ground);
-    Frame(Physics2D::FIXED_STEP, 60);
+    RunFrames(60);
 
     ASSERT_EQ(journal, (std::vector<std::string>{"box:CollisionEnter:ground", "ground:CollisionEnter:box"}));
     ASSERT_TRUE(boxJournal->lastEnter);
@@ -100,7 +100,7 @@ TEST_F(PhysicsTest, CollisionEnterCarriesTheContactAndExitFollowsTheSeparation)
 
     journal.clear();
     box->transform().SetPosition({0, 6});  // a teleport away
-    Frame();
+    RunFrames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"box:CollisionExit:ground", "ground:CollisionExit:box"}));
 }
 
@@ -115,7 +115,7 @@ TEST_F(PhysicsTest, ContactsGoToEveryComponentOfBothObjectsAndToTheBodysObject)
     Watch(star);
     Body(hero).SetGravityScale(0);
     Body(hero).SetVelocity({0, -5});
-    Frame(Physics2D::FIXED_STEP, 30);
+    RunFrames(30);
 
     // Two shapes of the hero each meet the star; the star's two journals hear both.
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "hero:TriggerEnter:star"), 2);
@@ -130,7 +130,7 @@ TEST_F(PhysicsTest, KinematicSwitchDuringFlightMeetsStaticPickupsAndEnemies)
     Make("star", Fixed({0, 3}, {0.5f, 0.5f}, true));
     Make("enemy", Fixed({0, 6}));
     Watch(hero);
-    Frame(Physics2D::FIXED_STEP, 10);
+    RunFrames(10);
     ASSERT_EQ(journal, (std::vector<std::string>{"hero:CollisionEnter:ground"}));
     journal.clear();
 
@@ -139,7 +139,7 @@ TEST_F(PhysicsTest, KinematicSwitchDuringFlightMeetsStaticPickupsAndEnemies)
     body.SetIsKinematic(true);
     hero->GetComponent<Collider2D>()->SetIsTrigger(true);
     body.SetVelocity({0, 10});
-    Frame(Physics2D::FIXED_STEP, 60);
+    RunFrames(60);
     EXPECT_GT(hero->transform().position().y, 8);
     EXPECT_EQ(journal,
         (std::vector<std::string>{"hero:CollisionExit:ground", "hero:TriggerEnter:star", "hero:TriggerExit:star",
@@ -151,12 +151,12 @@ TEST_F(PhysicsTest, SwitchingToTriggerWhileTouchingEndsTheCollisionAndStartsATri
     GameObject* box = Make("box", Moving(RigidbodyType2D::Dynamic, {0, 1.5f}));
     Make("ground", Fixed({0, 0}, {4, 1}));
     Watch(box);
-    Frame(Physics2D::FIXED_STEP, 30);
+    RunFrames(30);
     journal.clear();
     Body(box).SetGravityScale(0);
     Body(box).SetVelocity({});
     box->GetComponent<Collider2D>()->SetIsTrigger(true);
-    Frame();
+    RunFrames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"box:CollisionExit:ground", "box:TriggerEnter:ground"}));
 }
 
@@ -192,7 +192,7 @@ TEST_F(PhysicsTest, BodiesCreatedHiddenAndDestroyedInsideCallbacksTakeEffectAfte
     Physics2D::SyncTransforms();
     int bodiesBefore = Physics2D::bodyCount();
 
-    Frame(Physics2D::FIXED_STEP, 100);
+    RunFrames(100);
     EXPECT_FALSE(pickup->activeSelf());
     EXPECT_EQ(journal,
         (std::vector<std::string>{"mover:TriggerEnter:pickup", "mover:TriggerExit:pickup", "mover:TriggerEnter:spawned",
@@ -215,7 +215,7 @@ TEST_F(PhysicsTest, AnExceptionInACallbackIsLoggedAndTheOtherSideStillHears)
     GameObject* target = Make("target", Fixed({0, 0}, {1, 1}, true));
     mover->AddComponent<ThrowingCallback>();
     Watch(target);
-    Frame();
+    RunFrames(1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "OnTriggerEnter2D of a component on \"mover\" threw: boom"));
     EXPECT_EQ(journal, (std::vector<std::string>{"target:TriggerEnter:mover"}));
 }
@@ -225,7 +225,7 @@ TEST_F(PhysicsTest, GetContactsListsWhatTheBodyTouches)
     GameObject* box = Make("box", Moving(RigidbodyType2D::Dynamic, {0, 1.2f}));
     GameObject* ground = Make("ground", Fixed({0, 0}, {4, 1}));
     GameObject* star = Make("star", Fixed({0, 1.2f}, {0.5f, 0.5f}, true));
-    Frame(Physics2D::FIXED_STEP, 20);
+    RunFrames(20);
     std::vector<Collider2D*> all, solid;
     Body(box).GetContacts(all);
     box->GetComponent<Collider2D>()->GetContacts(solid, false);
@@ -245,19 +245,19 @@ TEST_F(PhysicsTest, SwitchingAShapeOffEndsItsContactsAndOnAgainRestartsThem)
     GameObject* enemy = Make("enemy", Fixed({0, 0}));
     Body(hero).SetGravityScale(0);
     Watch(hero);
-    Frame();
+    RunFrames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"hero:TriggerEnter:enemy"}));
 
     journal.clear();
     enemy->GetComponent<Collider2D>()->SetEnabled(false);  // a dead enemy
-    Frame(Physics2D::FIXED_STEP, 3);
+    RunFrames(3);
     EXPECT_EQ(journal, (std::vector<std::string>{"hero:TriggerExit:enemy"}));
     std::vector<Collider2D*> contacts;
     EXPECT_EQ(Body(hero).GetContacts(contacts), 0);
 
     journal.clear();
     enemy->GetComponent<Collider2D>()->SetEnabled(true);
-    Frame();
+    RunFrames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"hero:TriggerEnter:enemy"}));
 }
 
@@ -266,9 +266,9 @@ TEST_F(PhysicsTest, AContactEndedByDestroyingAnObjectIsDroppedQuietly)
     GameObject* hero = Make("hero", Moving(RigidbodyType2D::Kinematic, {0, 0}, {1, 1}, true));
     GameObject* star = Make("star", Fixed({0, 0}, {1, 1}, true));
     Watch(hero);
-    Frame();
+    RunFrames(1);
     GameObject::Destroy(star);
-    Frame(Physics2D::FIXED_STEP, 3);
+    RunFrames(3);
     EXPECT_EQ(journal, (std::vector<std::string>{"hero:TriggerEnter:star"}));
     std::vector<Collider2D*> contacts;
     EXPECT_EQ(Body(hero).GetContacts(contacts), 0);
@@ -293,7 +293,7 @@ TEST_F(PhysicsTest, RunsAreDeterministic)
         std::vector<Vector2> path;
         for (int frame = 0; frame < 120; ++frame) {
             if (Body(hero).velocity().y == 0) Body(hero).SetVelocity({0.7f, 6});
-            Frame(1.0 / 30);
+            RunFrames(1, 1.0 / 30);
             path.push_back(hero->transform().position());
         }
         return std::make_pair(path, journal);

@@ -11,6 +11,7 @@
 #include "engine/rigidbody2d.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "fakes/headless_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -90,29 +91,14 @@ inline BodyPlan OnLayer(BodyPlan s, int layer)
     return s;
 }
 
-class PhysicsTest : public ::testing::Test {
+// The headless stage with frames of one physics step.
+class PhysicsTest : public TestFakes::HeadlessStage {
 protected:
-    void SetUp() override
+    PhysicsTest()
+        : HeadlessStage({.frameStep = Engine::Physics2D::FIXED_STEP})
     {
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        world = std::make_unique<Engine::World>();
     }
-    void TearDown() override
-    {
-        world.reset();
-        Engine::Time::SetTimeScale(1);
-        Engine::Time::SetSource(nullptr);
-    }
-    // One frame of `dt` seconds, `frames` times.
-    void Frame(double dt = Engine::Physics2D::FIXED_STEP, int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(dt);
-            world->RunFrame(dt);
-        }
-    }
+    void TearDown() override { CloseWorld(); }
     Engine::GameObject* Make(const std::string& name, const BodyPlan& plan)
     {
         Engine::GameObject* o = Engine::GameObject::Create(name);
@@ -139,6 +125,4 @@ protected:
     static Engine::Rigidbody2D& Body(Engine::GameObject* o) { return *o->GetComponent<Engine::Rigidbody2D>(); }
 
     std::vector<std::string> journal;  // outlives the world
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::unique_ptr<Engine::World> world;
 };

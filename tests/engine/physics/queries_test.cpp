@@ -109,7 +109,7 @@ TEST_P(LayerMatrix, IgnoredLayersNeitherCollideNorTrigger)
     Make("ground", OnLayer(Fixed({0, 0}, {4, 1}), c.groundLayer));
     Make("trigger", OnLayer(Fixed({0, -3}, {4, 1}, true), c.groundLayer));
     Watch(box);
-    Frame(Physics2D::FIXED_STEP, 60);
+    RunFrames(60);
     if (c.lands) {
         EXPECT_NEAR(box->transform().position().y, 1, 0.03f);
         EXPECT_EQ(journal, (std::vector<std::string>{"box:CollisionEnter:ground"}));
@@ -130,11 +130,11 @@ TEST_F(PhysicsTest, ALayerChangeAtRunTimeIsHonoured)
     Physics2D::IgnoreLayerCollision(8, 9);
     GameObject* box = Make("box", OnLayer(Moving(RigidbodyType2D::Dynamic, {0, 1.5f}), 8));
     Make("ground", OnLayer(Fixed({0, 0}, {4, 1}), 0));
-    Frame(Physics2D::FIXED_STEP, 30);
+    RunFrames(30);
     EXPECT_NEAR(box->transform().position().y, 1, 0.03f);
     box->SetLayer(9);
     world->Find("ground")->SetLayer(8);
-    Frame(Physics2D::FIXED_STEP, 30);
+    RunFrames(30);
     EXPECT_LT(box->transform().position().y, 0);
 }
 

@@ -62,10 +62,10 @@ TEST_F(EffectsTest, BurstsAndRateEmitOnGameTime)
         p->startLifetime = 5;
         p->Play();
         int frames = static_cast<int>(std::lround(c.seconds * 30));
-        Step(1.0 / 30, frames);
+        RunFrames(frames);
         EXPECT_EQ(p->particleCount(), c.expected) << c.seconds << " s";
         GameObject::Destroy(&p->gameObject());
-        Step();
+        RunFrames(1);
     }
 }
 
@@ -92,10 +92,10 @@ TEST_F(EffectsTest, ADensityOfAQuarterCutsBurstsRatesAndEmitsToAQuarter)
         p->duration = 1.01f;
         p->Play();
         if (c.emit > 0) p->Emit(c.emit);
-        Step(1.0 / 30, 30);
+        RunFrames(30);
         EXPECT_EQ(p->particleCount(), c.expected);
         GameObject::Destroy(&p->gameObject());
-        Step();
+        RunFrames(1);
     }
     ParticleSystem::SetDensity(1);
 }
@@ -106,10 +106,10 @@ TEST_F(EffectsTest, ParticlesDieAtTheEndOfTheirLifeAndAOneShotStops)
     p->bursts = {{0, 10}};
     p->startLifetime = 0.5f;
     p->duration = 0.2f;
-    Step();
+    RunFrames(1);
     EXPECT_EQ(p->particleCount(), 10u);
     EXPECT_TRUE(p->isPlaying());
-    Step(1.0 / 30, 16);
+    RunFrames(16);
     EXPECT_EQ(p->particleCount(), 0u);
     EXPECT_FALSE(p->isPlaying());
 }
@@ -119,10 +119,10 @@ TEST_F(EffectsTest, TimeScaleZeroFreezesTheEffect)
     ParticleSystem* p = AddParticles({0, 0});
     p->bursts = {{0, 4}};
     p->startSpeed = 3;
-    Step();
+    RunFrames(1);
     Vector2 before = p->particles()[0].position;
     Engine::Time::SetTimeScale(0);
-    Step(1.0 / 30, 10);
+    RunFrames(10);
     EXPECT_EQ(p->particles()[0].position, before);
     Engine::Time::SetTimeScale(1);
 }
@@ -162,7 +162,7 @@ TEST_F(EffectsTest, SameSeedSameParticles)
         p->startLifetimeSpread = 0.3f;
         p->bursts = {{0, 30}};
     }
-    Step(1.0 / 30, 5);
+    RunFrames(5);
     ASSERT_EQ(a->particleCount(), b->particleCount());
     for (std::size_t i = 0; i < a->particleCount(); ++i)
         EXPECT_EQ(a->particles()[i].position, b->particles()[i].position);
@@ -208,19 +208,19 @@ TEST_F(EffectsTest, TrailRecordsPointsAndForgetsThemAfterItsTime)
     trail->minVertexDistance = 0.1f;
     for (int i = 0; i < 10; ++i) {
         o->transform().SetPosition({-2 + 0.2f * i, 0});
-        Step();
+        RunFrames(1);
     }
     EXPECT_EQ(trail->positionCount(), 10u);
     // Standing still adds nothing, and the old points expire.
-    Step(1.0 / 30, 3);
+    RunFrames(3);
     EXPECT_EQ(trail->positionCount(), 10u);
-    Step(1.0 / 30, 20);
+    RunFrames(20);
     EXPECT_EQ(trail->positionCount(), 0u);
     // Moves shorter than the minimum distance add no point.
     o->transform().SetPosition({0, 0});
-    Step();
+    RunFrames(1);
     o->transform().SetPosition({0.05f, 0});
-    Step();
+    RunFrames(1);
     EXPECT_EQ(trail->positionCount(), 1u);
     trail->Clear();
     EXPECT_EQ(trail->positionCount(), 0u);
@@ -236,7 +236,7 @@ TEST_F(EffectsTest, TrailIsDrawnAlongItsPathTaperingToItsEnd)
     trail->colorGradient = {Color(0, 1, 1), Color(0, 1, 1)};
     for (int i = 0; i <= 20; ++i) {
         o->transform().SetPosition({-2 + 0.2f * i, 1});
-        Step();
+        RunFrames(1);
     }
     ASSERT_NE(Draw(), nullptr);
     EXPECT_TRUE(Near(PixelAtWorld({0, 1}), {0, 255, 255, 255}, 6));
@@ -254,9 +254,9 @@ TEST_F(EffectsTest, DetachedAutodestructTrailGoesWhenEmpty)
     Engine::WeakRef<GameObject> ref(o);
     for (int i = 0; i < 5; ++i) {
         o->transform().SetPosition({0.3f * i, 0});
-        Step();
+        RunFrames(1);
     }
     EXPECT_TRUE(ref.IsAlive());
-    Step(1.0 / 30, 12);
+    RunFrames(12);
     EXPECT_FALSE(ref);
 }

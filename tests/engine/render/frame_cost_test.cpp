@@ -80,7 +80,7 @@ TEST_F(FrameCost, TheFrameIsClearedOnceAndNotAtAllUnderACover)
 TEST_F(FrameCost, AConstantTintIsBakedIntoTheTexture)
 {
     SpriteRenderer* clouds = AddLayer("clouds", "square", Color(1, 1, 1, 0.5f), 0, {2, 2});
-    Step();
+    RunFrames(1);
     Draw();
     ASSERT_NE(clouds->texture(), nullptr);
     Uint8 alphaMod = 0;
@@ -93,7 +93,7 @@ TEST_F(FrameCost, AConstantTintIsBakedIntoTheTexture)
     // A fade from the baked tint keeps the texture and modulates the rest.
     std::size_t before = renderer->textures().rasterised();
     clouds->color = Color(1, 1, 1, 0.25f);
-    Step();
+    RunFrames(1);
     Draw();
     EXPECT_EQ(renderer->textures().rasterised(), before);
     Rgba quarter = Pixel(270, 480);
@@ -105,7 +105,7 @@ TEST_F(FrameCost, ASpriteIsRasterisedOnceAtItsExactSize)
 {
     SpriteRenderer* s = AddLayer("a", "square", Color::White(), 0, {1.234f, 0.5f});
     for (int i = 0; i < 6; ++i) {
-        Step();
+        RunFrames(1);
         Draw();
     }
     EXPECT_EQ(renderer->textures().rasterised(), 1u);
@@ -121,16 +121,16 @@ TEST_F(FrameCost, PreparedSpritesDrawWithoutRasterising)
     // Off screen now, seen later at the same size.
     SpriteRenderer* above = AddLayer("above", "square", Color(1, 0, 0), 3, {1, 1});
     above->transform().SetPosition({0, 20});
-    Step();
+    RunFrames(1);
     renderer->PrepareVisible();
     std::size_t prepared = renderer->textures().rasterised();
     EXPECT_EQ(prepared, 4u);
     for (int i = 0; i < 5; ++i) {
-        Step();
+        RunFrames(1);
         Draw();
     }
     camera->transform().SetPosition({0, 20});
-    Step();
+    RunFrames(1);
     Draw();
     EXPECT_EQ(renderer->textures().rasterised(), prepared);
 }
@@ -139,17 +139,17 @@ TEST_F(FrameCost, TexturesNotDrawnForTwoSecondsArePurged)
 {
     SpriteRenderer* a = AddLayer("a", "square", Color::White(), 0, {1, 1});
     AddLayer("b", "half", Color::White(), 1, {1, 1});
-    Step();
+    RunFrames(1);
     Draw();
     EXPECT_EQ(renderer->textures().size(), 2u);
     GameObject::Destroy(&a->gameObject());
     for (int i = 0; i < 30; ++i) {
-        Step(0.05);
+        RunFrames(1, 0.05);
         Draw();
     }
     EXPECT_EQ(renderer->textures().size(), 2u) << "1.5 s: still kept";
     for (int i = 0; i < 20; ++i) {
-        Step(0.05);
+        RunFrames(1, 0.05);
         Draw();
     }
     EXPECT_EQ(renderer->textures().size(), 1u) << "2.5 s: the one nobody draws went";
@@ -185,14 +185,14 @@ TEST_F(FrameCost, AlternatePicturesArePreparedWithTheirRenderer)
     SpriteRenderer* face = AddLayer("face", "square", Color::White(), 0, {0.64f, 0.64f});
     face->alternates = {Engine::Sprite("half", 100), Engine::Sprite("tall", 100)};
     face->gameObject().SetActive(false);  // shown later, like the hero
-    Step();
+    RunFrames(1);
     renderer->PrepareScene();
     const std::size_t prepared = renderer->textures().rasterised();
     EXPECT_EQ(prepared, 3u);
     face->gameObject().SetActive(true);
     for (const char* picture : {"half", "tall", "square"}) {
         face->sprite = Engine::Sprite(picture, 100);
-        Step();
+        RunFrames(1);
         Draw();
     }
     EXPECT_EQ(renderer->textures().rasterised(), prepared);
@@ -202,7 +202,7 @@ TEST_F(FrameCost, ASquashDrawsTheTextureInHandAndAMoodSwitchMidSquashFindsItsPre
 {
     SpriteRenderer* face = AddLayer("face", "square", Color::White(), 0, {0.64f, 0.64f});
     face->alternates = {Engine::Sprite("half", 100)};
-    Step();
+    RunFrames(1);
     renderer->PrepareScene();
     Draw();
     const std::size_t prepared = renderer->textures().rasterised();
@@ -211,12 +211,12 @@ TEST_F(FrameCost, ASquashDrawsTheTextureInHandAndAMoodSwitchMidSquashFindsItsPre
         float squash = 0.85f + 0.3f * static_cast<float>(i % 7) / 6;
         face->transform().SetLocalScale({squash, 2 - squash});
         if (i == 6) face->sprite = Engine::Sprite("half", 100);
-        Step();
+        RunFrames(1);
         Draw();
     }
     EXPECT_EQ(renderer->textures().rasterised(), prepared);
     // Once the size holds, the picture is rasterised at exactly that size.
-    Step(1.0 / 30, 4);
+    RunFrames(4);
     Draw();
     EXPECT_EQ(face->texture()->width(), static_cast<int>(std::lround(64 * face->transform().localScale().x)));
 }
@@ -224,18 +224,18 @@ TEST_F(FrameCost, ASquashDrawsTheTextureInHandAndAMoodSwitchMidSquashFindsItsPre
 TEST_F(FrameCost, APicturesOtherSizesStayWhileItIsDrawn)
 {
     SpriteRenderer* a = AddLayer("a", "square", Color::White(), 0, {1, 1});
-    Step();
+    RunFrames(1);
     Draw();
     // A size it passed through while moving, then nothing but the rest size for three seconds.
     renderer->textures().Get("square", 180, 40);
     for (int i = 0; i < 60; ++i) {
-        Step(0.05);
+        RunFrames(1, 0.05);
         Draw();
     }
     EXPECT_EQ(renderer->textures().size(), 2u) << "kept while the picture is still drawn";
     GameObject::Destroy(&a->gameObject());
     for (int i = 0; i < 60; ++i) {
-        Step(0.05);
+        RunFrames(1, 0.05);
         Draw();
     }
     EXPECT_EQ(renderer->textures().size(), 0u);

@@ -19,13 +19,13 @@ TEST_F(GalleryTest, ShowsEveryPictureTenLanguagesAndEffects)
     settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
     MakeRenderer(settings);
     Engine::GameObject::Destroy(&camera->gameObject());
-    Step();
+    RunFrames(1);
 
     Engine::LogCapture log;
     Engine::RegisterGalleryScene(7);
     Engine::SceneManager::LoadSceneNow(7);
     EXPECT_EQ(Engine::SceneManager::ActiveSceneName(), "gallery");
-    Step(1.0 / 30, 20);
+    RunFrames(20);
 
     std::size_t pictures = Engine::PictureLoader::List().size();
     auto sprites = world->FindObjectsOfType<Engine::SpriteRenderer>();

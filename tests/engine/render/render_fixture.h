@@ -12,6 +12,7 @@
 #include "engine/templates.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "fakes/headless_stage.h"
 #include "fakes/pixel_probe.h"
 #include "fakes/temp_folder.h"
 
@@ -45,7 +46,7 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& text
     std::ofstream(file, std::ios::binary) << text;
 }
 
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public TestFakes::HeadlessStage {
 protected:
     void SetUp() override
     {
@@ -62,10 +63,6 @@ protected:
         WriteFile(art / "broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect");
         Engine::PictureLoader::Reset();
 
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        world = std::make_unique<Engine::World>();
         MakeRenderer({});
         Engine::GameObject* cameraObject = Engine::GameObject::Create("Main Camera");
         cameraObject->SetTag("MainCamera");
@@ -76,12 +73,7 @@ protected:
 
     void TearDown() override
     {
-        if (frame) SDL_FreeSurface(frame);
-        renderer.reset();
-        world.reset();
-        Engine::SceneManager::Clear();
-        Engine::Templates::Clear();
-        Engine::Time::SetSource(nullptr);
+        CloseWorld();
         Engine::PictureLoader::Reset();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
@@ -89,29 +81,13 @@ protected:
 
     void MakeRenderer(Engine::RendererSettings settings)
     {
-        renderer.reset();
         settings.headless = true;
         if (settings.artFolder.empty()) settings.artFolder = art;
         settings.fontsFolder = NOTO;
-        renderer = std::make_unique<Engine::Renderer>(*world, settings);
+        OpenRenderer(settings);
     }
 
-    void Step(double dt = 1.0 / 30, int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(dt);
-            world->RunFrame(dt);
-        }
-    }
-
-    // Draws a frame now and keeps a copy for PixelAt.
-    SDL_Surface* Draw()
-    {
-        if (frame) SDL_FreeSurface(frame);
-        renderer->DrawFrame();
-        frame = renderer->CaptureFrame();
-        return frame;
-    }
+    // The pixel of the last drawn frame (Draw) at target coordinates.
     Rgba Pixel(int x, int y) const { return PixelAt(frame, x, y); }
     // The target pixel at a world point.
     Rgba PixelAtWorld(Engine::Vector2 world) const
@@ -122,11 +98,7 @@ protected:
 
     std::filesystem::path folder;
     std::filesystem::path art;
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::unique_ptr<Engine::World> world;
-    std::unique_ptr<Engine::Renderer> renderer;
     Engine::Camera* camera = nullptr;
-    SDL_Surface* frame = nullptr;
 };
 
 }  // namespace RenderTest

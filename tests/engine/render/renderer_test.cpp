@@ -17,7 +17,7 @@ class RendererTest : public RenderFixture { };
 TEST_F(RendererTest, HeadlessRunWithoutScreenshotsDrawsNothing)
 {
     GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>()->sprite = Engine::Sprite("square");
-    Step(1.0 / 30, 10);
+    RunFrames(10);
     EXPECT_EQ(renderer->framesDrawn(), 0);
 }
 
@@ -28,7 +28,7 @@ TEST_F(RendererTest, ScreenshotEveryNthFrameWritesNumberedPictures)
     settings.screenshotDir = folder / "shots";
     MakeRenderer(settings);
     GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>()->sprite = Engine::Sprite("square");
-    Step(1.0 / 30, 7);
+    RunFrames(7);
     EXPECT_EQ(renderer->framesDrawn(), 2);
     for (int n : {3, 6})
         EXPECT_TRUE(std::filesystem::exists(folder / "shots" / ("frame_" + std::to_string(n) + ".png"))) << n;
@@ -97,7 +97,7 @@ TEST_F(RendererTest, DrawEveryFrameDrawsEachFrameOfTheLoop)
     Engine::RendererSettings settings;
     settings.drawEveryFrame = true;
     MakeRenderer(settings);
-    Step(1.0 / 30, 4);
+    RunFrames(4);
     EXPECT_EQ(renderer->framesDrawn(), 4);
 }
 
@@ -177,7 +177,7 @@ TEST_F(RendererTest, WindowedRendererDrawsEveryFrameIntoTheWindow)
         auto* s = GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>();
         s->sprite = Engine::Sprite("square");
         s->color = Color(1, 0, 0);
-        Step(1.0 / 30, 3);
+        RunFrames(3);
         EXPECT_EQ(renderer->framesDrawn(), 3);
         std::filesystem::path file = folder / "window.png";
         ASSERT_TRUE(renderer->WriteScreenshot(file));

@@ -218,7 +218,7 @@ TEST_F(SpriteFrame, UnusedTexturesArePurged)
     EXPECT_EQ(renderer->textures().size(), 2u);
     EXPECT_EQ(renderer->PurgeUnused(), 0u);
     GameObject::Destroy(&a->gameObject());
-    Step();
+    RunFrames(1);
     EXPECT_GE(Engine::Resources::UnloadUnusedAssets(), 1u);
     EXPECT_EQ(renderer->textures().size(), 1u);
 }
@@ -240,7 +240,7 @@ TEST_F(SpriteFrame, SettledSpriteGetsATextureOfExactlyItsSize)
     s->size = {1.234f, 0.5f};
     Draw();
     EXPECT_EQ(s->texture()->width(), 123);  // a first draw: its exact size at once
-    Step(1.0 / 30, 4);
+    RunFrames(4);
     Draw();
     EXPECT_EQ(s->texture()->width(), 123);
     EXPECT_EQ(s->texture()->height(), 50);

@@ -50,18 +50,18 @@ TEST_F(TweenTest, ClipsPlayByNameAndMoveTheTransform)
     const float xs[] = {0.5f, 1, 1.5f, 2};
     const float ys[] = {1.5f, 2, 1.5f, 1};
     for (int i = 0; i < 4; ++i) {
-        Step();
+        RunFrames(1);
         EXPECT_FLOAT_EQ(go->transform().localPosition().x, xs[i]);
         EXPECT_FLOAT_EQ(go->transform().localScale().y, ys[i]);
     }
     EXPECT_FALSE(anim->IsPlaying());
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(go->transform().localPosition().x, 2);
 
     // Playing again starts from the beginning.
     anim->Play("Move");
     EXPECT_FLOAT_EQ(go->transform().localPosition().x, 0);
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(go->transform().localPosition().x, 0.5f);
     anim->Play("Rest");
     EXPECT_FLOAT_EQ(go->transform().localPosition().x, 5);
@@ -87,14 +87,14 @@ TEST_F(TweenTest, LoopingClipsWrapAndStopHolds)
     clip.wrapMode = Engine::WrapMode::PingPong;
     anim->AddClip(std::make_shared<const AnimationClip>(clip), "Sway");
     anim->Play("Spin");
-    Step(0.25, 5);
+    RunFrames(5);
     EXPECT_FLOAT_EQ(go->transform().localPosition().x, 0.5f);
     EXPECT_TRUE(anim->IsPlaying("Spin"));
     anim->Play("Sway");
-    Step(0.25, 5);
+    RunFrames(5);
     EXPECT_FLOAT_EQ(go->transform().localPosition().x, 1.5f);
     anim->Stop();
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(go->transform().localPosition().x, 1.5f);
 }
 
@@ -110,7 +110,7 @@ TEST_F(TweenTest, ClipsReachChildrenAndColourTargets)
         {"path": "Smoke/Puff", "property": "color.g", "keys": [[0, 1], [1, 0.5]]},
         {"path": "Smoke", "property": "localRotation", "keys": [[0, 0], [1, 90]]}]})"));
     anim->Play("Play");
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_FLOAT_EQ(tint->color.a, 0.5f);
     EXPECT_FLOAT_EQ(tint->color.g, 0.75f);
     EXPECT_FLOAT_EQ(tint->color.r, 1);
@@ -125,7 +125,7 @@ TEST_F(TweenTest, ClipsReachChildrenAndColourTargets)
         {"path": "Nobody", "property": "localScale.x", "keys": [[0, 1], [1, 0]]},
         {"property": "localPosition.y", "keys": [[0, 0], [1, 4]]}]})"));
     other->Play("Fade");
-    Step(0.25, 2);
+    RunFrames(2);
     EXPECT_FLOAT_EQ(bare->transform().localPosition().y, 2);
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
 }
@@ -140,11 +140,11 @@ TEST_F(TweenTest, ClipEventsFireAsPlayingPassesThem)
     std::vector<std::string> journal;
     anim->OnEvent([&](const std::string& name) { journal.push_back(name); });
     anim->Play("Die");
-    Step();
+    RunFrames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"begin"}));
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_EQ(journal, (std::vector<std::string>{"begin", "half"}));
-    Step(0.5);  // across the loop's end
+    RunFrames(1, 0.5);  // across the loop's end
     EXPECT_EQ(journal, (std::vector<std::string>{"begin", "half", "begin"}));
 }
 
@@ -160,7 +160,7 @@ TEST_F(TweenTest, UnscaledClipsPlayWhileTimeStandsStill)
         a->Play("Move");
     }
     Engine::Time::SetTimeScale(0);
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_FLOAT_EQ(scaledObject->transform().localPosition().x, 0);
     EXPECT_FLOAT_EQ(uiObject->transform().localPosition().x, 1);
 }
@@ -193,7 +193,7 @@ TEST_F(TweenTest, ClipAssetsLoadOnceAndPlayAutomatically)
     ASSERT_TRUE(anim->LoadClip("animations/lift.json"));
     anim->defaultClip = "lift";
     anim->playAutomatically = true;
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_TRUE(anim->IsPlaying("lift"));
     EXPECT_FLOAT_EQ(go->transform().localPosition().y, 0.25f);
 

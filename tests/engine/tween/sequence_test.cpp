@@ -56,14 +56,14 @@ TEST_F(TweenTest, SequenceTimelineWithJoinIntervalAndCallback)
         {0, 2, 2},
     };
     for (const Frame& f : frames) {
-        Step();
+        RunFrames(1);
         EXPECT_FLOAT_EQ(x.v, f.x) << s.Elapsed();
         EXPECT_FLOAT_EQ(y.v, f.y) << s.Elapsed();
         EXPECT_EQ(journal.size(), f.journal) << s.Elapsed();
     }
     EXPECT_EQ(journal, (std::vector<std::string>{"callback", "complete"}));
     EXPECT_FALSE(s.IsActive());
-    Step(0.25, 4);
+    RunFrames(4);
     EXPECT_EQ(journal.size(), 2u);
 }
 
@@ -73,16 +73,16 @@ TEST_F(TweenTest, ConsecutiveTweensOfOnePropertyStartWhereTheLastEnded)
     Sequence s = Tweens::NewSequence();
     s.Append(Tweens::LocalMoveX(picture->transform(), -1, 1).SetEase(Ease::Linear))
         .Append(Tweens::LocalMoveX(picture->transform(), 1, 1).SetEase(Ease::Linear));
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_FLOAT_EQ(picture->transform().localPosition().x, -0.5f);
-    Step(1);
+    RunFrames(1, 1);
     EXPECT_FLOAT_EQ(picture->transform().localPosition().x, 0);
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_FLOAT_EQ(picture->transform().localPosition().x, 1);
     // A whole sequence in one long frame still plays every element in order.
     Sequence again = Tweens::NewSequence();
     again.Append(Tweens::LocalMoveX(picture->transform(), 3, 1)).Append(Tweens::LocalMoveX(picture->transform(), 2, 1));
-    Step(5);
+    RunFrames(1, 5);
     EXPECT_FLOAT_EQ(picture->transform().localPosition().x, 2);
 }
 
@@ -94,11 +94,11 @@ TEST_F(TweenTest, CallbacksFireOnceWhenTheirTimeIsPassed)
         .AppendInterval(1)
         .InsertCallback(0.5f, [&] { journal.push_back("half"); })
         .AppendCallback([&] { journal.push_back("end"); });
-    Step();
+    RunFrames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"start"}));
-    Step();
+    RunFrames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"start", "half"}));
-    Step(0.25, 4);
+    RunFrames(4);
     EXPECT_EQ(journal, (std::vector<std::string>{"start", "half", "end"}));
 }
 
@@ -121,7 +121,7 @@ TEST_F(TweenTest, SequenceLoopsRestartAndYoyo)
         s.Append(value.To(1, 1)).AppendCallback([&] { ++ends; }).SetLoops(2, c.type);
         s.OnStepComplete([&] { ++steps; }).OnComplete([&] { ++completed; });
         for (float expected : c.at) {
-            Step();
+            RunFrames(1);
             EXPECT_NEAR(value.v, expected, 1e-6f) << static_cast<int>(c.type) << " at " << s.Elapsed();
         }
         // Callbacks fire when played forwards: each loop of Restart, the first of Yoyo.
@@ -137,13 +137,13 @@ TEST_F(TweenTest, EndlessSequenceRepeatsItsCallbacks)
     Value alpha{1};
     Sequence s = Tweens::NewSequence();
     s.Append(alpha.To(0, 0.25f)).Append(alpha.To(1, 0.25f)).AppendCallback([&] { ++blinks; }).SetLoops(-1);
-    Step(0.25, 8);
+    RunFrames(8);
     EXPECT_EQ(blinks, 4);
     EXPECT_FLOAT_EQ(alpha.v, 1);
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(alpha.v, 0);
     s.Kill();
-    Step(0.25, 4);
+    RunFrames(4);
     EXPECT_FLOAT_EQ(alpha.v, 0);
     EXPECT_EQ(blinks, 4);
 }
@@ -155,10 +155,10 @@ TEST_F(TweenTest, KillingASequenceLeavesValuesAndSkipsLaterCallbacks)
     Tween inner = value.To(1, 1);
     Sequence s = Tweens::NewSequence();
     s.Append(inner).AppendCallback([&] { ++called; });
-    Step(0.5);
+    RunFrames(1, 0.5);
     s.Kill();
     EXPECT_FALSE(inner.IsActive());
-    Step(0.25, 8);
+    RunFrames(8);
     EXPECT_FLOAT_EQ(value.v, 0.5f);
     EXPECT_EQ(called, 0);
 }
@@ -171,7 +171,7 @@ TEST_F(TweenTest, CompletingASequencePlaysItsRestAtOnce)
     int completed = 0;
     Sequence s = Tweens::NewSequence();
     s.Append(a.To(1, 1)).AppendCallback([&] { ++called; }).Append(b.To(2, 1)).OnComplete([&] { ++completed; });
-    Step();
+    RunFrames(1);
     s.Kill(true);
     EXPECT_FLOAT_EQ(a.v, 1);
     EXPECT_FLOAT_EQ(b.v, 2);
@@ -189,7 +189,7 @@ TEST_F(TweenTest, ANestedTweenIsControlledOnlyThroughItsSequence)
     s.Append(inner).AppendInterval(0.5f);
     inner.Kill();
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "[Tweens]"));
-    Step(0.25, 3);
+    RunFrames(3);
     EXPECT_FLOAT_EQ(value.v, 1);
     EXPECT_EQ(nestedCompleted, 1);
     EXPECT_TRUE(s.IsPlaying());
@@ -211,9 +211,9 @@ TEST_F(TweenTest, ASequenceDiesSilentlyWhenANestedTargetIsDestroyed)
         .AppendCallback([&] { ++called; })
         .OnComplete([&] { ++called; })
         .OnKill([&] { ++called; });
-    Step();
+    RunFrames(1);
     GameObject::Destroy(platform);
-    Step(0.25, 4);
+    RunFrames(4);
     EXPECT_FALSE(s.IsActive());
     EXPECT_EQ(called, 0);
 }
@@ -223,9 +223,9 @@ TEST_F(TweenTest, SequenceEaseBendsTheWholeTimeline)
     Value value;
     Sequence s = Tweens::NewSequence();
     s.Append(value.To(1, 1)).SetEase(Ease::InOutSine);
-    Step();
+    RunFrames(1);
     EXPECT_NEAR(value.v, 0.146447f, 1e-5f);
-    Step();
+    RunFrames(1);
     EXPECT_NEAR(value.v, 0.5f, 1e-6f);
 }
 
@@ -235,7 +235,7 @@ TEST_F(TweenTest, UnscaledSequenceRunsAtTimeScaleZero)
     Sequence s = Tweens::NewSequence();
     s.AppendInterval(0.5f).Append(value.To(1, 0.5f)).SetUpdate(Engine::UpdateType::Unscaled);
     Engine::Time::SetTimeScale(0);
-    Step(0.25, 3);
+    RunFrames(3);
     EXPECT_FLOAT_EQ(value.v, 0.5f);
 }
 
@@ -245,10 +245,10 @@ TEST_F(TweenTest, PrependIntervalDelaysEverythingThere)
     int called = 0;
     Sequence s = Tweens::NewSequence();
     s.Append(value.To(1, 0.5f)).InsertCallback(0, [&] { ++called; }).PrependInterval(0.5f);
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(value.v, 0);
     EXPECT_EQ(called, 0);
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_FLOAT_EQ(value.v, 0.5f);
     EXPECT_EQ(called, 1);
 }
@@ -261,13 +261,13 @@ TEST_F(TweenTest, SequencesNestAndDelaysCount)
     Sequence outer = Tweens::NewSequence();
     outer.Append(inner).Append(value.To(2, 0.5f).SetDelay(0.5f));
     EXPECT_FLOAT_EQ(outer.Duration(), 2);
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_FLOAT_EQ(value.v, 1);
-    Step(1);
+    RunFrames(1, 1);
     EXPECT_FLOAT_EQ(value.v, 0);  // inner done, the last tween still in its delay
-    Step(0.25);
+    RunFrames(1);
     EXPECT_FLOAT_EQ(value.v, 1);
-    Step(0.25);
+    RunFrames(1);
     EXPECT_FLOAT_EQ(value.v, 2);
     EXPECT_FALSE(outer.IsActive());
 }
@@ -276,11 +276,11 @@ TEST_F(TweenTest, DelayedCallRunsOnceAfterItsTime)
 {
     int called = 0;
     Tween call = Tweens::DelayedCall(0.5f, [&] { ++called; });
-    Step();
+    RunFrames(1);
     EXPECT_EQ(called, 0);
-    Step();
+    RunFrames(1);
     EXPECT_EQ(called, 1);
-    Step(0.25, 4);
+    RunFrames(4);
     EXPECT_EQ(called, 1);
     EXPECT_FALSE(call.IsActive());
 }

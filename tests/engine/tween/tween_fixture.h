@@ -1,5 +1,6 @@
 #pragma once
-// A world on a manual clock for tween and animation tests; Step() runs frames of exact lengths.
+// A world on a manual clock for tween and animation tests: the headless stage with frames of
+// 0.25 s (exact in binary, so times add up without rounding).
 
 #include "engine/color_target.h"
 #include "engine/component.h"
@@ -8,41 +9,20 @@
 #include "engine/time.h"
 #include "engine/tweens.h"
 #include "engine/world.h"
+#include "fakes/headless_stage.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public TestFakes::HeadlessStage {
 protected:
-    void SetUp() override
+    TweenTest()
+        : HeadlessStage({.frameStep = 0.25})
     {
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        Engine::Time::SetTimeScale(1);
-        Engine::Tweens::KillAll();
-        world = std::make_unique<Engine::World>();
-        Engine::Tweens::Init();
     }
-    void TearDown() override
-    {
-        Engine::Tweens::KillAll();
-        Engine::Time::SetTimeScale(1);
-        world.reset();
-        Engine::Time::SetSource(nullptr);
-    }
-    // Frames of 0.25 s (exact in binary, so times add up without rounding).
-    void Step(double dt = 0.25, int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(dt);
-            world->RunFrame(dt);
-        }
-    }
-
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::unique_ptr<Engine::World> world;
+    void SetUp() override { Engine::Tweens::Init(); }
+    void TearDown() override { CloseWorld(); }
 };
 
 // A drawn thing with a colour, as sprites and interface images will be.

@@ -35,13 +35,13 @@ TEST_F(TweenTest, MoveReachesTheEndAtItsDurationAndCompletesOnce)
     t.OnComplete([&] { ++completed; }).OnKill([&] { ++killed; });
     const float expected[] = {1, 2, 3, 4};
     for (float x : expected) {
-        Step();
+        RunFrames(1);
         EXPECT_FLOAT_EQ(go->transform().position().x, x);
         EXPECT_FLOAT_EQ(go->transform().position().y, 2 * x);
     }
     EXPECT_FALSE(t.IsActive());
     EXPECT_TRUE(t.IsComplete());
-    Step(0.25, 4);
+    RunFrames(4);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(killed, 1);
 }
@@ -50,13 +50,13 @@ TEST_F(TweenTest, UnsetEaseMeansTheLibraryDefault)
 {
     GameObject* go = GameObject::Create("Box");
     Tweens::LocalMoveX(go->transform(), 1, 1);
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_FLOAT_EQ(go->transform().localPosition().x, 0.75f);  // OutQuad
 
     Tweens::Init({.defaultEase = Ease::InQuad});
     Value value;
     Tweens::To([&] { return value.v; }, [&](float x) { value.v = x; }, 1.0f, 1);
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_FLOAT_EQ(value.v, 0.25f);
     Tweens::Init();
 }
@@ -67,10 +67,10 @@ TEST_F(TweenTest, KillWithoutCompletingLeavesTheValueWhereItIs)
     int completed = 0;
     int killed = 0;
     Tween t = value.To(4, 1).OnComplete([&] { ++completed; }).OnKill([&] { ++killed; });
-    Step(0.5);
+    RunFrames(1, 0.5);
     t.Kill();
     EXPECT_FLOAT_EQ(value.v, 2);
-    Step(0.25, 4);
+    RunFrames(4);
     EXPECT_FLOAT_EQ(value.v, 2);
     EXPECT_FALSE(t.IsActive());
     EXPECT_FALSE(t.IsComplete());
@@ -84,7 +84,7 @@ TEST_F(TweenTest, KillWithCompletionAndCompleteJumpToTheEnd)
         Value value;
         int completed = 0;
         Tween t = value.To(4, 1).OnComplete([&] { ++completed; });
-        Step(0.25);
+        RunFrames(1);
         if (viaKill)
             t.Kill(true);
         else
@@ -92,7 +92,7 @@ TEST_F(TweenTest, KillWithCompletionAndCompleteJumpToTheEnd)
         EXPECT_FLOAT_EQ(value.v, 4) << viaKill;
         EXPECT_TRUE(t.IsComplete());
         EXPECT_FALSE(t.IsActive());
-        Step(0.25, 4);
+        RunFrames(4);
         t.Complete();
         EXPECT_EQ(completed, 1) << viaKill;
     }
@@ -124,7 +124,7 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncrement)
         Tween t = value.To(1, 1).SetLoops(2, c.type);
         t.OnStepComplete([&] { ++steps; }).OnComplete([&] { ++completed; });
         for (float expected : c.at) {
-            Step();
+            RunFrames(1);
             EXPECT_NEAR(value.v, expected, 1e-6f) << static_cast<int>(c.type) << " at " << t.Elapsed();
         }
         EXPECT_EQ(steps, 2);
@@ -138,7 +138,7 @@ TEST_F(TweenTest, EndlessLoopsRunUntilKilled)
 {
     Value value;
     Tween t = value.To(1, 0.5f).SetLoops(-1, LoopType::Yoyo);
-    Step(0.25, 41);
+    RunFrames(41);
     EXPECT_TRUE(t.IsPlaying());
     EXPECT_EQ(t.CompletedLoops(), 20);
     EXPECT_FLOAT_EQ(value.v, 0.5f);
@@ -154,11 +154,11 @@ TEST_F(TweenTest, UnscaledTweensRunWhileTimeStandsStill)
     scaled.To(1, 1);
     unscaled.To(1, 1).SetUpdate(UpdateType::Unscaled);
     Engine::Time::SetTimeScale(0);
-    Step(0.25, 2);
+    RunFrames(2);
     EXPECT_FLOAT_EQ(scaled.v, 0);
     EXPECT_FLOAT_EQ(unscaled.v, 0.5f);
     Engine::Time::SetTimeScale(0.5f);
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_FLOAT_EQ(scaled.v, 0.25f);
     EXPECT_FLOAT_EQ(unscaled.v, 1);
 }
@@ -168,15 +168,15 @@ TEST_F(TweenTest, DelayHoldsTheStartUntilItHasPassed)
     Value value{7};
     int started = 0;
     Tween t = value.To(1, 1).SetDelay(0.5f).OnStart([&] { ++started; });
-    Step();
+    RunFrames(1);
     value.v = 0;  // changed during the delay: the start is read when the tween starts
-    Step();
+    RunFrames(1);
     EXPECT_EQ(started, 1);
     EXPECT_FLOAT_EQ(value.v, 0);
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(value.v, 0.25f);
     EXPECT_FLOAT_EQ(t.Elapsed(), 0.25f);
-    Step(0.25, 3);
+    RunFrames(3);
     EXPECT_FLOAT_EQ(value.v, 1);
     EXPECT_EQ(started, 1);
 }
@@ -186,9 +186,9 @@ TEST_F(TweenTest, RelativeEndIsAnOffsetFromTheStart)
     GameObject* go = GameObject::Create("Hero");
     go->transform().SetPosition({3, 1});
     Tweens::MoveY(go->transform(), -2, 1).SetRelative().SetEase(Ease::Linear);
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_FLOAT_EQ(go->transform().position().y, 0);
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_FLOAT_EQ(go->transform().position().y, -1);
     EXPECT_FLOAT_EQ(go->transform().position().x, 3);
 }
@@ -204,11 +204,11 @@ TEST_F(TweenTest, ATweenDiesSilentlyWithItsTarget)
     float seen = 0;
     x = &seen;
     Tween custom = Tweens::To([] { return 0.0f; }, [&](float v) { *x = v; }, 1.0f, 1).SetTarget(go);
-    Step();
+    RunFrames(1);
     float before = seen;
     GameObject::Destroy(go);
-    Step();  // the object is freed at the end of this frame; its tweens stop first
-    Step(0.25, 4);
+    RunFrames(1);  // the object is freed at the end of this frame; its tweens stop first
+    RunFrames(4);
     EXPECT_FALSE(move.IsActive());
     EXPECT_FALSE(custom.IsActive());
     EXPECT_FALSE(move.IsComplete());
@@ -225,11 +225,11 @@ TEST_F(TweenTest, TweensMadeDuringAnUpdateStartAtTheNextOne)
     Value second;
     Tween next;
     first.To(1, 0.25f).OnComplete([&] { next = second.To(1, 1); });
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(first.v, 1);
     EXPECT_TRUE(next.IsActive());
     EXPECT_FLOAT_EQ(second.v, 0);
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(second.v, 0.25f);
 }
 
@@ -240,11 +240,11 @@ TEST_F(TweenTest, KillByTargetStopsOnlyThatObjectsTweens)
     Tweens::LocalMoveX(a->transform(), 1, 1).SetEase(Ease::Linear);
     Tweens::Scale(a->transform(), 2, 1).SetEase(Ease::Linear);
     Tween other = Tweens::LocalMoveX(b->transform(), 1, 1).SetEase(Ease::Linear);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(Tweens::IsTweening(a));
     EXPECT_EQ(Tweens::Kill(a), 2u);
     EXPECT_FALSE(Tweens::IsTweening(a));
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(a->transform().localPosition().x, 0.25f);
     EXPECT_FLOAT_EQ(a->transform().localScale().x, 1.25f);
     EXPECT_FLOAT_EQ(b->transform().localPosition().x, 0.5f);
@@ -257,14 +257,14 @@ TEST_F(TweenTest, PauseHoldsAndPlayGoesOn)
 {
     Value value;
     Tween t = value.To(1, 1);
-    Step();
+    RunFrames(1);
     t.Pause();
     EXPECT_FALSE(t.IsPlaying());
     EXPECT_TRUE(t.IsActive());
-    Step(0.25, 2);
+    RunFrames(2);
     EXPECT_FLOAT_EQ(value.v, 0.25f);
     t.Play();
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(value.v, 0.5f);
 }
 
@@ -277,10 +277,10 @@ TEST_F(TweenTest, RotationGoesTheShortWayOrBeyondAWholeTurn)
     GameObject* dial = GameObject::Create("Dial");
     dial->transform().SetLocalRotation(10);
     Tweens::LocalRotate(dial->transform(), 350, 1).SetEase(Ease::Linear);
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_FLOAT_EQ(wheel->transform().localRotation(), -180);
     EXPECT_FLOAT_EQ(dial->transform().localRotation(), 0);
-    Step(1);
+    RunFrames(1, 1);
     EXPECT_FLOAT_EQ(wheel->transform().localRotation(), -540);
     EXPECT_FLOAT_EQ(dial->transform().localRotation(), -10);
     spin.Kill();
@@ -293,14 +293,14 @@ TEST_F(TweenTest, PunchSwingsOutAndComesBack)
     Tweens::PunchScale(effect->transform(), {3, 3}, 1, 0, 0).SetEase(Ease::Linear);
     const float expected[] = {2.5f, 4, 2.5f, 1};
     for (float s : expected) {
-        Step();
+        RunFrames(1);
         EXPECT_FLOAT_EQ(effect->transform().localScale().x, s);
     }
     // With vibrato the swings shrink and alternate, and the scale still ends where it began.
     Tween shake = Tweens::PunchScale(effect->transform(), {1, 1}, 1, 4, 1).SetEase(Ease::Linear);
     float lowest = 1;
     for (int i = 0; i < 16; ++i) {
-        Step(1.0 / 16);
+        RunFrames(1, 1.0 / 16);
         lowest = std::min(lowest, effect->transform().localScale().x);
     }
     EXPECT_LT(lowest, 1);
@@ -314,14 +314,14 @@ TEST_F(TweenTest, JumpArcsOverAStraightMove)
     Tweens::Jump(ninja->transform(), {4, 0}, 2, 1, 1).SetEase(Ease::Linear);
     const Vector2 expected[] = {{1, 1.5f}, {2, 2}, {3, 1.5f}, {4, 0}};
     for (Vector2 p : expected) {
-        Step();
+        RunFrames(1);
         EXPECT_FLOAT_EQ(ninja->transform().position().x, p.x);
         EXPECT_FLOAT_EQ(ninja->transform().position().y, p.y);
     }
     Tweens::Jump(ninja->transform(), {0, 0}, 1, 2, 1).SetEase(Ease::Linear);
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(ninja->transform().position().y, 1);  // top of the first of two hops
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(ninja->transform().position().y, 0);  // between the hops
 }
 
@@ -331,15 +331,15 @@ TEST_F(TweenTest, FadeChangesOnlyTheAlphaAndEndsWithItsComponent)
     auto* sprite = go->AddComponent<Tinted>();
     sprite->color = Engine::Color(1, 0.5f, 0.25f, 1);
     Tween fade = Tweens::Fade(*sprite, 0, 1).SetEase(Ease::Linear);
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_EQ(sprite->color, Engine::Color(1, 0.5f, 0.25f, 0.5f));
     GameObject::Destroy(sprite);
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(fade.IsActive());
 
     auto* other = go->AddComponent<Tinted>();
     Tweens::ColorTo(*other, Engine::Color::Black().WithAlpha(0), 1).SetEase(Ease::Linear);
-    Step(0.5);
+    RunFrames(1, 0.5);
     EXPECT_EQ(other->color, Engine::Color(0.5f, 0.5f, 0.5f, 0.5f));
 }
 
@@ -366,11 +366,11 @@ TEST_F(TweenTest, RoutinesWaitForCompletion)
     Value value;
     auto* waiter = GameObject::Create("Waiter")->AddComponent<Waiter>();
     waiter->tween = value.To(1, 0.5f);
-    Step();
+    RunFrames(1);
     EXPECT_FALSE(waiter->done);
-    Step();  // completes in this frame's tween phase, after routines ran
+    RunFrames(1);  // completes in this frame's tween phase, after routines ran
     EXPECT_FALSE(waiter->done);
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(waiter->done);
 }
 
@@ -380,7 +380,7 @@ TEST_F(TweenTest, InitTwiceKeepsOneRunner)
     Tweens::Init();
     Value value;
     value.To(1, 1);
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(value.v, 0.25f);
 }
 
@@ -389,14 +389,14 @@ TEST_F(TweenTest, ANewWorldDropsTheTweensOfTheOldOne)
     Value stale;
     int killed = 0;
     Tween old = stale.To(1, 1).OnKill([&] { ++killed; });
-    Step();
+    RunFrames(1);
     world.reset();
     EXPECT_EQ(Tweens::KillAll(), 0u);  // nothing of the ended world is called
     EXPECT_EQ(killed, 0);
     world = std::make_unique<Engine::World>();
     Value fresh;
     fresh.To(1, 1);
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(stale.v, 0.25f);
     EXPECT_FLOAT_EQ(fresh.v, 0.25f);
     EXPECT_EQ(Tweens::ActiveCount(), 1u);
@@ -423,7 +423,7 @@ TEST_F(TweenTest, ACallbackMayKillOrCompleteItsOwnTween)
         if (value.v >= 1) t.Complete();
     });
     t.OnComplete([&] { ++completed; });
-    Step();
+    RunFrames(1);
     EXPECT_FLOAT_EQ(value.v, 4);
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(t.IsActive());
@@ -431,6 +431,6 @@ TEST_F(TweenTest, ACallbackMayKillOrCompleteItsOwnTween)
     Value other;
     Tween k;
     k = other.To(4, 1).OnUpdate([&] { k.Kill(); });
-    Step(0.25, 3);
+    RunFrames(3);
     EXPECT_FLOAT_EQ(other.v, 1);
 }

@@ -84,7 +84,7 @@ TEST_F(DrawingTest, NineSlicesShowNoSeamsAtAnyScale)
         EXPECT_EQ(darkColumns, 0);
         EXPECT_EQ(darkRows, 0);
         Engine::GameObject::Destroy(&rect->gameObject());
-        Step();
+        RunFrames(1);
     }
 }
 

@@ -99,26 +99,26 @@ TEST_F(HitTesterTest, AFingerTapClicksAButtonAndShowsThePressedLookMeanwhile)
     int clicks = 0;
     auto* rect = Node("button", {0.5f, 0.5f}, {0, 0}, {240, 96});
     Engine::Button* button = MakeButton(rect, clicks);
-    Step();
+    RunFrames(1);
 
     touch->InjectFingerDown(0, {270, 480});
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(button->isPressed());
     EXPECT_EQ(button->targetGraphic->picture, "ui/button_primary_pressed");
     EXPECT_TRUE(touch->Fingers().at(0).startedOverGui);
     touch->InjectFingerUp(0, {270, 480});
-    Step();
+    RunFrames(1);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(button->isPressed());
     EXPECT_EQ(button->targetGraphic->picture, "ui/button_primary_normal");
 
     // Lifting somewhere else is no click; neither is a tap on a button that is not usable.
     touch->InjectFingerDown(0, {270, 480});
-    Step();
+    RunFrames(1);
     touch->InjectFingerMove(0, {20, 100});
-    Step();
+    RunFrames(1);
     touch->InjectFingerUp(0, {20, 100});
-    Step();
+    RunFrames(1);
     EXPECT_EQ(clicks, 1);
     rect->gameObject().AddComponent<Engine::CanvasGroup>()->interactable = false;
     TouchTap({270, 480});
@@ -130,10 +130,10 @@ TEST_F(HitTesterTest, AFingerTapClicksAButtonAndShowsThePressedLookMeanwhile)
 
     // A press whose lift never comes (the focus is lost) ends without a click.
     input->QueuePointerEvent({Engine::PointerSource::Injected, 3, Engine::PointerPhase::Down, {270, 480}});
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(button->isPressed());
     input->QueuePointerEvent({Engine::PointerSource::Injected, 3, Engine::PointerPhase::Cancel, {270, 480}});
-    Step();
+    RunFrames(1);
     EXPECT_TRUE(touch->FindFinger(3)->cancelled);
     EXPECT_FALSE(button->isPressed());
     EXPECT_EQ(clicks, 2);
@@ -198,7 +198,7 @@ TEST_F(HitTesterTest, APagedViewTurnsPagesWithDragsAndTakesTheDragFromAButton)
     }
     std::vector<int> pages;
     pager->onPageChanged.AddListener([&](int p) { pages.push_back(p); });
-    Step();
+    RunFrames(1);
     EXPECT_EQ(pager->pageCount(), 3);
 
     // A drag that starts on a button turns the page and does not click it.
@@ -208,7 +208,7 @@ TEST_F(HitTesterTest, APagedViewTurnsPagesWithDragsAndTakesTheDragFromAButton)
     Engine::UiHitTester::PointerUp(0, {100, 480});
     EXPECT_EQ(pager->currentPage(), 1);
     Engine::Time::SetTimeScale(0);  // the settle runs on unscaled time
-    Step(15);
+    RunFrames(15);
     EXPECT_NEAR(content->anchoredPosition.x, -540, 0.5f);
     EXPECT_EQ(clicks, 0);
 

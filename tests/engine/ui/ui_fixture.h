@@ -19,6 +19,7 @@
 #include "engine/tweens.h"
 #include "engine/ui_hit_tester.h"
 #include "engine/world.h"
+#include "fakes/headless_stage.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -33,52 +34,18 @@ struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;
 };
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public TestFakes::HeadlessStage {
 protected:
     void SetUp() override
     {
-        Engine::Log::SetEcho(false);
-        clock = std::make_shared<Engine::ManualClock>();
-        Engine::Time::SetSource(clock);
-        Engine::Time::Reset();
-        world = std::make_unique<Engine::World>();
-        Engine::RendererSettings settings;
-        settings.headless = true;
-        settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
-        settings.fontsFolder = "/usr/share/fonts/truetype/noto";
-        renderer = std::make_unique<Engine::Renderer>(*world, settings);
-        input = std::make_unique<Engine::Input>(*world);
-        touch = std::make_unique<Engine::Touch>(*world, *input);
+        OpenRenderer();
+        OpenInput();
         Engine::GameObject* root = Engine::GameObject::Create("Canvas");
         canvas = root->AddComponent<Engine::Canvas>();
         root->AddComponent<Engine::UiHitTester>();
     }
 
-    void TearDown() override
-    {
-        if (frame) SDL_FreeSurface(frame);
-        Engine::Tweens::KillAll();
-        world->Clear();
-        Engine::UiHitTester::Reset();
-        touch.reset();
-        input.reset();
-        renderer.reset();
-        world.reset();
-        Engine::Screen::SetSimulatedNotch(std::nullopt);
-        Engine::Screen::SetSizeOverride(std::nullopt);
-        Engine::SceneManager::Clear();
-        Engine::Templates::Clear();
-        Engine::Time::SetTimeScale(1);
-        Engine::Time::SetSource(nullptr);
-    }
-
-    void Step(int frames = 1, double dt = 1.0 / 30)
-    {
-        for (int i = 0; i < frames; ++i) {
-            clock->Advance(dt);
-            world->RunFrame(dt);
-        }
-    }
+    void TearDown() override { CloseWorld(); }
 
     // A node under `parent` (the canvas when null) anchored at `anchor` with this size.
     Engine::RectTransform* Node(const std::string& name, Engine::Vector2 anchor, Engine::Vector2 position,
@@ -90,13 +57,6 @@ protected:
         return rect;
     }
 
-    SDL_Surface* Draw()
-    {
-        if (frame) SDL_FreeSurface(frame);
-        renderer->DrawFrame();
-        frame = renderer->CaptureFrame();
-        return frame;
-    }
     // The pixel at target coordinates (y down).
     Rgba Pixel(int x, int y) const
     {
@@ -112,18 +72,12 @@ protected:
     void TouchTap(Engine::Vector2 screenPoint, int finger = 0)
     {
         touch->InjectFingerDown(finger, screenPoint);
-        Step();
+        RunFrames(1);
         touch->InjectFingerUp(finger, screenPoint);
-        Step();
+        RunFrames(1);
     }
 
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::unique_ptr<Engine::World> world;
-    std::unique_ptr<Engine::Renderer> renderer;
-    std::unique_ptr<Engine::Input> input;
-    std::unique_ptr<Engine::Touch> touch;
     Engine::Canvas* canvas = nullptr;
-    SDL_Surface* frame = nullptr;
 };
 
 inline bool Near(Rgba a, Rgba b, int tolerance = 4)
