@@ -34,6 +34,7 @@
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/scene_manager.h"
+#include "engine/touch.h"
 #include "engine/url_opener.h"
 #include "engine/world.h"
 
@@ -111,8 +112,13 @@ int RegisterGame(Engine::Runtime& runtime)
     static std::unique_ptr<Replays::RunRecorder> recorder;
     recorder = std::make_unique<Replays::RunRecorder>(runtime, std::move(replayStart));
     Replays::InstallReplayCheck(runtime);
-    // Pads in windowed play; a headless run reads only its scripted input, whatever is plugged in.
-    if (!options.headless) Engine::Gamepads::Install(runtime);
+    // Pads in windowed play; a headless run reads only its scripted input, whatever is plugged in
+    // (a script's pad lines play into pads with no device behind them).
+    if (!options.headless)
+        Engine::Gamepads::Install(runtime);
+    else if (Engine::Touch::HasCurrent() && Engine::Touch::Current().script()
+        && Engine::Touch::Current().script()->hasPadActions())
+        Engine::Gamepads::Install(runtime, false);
     Startup::WindowMode::Restore(runtime);
 
     // The two entries that run before the first scene: the application and the publisher's

@@ -284,10 +284,6 @@ bool PrepareReplay(Engine::HarnessOptions& options)
             Engine::TouchScript::MAX_FILE_BYTES / (1024 * 1024), Engine::TouchScript::MAX_COUNT));
     if (!Engine::DataFolder::WriteFileAtomically(script, input)) return fail("its input cannot be written");
 
-    if (r.value("gamepad", false))
-        Engine::Log::Warning("[Replays] The recording \"{}\" was played with a game controller, whose stick, d-pad "
-                             "and Start are not in its input: it may end otherwise",
-            file.string());
     made.keep = true;
     o.dataDir = folder;
     o.touchScript = script;
@@ -309,8 +305,14 @@ RunRecorder::RunRecorder(Engine::Runtime& runtime, Json start)
     , _start(std::move(start))
 {
     Engine::World& world = runtime.world();
-    if (Engine::Input::HasCurrent() && Engine::Touch::HasCurrent())
+    if (Engine::Input::HasCurrent() && Engine::Touch::HasCurrent()) {
         _input = std::make_unique<Engine::InputRecorder>(world, Engine::Input::Current(), Engine::Touch::Current());
+        // A game controller's connection, stick and buttons go into the script's pad lines.
+        _input->SetPadSource([] {
+            return Engine::Gamepads::HasCurrent() ? Engine::Gamepads::Current().Recorded()
+                                                  : Engine::InputRecorder::PadFrame{};
+        });
+    }
     _startHook = world.AddHook(
         Engine::FramePhase::Input, [this] { StartOfFrame(); }, INT_MIN);
     _endHook = world.AddHook(Engine::FramePhase::EndOfFrame, [this] { EndOfFrame(); });

@@ -120,7 +120,7 @@ private:
     std::shared_ptr<NetworkRecord> _network;                      // null in a replay, which answers from its recording
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // for the ad handlers
     bool _watchingAds = false;
-    bool _padConnected = false;                     // a game controller's stick, d-pad and Start are not in the input
+    bool _padConnected = false;                     // a game controller steered (its lines are in the input)
     nlohmann::json _ads = nlohmann::json::array();  // [frame, event, error code...]
 
     // The level's run in progress.

@@ -132,6 +132,45 @@ TEST(Replays, AWindowedRunWithVaryingStepsReplaysHeadless)
     fs::remove(script);
 }
 
+// A run steered with a game controller in a window (the pad's lines of a touch script played into
+// the pads the window reads) keeps the pad's connection, stick, d-pad and buttons in its input and
+// replays headless to the same hash and stars; without the stick's lines it would end otherwise.
+TEST(Replays, APadSteeredRunReplaysHeadlessToTheSameEnd)
+{
+    fs::path dir = FreshDataDir("replay_pad");
+    fs::path script = dir.parent_path() / (dir.filename().string() + "_script.json");
+    std::ofstream(script) << R"([{"frame": 2, "pad": "connect"}, {"frame": 130, "tap": [270, 782]},
+        {"frame": 340, "button": "A"}, {"frame": 350, "stick": 21011}, {"frame": 365, "stick": -9000},
+        {"frame": 380, "button": "DpadLeft", "hold": 12}, {"frame": 395, "stick": 0},
+        {"frame": 400, "button": "Start", "hold": 2}])";
+    GameRun run = RunGame("--frames 420 --seed 1 --touch-script " + Quoted(script) + " --data-dir " + Quoted(dir));
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+    json recording = json::parse(ReadText(dir / "replays" / "last_run.json"));
+    EXPECT_EQ(recording["gamepad"], true);
+    int sticks = 0;
+    for (const json& line : recording["input"]) sticks += line.contains("stick") ? 1 : 0;
+    EXPECT_EQ(sticks, 3) << recording["input"].dump();
+
+    GameRun replay = RunGame("--replay " + Quoted(dir / "replays" / "last_run.json"));
+    EXPECT_EQ(replay.exitCode, 0) << replay.stdoutText;
+    EXPECT_EQ(replay.summary["replay"], "same");
+    EXPECT_EQ(replay.summary["hash"], recording["run"]["hash"]);
+    EXPECT_EQ(replay.summary["stars"], recording["run"]["stars"]);
+    EXPECT_EQ(replay.summary["frames"], 420);
+    EXPECT_EQ(CountLines(replay.stdoutText, "may end otherwise"), 0);
+
+    json unsteered = recording;
+    unsteered["input"] = json::array();
+    for (const json& line : recording["input"])
+        if (!line.contains("stick")) unsteered["input"].push_back(line);
+    fs::path other = dir / "unsteered.json";
+    std::ofstream(other) << unsteered.dump();
+    GameRun otherReplay = RunGame("--replay " + Quoted(other));
+    EXPECT_EQ(otherReplay.summary["replay"], "different") << "the stick steered the run";
+    fs::remove_all(dir);
+    fs::remove(script);
+}
+
 // The best run of a level is replaced by a better one only: more stars, or as many in less time.
 TEST(Replays, OnlyABetterRunReplacesTheBestOne)
 {

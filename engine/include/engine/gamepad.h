@@ -21,12 +21,19 @@
 // A focus handler (SetFocusHandler), when set and answering true, takes the d-pad presses and A
 // instead (dialogs move a focus between their controls and press the focused one).
 //
+// A touch script's pad lines (touch_script.h) are played into the same state: the Gamepads made
+// while a Touch is current take that Touch's script's pad steps (ApplyScripted) and apply each at
+// once, after this frame's events and before the Input applies its queue, as a scripted pad with
+// no device behind it. Recorded() is what an InputRecorder writes of the frame.
+//
 // Rumble(strength, seconds) shakes the active pad when it can; it does nothing without a pad.
 //
 // One Gamepads at a time, beside the Input it speaks through. Install makes the runtime's
 // (starting SDL's game-controller subsystem); tests construct their own.
 
 #include "engine/input.h"
+#include "engine/input_recorder.h"
+#include "engine/touch_script.h"
 #include "engine/world.h"
 
 #include <functional>
@@ -85,14 +92,20 @@ public:
 
     // Starts SDL's game-controller subsystem and makes the runtime's pads beside its Input (which
     // must be installed first). A machine where the subsystem cannot start logs one warning and
-    // plays on without pads. Uninstall ends them; Run's shutdown hooks call it.
-    static Gamepads& Install(Runtime& runtime);
+    // plays on without pads. Without `devices` no device is read (neither the subsystem nor the
+    // runtime's events): only a touch script's pad lines play. Uninstall ends them; Run's
+    // shutdown hooks call it.
+    static Gamepads& Install(Runtime& runtime, bool devices = true);
     static void Uninstall();
 
     // Queues one SDL event for the next hook. Events of other kinds are ignored.
     void HandleEvent(const SDL_Event& event);
     // Applies the queued events (the hook calls it; exposed for tests driving no world).
     void BeginFrame();
+    // Applies one of a touch script's pad steps now.
+    void ApplyScripted(const TouchScript::Step& step);
+    // The frame as applied so far, for the input recorder.
+    InputRecorder::PadFrame Recorded() const;
 
     // Whether a pad is active, and its name ("" without one).
     bool Connected() const;

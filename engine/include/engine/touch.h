@@ -136,6 +136,8 @@ public:
     void InstallScript(TouchScript script);
     void RemoveScript();
     const TouchScript* script() const;
+    // Where the script's pad steps go (the gamepad module sets it); empty drops them.
+    void SetPadSink(TouchScript::PadSink sink);
 
     // Applies the frame's reports and calls the subscribers (the hook calls it).
     void Update();

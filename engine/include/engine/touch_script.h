@@ -26,8 +26,10 @@
 #include "engine/key.h"
 #include "engine/math.h"
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -47,22 +49,36 @@ public:
     static constexpr long long MAX_COUNT = 1'000'000;
     static constexpr std::size_t MAX_FILE_BYTES = 4 * 1024 * 1024;
 
+    // The pad buttons' names, in the gamepad module's order of its buttons.
+    static constexpr std::array<std::string_view, 15> PAD_BUTTONS = {"A", "B", "X", "Y", "Back", "Guide", "Start",
+        "LeftStick", "RightStick", "LeftShoulder", "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
+    static constexpr int STICK_MIN = -32768;
+    static constexpr int STICK_MAX = 32767;
+
+    struct Step;
+    // Where the pad steps go as they fall due (the gamepad module answers them); without one they
+    // are dropped.
+    using PadSink = std::function<void(const Step&)>;
+
     static std::optional<TouchScript> Load(const std::filesystem::path& file);
     // Reads a script from text; `name` is used in the error line.
     static std::optional<TouchScript> Parse(std::string_view text, std::string_view name);
 
-    // Injects into `input` and `touch` what falls due in `frame` at game time `gameSeconds`.
-    void Apply(int frame, double gameSeconds, Input& input, Touch& touch);
+    // Injects into `input` and `touch` what falls due in `frame` at game time `gameSeconds`, and
+    // hands the pad steps to `pads`.
+    void Apply(int frame, double gameSeconds, Input& input, Touch& touch, const PadSink& pads = {});
     // All actions fired and all their steps played.
     bool finished() const;
     std::size_t actionCount() const;
+    // Some action is a pad's (a run playing it needs the gamepad module, device or not).
+    bool hasPadActions() const;
 
     // A reference point (top-left origin, 540 × 960) in screen points of a screen of this size.
     static Vector2 ToScreenPoint(Vector2 reference, int screenWidth, int screenHeight);
 
     // One entry of the file.
     struct Action {
-        enum class Kind { Tap, Down, Move, Up, Key, Swipe, Wheel };
+        enum class Kind { Tap, Down, Move, Up, Key, Swipe, Wheel, PadConnect, PadDisconnect, PadButton, PadStick };
         Kind kind = Kind::Tap;
         int frame = -1;  // -1: timed by `seconds`
         double seconds = -1;
@@ -73,18 +89,33 @@ public:
         Key key = Key::Unknown;
         int hold = 1;
         float wheel = 0;
+        int button = 0;  // index into PAD_BUTTONS
+        int stick = 0;
     };
     // One injection an action expands into, due at an absolute frame.
     struct Step {
-        enum class Kind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, Wheel };
+        enum class Kind {
+            FingerDown,
+            FingerMove,
+            FingerUp,
+            KeyDown,
+            KeyUp,
+            Wheel,
+            PadConnect,
+            PadDisconnect,
+            PadButtonDown,
+            PadButtonUp,
+            PadStick,
+        };
         Kind kind = Kind::FingerDown;
         int frame = 0;
         int finger = 0;
         Vector2 point;  // reference point
         Key key = Key::Unknown;
         float wheel = 0;
+        int button = 0;
+        int stick = 0;
     };
-
     // The actions as read, in file order.
     const std::vector<Action>& actions() const { return _actions; }
 

@@ -3,6 +3,7 @@
 #include "engine/check.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "engine/touch.h"
 
 #include <SDL.h>
 
@@ -19,6 +20,11 @@ Gamepads* g_current = nullptr;
 std::unique_ptr<Gamepads> g_installed;
 std::uint64_t g_installGeneration = 0;
 bool g_subsystemStarted = false;
+
+static_assert(TouchScript::PAD_BUTTONS.size() == GAMEPAD_BUTTON_COUNT, "a script names every pad button");
+
+// The stick's axis as the device reports it, -1 to 1.
+float AxisValue(int raw) { return std::max(-1.0f, static_cast<float>(raw) / 32767.0f); }
 
 int SlotOfSdlButton(Uint8 button)
 {
@@ -63,13 +69,14 @@ struct PadOp {
     int id = 0;  // the device index for Added, the instance id otherwise
     int slot = 0;
     bool down = false;
-    float value = 0;
+    int raw = 0;
 };
 
 struct Pad {
-    SDL_GameController* controller = nullptr;
+    SDL_GameController* controller = nullptr;  // none for a scripted pad
     SDL_JoystickID instance = -1;
     std::array<bool, GAMEPAD_BUTTON_COUNT> held{};
+    int leftRaw = 0;
     float leftX = 0;
 };
 
@@ -86,6 +93,15 @@ struct Gamepads::Impl {
     bool lost = false;
     bool connected = false;
     std::function<bool(FocusMove)> focus;
+    Touch* touch = nullptr;            // the Touch whose script plays into these pads
+    SDL_JoystickID nextScripted = -2;  // scripted pads' instance ids, apart from SDL's
+
+    static const char* Name(const Pad& pad)
+    {
+        if (!pad.controller) return "Scripted pad";
+        const char* name = SDL_GameControllerName(pad.controller);
+        return name ? name : "";
+    }
 
     Pad* Active() { return pads.empty() ? nullptr : &pads.back(); }
     const Pad* Active() const { return pads.empty() ? nullptr : &pads.back(); }
@@ -117,11 +133,15 @@ struct Gamepads::Impl {
             SDL_GameControllerClose(controller);
             return;
         }
+        Connect({.controller = controller, .instance = instance});
+    }
+
+    void Connect(Pad pad)
+    {
         ReleaseHeld();
-        pads.push_back({.controller = controller, .instance = instance});
+        pads.push_back(pad);
         connected = true;
-        const char* name = SDL_GameControllerName(controller);
-        Log::Info("[Gamepads] Connected \"{}\"", name ? name : "");
+        Log::Info("[Gamepads] Connected \"{}\"", Name(pads.back()));
     }
 
     void Remove(SDL_JoystickID instance)
@@ -130,9 +150,8 @@ struct Gamepads::Impl {
         if (it == pads.end()) return;
         bool wasActive = &*it == Active();
         if (wasActive) ReleaseHeld();
-        const char* name = SDL_GameControllerName(it->controller);
-        Log::Info("[Gamepads] Disconnected \"{}\"", name ? name : "");
-        SDL_GameControllerClose(it->controller);
+        Log::Info("[Gamepads] Disconnected \"{}\"", Name(*it));
+        if (it->controller) SDL_GameControllerClose(it->controller);
         pads.erase(it);
         if (wasActive) lost = true;
     }
@@ -206,12 +225,18 @@ Gamepads::Gamepads(World& world, Input& input, GamepadSettings settings)
     _impl->hook = world.AddHook(
         FramePhase::Input, [this] { BeginFrame(); }, HOOK_ORDER);
     g_current = this;
+    if (Touch::HasCurrent()) {
+        _impl->touch = &Touch::Current();
+        _impl->touch->SetPadSink([this](const TouchScript::Step& step) { ApplyScripted(step); });
+    }
 }
 
 Gamepads::~Gamepads()
 {
     if (World::HasCurrent() && &World::Current() == _impl->world) _impl->world->RemoveHook(_impl->hook);
-    for (Pad& p : _impl->pads) SDL_GameControllerClose(p.controller);
+    if (_impl->touch && Touch::HasCurrent() && &Touch::Current() == _impl->touch) _impl->touch->SetPadSink({});
+    for (Pad& p : _impl->pads)
+        if (p.controller) SDL_GameControllerClose(p.controller);
     if (g_current == this) g_current = nullptr;
 }
 
@@ -223,9 +248,14 @@ Gamepads& Gamepads::Current()
 
 bool Gamepads::HasCurrent() { return g_current != nullptr; }
 
-Gamepads& Gamepads::Install(Runtime& runtime)
+Gamepads& Gamepads::Install(Runtime& runtime, bool devices)
 {
     Uninstall();
+    if (!devices) {
+        g_installed = std::make_unique<Gamepads>(runtime.world(), Input::Current());
+        runtime.AddShutdownHook([] { Uninstall(); });
+        return *g_installed;
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         g_subsystemStarted = true;
     else
@@ -270,9 +300,7 @@ void Gamepads::HandleEvent(const SDL_Event& e)
     }
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-            q.push_back({.kind = PadOp::Axis,
-                .id = e.caxis.which,
-                .value = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f)});
+            q.push_back({.kind = PadOp::Axis, .id = e.caxis.which, .raw = e.caxis.value});
         break;
     default:
         break;
@@ -298,11 +326,63 @@ void Gamepads::BeginFrame()
             if (Pad* pad = in.Find(op.id)) in.SetButton(*pad, op.slot, op.down);
             break;
         case PadOp::Axis:
-            if (Pad* pad = in.Find(op.id)) pad->leftX = op.value;
+            if (Pad* pad = in.Find(op.id)) {
+                pad->leftRaw = op.raw;
+                pad->leftX = AxisValue(op.raw);
+            }
             break;
         }
     }
     in.queue.clear();
+}
+
+void Gamepads::ApplyScripted(const TouchScript::Step& step)
+{
+    Impl& in = *_impl;
+    Pad* pad = in.Active();
+    using S = TouchScript::Step::Kind;
+    switch (step.kind) {
+    case S::PadConnect:
+        in.Connect({.controller = nullptr, .instance = in.nextScripted--});
+        break;
+    case S::PadDisconnect:
+        if (pad) in.Remove(pad->instance);
+        break;
+    case S::PadButtonDown:
+    case S::PadButtonUp:
+        if (pad && step.button >= 0 && step.button < GAMEPAD_BUTTON_COUNT)
+            in.SetButton(*pad, step.button, step.kind == S::PadButtonDown);
+        break;
+    case S::PadStick:
+        if (pad) {
+            pad->leftRaw = step.stick;
+            pad->leftX = AxisValue(step.stick);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+InputRecorder::PadFrame Gamepads::Recorded() const
+{
+    const Impl& in = *_impl;
+    InputRecorder::PadFrame f;
+    const Pad* pad = in.Active();
+    f.active = pad != nullptr;
+    f.connected = in.connected;
+    f.lost = in.lost;
+    for (std::size_t i = 0; i < f.pressed.size(); ++i) {
+        f.pressed[i] = in.pressed[i];
+        f.released[i] = in.released[i];
+        f.held[i] = pad && pad->held[i];
+    }
+    f.stick = pad ? pad->leftRaw : 0;
+    f.finger = GAMEPAD_FINGER;
+    f.key = Key::Back;
+    f.keyPressed = in.pressed[static_cast<std::size_t>(GamepadButton::B)];
+    f.keyReleased = in.released[static_cast<std::size_t>(GamepadButton::B)];
+    return f;
 }
 
 bool Gamepads::Connected() const { return _impl->Active() != nullptr; }
@@ -310,8 +390,7 @@ bool Gamepads::Connected() const { return _impl->Active() != nullptr; }
 std::string Gamepads::ActiveName() const
 {
     const Pad* pad = _impl->Active();
-    const char* name = pad ? SDL_GameControllerName(pad->controller) : nullptr;
-    return name ? name : "";
+    return pad ? Impl::Name(*pad) : "";
 }
 
 bool Gamepads::LostThisFrame() const { return _impl->lost; }
@@ -355,7 +434,7 @@ void Gamepads::ClearFocusHandler() { _impl->focus = nullptr; }
 void Gamepads::Rumble(float strength, float seconds)
 {
     Pad* pad = _impl->Active();
-    if (!pad || seconds <= 0) return;
+    if (!pad || !pad->controller || seconds <= 0) return;
     auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
     auto ms = static_cast<Uint32>(std::min(seconds, 10.0f) * 1000);
     SDL_GameControllerRumble(pad->controller, level, level, ms);

@@ -49,9 +49,14 @@ void InputRecorder::Add(int frame, Json action)
 void InputRecorder::RecordFrame(int frame)
 {
     _lastFrame = frame;
+    PadFrame pad = _padSource ? _padSource() : PadFrame{};
     for (int i = 1; i < KEY_COUNT; ++i) {
         auto key = static_cast<Key>(i);
         bool pressed = _input.KeyPressed(key), released = _input.KeyReleased(key);
+        if (key == pad.key) {
+            pressed = pressed && !pad.keyPressed;
+            released = released && !pad.keyReleased;
+        }
         if (!pressed && !released) continue;
         auto held = _heldKeys.find(i);
         if (released && held != _heldKeys.end()) {
@@ -67,7 +72,7 @@ void InputRecorder::RecordFrame(int frame)
     ScreenSize screen = _input.screen();
     for (const Finger& f : _touch.Fingers()) {
         int finger = f.isMouse() ? 0 : f.index;
-        if (finger < 0) continue;
+        if (finger < 0 || (!f.isMouse() && f.index == pad.finger)) continue;
         Vector2 p = ToReference(f.screenPosition, screen);
         if (f.down) {
             Vector2 start = ToReference(f.startScreenPosition, screen);
@@ -87,12 +92,44 @@ void InputRecorder::RecordFrame(int frame)
     }
 
     if (float wheel = _input.mouseWheel(); wheel != 0 && std::isfinite(wheel)) Add(frame, {{"wheel", wheel}});
+    if (_padSource) RecordPad(frame, pad);
+}
+
+void InputRecorder::RecordPad(int frame, const PadFrame& pad)
+{
+    if (pad.connected) {
+        Add(frame, {{"pad", "connect"}});
+        _padStick = 0;  // a pad comes in centred
+    }
+    for (std::size_t i = 0; i < pad.pressed.size(); ++i) {
+        int button = static_cast<int>(i);
+        auto held = _heldButtons.find(button);
+        if (pad.released[i] && held != _heldButtons.end()) {
+            Json& action = _actions[held->second];
+            action["hold"] = std::max(0, frame - action["frame"].get<int>());
+            _heldButtons.erase(held);
+        }
+        if (!pad.pressed[i]) continue;
+        Add(frame, {{"button", std::string(TouchScript::PAD_BUTTONS[i])}, {"hold", 0}});
+        if (pad.held[i]) _heldButtons[button] = _actions.size() - 1;
+    }
+    // A pad that takes over from the one pulled out brings its own stick.
+    if (pad.lost) {
+        Add(frame, {{"pad", "disconnect"}});
+        _padStick.reset();
+    }
+    if (pad.active && _padStick != pad.stick) {
+        Add(frame, {{"stick", pad.stick}});
+        _padStick = pad.stick;
+    }
 }
 
 Json InputRecorder::Script() const
 {
     Json script = _actions;
     for (const auto& [key, index] : _heldKeys)
+        script[index]["hold"] = std::max(1, _lastFrame + 1 - script[index]["frame"].get<int>());
+    for (const auto& [button, index] : _heldButtons)
         script[index]["hold"] = std::max(1, _lastFrame + 1 - script[index]["frame"].get<int>());
     return script;
 }

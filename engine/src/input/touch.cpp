@@ -54,6 +54,7 @@ struct Touch::Impl {
     FrameHookId hook;
     FrameHookId scriptHook;
     bool scriptHooked = false;
+    TouchScript::PadSink padSink;
     std::unique_ptr<TouchScript> script;
     bool enabled = true;
     std::function<bool(Vector2)> guiHitTest;
@@ -398,7 +399,7 @@ void Touch::InstallScript(TouchScript script)
         FramePhase::Input,
         [this] {
             Impl& s = *_impl;
-            if (s.script) s.script->Apply(s.world->frameCount() + 1, Time::timeAsDouble(), *s.input, *this);
+            if (s.script) s.script->Apply(s.world->frameCount() + 1, Time::timeAsDouble(), *s.input, *this, s.padSink);
         },
         SCRIPT_HOOK_ORDER);
 }
@@ -406,5 +407,7 @@ void Touch::InstallScript(TouchScript script)
 void Touch::RemoveScript() { _impl->script.reset(); }
 
 const TouchScript* Touch::script() const { return _impl->script.get(); }
+
+void Touch::SetPadSink(TouchScript::PadSink sink) { _impl->padSink = std::move(sink); }
 
 }  // namespace Engine

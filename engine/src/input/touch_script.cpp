@@ -47,8 +47,8 @@ int ReadCount(const Json& value, std::string_view field, int minimum)
 TouchScript::Action ReadAction(const Json& entry)
 {
     if (!entry.is_object()) throw Damage("it is not an object");
-    static const std::initializer_list<std::string_view> FIELDS
-        = {"frame", "seconds", "tap", "down", "move", "up", "key", "swipe", "wheel", "hold", "frames", "finger"};
+    static const std::initializer_list<std::string_view> FIELDS = {"frame", "seconds", "tap", "down", "move", "up",
+        "key", "swipe", "wheel", "pad", "button", "stick", "hold", "frames", "finger"};
     for (const auto& [name, value] : entry.items())
         if (std::find(FIELDS.begin(), FIELDS.end(), name) == FIELDS.end())
             throw Damage(fmt::format("unknown field \"{}\"", name));
@@ -64,10 +64,11 @@ TouchScript::Action ReadAction(const Json& entry)
     }
 
     int kinds = 0;
-    for (std::string_view k : {"tap", "down", "move", "up", "key", "swipe", "wheel"})
+    for (std::string_view k : {"tap", "down", "move", "up", "key", "swipe", "wheel", "pad", "button", "stick"})
         kinds += entry.contains(k) ? 1 : 0;
     if (kinds != 1)
-        throw Damage("it needs exactly one of \"tap\", \"down\", \"move\", \"up\", \"key\", \"swipe\" and \"wheel\"");
+        throw Damage("it needs exactly one of \"tap\", \"down\", \"move\", \"up\", \"key\", \"swipe\", \"wheel\", "
+                     "\"pad\", \"button\" and \"stick\"");
 
     if (entry.contains("tap")) {
         a.kind = Kind::Tap;
@@ -99,6 +100,29 @@ TouchScript::Action ReadAction(const Json& entry)
         if (!wheel.is_number() || std::fabs(wheel.get<double>()) > 1000)
             throw Damage("\"wheel\" must be a number of steps");
         a.wheel = wheel.get<float>();
+    } else if (entry.contains("pad")) {
+        const Json& pad = entry["pad"];
+        std::string what = pad.is_string() ? pad.get<std::string>() : "";
+        if (what != "connect" && what != "disconnect") throw Damage("\"pad\" must be \"connect\" or \"disconnect\"");
+        a.kind = what == "connect" ? Kind::PadConnect : Kind::PadDisconnect;
+    } else if (entry.contains("button")) {
+        a.kind = Kind::PadButton;
+        const Json& button = entry["button"];
+        auto named = button.is_string()
+            ? std::find(TouchScript::PAD_BUTTONS.begin(), TouchScript::PAD_BUTTONS.end(), button.get<std::string>())
+            : TouchScript::PAD_BUTTONS.end();
+        if (named == TouchScript::PAD_BUTTONS.end())
+            throw Damage(button.is_string() ? fmt::format("unknown pad button \"{}\"", button.get<std::string>())
+                                            : std::string("\"button\" must be a pad button's name"));
+        a.button = static_cast<int>(named - TouchScript::PAD_BUTTONS.begin());
+    } else if (entry.contains("stick")) {
+        a.kind = Kind::PadStick;
+        const Json& stick = entry["stick"];
+        if (!stick.is_number_integer() || stick.get<long long>() < TouchScript::STICK_MIN
+            || stick.get<long long>() > TouchScript::STICK_MAX)
+            throw Damage(fmt::format(
+                "\"stick\" must be a whole number from {} to {}", TouchScript::STICK_MIN, TouchScript::STICK_MAX));
+        a.stick = stick.get<int>();
     } else {
         a.kind = Kind::Swipe;
         const Json& swipe = entry["swipe"];
@@ -107,10 +131,12 @@ TouchScript::Action ReadAction(const Json& entry)
         a.to = ReadPoint(swipe[1], "swipe");
     }
 
-    bool fingerKind = a.kind != Kind::Key && a.kind != Kind::Wheel;
+    bool fingerKind = a.kind == Kind::Tap || a.kind == Kind::Down || a.kind == Kind::Move || a.kind == Kind::Up
+        || a.kind == Kind::Swipe;
     if (entry.contains("hold")) {
-        if (a.kind != Kind::Key) throw Damage("\"hold\" belongs to key actions");
-        a.hold = ReadCount(entry["hold"], "hold", 1);
+        if (a.kind != Kind::Key && a.kind != Kind::PadButton)
+            throw Damage("\"hold\" belongs to key and pad button actions");
+        a.hold = ReadCount(entry["hold"], "hold", a.kind == Kind::PadButton ? 0 : 1);
     }
     if (entry.contains("frames")) {
         if (a.kind != Kind::Tap && a.kind != Kind::Move && a.kind != Kind::Swipe)
@@ -193,6 +219,14 @@ void TouchScript::Expand(const Action& a, int frame)
     auto add = [&](S kind, int at, Vector2 point = {}) {
         _steps.push_back({.kind = kind, .frame = at, .finger = a.finger, .point = point, .key = a.key});
     };
+    auto pad = [&](S kind, int at) {
+        Step step;
+        step.kind = kind;
+        step.frame = at;
+        step.button = a.button;
+        step.stick = a.stick;
+        _steps.push_back(step);
+    };
     Vector2& last = LastPoint(a.finger);
     switch (a.kind) {
     case Kind::Tap:
@@ -227,6 +261,19 @@ void TouchScript::Expand(const Action& a, int frame)
         _steps.push_back(
             {.kind = S::Wheel, .frame = frame, .finger = 0, .point = {}, .key = Key::Unknown, .wheel = a.wheel});
         break;
+    case Kind::PadConnect:
+        pad(S::PadConnect, frame);
+        break;
+    case Kind::PadDisconnect:
+        pad(S::PadDisconnect, frame);
+        break;
+    case Kind::PadButton:
+        pad(S::PadButtonDown, frame);
+        pad(S::PadButtonUp, frame + a.hold);
+        break;
+    case Kind::PadStick:
+        pad(S::PadStick, frame);
+        break;
     case Kind::Swipe: {
         int n = a.frames > 0 ? a.frames : DEFAULT_SWIPE_FRAMES;
         add(S::FingerDown, frame, a.from);
@@ -240,7 +287,7 @@ void TouchScript::Expand(const Action& a, int frame)
     std::stable_sort(_steps.begin(), _steps.end(), [](const Step& x, const Step& y) { return x.frame < y.frame; });
 }
 
-void TouchScript::Apply(int frame, double gameSeconds, Input& input, Touch& touch)
+void TouchScript::Apply(int frame, double gameSeconds, Input& input, Touch& touch, const PadSink& pads)
 {
     for (std::size_t i = 0; i < _actions.size(); ++i) {
         if (_fired[i]) continue;
@@ -275,6 +322,13 @@ void TouchScript::Apply(int frame, double gameSeconds, Input& input, Touch& touc
         case Step::Kind::Wheel:
             input.InjectWheel(s.wheel);
             break;
+        case Step::Kind::PadConnect:
+        case Step::Kind::PadDisconnect:
+        case Step::Kind::PadButtonDown:
+        case Step::Kind::PadButtonUp:
+        case Step::Kind::PadStick:
+            if (pads) pads(s);
+            break;
         }
     }
     _steps.erase(_steps.begin(), _steps.begin() + static_cast<std::ptrdiff_t>(done));
@@ -286,5 +340,13 @@ bool TouchScript::finished() const
 }
 
 std::size_t TouchScript::actionCount() const { return _actions.size(); }
+
+bool TouchScript::hasPadActions() const
+{
+    return std::any_of(_actions.begin(), _actions.end(), [](const Action& a) {
+        return a.kind == Kind::PadConnect || a.kind == Kind::PadDisconnect || a.kind == Kind::PadButton
+            || a.kind == Kind::PadStick;
+    });
+}
 
 }  // namespace Engine

@@ -6,15 +6,18 @@
 
 #include "engine/gamepad.h"
 #include "engine/input.h"
+#include "engine/input_recorder.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/touch.h"
+#include "engine/touch_script.h"
 #include "engine/world.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +58,16 @@ protected:
     }
 
     void BeforeFrame() override { VirtualPad::Pump(*pads, *input); }
+
+    // What the pads and the input read this frame, to the bit, after the taps they made.
+    void Note()
+    {
+        journal.push_back(fmt::format("{}: {} {} stick {} steer {} A{}{} B{} Start{}{} left{} back{} lost{}",
+            world->frameCount(), pads->Connected(), pads->ActiveName(), pads->StickX(), pads->Steering(),
+            pads->ButtonHeld(GamepadButton::A), pads->ButtonReleased(GamepadButton::A), pads->ButtonHeld(GamepadButton::B),
+            pads->ButtonPressed(GamepadButton::Start), pads->ButtonHeld(GamepadButton::Start),
+            pads->ButtonHeld(GamepadButton::DpadLeft), input->KeyHeld(Key::Back), pads->LostThisFrame()));
+    }
 
     VirtualPad::Subsystems sdl;
     std::unique_ptr<Engine::Gamepads> pads;
@@ -190,6 +203,76 @@ TEST_F(GamepadTest, AFocusHandlerTakesTheDpadAndA)
     pad.Press(SDL_CONTROLLER_BUTTON_A, true);
     RunFrames(1);
     EXPECT_EQ(journal.size(), 2u) << "a handler that declines leaves A its tap";
+}
+
+// A run steered with pads is written as a touch script's pad lines; played back into pads with
+// no device behind them, it reads the same in every frame: the same stick to the bit, buttons,
+// taps, Back presses and hand-overs.
+TEST_F(GamepadTest, ARecordedPadRunPlaysBackToTheSameFrames)
+{
+    auto recorder = std::make_unique<Engine::InputRecorder>(*world, *input, *touch);
+    recorder->SetPadSource([this] { return pads->Recorded(); });
+    auto first = std::make_unique<VirtualPad>("First");
+    std::unique_ptr<VirtualPad> second;
+    // Each frame: what the thumbs do before it.
+    const std::vector<std::function<void()>> frames = {
+        [] {},
+        [&] { first->Stick(0.37f); },
+        [] {},
+        [&] { first->Stick(-0.8137f); },
+        [&] { first->Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true); },
+        [&] { first->Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false); },
+        [&] { first->Press(SDL_CONTROLLER_BUTTON_A, true); },
+        [&] { first->Press(SDL_CONTROLLER_BUTTON_A, false); },
+        [&] { first->Press(SDL_CONTROLLER_BUTTON_B, true); },
+        [] {},
+        [&] {
+            first->Press(SDL_CONTROLLER_BUTTON_B, false);
+            first->Press(SDL_CONTROLLER_BUTTON_START, true);
+        },
+        [&] { first->Press(SDL_CONTROLLER_BUTTON_START, false); },
+        [&] { second = std::make_unique<VirtualPad>("Second"); },
+        [&] { second->Stick(0.5f); },
+        [&] { second->Press(SDL_CONTROLLER_BUTTON_B, true); },
+        [&] { second->Detach(); },
+        [&] { first->Stick(1); },
+        [&] { first->Detach(); },
+        [] {},
+    };
+    for (const auto& thumbs : frames) {
+        thumbs();
+        Step();
+        Note();
+    }
+    nlohmann::json script = recorder->Script();
+    std::vector<std::string> played = journal;
+    recorder.reset();
+    second.reset();
+    first.reset();
+
+    TearDown();
+    SetUp();
+    journal.clear();
+    auto parsed = Engine::TouchScript::Parse(script.dump(), "recorded");
+    ASSERT_TRUE(parsed.has_value()) << script.dump();
+    EXPECT_TRUE(parsed->hasPadActions());
+    touch->InstallScript(std::move(*parsed));
+    Engine::InputRecorder again(*world, *input, *touch);
+    again.SetPadSource([this] { return pads->Recorded(); });
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        Step();
+        Note();
+    }
+    // The replay's pads have no names of their own.
+    std::vector<std::string> expected;
+    for (std::string line : played) {
+        for (const char* name : {" First ", " Second "})
+            if (auto at = line.find(name); at != std::string::npos)
+                line.replace(at, std::string(name).size(), " Scripted pad ");
+        expected.push_back(line);
+    }
+    EXPECT_EQ(journal, expected) << script.dump();
+    EXPECT_EQ(again.Script(), script) << "the playback records the same script";
 }
 
 TEST_F(GamepadTest, RumbleShakesTheActivePad)

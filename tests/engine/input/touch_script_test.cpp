@@ -153,6 +153,17 @@ TEST_F(TouchScriptTest, ADamagedScriptIsRefusedWithOneErrorNamingIt)
         {"a good entry then a bad one", R"([{"frame":1, "tap":[1,2]}, {"frame":2, "tap":[1]}])"},
         {"a frame beyond the cap", R"([{"frame":1000001, "tap":[1,2]}])"},
         {"a hold beyond the cap", R"([{"frame":1, "key":"Left", "hold":1000001}])"},
+        {"unknown pad verb", R"([{"frame":1, "pad":"plug"}])"},
+        {"pad of a bool", R"([{"frame":1, "pad":true}])"},
+        {"unknown pad button", R"([{"frame":1, "button":"Z"}])"},
+        {"pad button of a number", R"([{"frame":1, "button":0}])"},
+        {"negative button hold", R"([{"frame":1, "button":"A", "hold":-1}])"},
+        {"finger on a pad button", R"([{"frame":1, "button":"A", "finger":1}])"},
+        {"frames on a stick", R"([{"frame":1, "stick":100, "frames":2}])"},
+        {"a stick past the axis", R"([{"frame":1, "stick":32768}])"},
+        {"a stick below the axis", R"([{"frame":1, "stick":-32769}])"},
+        {"a stick of a fraction", R"([{"frame":1, "stick":0.5}])"},
+        {"a stick and a button", R"([{"frame":1, "stick":0, "button":"A"}])"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,6 +173,30 @@ TEST_F(TouchScriptTest, ADamagedScriptIsRefusedWithOneErrorNamingIt)
         EXPECT_EQ(log.Lines().size(), 1u);
         EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "levels_swipe.json"));
     }
+}
+
+// Pad lines are read beside the others, and scripts without them have no pad actions.
+TEST_F(TouchScriptTest, ReadsPadLines)
+{
+    auto script = TouchScript::Parse(R"([
+        {"frame":1, "pad":"connect"},
+        {"frame":2, "stick":-32768},
+        {"frame":3, "button":"DpadRight", "hold":0},
+        {"seconds":0.5, "button":"Start"},
+        {"frame":9, "pad":"disconnect"}
+    ])",
+        "pad");
+    ASSERT_TRUE(script.has_value());
+    using K = TouchScript::Action::Kind;
+    const K kinds[] = {K::PadConnect, K::PadStick, K::PadButton, K::PadButton, K::PadDisconnect};
+    ASSERT_EQ(script->actionCount(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(script->actions()[i].kind, kinds[i]) << i;
+    EXPECT_EQ(script->actions()[1].stick, -32768);
+    EXPECT_EQ(TouchScript::PAD_BUTTONS[static_cast<std::size_t>(script->actions()[2].button)], "DpadRight");
+    EXPECT_EQ(script->actions()[2].hold, 0);
+    EXPECT_EQ(script->actions()[3].hold, 1);
+    EXPECT_TRUE(script->hasPadActions());
+    EXPECT_FALSE(TouchScript::Parse(SAMPLE, "sample")->hasPadActions());
 }
 
 // The caps are named in the refusal, so whoever wrote the script knows what to change.
