@@ -40,6 +40,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sdl.started) << SDL_GetError();
+        if (!world) OpenWorld();  // a fresh clock and world when a test runs TearDown and SetUp again
         OpenInput(Engine::InputSettings{.screen = {540, 960, 1}, .screenSource = {}});
         pads = std::make_unique<Engine::Gamepads>(*world, *input);
         auto note = [this](const char* what) {
@@ -241,7 +242,7 @@ TEST_F(GamepadTest, ARecordedPadRunPlaysBackToTheSameFrames)
     };
     for (const auto& thumbs : frames) {
         thumbs();
-        Step();
+        RunFrames(1);
         Note();
     }
     nlohmann::json script = recorder->Script();
@@ -260,7 +261,7 @@ TEST_F(GamepadTest, ARecordedPadRunPlaysBackToTheSameFrames)
     Engine::InputRecorder again(*world, *input, *touch);
     again.SetPadSource([this] { return pads->Recorded(); });
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        Step();
+        RunFrames(1);
         Note();
     }
     // The replay's pads have no names of their own.
