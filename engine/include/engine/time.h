@@ -4,7 +4,8 @@
 //
 // - game time (`Time::time`, `Time::deltaTime`): scaled by `Time::timeScale`, stands still at 0;
 // - unscaled frame time (`Time::unscaledDeltaTime`, `Time::unscaledTime`);
-// - real time since start-up (`Time::realtimeSinceStartup`), read from the source at each call;
+// - real time since start-up (`Time::realtimeSinceStartup`), read from the source at each call
+//   (in a window, the time its frame began);
 // - UTC and local date-time (`Time::UtcNowMilliseconds`, `Time::ToLocal`).
 
 #include <cstdint>
@@ -29,6 +30,31 @@ public:
     double MonotonicSeconds() override;
     std::int64_t UtcMilliseconds() override;
     std::int32_t LocalOffsetSeconds(std::int64_t utcMilliseconds) override;
+};
+
+// The system's clocks as they read when the frame began (Latch() at each frame's start): every
+// read during a frame gives the same time, as on a manual clock, so a windowed run recorded with
+// its frame steps replays headless to the same frames.
+class FrameClock final : public IClockSource {
+public:
+    FrameClock() { Latch(); }
+    void Latch()
+    {
+        _monotonic = _system.MonotonicSeconds();
+        _utc = _system.UtcMilliseconds();
+    }
+
+    double MonotonicSeconds() override { return _monotonic; }
+    std::int64_t UtcMilliseconds() override { return _utc; }
+    std::int32_t LocalOffsetSeconds(std::int64_t utcMilliseconds) override
+    {
+        return _system.LocalOffsetSeconds(utcMilliseconds);
+    }
+
+private:
+    SystemClock _system;
+    double _monotonic = 0;
+    std::int64_t _utc = 0;
 };
 
 // A clock that moves only when told: tests and the fixed-step harness.
@@ -69,7 +95,8 @@ public:
     // Frame time, unscaled.
     static float unscaledTime();
     static float unscaledDeltaTime();
-    // Real time since start-up, read from the clock source now (not frozen per frame).
+    // Real time since start-up, read from the clock source at each call (a windowed run's source
+    // is a FrameClock, which holds the time its frame began).
     static float realtimeSinceStartup();
     static double realtimeSinceStartupAsDouble();
     static float fixedDeltaTime();

@@ -44,6 +44,7 @@ struct Runtime::Impl {
     HarnessOptions options;
     std::unique_ptr<World> world;
     std::shared_ptr<ManualClock> manualClock;
+    std::shared_ptr<FrameClock> frameClock;  // windowed runs: real time as each frame began
     SDL_Window* window = nullptr;
     bool sdlStarted = false;
     int targetFrameRate = 30;
@@ -171,7 +172,8 @@ Runtime::Runtime(HarnessOptions options)
             utc, r.options.hasStartTime ? r.options.localOffsetSeconds : SystemClock().LocalOffsetSeconds(utc));
         Time::SetSource(r.manualClock);
     } else {
-        Time::SetSource(std::make_shared<SystemClock>());
+        r.frameClock = std::make_shared<FrameClock>();
+        Time::SetSource(r.frameClock);
     }
     Time::Reset();
     RunErrors::Reset();
@@ -371,6 +373,7 @@ void Runtime::Step()
         delta = frame < r.options.frameSteps.size() ? r.options.frameSteps[frame] : r.FrameStep();
         if (r.world->frameCount() > 0) r.manualClock->Advance(delta);
     } else {
+        r.frameClock->Latch();
         double now = Time::realtimeSinceStartupAsDouble();
         delta = r.world->frameCount() == 0 ? 1.0 / r.targetFrameRate : std::min(now - r.lastFrameStart, MAX_FRAME_DELTA);
         r.lastFrameStart = now;

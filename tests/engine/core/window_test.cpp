@@ -3,16 +3,19 @@
 
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "engine/time.h"
 #include "engine/window_placement.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <signal.h>
+#include <thread>
 #include <unistd.h>
 
 using Engine::Rect;
@@ -168,4 +171,21 @@ TEST(WindowOnADisplay, TheFirstWindowFitsA1366By768Display)
         SDL_setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
+}
+
+// A windowed run keeps the real time its frame began with: every read during a frame gives the
+// same value, and the next frame's step is the difference of the two frames' readings, so a run
+// recorded in a window replays headless from its recorded steps to the same frames.
+TEST_F(WindowTest, RealTimeReadDuringAFrameIsTheTimeTheFrameBegan)
+{
+    runtime->Step();
+    for (int frame = 0; frame < 3; ++frame) {
+        runtime->Step();
+        const double began = Engine::Time::realtimeSinceStartupAsDouble();
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        EXPECT_EQ(Engine::Time::realtimeSinceStartupAsDouble(), began) << "later in the same frame";
+        runtime->Step();
+        EXPECT_DOUBLE_EQ(Engine::Time::realtimeSinceStartupAsDouble() - began, runtime->frameStep())
+            << "the next frame's step";
+    }
 }
