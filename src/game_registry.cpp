@@ -90,7 +90,7 @@ void BuildClimbScreen()
 
 int RegisterGame(Engine::Runtime& runtime)
 {
-    const Engine::HarnessOptions& options = runtime.options();
+    const Engine::HarnessOptions& options = runtime.GetOptions();
     if (!std::ifstream(Engine::Resources::PathOf("settings/application_settings.json"))) {
         Engine::Log::Error(
             "[Game] The game's assets are missing or unreadable in {}", Engine::Resources::AssetsRoot().string());
@@ -116,8 +116,8 @@ int RegisterGame(Engine::Runtime& runtime)
     // (a script's pad lines play into pads with no device behind them).
     if (!options.headless)
         Engine::Gamepads::Install(runtime);
-    else if (Engine::Touch::HasCurrent() && Engine::Touch::Current().script()
-        && Engine::Touch::Current().script()->hasPadActions())
+    else if (Engine::Touch::HasCurrent() && Engine::Touch::Current().Script()
+        && Engine::Touch::Current().Script()->HasPadActions())
         Engine::Gamepads::Install(runtime, false);
     Startup::WindowMode::Restore(runtime);
 

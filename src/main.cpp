@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         return Engine::ExitCode::BadInput;
     }
     Engine::Runtime runtime(*parsed.options);
-    if (runtime.dataFolderBusy()) return Engine::ExitCode::DataFolderBusy;
+    if (runtime.DataFolderBusy()) return Engine::ExitCode::DataFolderBusy;
     int firstScene = RegisterGame(runtime);
     return runtime.Run(firstScene);
 }

@@ -129,7 +129,7 @@ void BM_EnginePhysicsFrame(benchmark::State& state)
         World world;
         auto add = [&](const char* name, const Placement& p, std::optional<RigidbodyType2D> type) {
             GameObject* o = GameObject::Create(name);
-            o->transform().SetPosition(p.position);
+            o->GetTransform().SetPosition(p.position);
             if (type) o->AddComponent<Rigidbody2D>()->SetBodyType(*type);
             auto* box = o->AddComponent<BoxCollider2D>();
             box->SetSize(p.size);
@@ -156,15 +156,16 @@ void BM_EnginePhysicsFrame(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         for (auto _ : state) {
             for (std::size_t i = 0; i < walkers.size(); ++i) {
-                Vector2 p = walkers[i]->transform().position();
-                walkers[i]->transform().SetPosition({Walk(p.x, directions[i]), p.y});
+                Vector2 p = walkers[i]->GetTransform().Position();
+                walkers[i]->GetTransform().SetPosition({Walk(p.x, directions[i]), p.y});
             }
             for (GameObject* t : thrown)
-                if (t->transform().position().y > TOP) t->transform().SetPosition({t->transform().position().x, 0});
-            if (hero->velocity().y == 0) hero->SetVelocity({0, 8});
+                if (t->GetTransform().Position().y > TOP)
+                    t->GetTransform().SetPosition({t->GetTransform().Position().x, 0});
+            if (hero->Velocity().y == 0) hero->SetVelocity({0, 8});
             clock->Advance(STEP);
             world.RunFrame(STEP);
-            benchmark::DoNotOptimize(heroObject->transform().position());
+            benchmark::DoNotOptimize(heroObject->GetTransform().Position());
         }
         double nanos = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         double frameNanos = nanos / static_cast<double>(state.iterations());

@@ -58,7 +58,7 @@ struct Scene {
 
         Engine::GameObject* cameraObject = Engine::GameObject::Create("Main Camera");
         auto* camera = cameraObject->AddComponent<Engine::Camera>();
-        camera->orthographicSize = 5.0810546875f / camera->aspect();
+        camera->orthographicSize = 5.0810546875f / camera->Aspect();
 
         std::vector<std::string> pictures;
         for (const std::string& name : Engine::PictureLoader::List())
@@ -71,7 +71,7 @@ struct Scene {
             size(0.5f, 1.1f);
         for (int i = 0; i < SPRITES; ++i) {
             Engine::GameObject* o = Engine::GameObject::Create("sprite");
-            o->transform().SetPosition({x(random), y(random)});
+            o->GetTransform().SetPosition({x(random), y(random)});
             auto* s = o->AddComponent<Engine::SpriteRenderer>();
             s->sprite = Engine::Sprite(pictures[static_cast<std::size_t>(i) % pictures.size()]);
             float side = size(random);
@@ -83,7 +83,7 @@ struct Scene {
         }
         for (float at : {-2.5f, 2.5f}) {
             Engine::GameObject* o = Engine::GameObject::Create("particles");
-            o->transform().SetPosition({at, 0});
+            o->GetTransform().SetPosition({at, 0});
             auto* p = o->AddComponent<Engine::ParticleSystem>();
             p->emissionRate = 60;
             p->maxParticles = 100;
@@ -124,8 +124,8 @@ std::vector<double> g_frameMillis;
 void BM_BareSdlDraw500(benchmark::State& state)
 {
     Scene& scene = TheScene();
-    SDL_Renderer* sdl = scene.renderer->sdl();
-    Engine::Camera* camera = Engine::Camera::main();
+    SDL_Renderer* sdl = scene.renderer->Sdl();
+    Engine::Camera* camera = Engine::Camera::Main();
     Engine::CameraProjection projection = camera->Projection();
     struct Copy {
         SDL_Texture* texture;
@@ -134,15 +134,15 @@ void BM_BareSdlDraw500(benchmark::State& state)
     };
     std::vector<Copy> copies;
     for (Engine::SpriteRenderer* s : scene.sprites) {
-        Engine::Vector2 at = projection.WorldToTarget(s->transform().position());
+        Engine::Vector2 at = projection.WorldToTarget(s->GetTransform().Position());
         float w = s->size.x * projection.PixelsPerUnitX(), h = s->size.y * projection.PixelsPerUnitY();
-        const Engine::Texture& texture = *s->texture();
+        const Engine::Texture& texture = *s->GetTexture();
         SDL_FRect rect{at.x - w / 2, at.y - h / 2, w, h};
-        if (std::fabs(w - texture.width()) < 0.5f && std::fabs(h - texture.height()) < 0.5f) {
-            float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+        if (std::fabs(w - texture.Width()) < 0.5f && std::fabs(h - texture.Height()) < 0.5f) {
+            float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
             rect = {std::round(at.x - tw / 2), std::round(at.y - th / 2), tw, th};
         }
-        copies.push_back({texture.sdl(), rect, s->flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE});
+        copies.push_back({texture.Sdl(), rect, s->flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE});
     }
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -175,7 +175,7 @@ void BM_EngineFrame500SpritesTwoParticleSystems(benchmark::State& state)
     double nanos = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     g_engineNanos = nanos / static_cast<double>(state.iterations());
     if (g_bareNanos > 0) state.counters["ratio_to_bare_sdl"] = benchmark::Counter(g_engineNanos / g_bareNanos);
-    state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(scene.renderer->lastDrawCalls()));
+    state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(scene.renderer->LastDrawCalls()));
 }
 
 // The same frame with the particle systems switched off: the renderer's own overhead on sprites.

@@ -59,7 +59,8 @@ void BM_RunnerMoves1k(benchmark::State& state)
     QuietWorld w;
     std::vector<Engine::GameObject*> objects;
     for (int i = 0; i < TWEENS; ++i) objects.push_back(Engine::GameObject::Create("mover"));
-    for (auto* o : objects) Engine::Tweens::Move(o->transform(), {10, 10}, 1e6f).SetLoops(-1, Engine::LoopType::Yoyo);
+    for (auto* o : objects)
+        Engine::Tweens::Move(o->GetTransform(), {10, 10}, 1e6f).SetLoops(-1, Engine::LoopType::Yoyo);
     w.Frame();
     for (auto _ : state) w.Frame();
     PerTween(state);
@@ -76,7 +77,7 @@ void BM_BareEasedMoves1k(benchmark::State& state)
         elapsed += 1.0 / 30;
         for (auto* o : objects) {
             float k = Engine::Easing::Evaluate(Engine::Ease::OutQuad, static_cast<float>(elapsed / 1e6));
-            o->transform().SetPosition(Engine::Vector2::Lerp({}, {10, 10}, k));
+            o->GetTransform().SetPosition(Engine::Vector2::Lerp({}, {10, 10}, k));
         }
         benchmark::ClobberMemory();
         w.Frame();
@@ -92,8 +93,8 @@ void BM_RunnerSequences1k(benchmark::State& state)
     for (int i = 0; i < TWEENS; ++i) objects.push_back(Engine::GameObject::Create("picture"));
     for (auto* o : objects) {
         Engine::Sequence s = Engine::Tweens::NewSequence();
-        s.Append(Engine::Tweens::Scale(o->transform(), {1.15f, 0.7f}, 0.05f))
-            .Append(Engine::Tweens::Scale(o->transform(), 1, 0.025f))
+        s.Append(Engine::Tweens::Scale(o->GetTransform(), {1.15f, 0.7f}, 0.05f))
+            .Append(Engine::Tweens::Scale(o->GetTransform(), 1, 0.025f))
             .AppendInterval(0.5f)
             .SetLoops(-1);
     }

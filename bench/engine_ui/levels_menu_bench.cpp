@@ -49,7 +49,7 @@ Engine::RectTransform* Node(Engine::GameObject* parent, const std::string& name,
 Engine::Image* Picture(Engine::GameObject* parent, const std::string& picture, Engine::Vector2 anchor,
     Engine::Vector2 position, Engine::Vector2 size)
 {
-    auto* image = Node(parent, picture, anchor, position, size)->gameObject().AddComponent<Engine::Image>();
+    auto* image = Node(parent, picture, anchor, position, size)->GetGameObject().AddComponent<Engine::Image>();
     image->picture = picture;
     return image;
 }
@@ -57,7 +57,7 @@ Engine::Image* Picture(Engine::GameObject* parent, const std::string& picture, E
 Engine::Label* Text(Engine::GameObject* parent, const std::string& text, Engine::Vector2 position, Engine::Vector2 size,
     float fontSize, Engine::Color color)
 {
-    auto* label = Node(parent, "Label", {0.5f, 0.5f}, position, size)->gameObject().AddComponent<Engine::Label>();
+    auto* label = Node(parent, "Label", {0.5f, 0.5f}, position, size)->GetGameObject().AddComponent<Engine::Label>();
     label->SetText(text);
     label->fontSize = fontSize;
     label->bestFit = true;
@@ -89,29 +89,30 @@ struct Scene {
         root->AddComponent<Engine::UiHitTester>();
         Engine::RectTransform* sky = Node(root, "Sky", {0.5f, 0.5f}, {}, {});
         sky->Stretch();
-        sky->gameObject().AddComponent<Engine::Image>()->picture = "background/sky_low";
+        sky->GetGameObject().AddComponent<Engine::Image>()->picture = "background/sky_low";
 
         Engine::RectTransform* menu = Node(root, "LevelsMenu", {0.5f, 0.5f}, {}, {});
         menu->Stretch();
-        menu->gameObject().AddComponent<Engine::CanvasGroup>();
-        auto* panel = Node(&menu->gameObject(), "Panel", {0.5f, 0.5f}, {0, -20}, {500, 800})
-                          ->gameObject()
+        menu->GetGameObject().AddComponent<Engine::CanvasGroup>();
+        auto* panel = Node(&menu->GetGameObject(), "Panel", {0.5f, 0.5f}, {0, -20}, {500, 800})
+                          ->GetGameObject()
                           .AddComponent<Engine::Image>();
         panel->SetSliced("ui/panel", 56);
-        Engine::GameObject* p = &panel->gameObject();
+        Engine::GameObject* p = &panel->GetGameObject();
         Engine::Image* ribbon = Picture(p, "ui/panel_header", {0.5f, 1}, {0, 8}, {400, 96});
-        Text(&ribbon->gameObject(), "Levels", {0, 8}, {250, 56}, 36, Engine::Color::White());
+        Text(&ribbon->GetGameObject(), "Levels", {0, 8}, {250, 56}, 36, Engine::Color::White());
 
-        auto* grid = Node(p, "Grid", {0.5f, 0.5f}, {0, -10}, {480, 660})->gameObject().AddComponent<Engine::GridLayout>();
+        auto* grid
+            = Node(p, "Grid", {0.5f, 0.5f}, {0, -10}, {480, 660})->GetGameObject().AddComponent<Engine::GridLayout>();
         grid->cellSize = {104, 117};
         grid->spacing = {14, 12};
         grid->columns = 4;
         for (int i = 0; i < LEVELS; ++i) {
-            Engine::Image* tile = Picture(&grid->gameObject(),
+            Engine::Image* tile = Picture(&grid->GetGameObject(),
                 i == 7 ? "ui/level_tile_current" : "ui/level_tile_unlocked", {0.5f, 1}, {}, {104, 117});
-            Text(&tile->gameObject(), std::to_string(i + 1), {0, 18}, {80, 48}, 40, Engine::Color::White());
+            Text(&tile->GetGameObject(), std::to_string(i + 1), {0, 18}, {80, 48}, 40, Engine::Color::White());
             for (int s = 0; s < 3; ++s)
-                Picture(&tile->gameObject(), s < (i % 4) ? "ui/tile_star_on" : "ui/tile_star_off", {0.5f, 0},
+                Picture(&tile->GetGameObject(), s < (i % 4) ? "ui/tile_star_on" : "ui/tile_star_off", {0.5f, 0},
                     {(s - 1) * 26.0f, 24}, {26, 26});
         }
         grid->Rebuild();
@@ -146,18 +147,18 @@ Scene& TheScene()
 void BM_BareTextureDraw(benchmark::State& state)
 {
     Scene& scene = TheScene();
-    SDL_Renderer* sdl = scene.renderer->sdl();
+    SDL_Renderer* sdl = scene.renderer->Sdl();
     struct Copy {
         SDL_Texture* texture;
         SDL_FRect rect;
     };
     std::vector<Copy> copies;
     for (Engine::Image* image : scene.images)
-        if (image->texture() && image->texture()->sdl()) {
-            const Engine::Rect& r = image->lastTarget();
-            copies.push_back({image->texture()->sdl(), {r.x, r.y, r.width, r.height}});
+        if (image->GetTexture() && image->GetTexture()->Sdl()) {
+            const Engine::Rect& r = image->LastTarget();
+            copies.push_back({image->GetTexture()->Sdl(), {r.x, r.y, r.width, r.height}});
         }
-    Engine::TextRenderer& text = scene.renderer->text();
+    Engine::TextRenderer& text = scene.renderer->Text();
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
@@ -167,7 +168,8 @@ void BM_BareTextureDraw(benchmark::State& state)
             SDL_SetTextureAlphaMod(c.texture, 255);
             SDL_RenderCopyF(sdl, c.texture, nullptr, &c.rect);
         }
-        for (Engine::Label* label : scene.labels) text.Draw(label->layout(), label->lastStyle(), label->lastTarget());
+        for (Engine::Label* label : scene.labels)
+            text.Draw(label->GetLayout(), label->LastStyle(), label->LastTarget());
         SDL_RenderFlush(sdl);
     }
     double nanos = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
@@ -183,7 +185,7 @@ void BM_LevelsMenuFrame(benchmark::State& state)
     double nanos = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     g_interfaceNanos = nanos / static_cast<double>(state.iterations());
     if (g_bareNanos > 0) state.counters["ratio_to_bare"] = benchmark::Counter(g_interfaceNanos / g_bareNanos);
-    state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(scene.renderer->lastDrawCalls()));
+    state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(scene.renderer->LastDrawCalls()));
 }
 
 BENCHMARK(BM_BareTextureDraw)->MinTime(2.0)->Unit(benchmark::kMillisecond);

@@ -77,21 +77,21 @@ struct FrameCost {
 FrameCost CostAt(BootedGame& game, ClimbController& climb, float height)
 {
     using Clock = std::chrono::steady_clock;
-    Player* hero = climb.player();
+    Player* hero = climb.GetPlayer();
     for (float y = hero->MaxHeight(); y < height; y += 1) {
-        hero->transform().SetPosition({0, y});
+        hero->GetTransform().SetPosition({0, y});
         game.Run(1);
     }
     constexpr int FRAMES = 300;
     double total = 0;
     for (int i = 0; i < FRAMES; ++i) {
-        hero->transform().SetPosition({0, height});
+        hero->GetTransform().SetPosition({0, height});
         const auto start = Clock::now();
         game.Run(1);
         total += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     }
-    LevelGenerator* course = climb.generator();
-    return {total / FRAMES, course ? course->queuedObjects() : 0};
+    LevelGenerator* course = climb.Generator();
+    return {total / FRAMES, course ? course->QueuedObjects() : 0};
 }
 
 void FrameCostByHeight()
@@ -99,7 +99,7 @@ void FrameCostByHeight()
     BootedGame game;
     auto* climb = Engine::GameObject::Create("ClimbController")->AddComponent<ClimbController>();
     game.Run(10);
-    if (!climb->player() || !climb->generator()) {
+    if (!climb->GetPlayer() || !climb->Generator()) {
         std::printf("climb frame cost: the climb did not start\n");
         return;
     }

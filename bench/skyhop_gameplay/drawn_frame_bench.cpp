@@ -100,7 +100,7 @@ std::vector<std::pair<int, int>> RunDrawnFrameBenchmarks()
     Engine::RecordDraws(&draws);
     renderer.DrawFrame();
     Engine::RecordDraws(nullptr);
-    SDL_Renderer* sdl = renderer.sdl();
+    SDL_Renderer* sdl = renderer.Sdl();
     Percentiles replay = Time([&] {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);

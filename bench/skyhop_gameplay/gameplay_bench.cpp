@@ -101,7 +101,7 @@ double GameFrameMicros(const Scene& layout, double& stepsPerFrame)
         // Keep stars in the air: a fresh volley from the hero every second.
         if (f % 30 == 0) {
             ItemShuriken* item = pickups[static_cast<std::size_t>(f / 30) % pickups.size()];
-            Engine::GameObject::Destroy(&item->gameObject());
+            Engine::GameObject::Destroy(&item->GetGameObject());
             pickups[static_cast<std::size_t>(f / 30) % pickups.size()]
                 = rig.Place("BoosterShuriken", {4.5f, -50})->GetComponent<ItemShuriken>();
             pickups[static_cast<std::size_t>(f / 30) % pickups.size()]->Use(rig.player);
@@ -109,12 +109,12 @@ double GameFrameMicros(const Scene& layout, double& stepsPerFrame)
         // Steer to and fro like a player.
         finger.screenPosition = {270 + 120 * static_cast<float>((f / 45) % 2 ? 1 : -1), 300};
         rig.player->OnFingerHeld(finger);
-        long long before = Engine::Physics2D::stepCount();
+        long long before = Engine::Physics2D::StepCount();
         auto start = Clock::now();
         game.clock->Advance(FRAME);
         game.world->RunFrame(FRAME);
         total += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-        steps += Engine::Physics2D::stepCount() - before;
+        steps += Engine::Physics2D::StepCount() - before;
     }
     stepsPerFrame = static_cast<double>(steps) / FRAMES;
     game.Close();

@@ -108,7 +108,7 @@ HouseAdsSdk::~HouseAdsSdk()
     if (Engine::World::HasCurrent())
         if (HouseAdsDriver* driver = _driver.Get()) {
             driver->sdk = nullptr;
-            Engine::GameObject::Destroy(&driver->gameObject());
+            Engine::GameObject::Destroy(&driver->GetGameObject());
         }
 }
 
@@ -136,8 +136,8 @@ void HouseAdsSdk::SetHasUserConsent(bool hasUserConsent) { _hasUserConsent = has
 void HouseAdsSdk::Schedule(float delaySeconds, std::function<void()> action)
 {
     EnsureDriver();
-    _scheduled.push_back({Engine::Time::unscaledTime() + static_cast<double>(delaySeconds),
-        Engine::Time::frameCount() + 1, std::move(action)});
+    _scheduled.push_back({Engine::Time::UnscaledTime() + static_cast<double>(delaySeconds),
+        Engine::Time::FrameCount() + 1, std::move(action)});
 }
 
 void HouseAdsSdk::EnsureDriver()
@@ -252,7 +252,7 @@ void HouseAdsSdk::Load(AdKind kind, const std::string& adUnitId)
         else {
             _bannerLoaded = true;
             // Rasterised now unless a level's load did it already.
-            if (!_bannerPicture && Engine::Renderer::HasCurrent() && Engine::Renderer::Current().drawsFrames())
+            if (!_bannerPicture && Engine::Renderer::HasCurrent() && Engine::Renderer::Current().DrawsFrames())
                 Engine::Renderer::Current().Prepare([this](Engine::RenderContext& c) { PrepareBanner(c); });
             _events.bannerLoaded.Invoke(adUnitId);
         }
@@ -318,7 +318,7 @@ void HouseAdsSdk::Show(AdKind kind, const std::string& adUnitId)
 void HouseAdsSdk::ShowInterstitial(const std::string& adUnitId) { Show(AdKind::Interstitial, adUnitId); }
 void HouseAdsSdk::ShowRewardedAd(const std::string& adUnitId) { Show(AdKind::Rewarded, adUnitId); }
 
-AdKind HouseAdsSdk::showingKind() const { return _showing ? _showing->kind : AdKind::Interstitial; }
+AdKind HouseAdsSdk::ShowingKind() const { return _showing ? _showing->kind : AdKind::Interstitial; }
 
 float HouseAdsSdk::SecondsLeft() const
 {
@@ -440,8 +440,8 @@ std::vector<std::string> HouseAdsSdk::MediationDebuggerLines() const
 
 void HouseAdsSdk::Tick()
 {
-    double now = Engine::Time::unscaledTime();
-    int frame = Engine::Time::frameCount();
+    double now = Engine::Time::UnscaledTime();
+    int frame = Engine::Time::FrameCount();
     std::vector<Scheduled> due;
     for (auto it = _scheduled.begin(); it != _scheduled.end();) {
         if (it->due <= now && it->notBeforeFrame <= frame) {
@@ -455,7 +455,7 @@ void HouseAdsSdk::Tick()
 
     if (_showing) {
         float before = SecondsLeft();
-        _showing->elapsed += Engine::Time::unscaledDeltaTime();
+        _showing->elapsed += Engine::Time::UnscaledDeltaTime();
         if (_showing->kind == AdKind::Rewarded && !_showing->rewardEarned && before > 0 && SecondsLeft() <= 0) {
             _showing->rewardEarned = true;
             std::string unit = _showing->adUnitId;
@@ -476,11 +476,11 @@ void HouseAdsSdk::TargetSize(int& width, int& height) const
     width = 540;
     height = 960;
     if (Engine::Renderer::HasCurrent()) {
-        width = Engine::Renderer::Current().width();
-        height = Engine::Renderer::Current().height();
+        width = Engine::Renderer::Current().Width();
+        height = Engine::Renderer::Current().Height();
     } else if (Engine::Input::HasCurrent()) {
-        width = Engine::Input::Current().screen().width;
-        height = Engine::Input::Current().screen().height;
+        width = Engine::Input::Current().GetScreen().width;
+        height = Engine::Input::Current().GetScreen().height;
     }
 }
 
@@ -496,7 +496,7 @@ Engine::Vector2 HouseAdsSdk::ToTarget(Engine::Vector2 screenPoint) const
 {
     int width = 0, height = 0;
     TargetSize(width, height);
-    Engine::ScreenSize screen = Engine::Input::HasCurrent() ? Engine::Input::Current().screen() : Engine::ScreenSize{};
+    Engine::ScreenSize screen = Engine::Input::HasCurrent() ? Engine::Input::Current().GetScreen() : Engine::ScreenSize{};
     float sx = screen.width > 0 ? static_cast<float>(width) / static_cast<float>(screen.width) : 1.0f;
     float sy = screen.height > 0 ? static_cast<float>(height) / static_cast<float>(screen.height) : 1.0f;
     return {screenPoint.x * sx, (static_cast<float>(screen.height) - screenPoint.y) * sy};

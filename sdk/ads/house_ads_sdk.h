@@ -101,13 +101,13 @@ public:
     void ShowMediationDebugger() override;
 
     // --- Development and tests ----------------------------------------------------------------
-    const HouseAdsSettings& settings() const { return _settings; }
+    const HouseAdsSettings& GetSettings() const { return _settings; }
     void SetSettings(const HouseAdsSettings& settings);
-    bool hasUserConsent() const { return _hasUserConsent; }
+    bool HasUserConsent() const { return _hasUserConsent; }
 
     // The full-screen ad on screen, if any.
     bool IsShowingFullscreenAd() const { return _showing.has_value(); }
-    AdKind showingKind() const;
+    AdKind ShowingKind() const;
     // Seconds of the countdown still to run (0 when it has ended or nothing shows).
     float SecondsLeft() const;
     bool IsCloseButtonShown() const;

@@ -20,7 +20,7 @@ const Engine::Color YELLOW = Engine::Color::Hex(0xFFD23F);
 
 void Picture(Engine::RenderContext& c, std::string_view name, const Engine::Rect& r)
 {
-    if (auto texture = c.textures().GetNear(name, r.width, r.height)) c.DrawTexture(*texture, r);
+    if (auto texture = c.Textures().GetNear(name, r.width, r.height)) c.DrawTexture(*texture, r);
 }
 
 Engine::TextStyle Style(int pixelSize, Engine::Color color, Engine::FontWeight weight, Engine::TextAlign align)
@@ -38,7 +38,7 @@ Engine::TextStyle Style(int pixelSize, Engine::Color color, Engine::FontWeight w
 void Text(Engine::RenderContext& c, std::string_view text, const Engine::Rect& r, int pixelSize, Engine::Color color,
     Engine::FontWeight weight = Engine::FontWeight::Bold, Engine::TextAlign align = Engine::TextAlign::Center)
 {
-    c.text().Draw(text, Style(pixelSize, color, weight, align), r);
+    c.Text().Draw(text, Style(pixelSize, color, weight, align), r);
 }
 
 // A rectangle given in the picture's own pixels, placed inside `frame` drawn at `pictureWidth`.
@@ -52,8 +52,8 @@ Engine::Rect Inside(const Engine::Rect& frame, float pictureWidth, float x, floa
 
 void HouseAdsSdk::Draw(Engine::RenderContext& c)
 {
-    const int w = c.targetWidth();
-    const int h = c.targetHeight();
+    const int w = c.TargetWidth();
+    const int h = c.TargetHeight();
     const float unit = std::min(static_cast<float>(w) / 540.0f, static_cast<float>(h) / 960.0f);
 
     if (IsBannerShown() && !_showing) DrawBanner(c, false);
@@ -109,7 +109,7 @@ void HouseAdsSdk::PrepareBanner(Engine::RenderContext& c) { DrawBanner(c, true);
 
 void HouseAdsSdk::DrawBanner(Engine::RenderContext& c, bool prepareOnly)
 {
-    HouseAdLayout layout = HouseAdLayout::For(AdKind::Banner, c.targetWidth(), c.targetHeight());
+    HouseAdLayout layout = HouseAdLayout::For(AdKind::Banner, c.TargetWidth(), c.TargetHeight());
     float s = layout.banner.width / 320.0f;
     struct Line {
         std::string_view text;
@@ -120,11 +120,11 @@ void HouseAdsSdk::DrawBanner(Engine::RenderContext& c, bool prepareOnly)
     const Line lines[] = {{"Skyhop", Inside(layout.banner, 320, 54, 5, 120, 18), static_cast<int>(13 * s), INK},
         {"PLAY", Inside(layout.banner, 320, 222, 8, 88, 30), static_cast<int>(16 * s), Engine::Color::White()}};
     if (prepareOnly) {
-        _bannerPicture = c.textures().GetNear("ads/banner", layout.banner.width, layout.banner.height);
+        _bannerPicture = c.Textures().GetNear("ads/banner", layout.banner.width, layout.banner.height);
         for (const Line& line : lines) {
             Engine::TextStyle style
                 = Style(line.pixelSize, line.color, Engine::FontWeight::Bold, Engine::TextAlign::Center);
-            c.text().Prepare(c.text().Layout(line.text, style), style);
+            c.Text().Prepare(c.Text().Layout(line.text, style), style);
         }
         return;
     }

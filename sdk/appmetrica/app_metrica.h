@@ -68,17 +68,17 @@ public:
     // Writes what is buffered (application exit).
     void Shutdown();
 
-    bool activated() const { return _activated; }
-    bool sessionActive() const { return _sessionActive; }
-    const AppMetricaConfig& config() const { return _config; }
-    const std::filesystem::path& file() const { return _lines.file(); }
-    std::size_t pendingLines() const { return _lines.pendingLines(); }
-    const std::string& buffered() const { return _lines.buffered(); }
+    bool Activated() const { return _activated; }
+    bool SessionActive() const { return _sessionActive; }
+    const AppMetricaConfig& Config() const { return _config; }
+    const std::filesystem::path& File() const { return _lines.File(); }
+    std::size_t PendingLines() const { return _lines.PendingLines(); }
+    const std::string& Buffered() const { return _lines.Buffered(); }
     // How many events are buffered before they are written (32 by default), and dropping the
     // buffer unwritten: for measurements.
     void SetBatchLines(std::size_t lines) { _lines.SetBatchLines(lines); }
     void DiscardBuffered() { _lines.Discard(); }
-    bool hasUserProfileId() const { return !_userProfileId.empty(); }
+    bool HasUserProfileId() const { return !_userProfileId.empty(); }
 
 private:
     void Write(nlohmann::ordered_json line);

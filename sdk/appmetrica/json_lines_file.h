@@ -41,8 +41,8 @@ public:
         Flush();
         _file = file;
     }
-    bool isOpen() const { return !_file.empty(); }
-    const std::filesystem::path& file() const { return _file; }
+    bool IsOpen() const { return !_file.empty(); }
+    const std::filesystem::path& File() const { return _file; }
 
     // Buffers one line (without its line break); flushes when the batch is full.
     void Append(std::string_view line)
@@ -51,11 +51,11 @@ public:
         _buffer.push_back('\n');
         if (++_pendingLines >= _batchLines) Flush();
     }
-    std::size_t pendingLines() const { return _pendingLines; }
+    std::size_t PendingLines() const { return _pendingLines; }
     // How many lines make a batch (at least 1).
     void SetBatchLines(std::size_t lines) { _batchLines = lines ? lines : 1; }
     // The buffered text, for measurements and tests.
-    const std::string& buffered() const { return _buffer; }
+    const std::string& Buffered() const { return _buffer; }
 
     // Appends the buffered lines to the file. False when it cannot be written (logged once, not
     // again until a write has succeeded); the lines stay buffered for the next try.

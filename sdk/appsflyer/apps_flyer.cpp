@@ -81,8 +81,8 @@ void AppsFlyer::Shutdown()
 
 bool AppsFlyer::IsStarted() { return S().started; }
 int AppsFlyer::MinTimeBetweenSessions() { return S().minTimeBetweenSessions; }
-std::filesystem::path AppsFlyer::File() { return S().lines.file(); }
-std::size_t AppsFlyer::PendingLines() { return S().lines.pendingLines(); }
+std::filesystem::path AppsFlyer::File() { return S().lines.File(); }
+std::size_t AppsFlyer::PendingLines() { return S().lines.PendingLines(); }
 
 void AppsFlyerLauncher::Awake()
 {

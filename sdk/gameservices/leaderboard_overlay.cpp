@@ -46,7 +46,7 @@ const Engine::Color SHADE = Engine::Color(0.05f, 0.04f, 0.12f, 0.72f);
 
 void Picture(Engine::RenderContext& c, std::string_view name, const Engine::Rect& r)
 {
-    if (auto texture = c.textures().GetNear(name, r.width, r.height)) c.DrawTexture(*texture, r);
+    if (auto texture = c.Textures().GetNear(name, r.width, r.height)) c.DrawTexture(*texture, r);
 }
 
 void Text(Engine::RenderContext& c, std::string_view text, const Engine::Rect& r, int pixelSize, Engine::Color color,
@@ -60,8 +60,8 @@ void Text(Engine::RenderContext& c, std::string_view text, const Engine::Rect& r
     style.verticalAlign = Engine::TextVerticalAlign::Middle;
     style.wrap = false;
     // Long names shrink to their box instead of running into the score.
-    style.pixelSize = c.text().BestFitSize(text, style, {r.width, r.height}, std::max(8, pixelSize / 2));
-    c.text().Draw(text, style, r);
+    style.pixelSize = c.Text().BestFitSize(text, style, {r.width, r.height}, std::max(8, pixelSize / 2));
+    c.Text().Draw(text, style, r);
 }
 
 // Scores as players read them: 12,345.
@@ -112,7 +112,7 @@ LeaderboardOverlay::~LeaderboardOverlay()
     if (Engine::World::HasCurrent())
         if (LeaderboardOverlayDriver* driver = _driver.Get()) {
             driver->overlay = nullptr;
-            Engine::GameObject::Destroy(&driver->gameObject());
+            Engine::GameObject::Destroy(&driver->GetGameObject());
         }
 }
 
@@ -182,8 +182,8 @@ void LeaderboardOverlay::Tick()
 void LeaderboardOverlay::Draw(Engine::RenderContext& c) const
 {
     if (!_shown) return;
-    const int w = c.targetWidth();
-    const int h = c.targetHeight();
+    const int w = c.TargetWidth();
+    const int h = c.TargetHeight();
     const LeaderboardLayout l = LeaderboardLayout::For(w, h);
     const float s = l.scale;
 

@@ -60,7 +60,7 @@ public:
     void Show(LeaderboardView view);
     void Hide();
     bool IsShown() const { return _shown; }
-    const LeaderboardView& view() const { return _view; }
+    const LeaderboardView& GetView() const { return _view; }
 
     // The entries drawn, row by row: the best ones, and the player's own last when they are
     // not among them.

@@ -250,7 +250,7 @@ LeaderboardStore::Impl& LeaderboardStore::Db()
     return *_impl;
 }
 
-bool LeaderboardStore::memoryOnly() { return Db().memoryOnly; }
+bool LeaderboardStore::MemoryOnly() { return Db().memoryOnly; }
 
 SubmitResult LeaderboardStore::Submit(
     const std::string& leaderboardId, const Player& player, std::int64_t score, std::int64_t nowMilliseconds)

@@ -42,7 +42,7 @@ public:
     LeaderboardStore(const LeaderboardStore&) = delete;
     LeaderboardStore& operator=(const LeaderboardStore&) = delete;
 
-    const std::filesystem::path& file() const { return _file; }
+    const std::filesystem::path& File() const { return _file; }
 
     SubmitResult Submit(
         const std::string& leaderboardId, const Player& player, std::int64_t score, std::int64_t nowMilliseconds);
@@ -53,9 +53,9 @@ public:
     int EntryCount(const std::string& leaderboardId);
 
     // True once the store had to fall back to memory (no usable file).
-    bool memoryOnly();
+    bool MemoryOnly();
     // Where the last damaged file was moved; empty when none was.
-    const std::filesystem::path& movedAside() const { return _movedAside; }
+    const std::filesystem::path& MovedAside() const { return _movedAside; }
 
 private:
     struct Impl;

@@ -29,7 +29,7 @@ LocalGameServices& LocalGameServices::Shared()
     return *shared;
 }
 
-LeaderboardStore& LocalGameServices::store()
+LeaderboardStore& LocalGameServices::Store()
 {
     if (!_store) {
         _store = std::make_unique<LeaderboardStore>(
@@ -85,7 +85,7 @@ void LocalGameServices::ReportScore(std::int64_t score, const std::string& leade
         Engine::Log::Warning("[GameServices] Score report refused: no leaderboard id");
     } else {
         SeedRivals(leaderboardId);
-        SubmitResult result = store().Submit(leaderboardId, _settings.player, score, Engine::Time::UtcNowMilliseconds());
+        SubmitResult result = Store().Submit(leaderboardId, _settings.player, score, Engine::Time::UtcNowMilliseconds());
         success = result != SubmitResult::Failed;
         if (result == SubmitResult::NewBest)
             Engine::Log::Info("[GameServices] New best score {} on {}", score, leaderboardId);
@@ -102,7 +102,7 @@ void LocalGameServices::SeedRivals(const std::string& leaderboardId)
         const Player player{"rival-" + std::to_string(i + 1), rival.name};
         if (player.id == _settings.player.id) continue;
         // Long ago, so the local player's equal score is the later one.
-        store().Submit(leaderboardId, player, rival.score, 0);
+        Store().Submit(leaderboardId, player, rival.score, 0);
     }
 }
 
@@ -114,8 +114,8 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& leaderboardId)
     }
     SeedRivals(leaderboardId);
     LeaderboardView view;
-    view.top = store().Top(leaderboardId, SHOWN_ENTRIES);
-    view.player = store().EntryOf(leaderboardId, _settings.player.id);
+    view.top = Store().Top(leaderboardId, SHOWN_ENTRIES);
+    view.player = Store().EntryOf(leaderboardId, _settings.player.id);
     view.playerId = _settings.player.id;
     _overlay.Show(std::move(view));
 }

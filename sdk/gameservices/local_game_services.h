@@ -42,13 +42,13 @@ public:
     void ShowLeaderboardUI(const std::string& leaderboardId) override;
 
     // --- Development and tests ----------------------------------------------------------------
-    const LocalGameServicesSettings& settings() const { return _settings; }
+    const LocalGameServicesSettings& GetSettings() const { return _settings; }
     void SetSettings(const LocalGameServicesSettings& settings) { _settings = settings; }
     // The platform ending the session (the player signed out elsewhere).
     void SignOut() { _signedIn = false; }
-    int signInAttempts() const { return _signInAttempts; }
-    LeaderboardStore& store();
-    LeaderboardOverlay& overlay() { return _overlay; }
+    int SignInAttempts() const { return _signInAttempts; }
+    LeaderboardStore& Store();
+    LeaderboardOverlay& GetOverlay() { return _overlay; }
 
 private:
     // Puts the settings' rivals on the board, once per sign-in.

@@ -71,7 +71,7 @@ void DesktopHaptics::Clear()
 void DesktopHaptics::Record(HapticPulseKind kind, std::optional<HapticImpact> strength)
 {
     _counts[static_cast<std::size_t>(kind)]++;
-    _recent.push_back({kind, strength, Engine::Time::frameCount()});
+    _recent.push_back({kind, strength, Engine::Time::FrameCount()});
     if (_recent.size() > KEPT_PULSES) _recent.pop_front();
 }
 

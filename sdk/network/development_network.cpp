@@ -68,7 +68,7 @@ DevelopmentNetwork::DevelopmentNetwork(NetworkSettings settings)
 {
 }
 
-NetworkState DevelopmentNetwork::Now() const { return _settings.At(Engine::Time::realtimeSinceStartupAsDouble()); }
+NetworkState DevelopmentNetwork::Now() const { return _settings.At(Engine::Time::RealtimeSinceStartupAsDouble()); }
 
 Engine::NetworkReachability DevelopmentNetwork::Reachability()
 {

@@ -174,7 +174,7 @@ DesktopNotifications::~DesktopNotifications()
     if (Engine::World::HasCurrent())
         if (DesktopNotificationsDriver* driver = _driver.Get()) {
             driver->plugin = nullptr;
-            Engine::GameObject::Destroy(&driver->gameObject());
+            Engine::GameObject::Destroy(&driver->GetGameObject());
         }
 }
 
@@ -206,7 +206,7 @@ bool DesktopNotifications::DesktopServiceAvailable()
 #endif
 }
 
-const std::filesystem::path& DesktopNotifications::file()
+const std::filesystem::path& DesktopNotifications::File()
 {
     if (_file.empty()) _file = Engine::DataFolder::Path() / FILE_NAME;
     return _file;
@@ -218,8 +218,8 @@ void DesktopNotifications::Load()
     _loaded = true;
     _pending.clear();
     std::error_code ec;
-    if (!std::filesystem::exists(file(), ec)) return;
-    std::ifstream in(file(), std::ios::binary);
+    if (!std::filesystem::exists(File(), ec)) return;
+    std::ifstream in(File(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     std::string problem;
@@ -235,14 +235,14 @@ void DesktopNotifications::Load()
     if (problem.empty()) return;
     _pending.clear();
     std::string moveError;
-    std::optional<std::filesystem::path> aside = Engine::DataFolder::MoveAside(file(), {}, moveError);
+    std::optional<std::filesystem::path> aside = Engine::DataFolder::MoveAside(File(), {}, moveError);
     if (!aside)
         Engine::Log::Error("[Notifications] {} is damaged ({}) and cannot be moved aside ({}); starting with no pending "
                            "notifications",
-            file().string(), problem, moveError);
+            File().string(), problem, moveError);
     else
         Engine::Log::Error("[Notifications] {} is damaged ({}); moved it to {} and started with no pending notifications",
-            file().string(), problem, aside->string());
+            File().string(), problem, aside->string());
 }
 
 void DesktopNotifications::Save()
@@ -250,9 +250,9 @@ void DesktopNotifications::Save()
     nlohmann::json list = nlohmann::json::array();
     for (const ScheduledNotification& n : _pending) list.push_back(ToJson(n));
     nlohmann::json json = {{"version", FILE_VERSION}, {"notifications", list}};
-    if (!Engine::DataFolder::WriteFileAtomically(file(), json.dump(2)))
+    if (!Engine::DataFolder::WriteFileAtomically(File(), json.dump(2)))
         Engine::Log::Error(
-            "[Notifications] Cannot write {}; pending notifications are kept for this run only", file().string());
+            "[Notifications] Cannot write {}; pending notifications are kept for this run only", File().string());
 }
 
 void DesktopNotifications::EnsureDriver()
@@ -294,7 +294,7 @@ void DesktopNotifications::CancelAllNotifications()
     bool had = !_pending.empty();
     _pending.clear();
     // Written even when nothing was pending: another copy of the game may have left some.
-    if (had || std::filesystem::exists(file())) Save();
+    if (had || std::filesystem::exists(File())) Save();
 }
 
 std::vector<ScheduledNotification> DesktopNotifications::Pending()

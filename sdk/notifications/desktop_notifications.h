@@ -68,7 +68,7 @@ public:
     void SetDesktopNotificationsAllowed(bool allowed) { _desktopAllowed = allowed; }
     // True when a desktop notification service can be reached (asked once per run).
     static bool DesktopServiceAvailable();
-    const std::filesystem::path& file();
+    const std::filesystem::path& File();
 
     // One frame (the driver calls it from its Update).
     void Tick() { ShowDue(); }

@@ -109,7 +109,7 @@ void App::Unsubscribe(Notifications::NotificationType type, const Notifications:
 void App::Start()
 {
     StartCoroutine(InitializeSystem());
-    gameObject().DontDestroyOnLoad();
+    GetGameObject().DontDestroyOnLoad();
 }
 
 void App::OnApplicationPause(bool paused) { StartCoroutine(paused ? PauseSystem() : ResumeSystem()); }
@@ -145,7 +145,7 @@ Engine::Routine App::InitializeSystem()
     Settings::SettingsContainer* container = nullptr;
     if (Engine::GameObject* settingsObject = Engine::GameObject::Find("Settings"))
         container = settingsObject->GetComponent<Settings::SettingsContainer>();
-    if (!container) container = gameObject().AddComponent<Settings::SettingsContainer>();
+    if (!container) container = GetGameObject().AddComponent<Settings::SettingsContainer>();
     _settingsContainer = container;
     container->FinalizeSettings();
 

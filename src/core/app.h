@@ -95,7 +95,7 @@ public:
     // Adds subsystem T to the App object and appends it to the list.
     template <class T> static T* AddSubsystem()
     {
-        T* subsystem = Instance->gameObject().template AddComponent<T>();
+        T* subsystem = Instance->GetGameObject().template AddComponent<T>();
         Instance->_subsystems.push_back(subsystem);
         return subsystem;
     }

@@ -40,7 +40,7 @@ public:
     void ExecuteOnStarted(std::function<void()> action);
     Engine::Routine ExecuteOnStarted_co(std::function<void()> action);
 
-    bool started() const { return _started; }
+    bool HasStarted() const { return _started; }
 
 protected:
     bool _started = false;

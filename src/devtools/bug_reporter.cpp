@@ -51,18 +51,18 @@ void BugReporter::Hide()
 Engine::Routine BugReporter::Close_co()
 {
     co_await Engine::WaitForSecondsRealtime{CLOSE_DELAY};
-    Engine::GameObject::Destroy(&gameObject());
+    Engine::GameObject::Destroy(&GetGameObject());
 }
 
 void BugReporter::Awake()
 {
     if (_instance && _instance != this) {
         Engine::Log::Warning("[BugReporter] A bug report form is already open");
-        Engine::GameObject::Destroy(&gameObject());
+        Engine::GameObject::Destroy(&GetGameObject());
         return;
     }
     _instance = this;
-    if (!gameObject().transform().parent()) gameObject().DontDestroyOnLoad();
+    if (!GetGameObject().GetTransform().Parent()) GetGameObject().DontDestroyOnLoad();
 }
 
 namespace {
@@ -88,16 +88,16 @@ nlohmann::ordered_json ReadLastRunRecording(const ReportSecrets& secrets)
 
 }  // namespace
 
-void BugReporter::_Start()
+void BugReporter::OnStart()
 {
     _secrets = ReportSecrets::FromRunningGame();
     DebugPanel* panel = DebugPanel::Instance();
     _consoleEntries = panel ? panel->ConsoleSnapshot() : BugReport::SnapshotConsole(_secrets);
 
     // The form lies over the whole game: touches must not reach the scene behind it.
-    gameObject().SetLayer(FORM_LAYER);
+    GetGameObject().SetLayer(FORM_LAYER);
     if (Engine::Touch::HasCurrent()) {
-        _touchWasEnabled = Engine::Touch::Current().enabled();
+        _touchWasEnabled = Engine::Touch::Current().Enabled();
         Engine::Touch::Current().SetEnabled(false);
         _blocksTouch = true;
     }
@@ -127,14 +127,14 @@ void BugReporter::_Start()
     CaptureScreenshot();
 }
 
-void BugReporter::_Draw()
+void BugReporter::Redraw()
 {
     _reportData = BuildReportData();
     _reportText = BugReport::ReportText(_reportData);
     EstimatedSizeText = BugReport::EstimatedSizeText(_reportText);
 }
 
-void BugReporter::_OnDestroy()
+void BugReporter::OnDestroyed()
 {
     if (_blocksTouch && Engine::Touch::HasCurrent()) Engine::Touch::Current().SetEnabled(_touchWasEnabled);
     _blocksTouch = false;
@@ -215,7 +215,7 @@ Engine::Routine BugReporter::Submit_co()
         co_return;
     }
     // The report as it stands now, not as the last redraw left it.
-    _Draw();
+    Redraw();
     Engine::WeakRef<BugReporter> self(this);
     _sender(
         _reportText,

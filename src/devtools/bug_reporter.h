@@ -110,21 +110,21 @@ public:
     void OnReportError();
 
     // The report as the last redraw built it, and its text.
-    const nlohmann::ordered_json& reportData() const { return _reportData; }
-    const std::string& reportText() const { return _reportText; }
-    const std::string& reportUrl() const { return _reportUrl; }
-    bool hasScreenshot() const
+    const nlohmann::ordered_json& ReportData() const { return _reportData; }
+    const std::string& ReportText() const { return _reportText; }
+    const std::string& ReportUrl() const { return _reportUrl; }
+    bool HasScreenshot() const
     {
         return _capturedScreenshot.has_value() || !_cachedScreenshotDataAsBase64String.empty();
     }
-    bool isSubmitting() const { return _submitting; }
+    bool IsSubmitting() const { return _submitting; }
 
     void Awake() override;
 
 protected:
-    void _Start() override;
-    void _Draw() override;
-    void _OnDestroy() override;
+    void OnStart() override;
+    void Redraw() override;
+    void OnDestroyed() override;
 
 private:
     Engine::Routine Submit_co();

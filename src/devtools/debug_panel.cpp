@@ -54,7 +54,7 @@ void DebugPanel::Update()
     if (_view) _view->EnsureOverlay();
 }
 
-int DebugPanel::framesDrawn() const { return _view ? _view->framesDrawn() : 0; }
+int DebugPanel::FramesDrawn() const { return _view ? _view->FramesDrawn() : 0; }
 
 void DebugPanel::OnDestroy()
 {

@@ -69,12 +69,12 @@ public:
 
     // While hidden, neither the panel nor the bug-report form is drawn (screenshots of the game).
     void SetCanvasesHidden(bool hidden) { _canvasesHidden = hidden; }
-    bool canvasesHidden() const { return _canvasesHidden; }
+    bool CanvasesHidden() const { return _canvasesHidden; }
     // Draws a frame of the game without the panel and the form and returns it as PNG bytes;
     // empty (one error line) when there is no renderer or the frame cannot be written.
     std::optional<std::vector<std::uint8_t>> CaptureScreenshot();
     // ImGui frames drawn so far (0 in a build without ImGui).
-    int framesDrawn() const;
+    int FramesDrawn() const;
 
     void Awake() override;
     void Update() override;

@@ -60,7 +60,7 @@ public:
     std::vector<PropertyChangedHandler> PropertyChanging;
     std::vector<PropertyChangedHandler> PropertyChanged;
 
-    Core::Services::IPlayerDataService* playerDataService() const { return _playerDataService; }
+    Core::Services::IPlayerDataService* GetPlayerDataService() const { return _playerDataService; }
 
 private:
     void OnPanelVisibilityChanged(bool visible);

@@ -115,7 +115,7 @@ struct DebugPanelView::Impl {
     {
         if (!boundRenderer) return;
         ImGui::SetCurrentContext(context);
-        const bool rendererAlive = Engine::Renderer::HasCurrent() && Engine::Renderer::Current().sdl() == boundRenderer;
+        const bool rendererAlive = Engine::Renderer::HasCurrent() && Engine::Renderer::Current().Sdl() == boundRenderer;
         if (rendererAlive) {
             ImGui_ImplSDLRenderer_Shutdown();
         } else {
@@ -151,7 +151,7 @@ DebugPanelView::DebugPanelView(DebugPanel& panel)
     ImGui::StyleColorsDark();
     if (Engine::Runtime::HasCurrent()) {
         Engine::Runtime& runtime = Engine::Runtime::Current();
-        if (SDL_Window* window = runtime.window()) _impl->platformBackend = ImGui_ImplSDL2_InitForSDLRenderer(window);
+        if (SDL_Window* window = runtime.Window()) _impl->platformBackend = ImGui_ImplSDL2_InitForSDLRenderer(window);
         if (g_listeningRuntime != &runtime) {
             g_listeningRuntime = &runtime;
             runtime.AddEventListener([](const SDL_Event& event) {
@@ -189,14 +189,14 @@ bool DebugPanelView::TakesPress(float x, float y) const
 {
     const Impl& impl = *_impl;
     auto panel = [&impl]() -> const DebugPanel& { return *impl.panel; };
-    if (panel().canvasesHidden() || (!panel().IsVisible() && !BugReporter::IsOpened())) return false;
+    if (panel().CanvasesHidden() || (!panel().IsVisible() && !BugReporter::IsOpened())) return false;
     if (impl.wantsMouse) return true;
     std::vector<ImVec4> windows = impl.windows;
     float height = static_cast<float>(impl.targetHeight);
     if (windows.empty() && panel().IsVisible() && Engine::Renderer::HasCurrent()) {
         // Not drawn yet (a headless run draws only the frames it keeps): where it first opens.
-        const auto w = static_cast<float>(Engine::Renderer::Current().width());
-        height = static_cast<float>(Engine::Renderer::Current().height());
+        const auto w = static_cast<float>(Engine::Renderer::Current().Width());
+        height = static_cast<float>(Engine::Renderer::Current().Height());
         windows.push_back(
             {w * PANEL_LEFT, height * PANEL_TOP, w * (PANEL_LEFT + PANEL_WIDTH), height * (PANEL_TOP + PANEL_HEIGHT)});
     }
@@ -218,40 +218,40 @@ void DebugPanelView::EnsureOverlay()
         = renderer.AddOverlay([this](Engine::RenderContext& context) { Draw(context); }, DebugPanel::OVERLAY_ORDER);
 }
 
-int DebugPanelView::framesDrawn() const { return _impl->framesDrawn; }
+int DebugPanelView::FramesDrawn() const { return _impl->framesDrawn; }
 
 void DebugPanelView::Draw(Engine::RenderContext& target)
 {
     Impl& impl = *_impl;
     DebugPanel& panel = *impl.panel;
-    if (panel.canvasesHidden() || (!panel.IsVisible() && !BugReporter::IsOpened())) {
+    if (panel.CanvasesHidden() || (!panel.IsVisible() && !BugReporter::IsOpened())) {
         impl.windows.clear();
         impl.wantsMouse = false;
         return;
     }
-    if (!target.sdl()) return;
+    if (!target.Sdl()) return;
 
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(impl.context);
-    if (impl.boundRenderer != target.sdl()) {
+    if (impl.boundRenderer != target.Sdl()) {
         impl.ReleaseRendererBackend();
-        if (!ImGui_ImplSDLRenderer_Init(target.sdl())) {
+        if (!ImGui_ImplSDLRenderer_Init(target.Sdl())) {
             Engine::Log::Error("[DebugPanel] Dear ImGui could not use the renderer");
             ImGui::SetCurrentContext(previous);
             return;
         }
-        impl.boundRenderer = target.sdl();
+        impl.boundRenderer = target.Sdl();
     }
     ImGuiIO& io = ImGui::GetIO();
     ImGui_ImplSDLRenderer_NewFrame();
     if (impl.platformBackend) {
         ImGui_ImplSDL2_NewFrame();
     } else {
-        io.DisplaySize = ImVec2(static_cast<float>(target.targetWidth()), static_cast<float>(target.targetHeight()));
-        io.DeltaTime = std::max(Engine::Time::unscaledDeltaTime(), 1.0f / 1000);
+        io.DisplaySize = ImVec2(static_cast<float>(target.TargetWidth()), static_cast<float>(target.TargetHeight()));
+        io.DeltaTime = std::max(Engine::Time::UnscaledDeltaTime(), 1.0f / 1000);
         impl.FeedOwnedPress(io);
     }
-    impl.targetHeight = target.targetHeight();
+    impl.targetHeight = target.TargetHeight();
     impl.windows.clear();
     ImGui::NewFrame();
     if (panel.IsVisible()) impl.DrawPanelWindow(target);
@@ -265,8 +265,8 @@ void DebugPanelView::Draw(Engine::RenderContext& target)
 
 void DebugPanelView::Impl::DrawPanelWindow(const Engine::RenderContext& target)
 {
-    const float width = static_cast<float>(target.targetWidth());
-    const float height = static_cast<float>(target.targetHeight());
+    const float width = static_cast<float>(target.TargetWidth());
+    const float height = static_cast<float>(target.TargetHeight());
     ImGui::SetNextWindowPos(ImVec2(width * PANEL_LEFT, height * PANEL_TOP), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(width * PANEL_WIDTH, height * PANEL_HEIGHT), ImGuiCond_FirstUseEver);
     bool open = true;
@@ -321,7 +321,7 @@ void DebugPanelView::Impl::DrawGamePage()
 
 void DebugPanelView::Impl::DrawSdkPage()
 {
-    const int frame = Engine::Time::frameCount();
+    const int frame = Engine::Time::FrameCount();
     if (frame - stateFrame >= REFRESH_FRAMES || frame < stateFrame) {
         sdkState = SdkState::Collect(ReportSecrets::FromRunningGame());
         stateFrame = frame;
@@ -345,7 +345,7 @@ void DebugPanelView::Impl::DrawSdkPage()
 
 void DebugPanelView::Impl::DrawConsolePage()
 {
-    const int frame = Engine::Time::frameCount();
+    const int frame = Engine::Time::FrameCount();
     if (frame - consoleFrame >= REFRESH_FRAMES || frame < consoleFrame) {
         console = panel->ConsoleSnapshot();
         consoleFrame = frame;
@@ -364,7 +364,7 @@ void DebugPanelView::Impl::DrawConsolePage()
 
 void DebugPanelView::Impl::DrawSystemPage()
 {
-    const int frame = Engine::Time::frameCount();
+    const int frame = Engine::Time::FrameCount();
     if (frame - systemFrame >= REFRESH_FRAMES * 4 || frame < systemFrame) {
         system = panel->SystemReportCategories();
         systemFrame = frame;
@@ -392,8 +392,8 @@ void DebugPanelView::Impl::DrawBugReportWindow(const Engine::RenderContext& targ
 {
     BugReporter* form = BugReporter::Instance();
     if (!form) return;
-    const float width = static_cast<float>(target.targetWidth());
-    const float height = static_cast<float>(target.targetHeight());
+    const float width = static_cast<float>(target.TargetWidth());
+    const float height = static_cast<float>(target.TargetHeight());
     ImGui::SetNextWindowPos(ImVec2(width * 0.05f, height * 0.62f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(width * 0.9f, height * 0.32f), ImGuiCond_FirstUseEver);
     bool open = true;
@@ -467,6 +467,6 @@ DebugPanelView::~DebugPanelView() = default;
 void DebugPanelView::EnsureOverlay() { }
 bool DebugPanelView::TakesPress(float, float) const { return false; }
 void DebugPanelView::Draw(Engine::RenderContext&) { }
-int DebugPanelView::framesDrawn() const { return 0; }
+int DebugPanelView::FramesDrawn() const { return 0; }
 
 #endif

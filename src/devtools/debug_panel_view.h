@@ -35,7 +35,7 @@ public:
     // One ImGui frame into `context` (the overlay calls it when the renderer draws).
     void Draw(Engine::RenderContext& context);
     // ImGui frames drawn so far (tests).
-    int framesDrawn() const;
+    int FramesDrawn() const;
 
 private:
     struct Impl;

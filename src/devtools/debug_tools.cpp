@@ -28,7 +28,7 @@ void DebugTools::OnAppInitialized()
 {
     DIBehaviour::OnAppInitialized();
     if (!_applicationSettings || _applicationSettings->production) {
-        Engine::GameObject::Destroy(&gameObject());
+        Engine::GameObject::Destroy(&GetGameObject());
         return;
     }
     DebugPanel& panel = DebugPanel::Create();

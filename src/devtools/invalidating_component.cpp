@@ -7,7 +7,7 @@ InvalidatingComponent::InvalidatingComponent()
 
 void InvalidatingComponent::Start()
 {
-    _Start();
+    OnStart();
     _state = InvalidationState::Active;
     Invalidate();
 }
@@ -24,12 +24,12 @@ void InvalidatingComponent::Validate()
     if (_state == InvalidationState::Inactive) return;
     if (_state == InvalidationState::WaitValidation) CancelInvoke(ValidationMethodName);
     _state = InvalidationState::Active;
-    _Draw();
+    Redraw();
 }
 
 void InvalidatingComponent::OnDestroy()
 {
-    _OnDestroy();
+    OnDestroyed();
     CancelInvoke(ValidationMethodName);
     _state = InvalidationState::Inactive;
 }

@@ -1,11 +1,11 @@
 #pragma once
 // A component that redraws at most once a frame: Invalidate() asks for a redraw, which runs
-// _Draw on the next frame however many times it was asked for in between.
+// Redraw on the next frame however many times it was asked for in between.
 //
-//   start:       _Start, Active, Invalidate
+//   start:       OnStart, Active, Invalidate
 //   Invalidate:  unless Inactive, WaitValidation and "Validate" on the next frame (delay 0)
-//   Validate:    Inactive: nothing; WaitValidation: cancel other pending "Validate"s; Active, _Draw
-//   destroyed:   _OnDestroy, cancel a pending "Validate", Inactive
+//   Validate:    Inactive: nothing; WaitValidation: cancel other pending "Validate"s; Active, Redraw
+//   destroyed:   OnDestroyed, cancel a pending "Validate", Inactive
 
 #include "engine/component.h"
 
@@ -19,15 +19,15 @@ public:
 
     void Invalidate();
     void Validate();
-    InvalidationState state() const { return _state; }
+    InvalidationState GetState() const { return _state; }
 
     void Start() final;
     void OnDestroy() final;
 
 protected:
-    virtual void _Draw() { }
-    virtual void _OnDestroy() { }
-    virtual void _Start() { }
+    virtual void Redraw() { }
+    virtual void OnDestroyed() { }
+    virtual void OnStart() { }
 
 private:
     InvalidationState _state = InvalidationState::Inactive;

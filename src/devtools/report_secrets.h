@@ -38,7 +38,7 @@ public:
     // Masks every string value (and object key) of `json`, in place.
     void MaskJson(nlohmann::ordered_json& json) const;
 
-    const std::vector<std::string>& secrets() const { return _secrets; }
+    const std::vector<std::string>& Secrets() const { return _secrets; }
 
 private:
     std::vector<std::string> _secrets;  // longest first

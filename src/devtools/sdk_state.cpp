@@ -69,7 +69,7 @@ SdkState SdkState::Collect(const ReportSecrets& secrets)
     SdkState state;
 
     Sdk::Ads::HouseAdsSdk& ads = Sdk::Ads::HouseAdsSdk::Shared();
-    const Sdk::Ads::HouseAdsSettings& settings = ads.settings();
+    const Sdk::Ads::HouseAdsSettings& settings = ads.GetSettings();
     state.adSettings.push_back(fmt::format("initialised: {}, init delay {:.1f} s, muted: {}", ads.IsInitialized(),
         settings.initDelaySeconds, ads.IsMuted()));
     state.adSettings.push_back(AdKindLine("interstitial", settings.interstitial));
@@ -79,8 +79,8 @@ SdkState SdkState::Collect(const ReportSecrets& secrets)
 
     if (AppMetricaExt::IsInitialized()) {
         Sdk::AppMetrica::AppMetricaStandIn& metrica = AppMetricaExt::StandIn();
-        std::string text = metrica.file().empty() ? std::string() : ReadFile(metrica.file());
-        text += metrica.buffered();
+        std::string text = metrica.File().empty() ? std::string() : ReadFile(metrica.File());
+        text += metrica.Buffered();
         for (std::string& line : SessionEvents("AppMetrica", text, SESSION_START))
             state.analyticsEvents.push_back(secrets.Mask(line));
     }

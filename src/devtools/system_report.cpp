@@ -26,17 +26,17 @@ nlohmann::ordered_json SystemReport::Categories(const ReportSecrets& secrets)
         {"SystemLanguage", DeviceInfo::SystemLanguage()},
         {"Locale", DeviceInfo::SystemLocaleCode()},
     };
-    nlohmann::ordered_json display = {{"Width", Engine::Screen::width()}, {"Height", Engine::Screen::height()}};
+    nlohmann::ordered_json display = {{"Width", Engine::Screen::Width()}, {"Height", Engine::Screen::Height()}};
     if (Engine::Runtime::HasCurrent()) {
-        display["PixelDensity"] = Engine::Runtime::Current().pixelDensity();
-        display["Headless"] = Engine::Runtime::Current().headless();
+        display["PixelDensity"] = Engine::Runtime::Current().PixelDensity();
+        display["Headless"] = Engine::Runtime::Current().Headless();
     }
     report["Display"] = display;
     report["Run"] = {
-        {"RealtimeSinceStartup", Engine::Time::realtimeSinceStartupAsDouble()},
-        {"GameTime", Engine::Time::timeAsDouble()},
-        {"TimeScale", Engine::Time::timeScale()},
-        {"FrameCount", Engine::Time::frameCount()},
+        {"RealtimeSinceStartup", Engine::Time::RealtimeSinceStartupAsDouble()},
+        {"GameTime", Engine::Time::TimeAsDouble()},
+        {"TimeScale", Engine::Time::TimeScale()},
+        {"FrameCount", Engine::Time::FrameCount()},
     };
     // Facts may quote a secret (a model name will not, but the report is text like any other).
     secrets.MaskJson(report);

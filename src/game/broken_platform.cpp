@@ -24,7 +24,7 @@ void BrokenPlatform::OnPlayerJumpedOff()
 {
     _feedback.PlaySound("BrokenPlatform", 1);
     if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) {
-        Engine::Transform& t = picture->transform();
+        Engine::Transform& t = picture->GetTransform();
         _sequence.Kill();
         _sequence = Engine::Tweens::NewSequence();
         _sequence.Append(Engine::Tweens::LocalMoveX(t, -0.1f, 0.1f).SetEase(Engine::Ease::InBounce))
@@ -36,21 +36,21 @@ void BrokenPlatform::OnPlayerJumpedOff()
     }
     // The smoke starts with the shake, not after it.
     if (Engine::Animation* smoke = _smokeAnimator.Get()) {
-        smoke->gameObject().SetActive(true);
+        smoke->GetGameObject().SetActive(true);
         smoke->Play(SMOKE_ANIMATION);
     }
     if (Engine::ParticleSystem* crumbs = _crumbs.Get()) crumbs->Emit(14);
 }
 
-void BrokenPlatform::Destroy() { gameObject().SetActive(false); }
+void BrokenPlatform::Destroy() { GetGameObject().SetActive(false); }
 
 void BrokenPlatform::Restore()
 {
     _sequence.Kill();
-    if (Engine::Animation* smoke = _smokeAnimator.Get()) smoke->gameObject().SetActive(false);
+    if (Engine::Animation* smoke = _smokeAnimator.Get()) smoke->GetGameObject().SetActive(false);
     if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) {
         picture->color = Engine::Color::White();
-        picture->transform().SetLocalPosition({0, 0});
+        picture->GetTransform().SetLocalPosition({0, 0});
     }
-    gameObject().SetActive(true);
+    GetGameObject().SetActive(true);
 }

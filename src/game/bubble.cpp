@@ -16,7 +16,7 @@ void Bubble::SetReferences(Engine::SpriteRenderer* bubbleSprite, Engine::Animati
     // It grows in from nothing to its size, wobbles with each jump a little past it, and shrinks
     // away: rasterised with the level at its size and at the sizes between.
     if (bubbleSprite) {
-        bubbleSprite->transform().SetLocalScale({SIZE, SIZE});
+        bubbleSprite->GetTransform().SetLocalScale({SIZE, SIZE});
         bubbleSprite->animatedScales = {0, 1.35f};
     }
 }
@@ -45,10 +45,10 @@ void Bubble::Activate()
     } else {
         StopTimer();
         if (picture) {
-            Engine::Tweens::Kill(&picture->gameObject());
-            picture->gameObject().SetActive(true);
-            picture->transform().SetLocalScale({0, 0});
-            Engine::Tweens::Scale(picture->transform(), SIZE, 0.3f);
+            Engine::Tweens::Kill(&picture->GetGameObject());
+            picture->GetGameObject().SetActive(true);
+            picture->GetTransform().SetLocalScale({0, 0});
+            Engine::Tweens::Scale(picture->GetTransform(), SIZE, 0.3f);
             picture->color = Engine::Color::White();
         }
         _active = true;
@@ -59,10 +59,10 @@ void Bubble::Activate()
 Engine::Routine Bubble::Timer_co()
 {
     // Waits are measured from the start, so frame rounding does not add up over the blinks.
-    const double start = Engine::Time::timeAsDouble();
+    const double start = Engine::Time::TimeAsDouble();
     double at = _tuning.duration - _tuning.warningTime;
     auto until = [start](double offset) {
-        return Engine::WaitUntil([start, offset] { return Engine::Time::timeAsDouble() - start >= offset - 1e-6; });
+        return Engine::WaitUntil([start, offset] { return Engine::Time::TimeAsDouble() - start >= offset - 1e-6; });
     };
     co_await until(at);
     for (int i = 0; i < WARNING_REPEATS; ++i) {
@@ -87,16 +87,16 @@ void Bubble::Deactivate(bool timeout)
     if (timeout) {
         if (picture && _active) {
             Engine::Tweens::Fade(*picture, 0, 0.3f);
-            Engine::Vector2 scale = picture->transform().localScale();
-            Engine::GameObject* object = &picture->gameObject();
-            Engine::Tweens::Scale(picture->transform(), scale * 0.1f, 0.3f).OnComplete([object] {
+            Engine::Vector2 scale = picture->GetTransform().LocalScale();
+            Engine::GameObject* object = &picture->GetGameObject();
+            Engine::Tweens::Scale(picture->GetTransform(), scale * 0.1f, 0.3f).OnComplete([object] {
                 object->SetActive(false);
             });
         }
     } else {
-        if (picture) picture->gameObject().SetActive(false);
+        if (picture) picture->GetGameObject().SetActive(false);
         if (Engine::Animation* pop = _animator.Get()) {
-            pop->gameObject().SetActive(true);
+            pop->GetGameObject().SetActive(true);
             pop->Play(POP_ANIMATION);
         }
         _feedback.PlaySound("Bubble", 1);
@@ -107,7 +107,7 @@ void Bubble::Deactivate(bool timeout)
 void Bubble::DeactivateImmediately()
 {
     StopTimer();
-    if (Engine::SpriteRenderer* picture = _bubbleSprite.Get()) picture->gameObject().SetActive(false);
+    if (Engine::SpriteRenderer* picture = _bubbleSprite.Get()) picture->GetGameObject().SetActive(false);
     _active = false;
 }
 
@@ -118,8 +118,8 @@ void Bubble::OnPlayerJump()
     if (!picture) return;
     _jumpSequence.Kill();
     _jumpSequence = Engine::Tweens::NewSequence();
-    _jumpSequence.Append(Engine::Tweens::Scale(picture->transform(), Engine::Vector2{1.1f, 0.8f}, 0.12f))
-        .Append(Engine::Tweens::Scale(picture->transform(), SIZE, 0.12f));
+    _jumpSequence.Append(Engine::Tweens::Scale(picture->GetTransform(), Engine::Vector2{1.1f, 0.8f}, 0.12f))
+        .Append(Engine::Tweens::Scale(picture->GetTransform(), SIZE, 0.12f));
 }
 
 void Bubble::OnPlayerBounce()
@@ -129,6 +129,6 @@ void Bubble::OnPlayerBounce()
     if (!picture) return;
     _jumpSequence.Kill();
     _jumpSequence = Engine::Tweens::NewSequence();
-    _jumpSequence.Append(Engine::Tweens::Scale(picture->transform(), Engine::Vector2{0.9f, 1.2f}, 0.12f))
-        .Append(Engine::Tweens::Scale(picture->transform(), SIZE, 0.12f));
+    _jumpSequence.Append(Engine::Tweens::Scale(picture->GetTransform(), Engine::Vector2{0.9f, 1.2f}, 0.12f))
+        .Append(Engine::Tweens::Scale(picture->GetTransform(), SIZE, 0.12f));
 }

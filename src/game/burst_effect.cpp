@@ -66,7 +66,7 @@ void BurstEffect::Configure(Engine::ParticleSystem& p, BurstKind kind)
 Engine::GameObject* BurstEffect::Spawn(BurstKind kind, Engine::Vector2 position)
 {
     Engine::GameObject* object = Engine::GameObject::Create("Burst");
-    object->transform().SetPosition(position);
+    object->GetTransform().SetPosition(position);
     auto* particles = object->AddComponent<Engine::ParticleSystem>();
     Configure(*particles, kind);
     particles->Emit(CountOf(kind));
@@ -77,6 +77,6 @@ Engine::GameObject* BurstEffect::Spawn(BurstKind kind, Engine::Vector2 position)
 
 void BurstEffect::Update()
 {
-    _age += Engine::Time::deltaTime();
-    if (_age >= _lifetime) Engine::GameObject::Destroy(&gameObject());
+    _age += Engine::Time::DeltaTime();
+    if (_age >= _lifetime) Engine::GameObject::Destroy(&GetGameObject());
 }

@@ -32,27 +32,27 @@ void CameraController::OnFallAnimation(NotificationType, const Core::Notificatio
 void CameraController::AdjustCamera()
 {
     Engine::Camera* camera = _camera.Get();
-    float aspect = camera ? camera->aspect() : 540.0f / 960.0f;
+    float aspect = camera ? camera->Aspect() : 540.0f / 960.0f;
     _cameraHeight = ASPECT_SCALER / aspect;
     _fittedAspect = aspect;
     if (camera) camera->orthographicSize = _cameraHeight;
     _minY = _cameraHeight + _bottomAnchor;
-    Engine::Vector2 p = transform().position();
-    transform().SetPosition({p.x, _minY});
+    Engine::Vector2 p = GetTransform().Position();
+    GetTransform().SetPosition({p.x, _minY});
 }
 
 bool CameraController::RefitToAspect()
 {
     Engine::Camera* camera = _camera.Get();
     if (!camera || _fittedAspect <= 0) return false;
-    const float aspect = camera->aspect();
+    const float aspect = camera->Aspect();
     if (aspect <= 0 || std::fabs(aspect - _fittedAspect) < 1e-4f) return false;
     _fittedAspect = aspect;
     _cameraHeight = ASPECT_SCALER / aspect;
     camera->orthographicSize = _cameraHeight;
     _minY = _cameraHeight + _bottomAnchor;
-    Engine::Vector2 p = transform().position();
-    if (p.y < _minY) transform().SetPosition({p.x, _minY});
+    Engine::Vector2 p = GetTransform().Position();
+    if (p.y < _minY) GetTransform().SetPosition({p.x, _minY});
     return true;
 }
 
@@ -68,26 +68,26 @@ void CameraController::LateUpdate()
     if (!_followPlayer) return;
     Player* player = _player.Get();
     if (!player) return;
-    Engine::Vector2 p = transform().position();
-    transform().SetPosition({p.x, std::max(player->MaxHeight(), _minY)});
+    Engine::Vector2 p = GetTransform().Position();
+    GetTransform().SetPosition({p.x, std::max(player->MaxHeight(), _minY)});
 }
 
 void CameraController::PlayFallAnimation()
 {
     _followPlayer = false;
     _fallSequence.Kill();
-    float to = transform().position().y - 2 * _cameraHeight;
+    float to = GetTransform().Position().y - 2 * _cameraHeight;
     _fallSequence = Engine::Tweens::NewSequence();
-    _fallSequence.Append(Engine::Tweens::MoveY(transform(), to, 1.5f).SetEase(Engine::Ease::OutCubic));
+    _fallSequence.Append(Engine::Tweens::MoveY(GetTransform(), to, 1.5f).SetEase(Engine::Ease::OutCubic));
 }
 
 void CameraController::PlayFinishAnimation()
 {
     _followPlayer = false;
     _fallSequence.Kill();
-    float to = transform().position().y + 15;
+    float to = GetTransform().Position().y + 15;
     _fallSequence = Engine::Tweens::NewSequence();
-    _fallSequence.Append(Engine::Tweens::MoveY(transform(), to, 1.2f).SetEase(Engine::Ease::Linear))
+    _fallSequence.Append(Engine::Tweens::MoveY(GetTransform(), to, 1.2f).SetEase(Engine::Ease::Linear))
         .SetEase(Engine::Ease::InOutSine);
 }
 

@@ -52,10 +52,10 @@ bool g_shutdownHookAdded = false;
 
 float ClimbController::SidewaysReach(const Player& player, float rise)
 {
-    const Player::Tuning& tuning = player.tuning();
+    const Player::Tuning& tuning = player.GetTuning();
     float scale = 1;
-    if (auto* body = player.GetComponent<Engine::Rigidbody2D>()) scale = body->gravityScale();
-    const float gravity = -Engine::Physics2D::gravity().y * scale;
+    if (auto* body = player.GetComponent<Engine::Rigidbody2D>()) scale = body->GravityScale();
+    const float gravity = -Engine::Physics2D::Gravity().y * scale;
     if (gravity <= 0 || tuning.jumpHeight <= 0) return INFINITY;
     const float up = std::sqrt(2 * tuning.jumpHeight / gravity);
     const float down = std::sqrt(2 * std::max(0.0f, tuning.jumpHeight - rise) / gravity);
@@ -89,7 +89,7 @@ void ClimbController::OnAppInitialized()
         });
         g_shutdownHookAdded = true;
     }
-    _runStart = Engine::Time::timeAsDouble();
+    _runStart = Engine::Time::TimeAsDouble();
     EndlessCourse::OnAppInitialized();
     PlaceBestMarker();
 }
@@ -102,10 +102,10 @@ void ClimbController::PlaceBestMarker()
         return;
     }
     if (!marker) {
-        marker = Engine::GameObject::Create("BestHeightMarker", &gameObject());
+        marker = Engine::GameObject::Create("BestHeightMarker", &GetGameObject());
         auto* renderer = marker->AddComponent<Engine::SpriteRenderer>();
-        const float width
-            = gameSettings() && gameSettings()->levelWidth > 0 ? gameSettings()->levelWidth : DEFAULT_LEVEL_WIDTH;
+        const float width = GetGameSettings() && GetGameSettings()->levelWidth > 0 ? GetGameSettings()->levelWidth
+                                                                                   : DEFAULT_LEVEL_WIDTH;
         const Engine::Vector2 size{width, width / 8};
         renderer->sprite = Engine::Sprite(BEST_MARKER_PICTURE, 100, size);
         renderer->size = size;
@@ -114,20 +114,20 @@ void ClimbController::PlaceBestMarker()
     }
     marker->SetActive(true);
     // The line at the best height, its pennant above it.
-    marker->transform().SetPosition({0, static_cast<float>(_storedBest) + 0.25f});
+    marker->GetTransform().SetPosition({0, static_cast<float>(_storedBest) + 0.25f});
 }
 
 void ClimbController::SetUpGenerator(LevelGenerator& generator)
 {
     static const ClimbDifficulty difficulty = ClimbDifficulty::Load();
     generator.SetChances([](float height) { return difficulty.At(height); });
-    if (Player* hero = player(); hero && gameSettings())
-        generator.SetReach(SidewaysReach(*hero, gameSettings()->platformsGap));
+    if (Player* hero = GetPlayer(); hero && GetGameSettings())
+        generator.SetReach(SidewaysReach(*hero, GetGameSettings()->platformsGap));
 }
 
 int ClimbController::Height() const
 {
-    Player* hero = player();
+    Player* hero = GetPlayer();
     if (!hero) return 0;
     const float height = hero->MaxHeight();
     return height > 0 && std::isfinite(height) ? static_cast<int>(std::floor(height)) : 0;
@@ -192,7 +192,7 @@ void ClimbController::FinishRun()
     auto* integration = Integration::Subsystem::IntegrationSubsystem::Instance();
     auto* analytics = integration ? integration->AnalyticsService() : nullptr;
     if (!analytics) return;
-    const double seconds = std::max(0.0, Engine::Time::timeAsDouble() - _runStart);
+    const double seconds = std::max(0.0, Engine::Time::TimeAsDouble() - _runStart);
     Integration::Analytics::EventParams params = {
         {"height", Height()},
         {"duration", static_cast<int>(std::floor(seconds))},
@@ -204,8 +204,8 @@ void ClimbController::FinishRun()
 
 Engine::GameObject* ClimbController::RevivePlatform() const
 {
-    LevelGenerator* course = generator();
-    CameraController* cameraController = camera();
+    LevelGenerator* course = Generator();
+    CameraController* cameraController = GetCamera();
     Engine::Camera* view = cameraController ? cameraController->Camera() : nullptr;
     if (!course || !view) return nullptr;
     // The view the hero climbed in, as the levels' revive takes it: from just above one bottom
@@ -215,7 +215,7 @@ Engine::GameObject* ClimbController::RevivePlatform() const
     float top = view->ViewportToWorldPoint({1, 1}).y - LevelController::DEFAULT_REVIVE_Y_ERROR;
     auto* settings = static_cast<Core::Settings::GameSettings*>(
         Core::App::GetInjectionBinding(typeid(Core::Settings::GameSettings)));
-    if (Player* hero = player(); hero && settings && settings->BottomLine > 0) {
+    if (Player* hero = GetPlayer(); hero && settings && settings->BottomLine > 0) {
         bottom = hero->MaxHeight() - settings->BottomLine + LevelController::DEFAULT_REVIVE_Y_ERROR;
         top = hero->MaxHeight() + 0.5f * settings->BottomLine - LevelController::DEFAULT_REVIVE_Y_ERROR;
     }
@@ -223,9 +223,9 @@ Engine::GameObject* ClimbController::RevivePlatform() const
     for (Engine::GameObject* object : course->LevelObjects()) {
         auto* level = object->GetComponent<LevelObject>();
         if (!level || level->Id() != LevelObjectId::Platform) continue;
-        const float y = object->transform().position().y;
+        const float y = object->GetTransform().Position().y;
         if (y <= bottom || y >= top) continue;
-        if (!best || y > best->transform().position().y) best = object;
+        if (!best || y > best->GetTransform().Position().y) best = object;
     }
     return best;
 }
@@ -235,13 +235,13 @@ void ClimbController::Revive()
     if (!_runOver || _revived) return;
     _revived = true;
     _runOver = false;
-    Player* hero = player();
-    LevelController* level = levelController();
+    Player* hero = GetPlayer();
+    LevelController* level = GetLevelController();
     Engine::GameObject* platform = RevivePlatform();
     if (!platform && level) platform = level->GetRevivePlatform();
     if (level) level->ClearPlatform(platform);
     if (hero) hero->Revive(platform);
-    if (CameraController* cameraController = camera()) cameraController->FollowPlayer();
+    if (CameraController* cameraController = GetCamera()) cameraController->FollowPlayer();
     GameController::CurrentGameState = GameState::Playing;
 }
 
@@ -255,7 +255,7 @@ void ClimbController::Retry()
     _revived = false;
     _finishReported = false;
     _bestBeforeRun = _storedBest;
-    _runStart = Engine::Time::timeAsDouble();
+    _runStart = Engine::Time::TimeAsDouble();
     Restart();
     PlaceBestMarker();
 }
@@ -270,14 +270,14 @@ public:
     {
         if (++_frames > GIVE_UP_FRAMES) {
             Engine::Log::Warning("[Climb] No game controller came after the climb; the levels wait for a tap");
-            Engine::GameObject::Destroy(&gameObject());
+            Engine::GameObject::Destroy(&GetGameObject());
             return;
         }
         if (ClimbController::Current()) return;  // the climb's scene is still there
         GameController* game = Engine::World::Current().FindObjectOfType<GameController>();
         if (!game) return;
         game->StartRun();
-        Engine::GameObject::Destroy(&gameObject());
+        Engine::GameObject::Destroy(&GetGameObject());
     }
 
 private:

@@ -37,7 +37,7 @@ public:
     static ClimbDifficulty Parse(std::string_view text, std::string_view source);
 
     LevelGenerator::Chances At(float height) const;
-    const std::vector<Entry>& entries() const { return _entries; }
+    const std::vector<Entry>& Entries() const { return _entries; }
 
 private:
     static ClimbDifficulty Read(const Engine::Json::Value& json, Engine::Json::Reader& reader);

@@ -57,10 +57,10 @@ void EndlessCourse::OnAppInitialized()
     StartCourse();
 }
 
-Player* EndlessCourse::player() const { return _player.Get(); }
-CameraController* EndlessCourse::camera() const { return _camera.Get(); }
-LevelController* EndlessCourse::levelController() const { return _levelController.Get(); }
-LevelGenerator* EndlessCourse::generator() const { return _generator.Get(); }
+Player* EndlessCourse::GetPlayer() const { return _player.Get(); }
+CameraController* EndlessCourse::GetCamera() const { return _camera.Get(); }
+LevelController* EndlessCourse::GetLevelController() const { return _levelController.Get(); }
+LevelGenerator* EndlessCourse::Generator() const { return _generator.Get(); }
 
 void EndlessCourse::OnDestroy()
 {
@@ -111,7 +111,7 @@ void EndlessCourse::EnsurePlayfieldSettings()
 void EndlessCourse::BuildCast()
 {
     if (!Engine::Templates::Has("Player")) RegisterGameplayTemplates();
-    Engine::GameObject* parent = &gameObject();
+    Engine::GameObject* parent = &GetGameObject();
     Engine::GameObject* cameraObject = Engine::Templates::Instantiate("GameCamera", parent);
     Engine::GameObject* playerObject = Engine::Templates::Instantiate("Player", parent);
     Engine::GameObject* levelObject = Engine::Templates::Instantiate("LevelController", parent);

@@ -46,12 +46,12 @@ public:
     // Clears the course and starts the hero on a new one (also what a death leads to).
     void Restart();
 
-    Player* player() const;
-    CameraController* camera() const;
-    LevelController* levelController() const;
-    LevelGenerator* generator() const;
-    int restarts() const { return _restarts; }
-    int deaths() const { return _deaths; }
+    Player* GetPlayer() const;
+    CameraController* GetCamera() const;
+    LevelController* GetLevelController() const;
+    LevelGenerator* Generator() const;
+    int Restarts() const { return _restarts; }
+    int Deaths() const { return _deaths; }
 
 protected:
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override;
@@ -60,7 +60,7 @@ protected:
     // Tunes the generator of each new course before it lays out its first rows.
     virtual void SetUpGenerator(LevelGenerator&) { }
 
-    Core::Settings::GameSettings* gameSettings() const { return _gameSettings; }
+    Core::Settings::GameSettings* GetGameSettings() const { return _gameSettings; }
 
 private:
     void EnsurePlayfieldSettings();

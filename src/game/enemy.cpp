@@ -48,18 +48,18 @@ void Enemy::Die()
     _died = true;
     if (Engine::Collider2D* collider = _collider.Get()) collider->SetEnabled(false);
     if (Engine::Animation* vfx = _deathVFX.Get()) {
-        vfx->gameObject().SetActive(true);
+        vfx->GetGameObject().SetActive(true);
         vfx->Play(DEATH_ANIMATION);
     }
     if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) {
-        Engine::Tweens::Kill(&picture->gameObject());
-        picture->transform().SetLocalScale({1, 1});
+        Engine::Tweens::Kill(&picture->GetGameObject());
+        picture->GetTransform().SetLocalScale({1, 1});
         if (!_deathSprite.empty()) picture->sprite = _deathSprite;
         Engine::Tweens::Fade(*picture, 0, 0.6f);
-        BurstEffect::Spawn(BurstKind::Stomp, picture->transform().position());
+        BurstEffect::Spawn(BurstKind::Stomp, picture->GetTransform().Position());
     }
     _feedback.Vibrate(HapticStrength::Medium);
     Invoke("Hide", 1);
 }
 
-void Enemy::Hide() { gameObject().SetActive(false); }
+void Enemy::Hide() { GetGameObject().SetActive(false); }

@@ -56,8 +56,8 @@ void GameplayFixture::OnAppInitialized()
     // The script plays its own deaths: a revive, then the end of the run.
     if (_rig.game) _rig.game->SetShowsLoseDialog(false);
     // The course is short: the sky changes over tens of units instead of a level's hundreds.
-    if (auto* sky = _rig.camera->gameObject().GetComponentInChildren<SkyBackground>(true)) {
-        SkyBackground::Tuning t = sky->tuning();
+    if (auto* sky = _rig.camera->GetGameObject().GetComponentInChildren<SkyBackground>(true)) {
+        SkyBackground::Tuning t = sky->GetTuning();
         t.midHeight = 22;
         t.highHeight = 42;
         t.blend = 12;
@@ -111,8 +111,8 @@ void GameplayFixture::BuildCourse()
 
 void GameplayFixture::Record(std::string event)
 {
-    Engine::Vector2 p = _rig.player ? _rig.player->transform().position() : Engine::Vector2{};
-    Engine::Log::Info("[Fixture] {:.2f}s {} at ({:.2f}, {:.2f})", Engine::Time::time(), event, p.x, p.y);
+    Engine::Vector2 p = _rig.player ? _rig.player->GetTransform().Position() : Engine::Vector2{};
+    Engine::Log::Info("[Fixture] {:.2f}s {} at ({:.2f}, {:.2f})", Engine::Time::GetTime(), event, p.x, p.y);
     _events.push_back(std::move(event));
 }
 
@@ -167,7 +167,7 @@ void GameplayFixture::Observe()
         Record("bubble saved");
     _lastState = state;
 
-    Bubble* bubble = hero.gameObject().GetComponentInChildren<Bubble>(true);
+    Bubble* bubble = hero.GetGameObject().GetComponentInChildren<Bubble>(true);
     bool bubbleNow = bubble && bubble->Active();
     if (bubbleNow && !_bubbleWas) Record("bubble");
     if (!bubbleNow && _bubbleWas) Record("bubble over");
@@ -185,7 +185,7 @@ void GameplayFixture::Observe()
     if (_shurikenWas) {
         int dead = 0;
         for (const auto& ref : _rig.level->Enemies())
-            if (Enemy* e = ref.Get(); e && e->IsDead() && e->transform().position().y > 35) ++dead;
+            if (Enemy* e = ref.Get(); e && e->IsDead() && e->GetTransform().Position().y > 35) ++dead;
         for (; _starKills < dead; ++_starKills) Record("enemy killed by star");
     }
 }
@@ -193,7 +193,7 @@ void GameplayFixture::Observe()
 void GameplayFixture::Steer()
 {
     Player& hero = *_rig.player;
-    float y = hero.transform().position().y;
+    float y = hero.GetTransform().Position().y;
     if (_phase == 0 && hero.MaxHeight() > 12 && y > 17.3f && hero.State() == PlayerState::Rise) {
         _targetX = 2;  // over the first enemy, above its head
         _phase = 1;
@@ -209,11 +209,11 @@ void GameplayFixture::Steer()
     if (!_fingerDown) {
         finger.screenPosition = FINGER_START;
         hero.OnFingerDown(finger);
-        _downX = hero.transform().position().x;
+        _downX = hero.GetTransform().Position().x;
         _fingerDown = true;
     }
     Engine::Camera* camera = _rig.camera->Camera();
-    float pixelsPerUnit = camera ? camera->pixelWidth() / (2 * camera->orthographicSize * camera->aspect()) : 53;
+    float pixelsPerUnit = camera ? camera->PixelWidth() / (2 * camera->orthographicSize * camera->Aspect()) : 53;
     finger.screenPosition = {FINGER_START.x + (_targetX - _downX) * pixelsPerUnit, FINGER_START.y};
     hero.OnFingerHeld(finger);
 }

@@ -22,7 +22,7 @@ public:
     void OnAppInitialized() override;
     void Update() override;
 
-    const GameplayRig& rig() const { return _rig; }
+    const GameplayRig& Rig() const { return _rig; }
     // What happened so far, in order: "land Platform", "land PlatformBroken", "land
     // PlatformTrampoline", "stomp", "star", "killed", "revive", "bubble", "jetpack", "shuriken",
     // "enemy killed by star", "bubble saved", "fell".

@@ -74,7 +74,7 @@ Engine::GameObject* GameplayRig::Place(
 {
     Engine::GameObject* object = Engine::Templates::Instantiate(templateName, parent);
     if (!object) return nullptr;
-    object->transform().SetPosition(position);
+    object->GetTransform().SetPosition(position);
     if (Enemy* enemy = object->GetComponent<Enemy>(); enemy && level) level->AddEnemy(enemy);
     return object;
 }

@@ -77,7 +77,7 @@ const TemplateTuning& Tuning(const std::string& name)
 GameObject* Child(GameObject* parent, std::string name, Vector2 localPosition = {})
 {
     GameObject* child = GameObject::Create(std::move(name), parent);
-    child->transform().SetLocalPosition(localPosition);
+    child->GetTransform().SetLocalPosition(localPosition);
     return child;
 }
 

@@ -73,12 +73,12 @@ std::optional<Engine::Vector2> Ghost::PositionAt(double gameSeconds) const
 
 void Ghost::Draw(Engine::RenderContext& context)
 {
-    std::optional<Engine::Vector2> at = PositionAt(Engine::Time::timeAsDouble());
+    std::optional<Engine::Vector2> at = PositionAt(Engine::Time::TimeAsDouble());
     if (!_visible || !at || !context.IsVisible(*at, _size)) return;
     Engine::Vector2 size{_size, _size};
     if (!context.AcceptsSprite(*at, size)) return;
-    int pixels = std::max(1, static_cast<int>(std::lround(_size * context.camera().PixelsPerUnitY())));
+    int pixels = std::max(1, static_cast<int>(std::lround(_size * context.GetCamera().PixelsPerUnitY())));
     for (const char* picture : {BODY_PICTURE, FACE_PICTURE})
-        if (auto texture = context.textures().Get(picture, pixels, pixels))
+        if (auto texture = context.Textures().Get(picture, pixels, pixels))
             context.DrawSprite(*texture, *at, size, 0, TINT);
 }

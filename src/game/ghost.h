@@ -52,11 +52,11 @@ public:
     void Start(double gameSeconds) { _start = gameSeconds; }
     // Hidden, it runs on unseen (the option switched off mid-run).
     void SetVisible(bool visible) { _visible = visible; }
-    bool visible() const { return _visible; }
-    bool started() const { return _start.has_value(); }
+    bool Visible() const { return _visible; }
+    bool HasStarted() const { return _start.has_value(); }
     // Where it is drawn at game time `gameSeconds`; nullopt once its run has ended.
     std::optional<Engine::Vector2> PositionAt(double gameSeconds) const;
-    const GhostPath& path() const { return _path; }
+    const GhostPath& Path() const { return _path; }
 
 private:
     void Draw(Engine::RenderContext& context);

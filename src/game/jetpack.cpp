@@ -38,11 +38,11 @@ void Jetpack::OnLevelEnd(NotificationType, const Core::Notifications::Notificati
 void Jetpack::Activate(Engine::Rigidbody2D* rigidbody, std::function<void()> onEnd)
 {
     Engine::SpriteRenderer* picture = _sprite.Get();
-    if (picture) Engine::Tweens::Kill(&picture->gameObject());
-    Engine::Tweens::Kill(&gameObject());
-    transform().SetLocalScale({1, 1});
+    if (picture) Engine::Tweens::Kill(&picture->GetGameObject());
+    Engine::Tweens::Kill(&GetGameObject());
+    GetTransform().SetLocalScale({1, 1});
     if (Engine::GameObject* flames = _vfx.Get()) flames->SetActive(true);
-    if (picture) picture->gameObject().SetActive(true);
+    if (picture) picture->GetGameObject().SetActive(true);
 
     if (rigidbody) {
         rigidbody->SetIsKinematic(true);
@@ -60,17 +60,17 @@ void Jetpack::Activate(Engine::Rigidbody2D* rigidbody, std::function<void()> onE
     _onEnd = std::move(onEnd);
     _active = true;
     _timer = StartCoroutine(Timer_co(_duration));
-    transform().SetLocalScale({0, 0});
-    Engine::Tweens::Scale(transform(), 1.0f, 0.3f);
+    GetTransform().SetLocalScale({0, 0});
+    Engine::Tweens::Scale(GetTransform(), 1.0f, 0.3f);
 }
 
 Engine::Routine Jetpack::Timer_co(float duration)
 {
     // Waits are measured from the start, so frame rounding does not add up over the blinks.
-    const double start = Engine::Time::timeAsDouble();
+    const double start = Engine::Time::TimeAsDouble();
     double at = duration - _tuning.warningTime;
     auto until = [start](double offset) {
-        return Engine::WaitUntil([start, offset] { return Engine::Time::timeAsDouble() - start >= offset - 1e-6; });
+        return Engine::WaitUntil([start, offset] { return Engine::Time::TimeAsDouble() - start >= offset - 1e-6; });
     };
     co_await until(at);
     for (int i = 0; i < WARNING_REPEATS; ++i) {
@@ -93,7 +93,7 @@ void Jetpack::Deactivate()
 {
     ResetJetpack();
     Engine::WeakRef<Engine::GameObject> flames = _vfx;
-    Engine::Tweens::Scale(transform(), 0.0f, 0.3f).OnComplete([flames] {
+    Engine::Tweens::Scale(GetTransform(), 0.0f, 0.3f).OnComplete([flames] {
         if (Engine::GameObject* f = flames.Get()) f->SetActive(false);
     });
     if (_onEnd) {
@@ -110,6 +110,6 @@ void Jetpack::ResetJetpack()
     if (Engine::Rigidbody2D* body = _rigidbody.Get()) body->SetIsKinematic(false);
     _rigidbody.Reset();
     _active = false;
-    if (Engine::SpriteRenderer* picture = _sprite.Get()) picture->gameObject().SetActive(false);
+    if (Engine::SpriteRenderer* picture = _sprite.Get()) picture->GetGameObject().SetActive(false);
     if (Engine::GameObject* flames = _vfx.Get()) flames->SetActive(false);
 }

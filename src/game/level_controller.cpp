@@ -55,8 +55,8 @@ float RotationDegrees(const LevelObjectInfo::Quaternion& q)
 void KeepPreparedBursts(Engine::GameObject& holder)
 {
     constexpr const char* NAME = "PreparedBursts";
-    for (const auto& child : holder.children())
-        if (child->name() == NAME && !child->IsDestroyed()) return;
+    for (const auto& child : holder.Children())
+        if (child->Name() == NAME && !child->IsDestroyed()) return;
     Engine::GameObject* bursts = Engine::GameObject::Create(NAME, &holder);
     bursts->SetActive(false);
     for (BurstKind kind : {BurstKind::Stomp, BurstKind::Break, BurstKind::StarPickup, BurstKind::BubblePop})
@@ -140,8 +140,8 @@ void LevelController::LoadLevel(int levelIndex)
                 InsertLevelObject(object);
                 if (info.Id == LevelObjectId::Finish) {
                     _finish = object;
-                    Engine::Vector2 p = object->transform().position();
-                    object->transform().SetPosition({0, p.y});
+                    Engine::Vector2 p = object->GetTransform().Position();
+                    object->GetTransform().SetPosition({0, p.y});
                 }
                 if (info.Id == LevelObjectId::EnemyNinja1 || info.Id == LevelObjectId::EnemyNinja2)
                     AddEnemy(object->GetComponent<Enemy>());
@@ -150,14 +150,14 @@ void LevelController::LoadLevel(int levelIndex)
         if (!_finish)
             Engine::Log::Error("[LevelController] Level {} ({}) has no finish; it cannot be won", levelIndex, saved.Name);
     }
-    _levelHeight = _finish ? FinishObject()->transform().position().y - FINISH_MARGIN : 0;
+    _levelHeight = _finish ? FinishObject()->GetTransform().Position().y - FINISH_MARGIN : 0;
 
     if (_playerData) _playerData->SetLastLevel(levelIndex);
     if (Engine::GameObject* ground = _ground.Get()) ground->SetActive(true);
     if (CameraController* camera = _camera.Get()) camera->FollowPlayer();
     // The level's art rasterised now, under the loading logo or the dialog that asked for the
     // level, so its first frames draw without a hitch; so are the effects its play spawns.
-    KeepPreparedBursts(gameObject());
+    KeepPreparedBursts(GetGameObject());
     if (Engine::Renderer::HasCurrent()) Engine::Renderer::Current().PrepareSceneThisFrame();
     if (_playerData) _playerData->SetLevelsCount(Utility::Convert::SaturatingIncrement(_playerData->LevelsCount()));
     Dispatch(NotificationType::LevelLoaded, NotificationParams::Get(levelIndex));
@@ -169,7 +169,7 @@ void LevelController::ClearCurrentLevel()
     if (!_levelObjects) return;
     for (const Engine::WeakRef<Engine::Component>& ref : *_levelObjects)
         if (LevelObject* object = Resolve(ref); object && !object->IsDestroyed())
-            Engine::GameObject::Destroy(&object->gameObject());
+            Engine::GameObject::Destroy(&object->GetGameObject());
     _levelObjects.reset();
     SetRiceStars(0);
 }
@@ -209,7 +209,7 @@ LevelObject* LevelController::CreateLevelObject(
             "[LevelController] The catalogue has no template for {}; the placement is skipped", EnumName(id));
         return nullptr;
     }
-    Engine::GameObject* object = Engine::Templates::Instantiate(*name, &gameObject());
+    Engine::GameObject* object = Engine::Templates::Instantiate(*name, &GetGameObject());
     if (!object) return nullptr;
     auto* levelObject = object->GetComponent<LevelObject>();
     if (!levelObject) {
@@ -217,9 +217,9 @@ LevelObject* LevelController::CreateLevelObject(
         Engine::GameObject::Destroy(object);
         return nullptr;
     }
-    object->transform().SetPosition(position);
-    object->transform().SetRotation(rotation);
-    object->transform().SetZ(z);
+    object->GetTransform().SetPosition(position);
+    object->GetTransform().SetRotation(rotation);
+    object->GetTransform().SetZ(z);
     levelObject->SetData(data);
     return levelObject;
 }
@@ -227,12 +227,12 @@ LevelObject* LevelController::CreateLevelObject(
 void LevelController::InsertLevelObject(LevelObject* object)
 {
     if (!_levelObjects) _levelObjects.emplace();
-    const float height = object->transform().position().y;
+    const float height = object->GetTransform().Position().y;
     auto it = _levelObjects->end();
     while (it != _levelObjects->begin()) {
         auto previous = std::prev(it);
         LevelObject* node = Resolve(*previous);
-        if (node && node->transform().position().y <= height) break;
+        if (node && node->GetTransform().Position().y <= height) break;
         it = previous;
     }
     _levelObjects->insert(it, Engine::WeakRef<Engine::Component>(object));
@@ -248,7 +248,7 @@ bool LevelController::HasEnemyWithinRange(Engine::Vector2 position, float range)
     for (const Engine::WeakRef<Enemy>& ref : _enemies) {
         Enemy* enemy = ref.Get();
         if (!enemy || enemy->IsDestroyed() || enemy->IsDead()) continue;
-        if (Engine::Vector2::Distance(enemy->transform().position(), position) <= range) return true;
+        if (Engine::Vector2::Distance(enemy->GetTransform().Position(), position) <= range) return true;
     }
     return false;
 }
@@ -276,7 +276,7 @@ float LevelController::BottomLine() const { return _gameSettings ? _gameSettings
 float LevelController::CameraY() const
 {
     CameraController* camera = _camera.Get();
-    return camera ? camera->transform().position().y : 0;
+    return camera ? camera->GetTransform().Position().y : 0;
 }
 
 void LevelController::RemoveOldPlatforms()
@@ -287,7 +287,7 @@ void LevelController::RemoveOldPlatforms()
         LevelObject* lowest = Resolve(_levelObjects->front());
         if (lowest && !lowest->IsDestroyed()) {
             if (lowest->DisappearPosition().y >= limit) break;
-            Engine::GameObject::Destroy(&lowest->gameObject());
+            Engine::GameObject::Destroy(&lowest->GetGameObject());
         }
         _levelObjects->pop_front();
     }
@@ -305,7 +305,7 @@ void LevelController::CheckPlayerFinished()
     Player* player = _player.Get();
     LevelObject* finish = Resolve(_finish);
     if (!player || !finish) return;
-    if (player->transform().position().y >= finish->transform().position().y) OnPlayerFinished();
+    if (player->GetTransform().Position().y >= finish->GetTransform().Position().y) OnPlayerFinished();
 }
 
 void LevelController::OnPlayerFinished()
@@ -338,7 +338,7 @@ void LevelController::Revive()
         for (const Engine::WeakRef<Engine::Component>& ref : *_levelObjects) {
             LevelObject* object = Resolve(ref);
             if (!object || object->Id() != LevelObjectId::PlatformBroken) continue;
-            if (object->transform().position().y < maxHeight - BottomLine()) continue;
+            if (object->GetTransform().Position().y < maxHeight - BottomLine()) continue;
             if (auto* broken = object->GetComponent<BrokenPlatform>()) broken->Restore();
         }
     }
@@ -357,21 +357,21 @@ Engine::GameObject* LevelController::GetRevivePlatform()
     const float hi = maxHeight + 0.5f * BottomLine() - _reviveYError;
     if (!_levelObjects) _levelObjects.emplace();
     auto inside = [&](const LevelObject& object) {
-        float y = object.transform().position().y;
+        float y = object.GetTransform().Position().y;
         return lo < y && y < hi;
     };
     for (const Engine::WeakRef<Engine::Component>& ref : *_levelObjects) {
         LevelObject* object = Resolve(ref);
         if (object && !object->IsDestroyed() && object->Id() == LevelObjectId::Platform && inside(*object))
-            return &object->gameObject();
+            return &object->GetGameObject();
     }
     Engine::Vector2 position{0, maxHeight};
     bool found = false;
     for (auto it = _levelObjects->begin(); it != _levelObjects->end(); ++it) {
         LevelObject* object = Resolve(*it);
         if (object && !object->IsDestroyed() && object->Id() == LevelObjectId::PlatformBroken && inside(*object)) {
-            position = object->transform().position();
-            Engine::GameObject::Destroy(&object->gameObject());
+            position = object->GetTransform().Position();
+            Engine::GameObject::Destroy(&object->GetGameObject());
             _levelObjects->erase(it);
             found = true;
             break;
@@ -381,17 +381,17 @@ Engine::GameObject* LevelController::GetRevivePlatform()
     LevelObject* platform = CreateLevelObject(LevelObjectId::Platform, std::nullopt, position, 0, 0);
     if (!platform) return nullptr;
     InsertLevelObject(platform);
-    return &platform->gameObject();
+    return &platform->GetGameObject();
 }
 
 void LevelController::ClearPlatform(Engine::GameObject* platform)
 {
     if (!platform) return;
-    Engine::Vector2 p = platform->transform().position();
+    Engine::Vector2 p = platform->GetTransform().Position();
     std::vector<Engine::WeakRef<Enemy>> found;
     for (Engine::Collider2D* collider : Engine::Physics2D::OverlapBoxAll({p.x, p.y + CLEAR_BOX_LIFT}, CLEAR_BOX_SIZE, 0)) {
         if (!collider) continue;
-        if (Enemy* enemy = collider->gameObject().GetComponentInParent<Enemy>()) found.emplace_back(enemy);
+        if (Enemy* enemy = collider->GetGameObject().GetComponentInParent<Enemy>()) found.emplace_back(enemy);
     }
     for (const Engine::WeakRef<Enemy>& ref : found)
         if (Enemy* enemy = ref.Get()) enemy->Hide();

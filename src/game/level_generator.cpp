@@ -50,7 +50,7 @@ void LevelGenerator::OnAppInitialized()
     DIBehaviour::OnAppInitialized();
     _levelObjects.clear();
     _plainBelow = {0.0f};
-    if (!_camera) _camera = Engine::Camera::main();
+    if (!_camera) _camera = Engine::Camera::Main();
     if (!_gameSettings || _gameSettings->platformsGap <= 0 || _gameSettings->levelWidth <= 0)
         Engine::Log::Error(
             "[LevelGenerator] The game settings give no playfield width or row gap; no course is laid out");
@@ -70,7 +70,7 @@ void LevelGenerator::StartEnemies()
 {
     // The first rows' enemies have started already, at the course's LevelLoaded.
     for (const auto& ref : _unstarted)
-        if (MovingEnemy* enemy = ref.Get(); enemy && !enemy->gameObject().IsDestroyed()) enemy->StartRoutine();
+        if (MovingEnemy* enemy = ref.Get(); enemy && !enemy->GetGameObject().IsDestroyed()) enemy->StartRoutine();
     _unstarted.clear();
 }
 
@@ -149,7 +149,7 @@ Engine::GameObject* LevelGenerator::CreateObject(LevelObjectId id, Engine::Vecto
     }
     Engine::GameObject* object = Engine::Templates::Instantiate(templateName);
     if (!object) return nullptr;
-    object->transform().SetPosition(position);
+    object->GetTransform().SetPosition(position);
     if (!object->GetComponent<LevelObject>())
         Engine::Log::Warning("[LevelGenerator] Template {} has no LevelObject", templateName);
     _levelObjects.emplace_back(object);
@@ -289,7 +289,7 @@ void LevelGenerator::RemoveOldPlatforms()
         Engine::GameObject* head = _levelObjects.front().Get();
         // Gone already (a broken platform, a killed enemy): nothing left to destroy.
         if (head && !head->IsDestroyed()) {
-            if (head->transform().position().y >= bottom) break;
+            if (head->GetTransform().Position().y >= bottom) break;
             Engine::GameObject::Destroy(head);
         }
         _levelObjects.pop_front();

@@ -114,11 +114,11 @@ public:
     // The row a best height counts as: MaxHeight / platformsGap, rounded to nearest, halves to even.
     static int RowOf(float maxHeight, float platformsGap);
 
-    int generatedLevel() const { return _generatedLevel; }
-    int playerMaxHeight() const { return _playerMaxHeight; }
+    int GeneratedLevel() const { return _generatedLevel; }
+    int PlayerMaxHeight() const { return _playerMaxHeight; }
     // The objects in the queue that still exist, bottom rows first.
     std::vector<Engine::GameObject*> LevelObjects() const;
-    std::size_t queuedObjects() const { return _levelObjects.size(); }
+    std::size_t QueuedObjects() const { return _levelObjects.size(); }
 
 protected:
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override;

@@ -9,20 +9,20 @@
 
 Engine::Vector2 LevelObject::DisappearPosition() const
 {
-    Engine::Vector2 p = transform().position();
+    Engine::Vector2 p = GetTransform().Position();
     return {p.x, p.y + _disappearOffset};
 }
 
 std::optional<std::string> LevelObject::Data() const
 {
-    if (auto* container = gameObject().GetComponent<ICustomDataContainer>()) return container->CustomData();
+    if (auto* container = GetGameObject().GetComponent<ICustomDataContainer>()) return container->CustomData();
     return std::nullopt;
 }
 
 void LevelObject::SetData(const std::optional<std::string>& data)
 {
     if (!data) return;
-    if (auto* container = gameObject().GetComponent<ICustomDataContainer>()) container->SetCustomData(*data);
+    if (auto* container = GetGameObject().GetComponent<ICustomDataContainer>()) container->SetCustomData(*data);
 }
 
 std::optional<LevelObjectId> LevelObject::KindOfTemplate(const std::string& templateName)

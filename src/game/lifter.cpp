@@ -22,7 +22,7 @@ void Lifter::DeclareInjections(Core::Attributes::InjectionDeclaration& inject) c
     inject.Field(&Lifter::_gameSettings);
 }
 
-void Lifter::Start() { _startHeight = transform().position().y; }
+void Lifter::Start() { _startHeight = GetTransform().Position().y; }
 
 float Lifter::EvaluateCurve(const std::vector<Core::Settings::CurveKey>& keys, float time)
 {
@@ -50,7 +50,7 @@ void Lifter::Update()
     static const Core::Settings::AnimationSettings defaults;
     if (!animation) animation = &defaults;
     const auto& keys = animation->LifterAnimationCurve().empty() ? DefaultCurve() : animation->LifterAnimationCurve();
-    float value = EvaluateCurve(keys, Engine::Time::time() * animation->LifterSpeed());
-    Engine::Vector2 p = transform().position();
-    transform().SetPosition({p.x, _startHeight + value * animation->LifterHeight()});
+    float value = EvaluateCurve(keys, Engine::Time::GetTime() * animation->LifterSpeed());
+    Engine::Vector2 p = GetTransform().Position();
+    GetTransform().SetPosition({p.x, _startHeight + value * animation->LifterHeight()});
 }

@@ -47,7 +47,8 @@ void MovingEnemy::SetCustomData(const std::string& data)
     std::string error;
     _jumpPoints = JumpPoints::Parse(data, &error);
     if (!_jumpPoints && !data.empty() && !error.empty())
-        Engine::Log::Warning("[MovingEnemy] {}: jump points not read ({}); the enemy walks", gameObject().name(), error);
+        Engine::Log::Warning(
+            "[MovingEnemy] {}: jump points not read ({}); the enemy walks", GetGameObject().Name(), error);
 }
 
 void MovingEnemy::SetDirection(float direction)
@@ -62,7 +63,7 @@ void MovingEnemy::StartRoutine()
 {
     // An enemy of the level being cleared (destroyed at the end of this frame), or one that is
     // dead or hidden, stays still.
-    if (IsDestroyed() || !gameObject().activeInHierarchy()) return;
+    if (IsDestroyed() || !GetGameObject().ActiveInHierarchy()) return;
     if (_started) return;
     _started = true;
     if (_jumpPoints && _jumpPoints->size() > 1)
@@ -81,7 +82,7 @@ void MovingEnemy::Walk(float deltaTime)
 {
     float w = PictureWidth();
     float L = _gameSettings ? _gameSettings->levelWidth : 0;
-    Engine::Vector2 p = transform().position();
+    Engine::Vector2 p = GetTransform().Position();
     float x = p.x + deltaTime * _tuning.roamSpeed * _direction;
     if (x + w / 2 > L / 2) {
         SetDirection(-1);
@@ -91,7 +92,7 @@ void MovingEnemy::Walk(float deltaTime)
         SetDirection(1);
         x = (w - L) / 2;
     }
-    transform().SetPosition({x, p.y});
+    GetTransform().SetPosition({x, p.y});
     _walkClock += deltaTime;
     if (!_frames.walk.empty())
         if (Engine::SpriteRenderer* sprite = _sprite.Get())
@@ -101,7 +102,7 @@ void MovingEnemy::Walk(float deltaTime)
 Engine::Routine MovingEnemy::Move_co()
 {
     while (!_died) {
-        Walk(Engine::Time::deltaTime());
+        Walk(Engine::Time::DeltaTime());
         co_await Engine::NextFrame{};
     }
 }
@@ -124,11 +125,11 @@ Engine::Routine MovingEnemy::Jump_co()
         Engine::SpriteRenderer* sprite = _sprite.Get();
         if (sprite) {
             if (!_frames.squash.empty()) sprite->sprite = _frames.squash;
-            co_await Engine::Tweens::Scale(sprite->transform(), Engine::Vector2{1.15f, 0.7f}, 0.1f).WaitForCompletion();
+            co_await Engine::Tweens::Scale(sprite->GetTransform(), Engine::Vector2{1.15f, 0.7f}, 0.1f).WaitForCompletion();
         }
         if ((sprite = _sprite.Get())) {
             if (!_frames.jump.empty()) sprite->sprite = _frames.jump;
-            co_await Engine::Tweens::Scale(sprite->transform(), 1.0f, 0.025f)
+            co_await Engine::Tweens::Scale(sprite->GetTransform(), 1.0f, 0.025f)
                 .SetEase(Engine::Ease::OutSine)
                 .WaitForCompletion();
         }
@@ -137,8 +138,9 @@ Engine::Routine MovingEnemy::Jump_co()
         if (_hops.size() >= HOP_HISTORY) _hops.erase(_hops.begin());
         _hops.push_back(index);
         ++_hopCount;
-        if (target.x != transform().position().x) SetDirection(target.x < transform().position().x ? -1.0f : 1.0f);
-        co_await Engine::Tweens::Jump(transform(), target, _tuning.jumpPower, 1, _tuning.jumpDuration)
+        if (target.x != GetTransform().Position().x)
+            SetDirection(target.x < GetTransform().Position().x ? -1.0f : 1.0f);
+        co_await Engine::Tweens::Jump(GetTransform(), target, _tuning.jumpPower, 1, _tuning.jumpDuration)
             .SetEase(_tuning.jumpEase)
             .WaitForCompletion();
         if ((sprite = _sprite.Get()) && !_frames.idle.empty() && !_died) sprite->sprite = _frames.idle;

@@ -58,7 +58,7 @@ public:
     const std::vector<int>& HopHistory() const { return _hops; }
     int HopCount() const { return _hopCount; }
 
-    // The walk's step of one frame: moves by `deltaTime` and turns at the walls.
+    // The walk's step of one frame: moves by `DeltaTime` and turns at the walls.
     void Walk(float deltaTime);
     // The hop index after `counter` hops for N points (counter and index updated in place).
     static void NextHop(int& counter, int& index, int pointCount);

@@ -118,7 +118,7 @@ void Player::Update()
 
 void Player::UpdateMaxHeight()
 {
-    float y = transform().position().y;
+    float y = GetTransform().Position().y;
     if (y > _maxHeight) _maxHeight = y;
 }
 
@@ -166,17 +166,17 @@ void Player::MoveHorizontally(float h)
 {
     if (_playerState != PlayerState::Rise && _playerState != PlayerState::Fall) return;
     if (h == 0) return;
-    Engine::Vector2 p = transform().position();
+    Engine::Vector2 p = GetTransform().Position();
     float limit = (LevelWidth() - PictureWidth()) / 2;
-    float x = std::clamp(p.x + Engine::Time::deltaTime() * _tuning.horizontalSpeed * h, -limit, limit);
-    transform().SetPosition({x, p.y});
+    float x = std::clamp(p.x + Engine::Time::DeltaTime() * _tuning.horizontalSpeed * h, -limit, limit);
+    GetTransform().SetPosition({x, p.y});
 }
 
 void Player::OnFingerDown(const Engine::Finger& finger)
 {
-    if (!finger.reachesWorld()) return;
+    if (!finger.ReachesWorld()) return;
     _speedMultiplier = 0;
-    _fingerDownPlayerPosition = transform().position().x;
+    _fingerDownPlayerPosition = GetTransform().Position().x;
 }
 
 float Player::DragTarget(const Engine::Finger& finger) const
@@ -184,8 +184,8 @@ float Player::DragTarget(const Engine::Finger& finger) const
     Engine::Camera* camera = nullptr;
     if (CameraController* controller = _camera.Get()) camera = controller->Camera();
     if (!camera) return _fingerDownPlayerPosition;
-    float visibleWidth = 2 * camera->orthographicSize * camera->aspect();
-    float pixels = static_cast<float>(camera->pixelWidth());
+    float visibleWidth = 2 * camera->orthographicSize * camera->Aspect();
+    float pixels = static_cast<float>(camera->PixelWidth());
     if (pixels <= 0) return _fingerDownPlayerPosition;
     return _fingerDownPlayerPosition
         + (finger.screenPosition.x - finger.startScreenPosition.x) * visibleWidth / pixels * _steerSensitivity;
@@ -194,7 +194,7 @@ float Player::DragTarget(const Engine::Finger& finger) const
 void Player::OnFingerHeld(const Engine::Finger& finger)
 {
     // A press that the interface or an overlay took is no touch of the game.
-    if (!finger.reachesWorld()) return;
+    if (!finger.ReachesWorld()) return;
     if (!_movedOnLevel) {
         Dispatch(NotificationType::CompleteSoftTutor);
         _movedOnLevel = true;
@@ -203,7 +203,7 @@ void Player::OnFingerHeld(const Engine::Finger& finger)
     if (_halfScreenSteering) {
         // One-handed play: a finger held on either half of the play area steers that way.
         Engine::Camera* camera = _camera.Get() ? _camera.Get()->Camera() : nullptr;
-        float middle = camera ? static_cast<float>(camera->pixelWidth()) / 2 : 0;
+        float middle = camera ? static_cast<float>(camera->PixelWidth()) / 2 : 0;
         if (middle > 0) _heldSide = finger.screenPosition.x < middle ? -1 : 1;
         return;
     }
@@ -215,13 +215,13 @@ void Player::MoveHorizontallyToPoint(float x)
     if (_playerState == PlayerState::Idle || _playerState == PlayerState::Dead) return;
     bool block = !_gameSettings || _gameSettings->BlockMovementWhileAnimation;
     if (_playerState == PlayerState::JumpDelay && block) return;
-    Engine::Vector2 p = transform().position();
+    Engine::Vector2 p = GetTransform().Position();
     float c = p.x;
     float d = std::clamp(x - c, -1.0f, 1.0f);
     float width = LevelWidth();
     if (width > 0) _speedMultiplier = std::max(_speedMultiplier, 1 - std::fabs(c - x) / width);
     float n = c
-        + d * Engine::Time::deltaTime() * _tuning.horizontalSpeed
+        + d * Engine::Time::DeltaTime() * _tuning.horizontalSpeed
             * _tuning.speedMultiplierCurve.Evaluate(_speedMultiplier);
     if (x > c)
         n = std::clamp(n, -10000.0f, x);
@@ -229,7 +229,7 @@ void Player::MoveHorizontallyToPoint(float x)
         n = std::clamp(n, x, 10000.0f);
     float limit = (width - PictureWidth()) / 2;
     n = std::clamp(n, -limit, limit);
-    transform().SetPosition({n, p.y});
+    GetTransform().SetPosition({n, p.y});
 }
 
 // ---- Jump cycle ------------------------------------------------------------------------------
@@ -239,15 +239,15 @@ void Player::UpdateJumpState()
     Engine::Rigidbody2D* body = _rigidbody.Get();
     if (!body) return;
     if (_playerState == PlayerState::Rise) {
-        if (body->velocity().y <= 0) {
+        if (body->Velocity().y <= 0) {
             _playerState = PlayerState::Fall;
             SetShapeSolid(true);
             Dispatch(NotificationType::OnPlayerRose);
         }
     } else if (_playerState == PlayerState::Fall) {
-        if (transform().position().y < _maxHeight - BottomLine())
+        if (GetTransform().Position().y < _maxHeight - BottomLine())
             FallOff();
-        else if (body->velocity().y == 0)
+        else if (body->Velocity().y == 0)
             Land();
     }
 }
@@ -274,11 +274,11 @@ std::optional<std::vector<AbstractSurface*>> Player::GetLandedPlatforms() const
     std::vector<Engine::Collider2D*> contacts;
     body->GetContacts(contacts);
     std::vector<AbstractSurface*> surfaces;
-    float limit = transform().position().y + LANDING_TOLERANCE;
+    float limit = GetTransform().Position().y + LANDING_TOLERANCE;
     for (Engine::Collider2D* shape : contacts) {
-        AbstractSurface* surface = shape->gameObject().GetComponentInParent<AbstractSurface>();
+        AbstractSurface* surface = shape->GetGameObject().GetComponentInParent<AbstractSurface>();
         if (!surface) continue;
-        if (surface->transform().position().y > limit) continue;
+        if (surface->GetTransform().Position().y > limit) continue;
         if (std::find(surfaces.begin(), surfaces.end(), surface) != surfaces.end()) continue;
         surfaces.push_back(surface);
     }
@@ -294,15 +294,15 @@ void Player::StandOnTop(const std::vector<AbstractSurface*>& surfaces)
     if (!body) return;
     std::vector<Engine::Collider2D*> contacts;
     body->GetContacts(contacts);
-    Engine::Vector2 p = transform().position();
+    Engine::Vector2 p = GetTransform().Position();
     float top = p.y;
     for (Engine::Collider2D* shape : contacts) {
-        AbstractSurface* surface = shape->gameObject().GetComponentInParent<AbstractSurface>();
+        AbstractSurface* surface = shape->GetGameObject().GetComponentInParent<AbstractSurface>();
         if (!surface || std::find(surfaces.begin(), surfaces.end(), surface) == surfaces.end()) continue;
-        float shapeTop = shape->bounds().Max().y;
+        float shapeTop = shape->Bounds().Max().y;
         if (shapeTop > top && shapeTop - p.y <= LANDING_TOLERANCE) top = shapeTop;
     }
-    if (top > p.y) transform().SetPosition({p.x, top});
+    if (top > p.y) GetTransform().SetPosition({p.x, top});
 }
 
 std::vector<AbstractSurface*> Player::CurrentPlatforms() const
@@ -351,7 +351,7 @@ void Player::Jump(float height)
 {
     Engine::Rigidbody2D* body = _rigidbody.Get();
     if (!body) return;
-    float v = std::sqrt(std::max(0.0f, height * -2 * Engine::Physics2D::gravity().y * body->gravityScale()));
+    float v = std::sqrt(std::max(0.0f, height * -2 * Engine::Physics2D::Gravity().y * body->GravityScale()));
     SetShapeSolid(false);
     body->SetVelocity({0, v});
     _playerState = PlayerState::Rise;
@@ -367,7 +367,7 @@ void Player::PlayJumpAnimation(std::function<void()> jumpAction)
     if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) {
         Core::Settings::GameSettings defaults;
         const Core::Settings::GameSettings& s = _gameSettings ? *_gameSettings : defaults;
-        Engine::Transform& t = picture->transform();
+        Engine::Transform& t = picture->GetTransform();
         _jumpSequence
             .Append(Engine::Tweens::Scale(t, Engine::Vector2{s.SqueezeScale.x, s.SqueezeScale.y}, s.SqueezeTime)
                         .SetEase(EaseByName(s.SqueezeEase, Engine::Ease::Unset)))
@@ -387,7 +387,7 @@ void Player::PlayBounceAnimation(std::function<void()> jumpAction)
     if (Bubble* bubble = _bubble.Get()) bubble->OnPlayerBounce();
     _jumpSequence.Kill();
     if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) {
-        Engine::Transform& t = picture->transform();
+        Engine::Transform& t = picture->GetTransform();
         _jumpSequence = Engine::Tweens::NewSequence();
         _jumpSequence.Append(Engine::Tweens::Scale(t, Engine::Vector2{0.8f, 1.2f}, 0.07f))
             .Append(Engine::Tweens::Scale(t, 1.0f, 0.14f).SetEase(Engine::Ease::InSine))
@@ -425,7 +425,7 @@ void Player::PlayFallAnimation()
     _jumpSequence.Kill();
     _jumpSequence = Engine::Tweens::NewSequence();
     _jumpSequence
-        .Append(Engine::Tweens::MoveY(transform(), transform().position().y - 2.2f * _cameraHeight, 1.5f)
+        .Append(Engine::Tweens::MoveY(GetTransform(), GetTransform().Position().y - 2.2f * _cameraHeight, 1.5f)
                     .SetEase(Engine::Ease::Linear))
         .AppendCallback([this] { Dispatch(NotificationType::PlayerDied, NotificationParams::Get(DeathCause::Fall)); })
         .SetTarget(this);
@@ -439,10 +439,10 @@ void Player::OnCollideWithEnemy(Enemy* enemy)
         bubble->Deactivate(false);
         enemy->Die();
     } else if (!JetpackActive()) {
-        Engine::Vector2 hero = transform().position();
-        Engine::Vector2 foe = enemy->transform().position();
+        Engine::Vector2 hero = GetTransform().Position();
+        Engine::Vector2 foe = enemy->GetTransform().Position();
         Engine::Log::Info("[Player] Caught by {} at ({:.2f}, {:.2f}); the hero was at ({:.2f}, {:.2f})",
-            enemy->gameObject().name(), foe.x, foe.y, hero.x, hero.y);
+            enemy->GetGameObject().Name(), foe.x, foe.y, hero.x, hero.y);
         DieFromEnemy();
     }
 }
@@ -463,7 +463,7 @@ void Player::PlayDeathFromEnemyAnimation()
     SetShapeSolid(false);
     _jumpSequence.Kill();
     _jumpSequence = Engine::Tweens::NewSequence();
-    _jumpSequence.Append(Engine::Tweens::MoveY(transform(), transform().position().y - 0.7f, 1.5f));
+    _jumpSequence.Append(Engine::Tweens::MoveY(GetTransform(), GetTransform().Position().y - 0.7f, 1.5f));
     if (Engine::SpriteRenderer* picture = _spriteRenderer.Get())
         _jumpSequence.Join(Engine::Tweens::Fade(*picture, 0, 1.5f));
     _jumpSequence
@@ -475,7 +475,7 @@ void Player::PlayDeathFromEnemyAnimation()
 
 void Player::OnTriggerEnter2D(Engine::Collider2D& other)
 {
-    Engine::GameObject& object = other.gameObject();
+    Engine::GameObject& object = other.GetGameObject();
     if (Enemy* enemy = object.GetComponentInParent<Enemy>()) {
         OnCollideWithEnemy(enemy);
         return;
@@ -520,8 +520,8 @@ void Player::StartPlayer()
     ResetPlayer();
     _currentPlatforms.reset();
     _maxHeight = 0;
-    transform().SetPosition({0, 0});
-    gameObject().SetActive(true);
+    GetTransform().SetPosition({0, 0});
+    GetGameObject().SetActive(true);
 }
 
 void Player::Finish()
@@ -535,13 +535,13 @@ void Player::PlayFinishAnimation()
 {
     _jumpSequence.Kill();
     _jumpSequence = Engine::Tweens::NewSequence();
-    _jumpSequence.Append(Engine::Tweens::MoveY(transform(), transform().position().y + 10, 1.4f));
+    _jumpSequence.Append(Engine::Tweens::MoveY(GetTransform(), GetTransform().Position().y + 10, 1.4f));
     SetFace(PlayerFace::Happy);
     if (CameraController* camera = _camera.Get()) camera->PlayFinishAnimation();
     Dispatch(NotificationType::UiBlockingOperationStart);
     _jumpSequence.AppendInterval(1)
         .AppendCallback([this] {
-            gameObject().SetActive(false);
+            GetGameObject().SetActive(false);
             Dispatch(NotificationType::UiBlockingOperationEnd);
             Dispatch(NotificationType::PlayerFinished, NotificationParams::Get(_spriteRenderer.Get()));
         })
@@ -552,10 +552,10 @@ void Player::Revive(Engine::GameObject* revivePlatform)
 {
     ResetPlayer();
     _playerState = PlayerState::Dead;
-    gameObject().SetActive(true);
+    GetGameObject().SetActive(true);
     if (revivePlatform) {
-        Engine::Vector2 p = revivePlatform->transform().position();
-        transform().SetPosition({p.x, p.y + _tuning.reviveHeight});
+        Engine::Vector2 p = revivePlatform->GetTransform().Position();
+        GetTransform().SetPosition({p.x, p.y + _tuning.reviveHeight});
     }
     _feedback.PlaySound("Revive", 1);
     PlayReviveAnimation();
@@ -568,17 +568,17 @@ void Player::PlayReviveAnimation()
     _jumpSequence = Engine::Tweens::NewSequence();
     Engine::SpriteRenderer* picture = _spriteRenderer.Get();
     Engine::GameObject* effect = _reviveVFX.Get();
-    if (picture) picture->transform().SetLocalScale({0, 0});
+    if (picture) picture->GetTransform().SetLocalScale({0, 0});
     if (effect) {
-        effect->transform().SetLocalScale({0, 0});
-        effect->transform().SetLocalRotation(0);
+        effect->GetTransform().SetLocalScale({0, 0});
+        effect->GetTransform().SetLocalRotation(0);
         effect->SetActive(true);
     }
-    if (picture) _jumpSequence.Join(Engine::Tweens::Scale(picture->transform(), 1.0f, 0.5f));
+    if (picture) _jumpSequence.Join(Engine::Tweens::Scale(picture->GetTransform(), 1.0f, 0.5f));
     if (effect) {
         _jumpSequence
-            .Join(Engine::Tweens::PunchScale(effect->transform(), {3, 3}, 1.2f, 0, 0).SetEase(Engine::Ease::Linear))
-            .Join(Engine::Tweens::LocalRotate(effect->transform(), 180, 1, Engine::RotateMode::Beyond360));
+            .Join(Engine::Tweens::PunchScale(effect->GetTransform(), {3, 3}, 1.2f, 0, 0).SetEase(Engine::Ease::Linear))
+            .Join(Engine::Tweens::LocalRotate(effect->GetTransform(), 180, 1, Engine::RotateMode::Beyond360));
     }
     Engine::WeakRef<Engine::GameObject> effectRef = effect;
     _jumpSequence.AppendInterval(picture || effect ? 0 : 1.2f)
@@ -643,7 +643,7 @@ void Player::ResetPhysics()
 void Player::ResetVisual()
 {
     if (Engine::SpriteRenderer* picture = _spriteRenderer.Get()) {
-        picture->transform().SetLocalScale({1, 1});
+        picture->GetTransform().SetLocalScale({1, 1});
         picture->color = Engine::Color::White();
     }
 }
@@ -679,5 +679,5 @@ bool Player::JetpackActive() const
 
 Engine::Vector2 Player::CenterPosition() const
 {
-    return transform().position() + Engine::Vector2{0, _tuning.centerHeight};
+    return GetTransform().Position() + Engine::Vector2{0, _tuning.centerHeight};
 }

@@ -69,7 +69,7 @@ public:
     void SetReferences(const References& references);
     void SetCamera(CameraController* camera);
     void SetTuning(const Tuning& tuning) { _tuning = tuning; }
-    const Tuning& tuning() const { return _tuning; }
+    const Tuning& GetTuning() const { return _tuning; }
 
     void OnAppInitialized() override;
     void Update() override;

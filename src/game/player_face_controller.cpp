@@ -171,7 +171,7 @@ void PlayerFaceController::UpdateScareState()
 {
     if (_currentFace == PlayerFace::Default || _currentFace == PlayerFace::Scare) {
         LevelController* level = _levelController.Get();
-        bool near = level && level->HasEnemyWithinRange(transform().position(), SCARE_RANGE);
+        bool near = level && level->HasEnemyWithinRange(GetTransform().Position(), SCARE_RANGE);
         if (near != _hasEnemyWithinRange) {
             _hasEnemyWithinRange = near;
             SetFace(near ? PlayerFace::Scare : PlayerFace::Default);

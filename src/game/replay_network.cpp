@@ -11,7 +11,7 @@ namespace {
 using Engine::NetworkReachability;
 using Json = nlohmann::json;
 
-int FrameNow() { return Engine::World::HasCurrent() ? Engine::World::Current().frameCount() : 0; }
+int FrameNow() { return Engine::World::HasCurrent() ? Engine::World::Current().FrameCount() : 0; }
 
 std::optional<NetworkReachability> ReachabilityNamed(const std::string& name)
 {

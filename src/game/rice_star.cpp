@@ -9,13 +9,13 @@
 
 void RiceStar::OnTriggerEnter2D(Engine::Collider2D& other)
 {
-    if (!gameObject().activeSelf()) return;
-    Player* hero = other.gameObject().GetComponentInParent<Player>();
+    if (!GetGameObject().ActiveSelf()) return;
+    Player* hero = other.GetGameObject().GetComponentInParent<Player>();
     if (!hero)
-        if (Engine::Rigidbody2D* body = other.attachedRigidbody()) hero = body->GetComponent<Player>();
+        if (Engine::Rigidbody2D* body = other.AttachedRigidbody()) hero = body->GetComponent<Player>();
     // A star touched during a death fall, a revive or the finish is not won.
     if (!hero || !hero->TakesPickups()) return;
     Dispatch(Core::Notifications::NotificationType::PickupRiceStar);
-    BurstEffect::Spawn(BurstKind::StarPickup, transform().position());
-    gameObject().SetActive(false);
+    BurstEffect::Spawn(BurstKind::StarPickup, GetTransform().Position());
+    GetGameObject().SetActive(false);
 }

@@ -13,5 +13,5 @@ void Rotator::Update()
 {
     const Core::Settings::AnimationSettings* animation = _gameSettings ? _gameSettings->AnimationSettings.get() : nullptr;
     float speed = animation ? animation->RotatorSpeed() : Core::Settings::AnimationSettings().RotatorSpeed();
-    transform().SetLocalRotation(transform().localRotation() + speed * Engine::Time::deltaTime() * 10);
+    GetTransform().SetLocalRotation(GetTransform().LocalRotation() + speed * Engine::Time::DeltaTime() * 10);
 }

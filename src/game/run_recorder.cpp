@@ -53,7 +53,7 @@ std::optional<Expected>& ExpectedReplay()
     return expected;
 }
 
-int FrameNow() { return Engine::World::HasCurrent() ? Engine::World::Current().frameCount() : 0; }
+int FrameNow() { return Engine::World::HasCurrent() ? Engine::World::Current().FrameCount() : 0; }
 
 template <class T> void AppendCode(Json& entry, const T& value)
 {
@@ -304,7 +304,7 @@ RunRecorder::RunRecorder(Engine::Runtime& runtime, Json start)
     : _runtime(runtime)
     , _start(std::move(start))
 {
-    Engine::World& world = runtime.world();
+    Engine::World& world = runtime.GetWorld();
     if (Engine::Input::HasCurrent() && Engine::Touch::HasCurrent()) {
         _input = std::make_unique<Engine::InputRecorder>(world, Engine::Input::Current(), Engine::Touch::Current());
         // A game controller's connection, stick and buttons go into the script's pad lines.
@@ -316,7 +316,7 @@ RunRecorder::RunRecorder(Engine::Runtime& runtime, Json start)
     _startHook = world.AddHook(
         Engine::FramePhase::Input, [this] { StartOfFrame(); }, INT_MIN);
     _endHook = world.AddHook(Engine::FramePhase::EndOfFrame, [this] { EndOfFrame(); });
-    if (runtime.options().replay.empty()) {
+    if (runtime.GetOptions().replay.empty()) {
         _network = RecordNetwork();
         runtime.AddShutdownHook([this] {
             Finish();
@@ -333,9 +333,9 @@ RunRecorder::~RunRecorder()
 {
     *_alive = false;
     _subscriptions.clear();
-    if (Engine::World::HasCurrent() && &Engine::World::Current() == &_runtime.world()) {
-        _runtime.world().RemoveHook(_startHook);
-        _runtime.world().RemoveHook(_endHook);
+    if (Engine::World::HasCurrent() && &Engine::World::Current() == &_runtime.GetWorld()) {
+        _runtime.GetWorld().RemoveHook(_startHook);
+        _runtime.GetWorld().RemoveHook(_endHook);
     }
 }
 
@@ -360,7 +360,7 @@ void RunRecorder::WatchAds()
     auto* ads = integration ? dynamic_cast<Integration::Ads::AdsService*>(integration->AdsService()) : nullptr;
     if (!ads) return;
     _watchingAds = true;
-    Sdk::Ads::MediationEvents& events = ads->sdk().Events();
+    Sdk::Ads::MediationEvents& events = ads->GetSdk().Events();
     // Ad units stay out of the recording: only what happened, when, and the error codes.
     auto watch = [this](auto& event, const char* name) {
         event.Add([alive = _alive, this, name](const auto&... args) {
@@ -398,7 +398,7 @@ void RunRecorder::EndOfFrame()
     WatchAds();
     if (!_padConnected && Engine::Gamepads::HasCurrent() && Engine::Gamepads::Current().Connected())
         _padConnected = true;
-    double step = _runtime.frameStep();
+    double step = _runtime.FrameStep();
     if (!_steps.empty() && _steps.back().second == step)
         ++_steps.back().first;
     else
@@ -409,22 +409,22 @@ void RunRecorder::EndOfFrame()
         if (auto* preferences = Core::App::Get<Core::Services::IPreferencesService>())
             _ghost->SetVisible(preferences->GetBool(Data::AccessibilityKeys::GHOST, true));
     Player* hero = _hero.Get();
-    if (!hero || !hero->isActiveAndEnabled()) {
-        hero = _runtime.world().FindObjectOfType<Player>();
+    if (!hero || !hero->IsActiveAndEnabled()) {
+        hero = _runtime.GetWorld().FindObjectOfType<Player>();
         _hero = hero;
     }
     if (!hero) return;
     if (!_heroStarted) {
         if (hero->State() == PlayerState::Idle) return;
         _heroStarted = true;
-        _levelStart = Engine::Time::timeAsDouble();
+        _levelStart = Engine::Time::TimeAsDouble();
         if (_ghost) _ghost->Start(_levelStart);
     }
-    const Engine::Transform* body = hero->transform().Find("Body");
-    Engine::Vector2 at = body ? body->position() : hero->transform().position();
-    double t = Engine::Time::timeAsDouble() - _levelStart;
+    const Engine::Transform* body = hero->GetTransform().Find("Body");
+    Engine::Vector2 at = body ? body->Position() : hero->GetTransform().Position();
+    double t = Engine::Time::TimeAsDouble() - _levelStart;
     if (_ghost)
-        if (auto ghostAt = _ghost->PositionAt(Engine::Time::timeAsDouble()))
+        if (auto ghostAt = _ghost->PositionAt(Engine::Time::TimeAsDouble()))
             _ghostFarthest = std::max(_ghostFarthest, Engine::Vector2::Distance(*ghostAt, at));
     while (_nextSample <= t + 1e-9) {
         _path.points.push_back(at);
@@ -438,14 +438,14 @@ void RunRecorder::OnLevelLoaded(NotificationType, const NotificationParamsPtr& p
     try {
         if (params) level = params->As<int>();
     } catch (const std::bad_any_cast&) {
-        if (auto* controller = _runtime.world().FindObjectOfType<LevelController>(true))
+        if (auto* controller = _runtime.GetWorld().FindObjectOfType<LevelController>(true))
             level = controller->CurrentLevel();
     }
     EndGhost();
     _inLevel = level >= 0;
     _level = level;
     _heroStarted = false;
-    _levelStart = Engine::Time::timeAsDouble();
+    _levelStart = Engine::Time::TimeAsDouble();
     _path = {};
     _nextSample = 0;
     StartGhost(level);
@@ -455,26 +455,26 @@ void RunRecorder::EndGhost()
 {
     if (!_ghost) return;
     Engine::Log::Info("[Replays] Level {}'s ghost: {} points over {:.1f} s, at most {:.2f} from the hero", _level + 1,
-        _ghost->path().points.size(), _ghost->path().Duration(), _ghostFarthest);
+        _ghost->Path().points.size(), _ghost->Path().Duration(), _ghostFarthest);
     _ghost.reset();
 }
 
 void RunRecorder::StartGhost(int level)
 {
     _ghostFarthest = 0;
-    if (level < 0 || !_runtime.options().replay.empty()) return;
+    if (level < 0 || !_runtime.GetOptions().replay.empty()) return;
     auto* preferences = Core::App::Get<Core::Services::IPreferencesService>();
     if (preferences && !Core::Services::AccessibilityOptions::Read(*preferences).ghost) return;
     std::optional<GhostPath> path = ReadGhostFile(BestRunFile(level), level);
     if (!path) return;
     float size = DEFAULT_GHOST_SIZE;
-    if (const Player* hero = _runtime.world().FindObjectOfType<Player>(true))
-        if (const Engine::Transform* body = hero->transform().Find("Body"))
-            if (auto* sprite = body->gameObject().GetComponent<Engine::SpriteRenderer>())
+    if (const Player* hero = _runtime.GetWorld().FindObjectOfType<Player>(true))
+        if (const Engine::Transform* body = hero->GetTransform().Find("Body"))
+            if (auto* sprite = body->GetGameObject().GetComponent<Engine::SpriteRenderer>())
                 size = std::max(std::fabs(sprite->WorldSize().x), 0.1f);
     _ghost = std::make_unique<Ghost>(std::move(*path), size);
     Engine::Log::Info(
-        "[Replays] The ghost of level {}'s best run runs ({} points)", level + 1, _ghost->path().points.size());
+        "[Replays] The ghost of level {}'s best run runs ({} points)", level + 1, _ghost->Path().points.size());
 }
 
 void RunRecorder::OnRunEnded(NotificationType type, const NotificationParamsPtr&)
@@ -483,16 +483,16 @@ void RunRecorder::OnRunEnded(NotificationType type, const NotificationParamsPtr&
     RunEnd end;
     end.level = _level;
     end.outcome = type == NotificationType::PlayerFinished ? "win" : "loss";
-    if (auto* controller = _runtime.world().FindObjectOfType<LevelController>(true))
+    if (auto* controller = _runtime.GetWorld().FindObjectOfType<LevelController>(true))
         end.stars = controller->RiceStars();
-    end.seconds = Engine::Time::timeAsDouble() - _levelStart;
+    end.seconds = Engine::Time::TimeAsDouble() - _levelStart;
     _pendingEnd = end;
     // A death may still be revived: the run goes on until the finish or the level's restart.
     if (type == NotificationType::PlayerFinished) {
         _inLevel = false;
         EndGhost();
     }
-    if (!_runtime.options().replay.empty()) {
+    if (!_runtime.GetOptions().replay.empty()) {
         auto& summary = _runtime.Summary();
         summary["outcome"] = end.outcome;
         summary["level"] = end.level;
@@ -505,11 +505,11 @@ void RunRecorder::Finish()
     if (!_pendingEnd) return;
     RunEnd end = *_pendingEnd;
     _pendingEnd.reset();
-    end.frames = _runtime.world().frameCount();
-    end.hash = HashNow(_runtime.world());
+    end.frames = _runtime.GetWorld().FrameCount();
+    end.hash = HashNow(_runtime.GetWorld());
     _lastEnd = end;
     _lastPath = _path.ToJson();
-    if (_runtime.options().replay.empty()) KeepFiles(Recording());
+    if (_runtime.GetOptions().replay.empty()) KeepFiles(Recording());
 }
 
 void RunRecorder::KeepUnfinishedRun()
@@ -518,9 +518,9 @@ void RunRecorder::KeepUnfinishedRun()
     RunEnd end;
     end.level = _level;
     end.outcome = UNFINISHED;
-    if (auto* controller = _runtime.world().FindObjectOfType<LevelController>(true))
+    if (auto* controller = _runtime.GetWorld().FindObjectOfType<LevelController>(true))
         end.stars = controller->RiceStars();
-    end.seconds = Engine::Time::timeAsDouble() - _levelStart;
+    end.seconds = Engine::Time::TimeAsDouble() - _levelStart;
     _pendingEnd = end;
     Finish();
 }
@@ -530,7 +530,7 @@ Json RunRecorder::Recording() const
     Json recording = _start;
     recording["input"] = _input ? _input->Script() : Json::array();
     Json steps = Json::array();
-    int frames = _lastEnd ? _lastEnd->frames : _runtime.world().frameCount();
+    int frames = _lastEnd ? _lastEnd->frames : _runtime.GetWorld().FrameCount();
     int counted = 0;
     for (const auto& [count, step] : _steps) {
         int take = std::min(count, frames - counted);
@@ -595,9 +595,9 @@ void RunRecorder::CheckReplay()
     if (!expected) return;
     const RunEnd& want = expected->end;
     auto& summary = _runtime.Summary();
-    std::string hash = HashNow(_runtime.world());
+    std::string hash = HashNow(_runtime.GetWorld());
     if (want.outcome == UNFINISHED)
-        if (auto* controller = _runtime.world().FindObjectOfType<LevelController>(true)) {
+        if (auto* controller = _runtime.GetWorld().FindObjectOfType<LevelController>(true)) {
             summary["level"] = controller->CurrentLevel();
             summary["stars"] = controller->RiceStars();
         }
@@ -616,9 +616,9 @@ void RunRecorder::CheckReplay()
 
 void InstallReplayCheck(Engine::Runtime& runtime)
 {
-    if (runtime.options().replay.empty()) return;
+    if (runtime.GetOptions().replay.empty()) return;
     // The replay's own data folder goes with it.
-    runtime.AddCloseHook([folder = runtime.options().dataDir] {
+    runtime.AddCloseHook([folder = runtime.GetOptions().dataDir] {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     });

@@ -96,7 +96,7 @@ public:
 
     // The recording as it stands now (the last run's end included once one ended).
     nlohmann::json Recording() const;
-    const Ghost* ghost() const { return _ghost.get(); }
+    const Ghost* GetGhost() const { return _ghost.get(); }
 
 private:
     void StartOfFrame();

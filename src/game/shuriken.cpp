@@ -34,21 +34,21 @@ void Shuriken::OnAppInitialized()
 
 void Shuriken::OnLevelEnd(NotificationType, const Core::Notifications::NotificationParamsPtr&) { DestroyStar(); }
 
-void Shuriken::DestroyStar() { Engine::GameObject::Destroy(&gameObject()); }
+void Shuriken::DestroyStar() { Engine::GameObject::Destroy(&GetGameObject()); }
 
 void Shuriken::Update()
 {
     if (Engine::SpriteRenderer* sprite = _sprite.Get()) {
-        Engine::Transform& t = sprite->transform();
-        t.SetLocalRotation(t.localRotation() + _tuning.rotationSpeed * Engine::Time::deltaTime() * 30);
+        Engine::Transform& t = sprite->GetTransform();
+        t.SetLocalRotation(t.LocalRotation() + _tuning.rotationSpeed * Engine::Time::DeltaTime() * 30);
     }
 }
 
 void Shuriken::FlyTowardsEnemy(Player* player)
 {
     Engine::Vector2 start = player->CenterPosition();
-    gameObject().SetActive(true);
-    transform().SetPosition(start);
+    GetGameObject().SetActive(true);
+    GetTransform().SetPosition(start);
     if (Engine::TrailRenderer* trail = _trail.Get()) trail->Clear();
     Engine::Tweens::DelayedCall(_tuning.lifetime, [this] { DestroyStar(); }).SetTarget(this);
 
@@ -59,7 +59,7 @@ void Shuriken::FlyTowardsEnemy(Player* player)
     float best = std::numeric_limits<float>::infinity();
     for (Enemy* enemy : Engine::World::Current().FindObjectsOfType<Enemy>()) {
         if (enemy->IsDead() || enemy->IsDestroyed()) continue;
-        float d = Engine::Vector2::Distance(enemy->transform().position(), start);
+        float d = Engine::Vector2::Distance(enemy->GetTransform().Position(), start);
         if (d < best) {
             best = d;
             nearest = enemy;
@@ -84,23 +84,23 @@ Engine::Routine Shuriken::Homing_co()
     // A hidden or dead target is still chased, until its object is gone.
     while (Enemy* target = _target.Get()) {
         if (target->IsDestroyed()) break;
-        Engine::Vector2 here = transform().position();
-        Engine::Vector2 to = target->transform().position() - here;
-        float step = _speed * Engine::Time::deltaTime();
+        Engine::Vector2 here = GetTransform().Position();
+        Engine::Vector2 to = target->GetTransform().Position() - here;
+        float step = _speed * Engine::Time::DeltaTime();
         float length = to.Length();
-        transform().SetPosition(length <= step ? target->transform().position() : here + to * (step / length));
+        GetTransform().SetPosition(length <= step ? target->GetTransform().Position() : here + to * (step / length));
         co_await Engine::NextFrame{};
     }
 }
 
 void Shuriken::OnTriggerEnter2D(Engine::Collider2D& other)
 {
-    if (IsDestroyed() || gameObject().IsDestroyed()) return;
-    Enemy* enemy = other.gameObject().GetComponentInParent<Enemy>();
+    if (IsDestroyed() || GetGameObject().IsDestroyed()) return;
+    Enemy* enemy = other.GetGameObject().GetComponentInParent<Enemy>();
     if (!enemy) return;
     enemy->Die();
     if (Engine::TrailRenderer* trail = _trail.Get()) {
-        trail->transform().SetParent(nullptr, true);
+        trail->GetTransform().SetParent(nullptr, true);
         trail->emitting = false;
         trail->autodestruct = true;
     }

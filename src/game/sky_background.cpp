@@ -19,7 +19,7 @@ void Fit(Engine::SpriteRenderer* sprite, float width, float height, Engine::Vect
     if (!sprite) return;
     sprite->size = {width, height};
     sprite->sprite.size = {width, height};
-    sprite->transform().SetLocalPosition(localPosition);
+    sprite->GetTransform().SetLocalPosition(localPosition);
     sprite->color = Engine::Color::White().WithAlpha(alpha);
 }
 
@@ -49,12 +49,12 @@ float SkyBackground::HighAmount(float height) const
 void SkyBackground::LateUpdate()
 {
     // The camera's object is this one's parent; its height is the view's centre.
-    Engine::Camera* camera = gameObject().GetComponentInParent<Engine::Camera>();
+    Engine::Camera* camera = GetGameObject().GetComponentInParent<Engine::Camera>();
     float halfHeight = camera ? camera->orthographicSize : 9;
-    float aspect = camera ? camera->aspect() : 540.0f / 960.0f;
+    float aspect = camera ? camera->Aspect() : 540.0f / 960.0f;
     float width = 2 * halfHeight * aspect + 0.2f;
     float height = 2 * halfHeight + 0.2f;
-    float y = transform().position().y;
+    float y = GetTransform().Position().y;
 
     float mid = MidAmount(y);
     float high = HighAmount(y);
@@ -70,7 +70,7 @@ void SkyBackground::LateUpdate()
         float worldBottom = (y - halfHeight);
         float offset = -(worldBottom + 2.1f) * _tuning.hillsParallax;
         Fit(hills, width, hillsHeight, {0, bottom + hillsHeight / 2 + offset}, 1 - mid);
-        hills->gameObject().SetActive(offset > -hillsHeight - height);
+        hills->GetGameObject().SetActive(offset > -hillsHeight - height);
     }
     // Two cloud tiles scrolling at a fraction of the camera's motion, wrapped over the view.
     float tile = height;

@@ -29,7 +29,7 @@ public:
 
     void SetLayers(const Layers& layers);
     void SetTuning(const Tuning& tuning) { _tuning = tuning; }
-    const Tuning& tuning() const { return _tuning; }
+    const Tuning& GetTuning() const { return _tuning; }
 
     // How much of the mid and the night sky show at a view height (0..1 each).
     float MidAmount(float height) const;

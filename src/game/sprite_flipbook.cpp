@@ -15,7 +15,7 @@ void SpriteFlipbook::Update()
 {
     Engine::SpriteRenderer* target = _target.Get();
     if (!target || _frames.empty()) return;
-    _clock += Engine::Time::deltaTime();
+    _clock += Engine::Time::DeltaTime();
     auto index = static_cast<std::size_t>(_clock / _frameTime) % _frames.size();
     Engine::Vector2 size = target->sprite.size;
     target->sprite = _frames[index];

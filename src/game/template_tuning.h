@@ -22,8 +22,8 @@ public:
     // Tuning from JSON already read (tests); `source` names it in error lines.
     TemplateTuning(nlohmann::ordered_json json, std::string source);
 
-    bool loaded() const { return _loaded; }
-    const std::string& source() const { return _source; }
+    bool Loaded() const { return _loaded; }
+    const std::string& GetSource() const { return _source; }
 
     float Float(std::string_view key, float fallback) const;
     int Int(std::string_view key, int fallback) const;

@@ -50,7 +50,7 @@ Integration::Ads::IAdsService* GameLoader::AdsService() const
 Engine::GameObject* GameLoader::Load()
 {
     Technical("01_StartGameLoader");
-    gameObject().DontDestroyOnLoad();
+    GetGameObject().DontDestroyOnLoad();
     Engine::GameObject* container = Engine::GameObject::Create("GameContainer");
     container->DontDestroyOnLoad();
     _gameContainer = container;
@@ -162,8 +162,8 @@ Engine::Routine GameLoader::StartUp_co()
     Technical("05_Startup");
     GameSceneStatus::Reset();
     std::shared_ptr<Engine::AsyncOperation> load = Engine::SceneManager::LoadSceneAsync(Core::Services::Scenes::GAME);
-    while (!load->isDone()) {
-        if (LoadingLogo* logo = _loadingLogo.Get()) logo->SetLoadingProgress(0.5f + 0.5f * load->progress());
+    while (!load->IsDone()) {
+        if (LoadingLogo* logo = _loadingLogo.Get()) logo->SetLoadingProgress(0.5f + 0.5f * load->Progress());
         co_await Engine::NextFrame{};
     }
 
@@ -187,8 +187,8 @@ Engine::Routine GameLoader::StartUp_co()
 
     Engine::Log::Info("[GameLoader] Loading logo faded");
     Dispatch(NotificationType::LoadingLogoFaded);
-    if (LoadingLogo* logo = _loadingLogo.Get()) Engine::GameObject::Destroy(&logo->gameObject());
-    Engine::GameObject::Destroy(&gameObject());
+    if (LoadingLogo* logo = _loadingLogo.Get()) Engine::GameObject::Destroy(&logo->GetGameObject());
+    Engine::GameObject::Destroy(&GetGameObject());
 }
 
 void GameLoader::Technical(const std::string& stepName)
@@ -204,7 +204,7 @@ void GameLoader::SetViewsContainerOpaque()
     UI::ViewsContainer* container = _viewsContainer.Get();
     if (!container) return;
     Engine::CanvasGroup* group = container->GetComponent<Engine::CanvasGroup>();
-    if (!group) group = container->gameObject().AddComponent<Engine::CanvasGroup>();
+    if (!group) group = container->GetGameObject().AddComponent<Engine::CanvasGroup>();
     group->alpha = 1;
 }
 

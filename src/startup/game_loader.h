@@ -56,10 +56,10 @@ public:
 
     Engine::GameObject* Load() override;
 
-    Engine::GameObject* gameContainer() const { return _gameContainer.Get(); }
-    LoadingLogo* loadingLogo() const { return _loadingLogo.Get(); }
-    Engine::GameObject* splashScreen() const { return _splashScreen.Get(); }
-    UI::ViewsContainer* viewsContainer() const { return _viewsContainer.Get(); }
+    Engine::GameObject* GameContainer() const { return _gameContainer.Get(); }
+    LoadingLogo* GetLoadingLogo() const { return _loadingLogo.Get(); }
+    Engine::GameObject* SplashScreen() const { return _splashScreen.Get(); }
+    UI::ViewsContainer* GetViewsContainer() const { return _viewsContainer.Get(); }
 
 protected:
     // Where the loader reports and starts the ad SDK: the integration layer's services.

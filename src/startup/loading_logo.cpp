@@ -14,12 +14,12 @@ void LoadingLogo::OnAppInitialized()
     DIBehaviour::OnAppInitialized();
     _loadingProgress = 0;
     _currentWidth = 0;
-    gameObject().DontDestroyOnLoad();
+    GetGameObject().DontDestroyOnLoad();
 }
 
 void LoadingLogo::Update()
 {
-    _currentWidth += Engine::Time::unscaledDeltaTime() * loadingProgressBarSpeed * 0.01f;
+    _currentWidth += Engine::Time::UnscaledDeltaTime() * loadingProgressBarSpeed * 0.01f;
     _currentWidth = std::min(_currentWidth, _loadingProgress);
     if (Engine::RectTransform* bar = loadingProgressBar.Get()) {
         float width = _minWidth + (_maxWidth - _minWidth) * _currentWidth;

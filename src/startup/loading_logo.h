@@ -37,8 +37,8 @@ public:
     // Replaces the caption with `text` in the error colour; it no longer follows the language.
     void ShowError(const std::string& text);
 
-    float loadingProgress() const { return _loadingProgress; }
-    float currentWidth() const { return _currentWidth; }
+    float LoadingProgress() const { return _loadingProgress; }
+    float CurrentWidth() const { return _currentWidth; }
 
     void OnAppInitialized() override;
     void Update() override;

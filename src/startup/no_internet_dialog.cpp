@@ -49,7 +49,7 @@ void NoInternetDialog::OnRetryButtonClick() { Answer(true); }
 void NoInternetDialog::Answer(bool retry)
 {
     // One answer per dialog: taps while it closes are ignored.
-    if (closeStarted()) return;
+    if (CloseStarted()) return;
     if (auto* analytics = AnalyticsService()) {
         Integration::Analytics::EventParams parameters
             = {{"pop_up_id", ""}, {"show_reason", "no_connection"}, {"result", retry ? "accept" : "reject"}};

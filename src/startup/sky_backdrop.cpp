@@ -8,7 +8,7 @@
 void SkyBackdrop::Fit()
 {
     auto* rect = GetComponent<Engine::RectTransform>();
-    Engine::GameObject* parent = gameObject().parentObject();
+    Engine::GameObject* parent = GetGameObject().ParentObject();
     auto* parentRect = parent ? parent->GetComponent<Engine::RectTransform>() : nullptr;
     if (!rect || !parentRect || aspect <= 0) return;
     const Engine::Vector2 area = parentRect->size();

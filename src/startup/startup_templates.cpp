@@ -81,10 +81,10 @@ Engine::GameObject* BuildLoadingLogo(Engine::GameObject* parent)
 
     Engine::Image* frame = Picture(backdrop, "BarFrame", "startup/loading_frame", OnArt(BAR_POSITION), {}, BAR_SIZE);
     frame->SetSliced("startup/loading_frame", 22);
-    Engine::RectTransform* fill = Node(&frame->gameObject(), "BarFill", {0, 0.5f}, {}, {BAR_MIN_WIDTH, BAR_SIZE.y});
+    Engine::RectTransform* fill = Node(&frame->GetGameObject(), "BarFill", {0, 0.5f}, {}, {BAR_MIN_WIDTH, BAR_SIZE.y});
     fill->pivot = {0, 0.5f};
     fill->anchoredPosition = {0, 0};
-    auto* fillImage = fill->gameObject().AddComponent<Engine::Image>();
+    auto* fillImage = fill->GetGameObject().AddComponent<Engine::Image>();
     fillImage->SetSliced("startup/loading_fill", 22);
     fillImage->raycastTarget = false;
 
@@ -109,11 +109,11 @@ Engine::Button* Link(Engine::GameObject* parent, const std::string& name, const 
     UI::ViewLayout& layout, const std::string& path)
 {
     Engine::RectTransform* rect = Node(parent, name, layout.Node(path));
-    auto* hit = rect->gameObject().AddComponent<Engine::Image>();
+    auto* hit = rect->GetGameObject().AddComponent<Engine::Image>();
     hit->color = Engine::Color::Clear();
-    auto* button = rect->gameObject().AddComponent<Engine::Button>();
+    auto* button = rect->GetGameObject().AddComponent<Engine::Button>();
     button->targetGraphic = hit;
-    Text(&rect->gameObject(), "Caption", stringId, layout.Node(path + "/Caption"));
+    Text(&rect->GetGameObject(), "Caption", stringId, layout.Node(path + "/Caption"));
     return button;
 }
 
@@ -121,7 +121,7 @@ Engine::Button* Link(Engine::GameObject* parent, const std::string& name, const 
 template <class View> View* DialogRoot(Engine::GameObject* parent, const std::string& name, Engine::GameObject*& node)
 {
     Engine::RectTransform* root = Stretched(parent, name);
-    node = &root->gameObject();
+    node = &root->GetGameObject();
     auto* group = node->AddComponent<Engine::CanvasGroup>();
     auto* view = node->AddComponent<View>();
     view->viewGroup = group;
@@ -136,7 +136,7 @@ Engine::GameObject* BuildPrivacyDialog(Engine::GameObject* parent)
     auto* view = DialogRoot<UI::PrivacyDialog>(parent, "PrivacyDialog", node);
     // Shown without a shroud, it still takes every press, inside its panel or not: it needs an answer.
     node->AddComponent<Engine::Image>()->color = Engine::Color::Clear();
-    Engine::GameObject* panel = &Panel(node, "Panel", layout.Node("Panel"))->gameObject();
+    Engine::GameObject* panel = &Panel(node, "Panel", layout.Node("Panel"))->GetGameObject();
     Header(panel, "ids_privacy_title", layout.Node("Panel/Header"));
     Picture(panel, "Illustration", "startup/privacy_illustration", layout.Node("Panel/Illustration"))->raycastTarget
         = false;
@@ -160,7 +160,7 @@ Engine::GameObject* BuildNoInternetDialog(Engine::GameObject* parent)
 void LayOutNoInternetDialog(Engine::GameObject& node, UI::NoInternetDialog& view)
 {
     UI::ViewLayout& layout = UI::ViewLayout::Of(NO_INTERNET_DIALOG_TEMPLATE);
-    Engine::GameObject* panel = &Panel(&node, "Panel", layout.Node("Panel"))->gameObject();
+    Engine::GameObject* panel = &Panel(&node, "Panel", layout.Node("Panel"))->GetGameObject();
     Header(panel, "ids_no_internet_title", layout.Node("Panel/Header"));
     Picture(panel, "Illustration", "startup/no_internet_illustration", layout.Node("Panel/Illustration"))->raycastTarget
         = false;
@@ -171,10 +171,10 @@ void LayOutNoInternetDialog(Engine::GameObject& node, UI::NoInternetDialog& view
 
 Engine::GameObject* AddSkyBackdrop(Engine::GameObject* root)
 {
-    Stretched(root, "Sky")->gameObject().AddComponent<Engine::Image>()->color = SKY_COLOR;
+    Stretched(root, "Sky")->GetGameObject().AddComponent<Engine::Image>()->color = SKY_COLOR;
     Engine::Image* art = Picture(root, "Background", SPLASH_PICTURE, {0.5f, 0}, {}, ART_SIZE);
-    art->gameObject().AddComponent<SkyBackdrop>()->aspect = ART_SIZE.x / ART_SIZE.y;
-    return &art->gameObject();
+    art->GetGameObject().AddComponent<SkyBackdrop>()->aspect = ART_SIZE.x / ART_SIZE.y;
+    return &art->GetGameObject();
 }
 
 void ShowLaunchPicture()

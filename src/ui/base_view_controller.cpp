@@ -34,7 +34,7 @@ bool BaseViewController::ReducedMotion() const
 
 std::string BaseViewController::ViewText() const
 {
-    return gameObject().name() + " (" + Engine::TypeNameOf(*this) + ")";
+    return GetGameObject().Name() + " (" + Engine::TypeNameOf(*this) + ")";
 }
 
 void BaseViewController::OnAppInitialized()
@@ -66,9 +66,9 @@ void BaseViewController::SetButtonListeners()
     auto click = [self] {
         if (self) self->PlayClickSound();
     };
-    for (Engine::Button* button : gameObject().GetComponentsInChildren<Engine::Button>())
+    for (Engine::Button* button : GetGameObject().GetComponentsInChildren<Engine::Button>())
         if (button->interactable) button->onClick.AddListener(click);
-    for (Engine::Toggle* toggle : gameObject().GetComponentsInChildren<Engine::Toggle>())
+    for (Engine::Toggle* toggle : GetGameObject().GetComponentsInChildren<Engine::Toggle>())
         toggle->onValueChanged.AddListener([click](bool) { click(); });
 }
 
@@ -79,7 +79,7 @@ void BaseViewController::PlayClickSound()
 
 void BaseViewController::InitWithData(const std::any&) { }
 
-void BaseViewController::Destroy() { Engine::GameObject::Destroy(&gameObject()); }
+void BaseViewController::Destroy() { Engine::GameObject::Destroy(&GetGameObject()); }
 
 void BaseViewController::OnShroudClicked()
 {
@@ -115,7 +115,7 @@ void BaseViewController::SetOpacity(float alpha)
     if (Engine::CanvasGroup* group = viewGroup.Get()) group->alpha = alpha;
 }
 
-void BaseViewController::SetScale(float scale) { transform().SetLocalScale({scale, scale}); }
+void BaseViewController::SetScale(float scale) { GetTransform().SetLocalScale({scale, scale}); }
 
 void BaseViewController::SetGroupLive(bool live)
 {
@@ -135,18 +135,18 @@ Engine::Routine BaseViewController::InitializeDialog()
         if (animAlpha) SetOpacity(0);
         if (animScale) SetScale(0);
     }
-    while (self && !self->started()) co_await Engine::NextFrame{};
+    while (self && !self->HasStarted()) co_await Engine::NextFrame{};
 }
 
 void BaseViewController::PreparePictures()
 {
     // The view's pictures rasterised once at the size they end at; the animation scales them.
-    if (!Engine::Renderer::HasCurrent() || !Engine::Renderer::Current().drawsFrames()) return;
-    Engine::Vector2 scale = transform().localScale();
+    if (!Engine::Renderer::HasCurrent() || !Engine::Renderer::Current().DrawsFrames()) return;
+    Engine::Vector2 scale = GetTransform().LocalScale();
     SetScale(1);
     Engine::Renderer::Current().Prepare(
-        [this](Engine::RenderContext& context) { Engine::Canvas::Prepare(context, gameObject()); });
-    transform().SetLocalScale(scale);
+        [this](Engine::RenderContext& context) { Engine::Canvas::Prepare(context, GetGameObject()); });
+    GetTransform().SetLocalScale(scale);
 }
 
 Engine::Routine BaseViewController::ShowCurve()
@@ -163,7 +163,7 @@ Engine::Routine BaseViewController::ShowCurve()
         if (p >= 1) break;
         if (animAlpha || fade) SetOpacity(Engine::Mathf::Lerp(0, 1, p));
         if (animScale && !fade) SetScale(Engine::Mathf::Clamp01(p));
-        t += Engine::Time::unscaledDeltaTime();
+        t += Engine::Time::UnscaledDeltaTime();
         co_await Engine::WaitForEndOfFrame{};
         if (!self) co_return;
     }
@@ -210,7 +210,7 @@ Engine::Routine BaseViewController::Close(bool instant)
             if (p >= 1) break;
             if ((animAlpha || fade) && viewGroup) SetOpacity(Engine::Mathf::Lerp(1, 0, p));
             if (animScale && !fade) SetScale(1 - Engine::Mathf::Clamp01(p));
-            t += Engine::Time::unscaledDeltaTime();
+            t += Engine::Time::UnscaledDeltaTime();
             co_await Engine::WaitForEndOfFrame{};
             if (gone()) co_return;
         }
@@ -220,17 +220,17 @@ Engine::Routine BaseViewController::Close(bool instant)
     SetScale(0);
     SetOpacity(0);
     _isAnimating = false;
-    onClosedInternal();
+    OnClosedInternal();
     Destroy();
 }
 
-void BaseViewController::onClosedInternal() { onClosed.Invoke(this); }
+void BaseViewController::OnClosedInternal() { onClosed.Invoke(this); }
 
 void BaseViewController::StartDisplay(bool instant)
 {
     if (_isAnimating) return;
     _isAnimating = true;
-    gameObject().SetActive(true);
+    GetGameObject().SetActive(true);
     SetGroupLive(false);
     if (instant) {
         SetScale(1);
@@ -239,10 +239,10 @@ void BaseViewController::StartDisplay(bool instant)
         _isAnimating = false;
         return;
     }
-    if (gameObject().activeInHierarchy()) StartCoroutine(display_co());
+    if (GetGameObject().ActiveInHierarchy()) StartCoroutine(Display_co());
 }
 
-Engine::Routine BaseViewController::display_co()
+Engine::Routine BaseViewController::Display_co()
 {
     Engine::WeakRef<BaseViewController> self = this;
     if (dialogAnimation && showClip && !ReducedMotion()) {
@@ -263,17 +263,17 @@ void BaseViewController::StartHide(bool instant)
     _isAnimating = true;
     SetGroupLive(true);
     if (instant) {
-        onClosedInternal();
+        OnClosedInternal();
         Destroy();
         return;
     }
-    if (gameObject().activeInHierarchy()) {
-        onClosedInternal();
-        StartCoroutine(hide_co());
+    if (GetGameObject().ActiveInHierarchy()) {
+        OnClosedInternal();
+        StartCoroutine(Hide_co());
     }
 }
 
-Engine::Routine BaseViewController::hide_co()
+Engine::Routine BaseViewController::Hide_co()
 {
     Engine::WeakRef<BaseViewController> self = this;
     if (dialogAnimation && hideClip && !ReducedMotion()) {
@@ -289,7 +289,7 @@ Engine::Routine BaseViewController::hide_co()
             if (p >= 1) break;
             if ((animAlpha || fade) && viewGroup) SetOpacity(Engine::Mathf::Lerp(1, 0, p));
             if (animScale && !fade) SetScale(1 - Engine::Mathf::Clamp01(p));
-            t += Engine::Time::unscaledDeltaTime();
+            t += Engine::Time::UnscaledDeltaTime();
             co_await Engine::WaitForEndOfFrame{};
             if (!self) co_return;
         }
@@ -297,7 +297,7 @@ Engine::Routine BaseViewController::hide_co()
         if (animScale) SetScale(0);
     }
     _isAnimating = false;
-    gameObject().SetActive(false);
+    GetGameObject().SetActive(false);
 }
 
 void BaseViewController::OnDisable() { _isAnimating = false; }

@@ -78,7 +78,7 @@ public:
     void SetDialogData() override;
     void StartDisplay(bool instant) override;
     void StartHide(bool instant) override;
-    Engine::GameObject& ViewObject() const override { return gameObject(); }
+    Engine::GameObject& ViewObject() const override { return GetGameObject(); }
     int ViewTypeValue() const override { return static_cast<int>(ViewType); }
 
     // Started by the dialogs service before Open: hides the view for its code animation, then
@@ -90,16 +90,16 @@ public:
     void StartBlockingOperation(const std::string* description = nullptr);
     void EndBlockingOperation(const std::string* description = nullptr);
     // Whether a close has started (at most one ever does).
-    bool closeStarted() const { return _closeStarted; }
+    bool CloseStarted() const { return _closeStarted; }
     bool IsClosing() const override { return _closeStarted; }
 
     void OnAppInitialized() override;
     void OnDisable() override;
 
 protected:
-    virtual Engine::Routine display_co();
-    virtual Engine::Routine hide_co();
-    virtual void onClosedInternal();
+    virtual Engine::Routine Display_co();
+    virtual Engine::Routine Hide_co();
+    virtual void OnClosedInternal();
     // The click every button and toggle of the view makes: "Click" through the sound service at
     // volume 1, no loop, no random pitch, pitch 1.
     virtual void PlayClickSound();

@@ -48,15 +48,15 @@ void ClimbResultDialog::InitWithData(const std::any& data)
     ShowMetres(heightText.Get(), shown.height);
     ShowMetres(bestText.Get(), shown.best);
     if (Engine::GameObject* badge = newBest.Get()) badge->SetActive(shown.newBest);
-    if (Engine::Button* button = reviveButton.Get()) button->gameObject().SetActive(shown.canRevive);
+    if (Engine::Button* button = reviveButton.Get()) button->GetGameObject().SetActive(shown.canRevive);
     if (Engine::GameObject* note = videoNotReady.Get()) note->SetActive(false);
 }
 
 void ClimbResultDialog::Update()
 {
-    if (Engine::GameObject* burst = newBestBurst.Get(); burst && burst->activeInHierarchy()) {
-        Engine::Transform& t = burst->transform();
-        t.SetLocalRotation(t.localRotation() - BURST_TURN_SPEED * Engine::Time::unscaledDeltaTime());
+    if (Engine::GameObject* burst = newBestBurst.Get(); burst && burst->ActiveInHierarchy()) {
+        Engine::Transform& t = burst->GetTransform();
+        t.SetLocalRotation(t.LocalRotation() - BURST_TURN_SPEED * Engine::Time::UnscaledDeltaTime());
     }
 }
 

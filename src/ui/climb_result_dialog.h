@@ -34,9 +34,9 @@ public:
     void OnRetryButtonClick();
     void OnLevelsButtonClick();
 
-    int shownHeight() const { return _height; }
-    int shownBest() const { return _best; }
-    bool showsNewBest() const { return _newBest; }
+    int ShownHeight() const { return _height; }
+    int ShownBest() const { return _best; }
+    bool ShowsNewBest() const { return _newBest; }
 
 private:
     int _height = 0;

@@ -19,8 +19,8 @@ public:
     void OnAppInitialized() override;
     void Update() override;
 
-    int shownHeight() const { return _height; }
-    int shownBest() const { return _best; }
+    int ShownHeight() const { return _height; }
+    int ShownBest() const { return _best; }
 
 private:
     int _height = -1;

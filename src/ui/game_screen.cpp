@@ -58,7 +58,7 @@ void GameScreen::OnAppInitialized()
     Subscribe(NotificationType::CompleteSoftTutor, NotificationHandler::Bind(this, &GameScreen::OnCompleteSoftTutor));
 
     Engine::WeakRef<GameScreen> self(this);
-    for (Engine::Button* button : gameObject().GetComponentsInChildren<Engine::Button>())
+    for (Engine::Button* button : GetGameObject().GetComponentsInChildren<Engine::Button>())
         button->onClick.AddListener([self] {
             if (self && self->_soundService) self->_soundService->PlaySound("Click", 1, false, false, 1);
         });
@@ -68,7 +68,7 @@ void GameScreen::OnAppInitialized()
     BindClick(developSettingsButton.Get(), this, &GameScreen::OnDevelopSettingsButtonClick);
     // The developer settings exist only in development builds.
     const bool production = _applicationSettings && _applicationSettings->production;
-    if (Engine::Button* dev = developSettingsButton.Get()) dev->gameObject().SetActive(!production);
+    if (Engine::Button* dev = developSettingsButton.Get()) dev->GetGameObject().SetActive(!production);
 
     SetCurrentLevel(_playerDataService ? _playerDataService->LastLevel() : 0);
     PrepareRiceStarCounter();

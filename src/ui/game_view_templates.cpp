@@ -39,7 +39,7 @@ template <class View>
 View* DialogRoot(Engine::GameObject* parent, const char* name, bool pausing, Engine::GameObject*& node)
 {
     Engine::RectTransform* root = Stretched(parent, name);
-    node = &root->gameObject();
+    node = &root->GetGameObject();
     auto* group = node->AddComponent<Engine::CanvasGroup>();
     group->interactable = false;
     auto* view = node->AddComponent<View>();
@@ -110,10 +110,10 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
 {
     const Layout at = Layout(GAME_SCREEN_TEMPLATE).Under("SafeArea");
     Engine::RectTransform* root = Stretched(parent, "GameScreen");
-    Engine::GameObject* node = &root->gameObject();
+    Engine::GameObject* node = &root->GetGameObject();
     Engine::RectTransform* safe = Stretched(node, "SafeArea");
-    safe->gameObject().AddComponent<PinToSafeArea>();
-    Engine::GameObject* hud = &safe->gameObject();
+    safe->GetGameObject().AddComponent<PinToSafeArea>();
+    Engine::GameObject* hud = &safe->GetGameObject();
     auto* screen = node->AddComponent<GameScreen>();
 
     screen->pauseButton = RoundButton(hud, "Pause", RoundColor::Blue, "ui/icon_pause", at("Pause"));
@@ -124,14 +124,15 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
         = RoundButton(hud, "DevelopSettings", RoundColor::Yellow, "ui/icon_settings", at("DevelopSettings"));
 
     Engine::Image* levelPill = Pill(hud, "LevelPill", at("LevelPill"));
-    Engine::Label* level = Text(&levelPill->gameObject(), "Level", "", at("LevelPill/Level"));
-    auto* levelText = level->gameObject().AddComponent<LocalizedItemFormatable>();
+    Engine::Label* level = Text(&levelPill->GetGameObject(), "Level", "", at("LevelPill/Level"));
+    auto* levelText = level->GetGameObject().AddComponent<LocalizedItemFormatable>();
     levelText->StringId = "ids_level_x";
     screen->_levelCounter = levelText;
 
     Engine::Image* starPill = Pill(hud, "StarPill", at("StarPill"));
-    Picture(&starPill->gameObject(), "StarIcon", "ui/icon_star_filled", at("StarPill/StarIcon"))->raycastTarget = false;
-    Engine::Label* stars = Text(&starPill->gameObject(), "Stars", "", at("StarPill/Stars"));
+    Picture(&starPill->GetGameObject(), "StarIcon", "ui/icon_star_filled", at("StarPill/StarIcon"))->raycastTarget
+        = false;
+    Engine::Label* stars = Text(&starPill->GetGameObject(), "Stars", "", at("StarPill/Stars"));
     stars->SetText("0/3");
     screen->_riceStarCounter = stars;
 
@@ -141,14 +142,14 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
     frame->SetSliced("ui/progress_frame", 20);
     frame->pixelsPerUnit = 1.25f;
     frame->raycastTarget = false;
-    Engine::RectTransform* fill = Node(&frame->gameObject(), "Fill", at("Progress/Fill"));
+    Engine::RectTransform* fill = Node(&frame->GetGameObject(), "Fill", at("Progress/Fill"));
     fill->pivot = {0, 0.5f};
     fill->anchoredPosition = {0, 0};
-    auto* fillImage = fill->gameObject().AddComponent<Engine::Image>();
+    auto* fillImage = fill->GetGameObject().AddComponent<Engine::Image>();
     fillImage->SetSliced("ui/progress_fill", 20);
     fillImage->pixelsPerUnit = 1.25f;
     fillImage->raycastTarget = false;
-    Picture(&frame->gameObject(), "Finish", "ui/progress_marker", at("Progress/Finish"))->raycastTarget = false;
+    Picture(&frame->GetGameObject(), "Finish", "ui/progress_marker", at("Progress/Finish"))->raycastTarget = false;
     screen->_progressBar = fill;
     screen->_progressBarMin = at("Progress/Fill").size.x;
     screen->_progressBarMax = at("Progress").size.x;
@@ -157,12 +158,12 @@ Engine::GameObject* BuildGameScreen(Engine::GameObject* parent)
     // the hero and the first platform at every level start. It says how this machine steers, and
     // its pill has room for two lines (the keyboard's hint says more than the finger's).
     Engine::RectTransform* tutor = Node(hud, "SoftTutor", at("SoftTutor"));
-    Picture(&tutor->gameObject(), "Arrows", "ui/tutorial_arrows", at("SoftTutor/Arrows"))->raycastTarget = false;
-    Engine::Image* hand = Picture(&tutor->gameObject(), "Hand", "ui/tutorial_hand", at("SoftTutor/Hand"));
+    Picture(&tutor->GetGameObject(), "Arrows", "ui/tutorial_arrows", at("SoftTutor/Arrows"))->raycastTarget = false;
+    Engine::Image* hand = Picture(&tutor->GetGameObject(), "Hand", "ui/tutorial_hand", at("SoftTutor/Hand"));
     hand->raycastTarget = false;
-    Engine::Image* hintPill = Pill(&tutor->gameObject(), "HintPill", at("SoftTutor/HintPill"));
-    Text(&hintPill->gameObject(), "Hint", SteerHintId(), at("SoftTutor/HintPill/Hint"));
-    screen->_softTutor = &tutor->gameObject();
+    Engine::Image* hintPill = Pill(&tutor->GetGameObject(), "HintPill", at("SoftTutor/HintPill"));
+    Text(&hintPill->GetGameObject(), "Hint", SteerHintId(), at("SoftTutor/HintPill/Hint"));
+    screen->_softTutor = &tutor->GetGameObject();
     screen->_softTutorHand = hand->GetComponent<Engine::RectTransform>();
     return node;
 }
@@ -175,7 +176,7 @@ Engine::GameObject* BuildLevelsMenuItem(Engine::GameObject* parent)
     const Layout at(LEVELS_MENU_ITEM_TEMPLATE);
     const NodeLayout& tileLayout = at("");
     Engine::RectTransform* root = Node(parent, "LevelsMenuItem", tileLayout);
-    Engine::GameObject* node = &root->gameObject();
+    Engine::GameObject* node = &root->GetGameObject();
     auto* tile = node->AddComponent<Engine::Image>();
     tile->picture = LevelsMenuItem::UNLOCKED_PICTURE;
     auto* button = node->AddComponent<Engine::Button>();
@@ -192,15 +193,15 @@ Engine::GameObject* BuildLevelsMenuItem(Engine::GameObject* parent)
         const NodeLayout& slotLayout = at(name);
         Engine::Image* slot = Picture(node, name, "ui/tile_star_off", slotLayout);
         slot->raycastTarget = false;
-        Engine::Image* won = Picture(&slot->gameObject(), "Won", "ui/tile_star_on", {0.5f, 0.5f}, {}, slotLayout.size);
+        Engine::Image* won = Picture(&slot->GetGameObject(), "Won", "ui/tile_star_on", {0.5f, 0.5f}, {}, slotLayout.size);
         won->raycastTarget = false;
-        won->gameObject().SetActive(false);
-        item->_stars.emplace_back(&won->gameObject());
+        won->GetGameObject().SetActive(false);
+        item->_stars.emplace_back(&won->GetGameObject());
     }
     // The locked look covers the whole tile, number and stars included.
     Engine::Image* lock = Picture(node, "Lock", "ui/level_tile_locked", {0.5f, 0.5f}, {}, tileLayout.size);
     lock->raycastTarget = false;
-    item->_lockImage = &lock->gameObject();
+    item->_lockImage = &lock->GetGameObject();
     return node;
 }
 
@@ -209,19 +210,19 @@ Engine::GameObject* BuildLevelsMenu(Engine::GameObject* parent)
     const Layout at = Layout(LEVELS_MENU_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<LevelsMenuDialog>(parent, "LevelsMenu", true, node);
-    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->GetGameObject();
     Header(panel, "ids_levels", at("Header"));
     Engine::Label* page = Text(panel, "Page", "", at("Page"));
-    auto* pageText = page->gameObject().AddComponent<LocalizedItemFormatable>();
+    auto* pageText = page->GetGameObject().AddComponent<LocalizedItemFormatable>();
     pageText->StringId = "ids_page_x";
     view->pageLabel = pageText;
 
     Engine::Image* inset = Picture(panel, "Tiles", "ui/panel_inset", at("Tiles"));
     inset->SetSliced("ui/panel_inset", 32);
     inset->raycastTarget = false;
-    Engine::RectTransform* grid = Stretched(&inset->gameObject(), "Grid");
+    Engine::RectTransform* grid = Stretched(&inset->GetGameObject(), "Grid");
     const NodeLayout& gridLayout = at("Tiles/Grid");
-    auto* layout = grid->gameObject().AddComponent<Engine::GridLayout>();
+    auto* layout = grid->GetGameObject().AddComponent<Engine::GridLayout>();
     layout->columns = 4;
     layout->cellSize = gridLayout.cellSize;
     layout->spacing = gridLayout.spacing;
@@ -229,9 +230,9 @@ Engine::GameObject* BuildLevelsMenu(Engine::GameObject* parent)
 
     Engine::Button* prev = RoundButton(panel, "Previous", RoundColor::Blue, "ui/icon_arrow_left", at("Previous"));
     view->SetReferences({.menuItemTemplate = LEVELS_MENU_ITEM_TEMPLATE,
-        .menuItemsParent = &grid->gameObject(),
+        .menuItemsParent = &grid->GetGameObject(),
         .maxPageItems = LEVELS_PER_PAGE,
-        .prevButton = &prev->gameObject()});
+        .prevButton = &prev->GetGameObject()});
     view->nextButton = RoundButton(panel, "Next", RoundColor::Blue, "ui/icon_arrow_right", at("Next"));
     view->backButton = TextButton(panel, "Back", ButtonStyle::Secondary, "ids_back", at("Back"));
     node->AddComponent<ViewKeys>()->backButton = view->backButton;
@@ -249,19 +250,19 @@ Engine::GameObject* BuildVictoryDialog(Engine::GameObject* parent)
     auto* view = DialogRoot<VictoryDialog>(parent, "VictoryDialog", false, node);
     // A soft veil of its own: the dialog opens without a shroud, and fades in with the card.
     Engine::RectTransform* content = Stretched(node, "Content");
-    auto* uiGroup = content->gameObject().AddComponent<Engine::CanvasGroup>();
+    auto* uiGroup = content->GetGameObject().AddComponent<Engine::CanvasGroup>();
     view->_uiGroup = uiGroup;
-    Stretched(&content->gameObject(), "Veil")->gameObject().AddComponent<Engine::Image>()->color = at("Veil").color;
+    Stretched(&content->GetGameObject(), "Veil")->GetGameObject().AddComponent<Engine::Image>()->color = at("Veil").color;
 
-    Engine::Image* rays = Picture(&content->gameObject(), "Rays", "ui/victory_rays", at("Rays"));
+    Engine::Image* rays = Picture(&content->GetGameObject(), "Rays", "ui/victory_rays", at("Rays"));
     rays->raycastTarget = false;
     view->_rays = rays->GetComponent<Engine::RectTransform>();
 
     const Layout card = at.Under("Panel");
-    Engine::GameObject* panel = &Panel(&content->gameObject(), "Panel", at("Panel"))->gameObject();
+    Engine::GameObject* panel = &Panel(&content->GetGameObject(), "Panel", at("Panel"))->GetGameObject();
     Header(panel, "ids_level_complete", card("Header"));
     Engine::Label* level = Text(panel, "Level", "", card("Level"));
-    auto* levelText = level->gameObject().AddComponent<LocalizedItemFormatable>();
+    auto* levelText = level->GetGameObject().AddComponent<LocalizedItemFormatable>();
     levelText->StringId = "ids_level_x";
     view->_levelCounter = levelText;
 
@@ -272,15 +273,15 @@ Engine::GameObject* BuildVictoryDialog(Engine::GameObject* parent)
         Engine::Image* slot = Picture(panel, name, "ui/icon_star_large_empty", slotLayout);
         slot->raycastTarget = false;
         Engine::Image* won
-            = Picture(&slot->gameObject(), "Won", "ui/icon_star_large_filled", {0.5f, 0.5f}, {}, slotLayout.size);
+            = Picture(&slot->GetGameObject(), "Won", "ui/icon_star_large_filled", {0.5f, 0.5f}, {}, slotLayout.size);
         won->raycastTarget = false;
-        won->gameObject().SetActive(false);
+        won->GetGameObject().SetActive(false);
         view->_wonStars.emplace_back(won->GetComponent<Engine::RectTransform>());
     }
     Engine::Image* counterPill = Pill(panel, "CounterPill", card("CounterPill"));
-    Picture(&counterPill->gameObject(), "StarIcon", "ui/icon_star_filled", card("CounterPill/StarIcon"))->raycastTarget
+    Picture(&counterPill->GetGameObject(), "StarIcon", "ui/icon_star_filled", card("CounterPill/StarIcon"))->raycastTarget
         = false;
-    view->_starCounter = Text(&counterPill->gameObject(), "Counter", "", card("CounterPill/Counter"));
+    view->_starCounter = Text(&counterPill->GetGameObject(), "Counter", "", card("CounterPill/Counter"));
     view->nextButton = TextButton(panel, "Next", ButtonStyle::Primary, "ids_next", card("Next"));
     node->AddComponent<ViewKeys>()->enterButton = view->nextButton;
 
@@ -302,16 +303,16 @@ Engine::Button* ReviveButton(Engine::GameObject* panel, const std::string& strin
     Engine::WeakRef<Engine::GameObject>& videoNotReady)
 {
     Engine::Label* notReady = Text(panel, "VideoNotReady", "ids_video_not_ready", at("VideoNotReady"));
-    notReady->gameObject().SetActive(false);
-    videoNotReady = &notReady->gameObject();
+    notReady->GetGameObject().SetActive(false);
+    videoNotReady = &notReady->GetGameObject();
     Engine::Button* watch = TextButton(panel, "Revive", ButtonStyle::Warning, stringId, at("Revive"));
-    if (Engine::Transform* caption = watch->transform().Find("Caption")) {
-        auto* rect = caption->gameObject().GetComponent<Engine::RectTransform>();
+    if (Engine::Transform* caption = watch->GetTransform().Find("Caption")) {
+        auto* rect = caption->GetGameObject().GetComponent<Engine::RectTransform>();
         const NodeLayout& captionLayout = at("Revive/Caption");
         rect->anchoredPosition = captionLayout.position;
         rect->sizeDelta = captionLayout.size;
     }
-    Picture(&watch->gameObject(), "VideoIcon", "ui/icon_video", at("Revive/VideoIcon"))->raycastTarget = false;
+    Picture(&watch->GetGameObject(), "VideoIcon", "ui/icon_video", at("Revive/VideoIcon"))->raycastTarget = false;
     return watch;
 }
 
@@ -322,41 +323,41 @@ Engine::GameObject* BuildLoseDialog(Engine::GameObject* parent)
     // Not pausing: the internet monitor and the ads' load retries go on while the revive is offered.
     auto* view = DialogRoot<LoseDialog>(parent, "LoseDialog", false, node);
     view->_timeToDecide = REVIVE_SECONDS;
-    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->GetGameObject();
 
     const Layout offer = at.Under("RevivePanel");
-    Engine::GameObject* revive = &Stretched(panel, "RevivePanel")->gameObject();
+    Engine::GameObject* revive = &Stretched(panel, "RevivePanel")->GetGameObject();
     Header(revive, "ids_continue_question", offer("Header"));
     Engine::RectTransform* ring = Node(revive, "Ring", offer("Ring"));
-    Picture(&ring->gameObject(), "Track", "ui/ring_track", offer("Ring/Track"))->raycastTarget = false;
-    Engine::Image* fill = Picture(&ring->gameObject(), "Fill", "ui/ring_fill", offer("Ring/Fill"));
+    Picture(&ring->GetGameObject(), "Track", "ui/ring_track", offer("Ring/Track"))->raycastTarget = false;
+    Engine::Image* fill = Picture(&ring->GetGameObject(), "Fill", "ui/ring_fill", offer("Ring/Fill"));
     fill->type = Engine::ImageType::Filled;
     fill->fillMethod = Engine::FillMethod::Radial360;
     // The ring empties from its far end back towards the top, where the static cap stays.
     fill->fillClockwise = false;
     fill->raycastTarget = false;
     view->_circleTimer = fill;
-    Engine::Image* staticCap = Picture(&ring->gameObject(), "StaticCorner", "ui/ring_cap", offer("Ring/StaticCorner"));
+    Engine::Image* staticCap = Picture(&ring->GetGameObject(), "StaticCorner", "ui/ring_cap", offer("Ring/StaticCorner"));
     staticCap->raycastTarget = false;
-    view->_staticCorner = &staticCap->gameObject();
-    Engine::RectTransform* corner = Node(&ring->gameObject(), "DynamicCorner", offer("Ring/DynamicCorner"));
-    Engine::Image* cap = Picture(&corner->gameObject(), "Cap", "ui/ring_cap", offer("Ring/DynamicCorner/Cap"));
+    view->_staticCorner = &staticCap->GetGameObject();
+    Engine::RectTransform* corner = Node(&ring->GetGameObject(), "DynamicCorner", offer("Ring/DynamicCorner"));
+    Engine::Image* cap = Picture(&corner->GetGameObject(), "Cap", "ui/ring_cap", offer("Ring/DynamicCorner/Cap"));
     cap->raycastTarget = false;
-    auto* marker = corner->gameObject().AddComponent<RingMarker>();
+    auto* marker = corner->GetGameObject().AddComponent<RingMarker>();
     marker->cap = cap->GetComponent<Engine::RectTransform>();
     view->_dynamicCorner = corner;
-    view->_timerText = Text(&ring->gameObject(), "Seconds", "", offer("Ring/Seconds"));
+    view->_timerText = Text(&ring->GetGameObject(), "Seconds", "", offer("Ring/Seconds"));
 
     Text(revive, "Offer", "ids_revive_offer", offer("Offer"));
     view->reviveButton = ReviveButton(revive, "ids_watch_video", offer, view->videoNotReady);
     view->noThanksButton = TextButton(revive, "NoThanks", ButtonStyle::Secondary, "ids_no_thanks", offer("NoThanks"));
 
     const Layout again = at.Under("RestartPanel");
-    Engine::GameObject* restart = &Stretched(panel, "RestartPanel")->gameObject();
+    Engine::GameObject* restart = &Stretched(panel, "RestartPanel")->GetGameObject();
     Header(restart, "ids_game_over", again("Header"));
     Engine::Image* hero = Picture(restart, "Hero", "hero/body", again("Hero"));
     hero->raycastTarget = false;
-    Picture(&hero->gameObject(), "Face", "hero/face_cry", again("Hero/Face"))->raycastTarget = false;
+    Picture(&hero->GetGameObject(), "Face", "hero/face_cry", again("Hero/Face"))->raycastTarget = false;
     Text(restart, "Message", "ids_try_again", again("Message"));
     Engine::Button* restartButton = TextButton(restart, "Restart", ButtonStyle::Primary, "ids_restart", again("Restart"));
     view->restartButton = restartButton;
@@ -375,8 +376,8 @@ LocalizedItemFormatable* MetresPill(
     Engine::GameObject* parent, const std::string& name, const std::string& stringId, const Layout& at)
 {
     Engine::Image* pill = Pill(parent, name + "Pill", at(name + "Pill"));
-    Engine::Label* label = Text(&pill->gameObject(), name, "", at(name + "Pill/" + name));
-    auto* text = label->gameObject().AddComponent<LocalizedItemFormatable>();
+    Engine::Label* label = Text(&pill->GetGameObject(), name, "", at(name + "Pill/" + name));
+    auto* text = label->GetGameObject().AddComponent<LocalizedItemFormatable>();
     text->StringId = stringId;
     return text;
 }
@@ -385,10 +386,10 @@ Engine::GameObject* BuildClimbScreen(Engine::GameObject* parent)
 {
     const Layout at = Layout(CLIMB_SCREEN_TEMPLATE).Under("SafeArea");
     Engine::RectTransform* root = Stretched(parent, "ClimbScreen");
-    Engine::GameObject* node = &root->gameObject();
+    Engine::GameObject* node = &root->GetGameObject();
     Engine::RectTransform* safe = Stretched(node, "SafeArea");
-    safe->gameObject().AddComponent<PinToSafeArea>();
-    Engine::GameObject* hud = &safe->gameObject();
+    safe->GetGameObject().AddComponent<PinToSafeArea>();
+    Engine::GameObject* hud = &safe->GetGameObject();
     auto* screen = node->AddComponent<ClimbScreen>();
     screen->heightText = MetresPill(hud, "Height", "ids_climb_height", at);
     screen->bestText = MetresPill(hud, "Best", "ids_climb_best", at);
@@ -400,20 +401,20 @@ Engine::GameObject* BuildClimbResultDialog(Engine::GameObject* parent)
     const Layout at = Layout(CLIMB_RESULT_DIALOG_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<ClimbResultDialog>(parent, "ClimbResultDialog", true, node);
-    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->GetGameObject();
     Header(panel, "ids_climb_over", at("Header"));
 
     // The new best: a turning burst behind the trophy, and its caption.
     Engine::RectTransform* badge = Node(panel, "NewBest", at("NewBest"));
-    Engine::Image* burst = Picture(&badge->gameObject(), "Burst", "fx/new_best_burst", at("NewBest/Burst"));
+    Engine::Image* burst = Picture(&badge->GetGameObject(), "Burst", "fx/new_best_burst", at("NewBest/Burst"));
     burst->raycastTarget = false;
-    view->newBestBurst = &burst->gameObject();
-    Text(&badge->gameObject(), "Caption", "ids_climb_new_best", at("NewBest/Caption"));
-    view->newBest = &badge->gameObject();
+    view->newBestBurst = &burst->GetGameObject();
+    Text(&badge->GetGameObject(), "Caption", "ids_climb_new_best", at("NewBest/Caption"));
+    view->newBest = &badge->GetGameObject();
 
     auto metres = [&](const std::string& name, const std::string& stringId) {
         Engine::Label* label = Text(panel, name, "", at(name));
-        auto* text = label->gameObject().AddComponent<LocalizedItemFormatable>();
+        auto* text = label->GetGameObject().AddComponent<LocalizedItemFormatable>();
         text->StringId = stringId;
         return text;
     };
@@ -442,9 +443,9 @@ CustomToggle* OptionRow(
     Text(rows, stringId + "Label", stringId, Repeated(row("Label"), step, index));
     CustomToggle* toggle = Switch(rows, stringId + "Switch", Repeated(row("Switch"), step, index));
     if (auto* sprite = toggle->GetComponent<ToggleSprite>()) {
-        sprite->_onIcon = &on->gameObject();
-        sprite->_offIcon = &off->gameObject();
-        sprite->OnValueChanged(toggle->isOn());
+        sprite->_onIcon = &on->GetGameObject();
+        sprite->_offIcon = &off->GetGameObject();
+        sprite->OnValueChanged(toggle->IsOn());
     }
     return toggle;
 }
@@ -465,16 +466,16 @@ Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
     const Layout at = Layout(PAUSE_DIALOG_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<PauseDialog>(parent, "PauseDialog", true, node);
-    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->GetGameObject();
     Header(panel, "ids_paused", at("Header"));
 
     Engine::Image* rows = Picture(panel, "Options", "ui/panel_inset", at("Options"));
     rows->SetSliced("ui/panel_inset", 32);
     rows->raycastTarget = false;
     const Layout row = at.Under("Options/Row");
-    view->soundToggle = OptionRow(&rows->gameObject(), row, 0, "ui/icon_sound", "ids_sound");
-    view->musicToggle = OptionRow(&rows->gameObject(), row, 1, "ui/icon_music", "ids_music");
-    view->vibrationToggle = OptionRow(&rows->gameObject(), row, 2, "ui/icon_vibration", "ids_vibration");
+    view->soundToggle = OptionRow(&rows->GetGameObject(), row, 0, "ui/icon_sound", "ids_sound");
+    view->musicToggle = OptionRow(&rows->GetGameObject(), row, 1, "ui/icon_music", "ids_music");
+    view->vibrationToggle = OptionRow(&rows->GetGameObject(), row, 2, "ui/icon_vibration", "ids_vibration");
     BindToggle(view->soundToggle.Get(), view, &PauseDialog::OnSoundToggleChanged);
     BindToggle(view->musicToggle.Get(), view, &PauseDialog::OnMusicToggleChanged);
     BindToggle(view->vibrationToggle.Get(), view, &PauseDialog::OnVibrationToggleChanged);
@@ -488,11 +489,11 @@ Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
         view, &PauseDialog::OnPolicyButtonClick);
     // A link to the accessibility page, between the round buttons' captions and Resume.
     Engine::RectTransform* link = Node(panel, "Accessibility", at("Accessibility"));
-    auto* linkHit = link->gameObject().AddComponent<Engine::Image>();
+    auto* linkHit = link->GetGameObject().AddComponent<Engine::Image>();
     linkHit->color = Engine::Color::Clear();
-    auto* linkButton = link->gameObject().AddComponent<Engine::Button>();
+    auto* linkButton = link->GetGameObject().AddComponent<Engine::Button>();
     linkButton->targetGraphic = linkHit;
-    Text(&link->gameObject(), "Caption", "ids_accessibility", at("Accessibility/Caption"));
+    Text(&link->GetGameObject(), "Caption", "ids_accessibility", at("Accessibility/Caption"));
     BindClick(linkButton, view, &PauseDialog::OnAccessibilityButtonClick);
     Engine::Button* resume = TextButton(panel, "Back", ButtonStyle::Primary, "ids_resume", at("Back"));
     BindClick(resume, view, &PauseDialog::OnBackButtonClick);
@@ -502,13 +503,13 @@ Engine::GameObject* BuildPauseDialog(Engine::GameObject* parent)
 
     // Development builds only: under the card.
     Engine::RectTransform* dev = Node(panel, "DeveloperButtons", at("DeveloperButtons"));
-    BindClick(TextButton(&dev->gameObject(), "MediationDebugger", ButtonStyle::Warning, "ids_mediation_debugger",
+    BindClick(TextButton(&dev->GetGameObject(), "MediationDebugger", ButtonStyle::Warning, "ids_mediation_debugger",
                   at("DeveloperButtons/MediationDebugger")),
         view, &PauseDialog::OnMediationDebuggerClick);
-    BindClick(TextButton(&dev->gameObject(), "CompleteLevel", ButtonStyle::Warning, "ids_complete_level",
+    BindClick(TextButton(&dev->GetGameObject(), "CompleteLevel", ButtonStyle::Warning, "ids_complete_level",
                   at("DeveloperButtons/CompleteLevel")),
         view, &PauseDialog::OnCheatCompleteLevelClick);
-    view->developerButtons = &dev->gameObject();
+    view->developerButtons = &dev->GetGameObject();
     return node;
 }
 
@@ -517,7 +518,7 @@ Engine::GameObject* BuildConfirmDialog(Engine::GameObject* parent)
     const Layout at = Layout(CONFIRM_DIALOG_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<ConfirmDialog>(parent, "ConfirmDialog", true, node);
-    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->GetGameObject();
     Header(panel, "ids_confirm_restart_title", at("Header"));
     Picture(panel, "Icon", "ui/icon_restart", at("Icon"))->raycastTarget = false;
     Text(panel, "Message", "ids_confirm_restart_message", at("Message"));
@@ -538,7 +539,7 @@ Engine::GameObject* BuildRateUsDialog(Engine::GameObject* parent)
     const Layout at = Layout(RATE_US_DIALOG_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<RateUsDialog>(parent, "RateUsDialog", true, node);
-    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->GetGameObject();
     Header(panel, "ids_rate_us_title", at("Header"));
     Picture(panel, "Hero", "hero/hero_happy", at("Hero"))->raycastTarget = false;
     Text(panel, "Message", "ids_rate_us_message", at("Message"));
@@ -548,26 +549,26 @@ Engine::GameObject* BuildRateUsDialog(Engine::GameObject* parent)
         const std::string name = "Star" + std::to_string(i);
         const NodeLayout& starLayout = at(name);
         Engine::Image* star = Picture(panel, name, "ui/rate_star_off", starLayout);
-        auto* button = star->gameObject().AddComponent<Engine::Button>();
+        auto* button = star->GetGameObject().AddComponent<Engine::Button>();
         button->targetGraphic = star;
-        Engine::Image* lit = Picture(&star->gameObject(), "Lit", "ui/rate_star_on", {0.5f, 0.5f}, {}, starLayout.size);
+        Engine::Image* lit = Picture(&star->GetGameObject(), "Lit", "ui/rate_star_on", {0.5f, 0.5f}, {}, starLayout.size);
         lit->raycastTarget = false;
-        lit->gameObject().SetActive(false);
+        lit->GetGameObject().SetActive(false);
         view->starButtons.emplace_back(button);
-        view->stars.emplace_back(&lit->gameObject());
+        view->stars.emplace_back(&lit->GetGameObject());
     }
 
     view->exitButton = TextButton(panel, "NotNow", ButtonStyle::Secondary, "ids_not_now", at("NotNow"));
     node->AddComponent<ViewKeys>()->backButton = view->exitButton;
     Engine::Button* rate = TextButton(panel, "Rate", ButtonStyle::Primary, "ids_rate", at("Rate"));
-    view->buttonRate = &rate->gameObject();
+    view->buttonRate = &rate->GetGameObject();
     // The rate button's inactive look, where the rate button is: the same face in grey, with
     // nothing to press.
     Engine::RectTransform* disabled = Node(panel, "RateDisabled", at("Rate"));
-    auto* face = disabled->gameObject().AddComponent<Engine::Image>();
+    auto* face = disabled->GetGameObject().AddComponent<Engine::Image>();
     face->SetSliced(ButtonPicture(ButtonStyle::Disabled, false), 40);
-    Text(&disabled->gameObject(), "Caption", "ids_rate", at("RateDisabled/Caption"));
-    view->buttonRateDisabled = &disabled->gameObject();
+    Text(&disabled->GetGameObject(), "Caption", "ids_rate", at("RateDisabled/Caption"));
+    view->buttonRateDisabled = &disabled->GetGameObject();
     return node;
 }
 
@@ -582,7 +583,7 @@ Engine::Slider* SliderRow(
     Text(panel, stringId + "Label", stringId, Repeated(row("Label"), step, index));
     Engine::Slider* slider = Slider(panel, stringId + "Slider", Repeated(row("Slider"), step, index));
     Engine::Label* readout = Text(panel, stringId + "Value", "", Repeated(row("Value"), step, index));
-    auto* widget = slider->gameObject().AddComponent<CustomSlider>();
+    auto* widget = slider->GetGameObject().AddComponent<CustomSlider>();
     widget->_text = readout;
     slider->onValueChanged.AddListener([w = Engine::WeakRef<CustomSlider>(widget)](float v) {
         if (w) w->OnValueChanged(v);
@@ -597,7 +598,7 @@ Engine::GameObject* BuildDevelopSettingsDialog(Engine::GameObject* parent)
     const Layout at = Layout(DEVELOP_SETTINGS_DIALOG_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<DevelopSettingsDialog>(parent, "DevelopSettingsDialog", true, node);
-    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->GetGameObject();
     Header(panel, "ids_develop_settings", at("Header"));
     const Layout row = at.Under("Row");
     DevelopSettingsDialog::References sliders{.jumpHeight = SliderRow(panel, row, 0, "ids_dev_jump_height", 0.5f),
@@ -627,7 +628,7 @@ Engine::Button* ValueRow(
     Text(rows, stringId + "Label", stringId, Repeated(row("Label"), step, index));
     Engine::Button* button
         = TextButton(rows, stringId + "Button", ButtonStyle::Secondary, "", Repeated(row("Button"), step, index));
-    value = button->gameObject().GetComponentInChildren<Engine::Label>();
+    value = button->GetGameObject().GetComponentInChildren<Engine::Label>();
     value->fontSize = row("Button/Caption").fontSize;
     return button;
 }
@@ -645,12 +646,12 @@ Engine::GameObject* BuildAccessibilityDialog(Engine::GameObject* parent)
     const Layout at = Layout(ACCESSIBILITY_DIALOG_TEMPLATE).Under("Panel");
     Engine::GameObject* node = nullptr;
     auto* view = DialogRoot<AccessibilityDialog>(parent, "AccessibilityDialog", true, node);
-    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->gameObject();
+    Engine::GameObject* panel = &Panel(node, "Panel", at(""))->GetGameObject();
     Header(panel, "ids_accessibility", at("Header"));
     Engine::Image* rows = Picture(panel, "Options", "ui/panel_inset", at("Options"));
     rows->SetSliced("ui/panel_inset", 32);
     rows->raycastTarget = false;
-    Engine::GameObject* r = &rows->gameObject();
+    Engine::GameObject* r = &rows->GetGameObject();
     const Layout row = at.Under("Options/Row");
     view->reducedMotionToggle = SwitchRow(r, row, 0, "ids_reduced_motion");
     Engine::Label* value = nullptr;

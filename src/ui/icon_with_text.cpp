@@ -8,7 +8,7 @@ namespace UI {
 void IconWithText::SetText(const std::string& text)
 {
     Engine::Label* label = _text.Get();
-    if (!label || label->text() == text) return;
+    if (!label || label->Text() == text) return;
     label->SetText(text);
     label->Rebuild();
     Engine::Image* icon = _icon.Get();

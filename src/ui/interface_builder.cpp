@@ -28,14 +28,14 @@ Engine::RectTransform* Stretched(Engine::GameObject* parent, const std::string& 
 Engine::Image* Picture(Engine::GameObject* parent, const std::string& name, const std::string& picture, Vector2 anchor,
     Vector2 position, Vector2 size)
 {
-    auto* image = Node(parent, name, anchor, position, size)->gameObject().AddComponent<Engine::Image>();
+    auto* image = Node(parent, name, anchor, position, size)->GetGameObject().AddComponent<Engine::Image>();
     image->picture = picture;
     return image;
 }
 
 Engine::Image* Panel(Engine::GameObject* parent, const std::string& name, Vector2 position, Vector2 size)
 {
-    auto* image = Node(parent, name, {0.5f, 0.5f}, position, size)->gameObject().AddComponent<Engine::Image>();
+    auto* image = Node(parent, name, {0.5f, 0.5f}, position, size)->GetGameObject().AddComponent<Engine::Image>();
     image->SetSliced("ui/panel", 56);
     return image;
 }
@@ -53,7 +53,7 @@ Engine::Label* Header(Engine::GameObject* panel, const std::string& stringId, co
     Engine::Image* ribbon = Picture(panel, "Header", "ui/panel_header", {0.5f, 1}, {0, 8}, layout.size);
     ribbon->raycastTarget = false;
     // The face of the ribbon is its upper part (y 10..70 of 96).
-    Engine::Label* title = Text(&ribbon->gameObject(), "Title", stringId, {0.5f, 0.5f}, {0, 8},
+    Engine::Label* title = Text(&ribbon->GetGameObject(), "Title", stringId, {0.5f, 0.5f}, {0, 8},
         {width * 0.62f, width * 0.15f}, 34, WHITE, true);
     title->shadowColor = Engine::Color(0.18f, 0.16f, 0.31f, 0.6f);
     return title;
@@ -63,17 +63,17 @@ Engine::Label* Text(Engine::GameObject* parent, const std::string& name, const s
     Vector2 position, Vector2 size, float fontSize, Engine::Color color, bool bold)
 {
     Engine::RectTransform* rect = Node(parent, name, anchor, position, size);
-    auto* label = rect->gameObject().AddComponent<Engine::Label>();
+    auto* label = rect->GetGameObject().AddComponent<Engine::Label>();
     label->fontSize = fontSize;
     label->minFontSize = 12;
     label->bestFit = true;
     label->color = color;
     label->weight = bold ? Engine::FontWeight::Bold : Engine::FontWeight::Regular;
     if (!stringId.empty()) {
-        auto* item = rect->gameObject().AddComponent<LocalizedItem>();
+        auto* item = rect->GetGameObject().AddComponent<LocalizedItem>();
         item->StringId = stringId;
         // Outside a template build the item has already started, before it knew its id.
-        if (item->started()) item->ApplyLocalizedString();
+        if (item->HasStarted()) item->ApplyLocalizedString();
     }
     return label;
 }
@@ -88,16 +88,16 @@ Engine::Button* TextButton(Engine::GameObject* parent, const std::string& name, 
     const std::string& stringId, Vector2 anchor, Vector2 position, Vector2 size)
 {
     Engine::RectTransform* rect = Node(parent, name, anchor, position, size);
-    auto* face = rect->gameObject().AddComponent<Engine::Image>();
+    auto* face = rect->GetGameObject().AddComponent<Engine::Image>();
     face->SetSliced(ButtonPicture(style, false), 40);
-    auto* button = rect->gameObject().AddComponent<Engine::Button>();
+    auto* button = rect->GetGameObject().AddComponent<Engine::Button>();
     button->targetGraphic = face;
     button->normalPicture = ButtonPicture(style, false);
     button->pressedPicture = ButtonPicture(style, true);
     button->pressedOffset = 5;
     // The caption sits on the face, above the button's lip.
     Engine::Label* caption = Text(
-        &rect->gameObject(), "Caption", stringId, {0.5f, 0.5f}, {0, 4}, {size.x - 44, size.y - 34}, 34, WHITE, true);
+        &rect->GetGameObject(), "Caption", stringId, {0.5f, 0.5f}, {0, 4}, {size.x - 44, size.y - 34}, 34, WHITE, true);
     caption->shadowColor = Engine::Color(0.18f, 0.16f, 0.31f, 0.55f);
     return button;
 }
@@ -108,13 +108,13 @@ Engine::Button* RoundButton(Engine::GameObject* parent, const std::string& name,
     const char* names[] = {"blue", "green", "red", "yellow"};
     std::string base = std::string("ui/button_round_") + names[static_cast<int>(color)];
     Engine::Image* face = Picture(parent, name, base + "_normal", anchor, position, {size, size});
-    auto* button = face->gameObject().AddComponent<Engine::Button>();
+    auto* button = face->GetGameObject().AddComponent<Engine::Button>();
     button->targetGraphic = face;
     button->normalPicture = base + "_normal";
     button->pressedPicture = base + "_pressed";
     button->pressedOffset = 4;
     Engine::Image* glyph
-        = Picture(&face->gameObject(), "Icon", icon, {0.5f, 0.5f}, {0, size * 0.05f}, {size * 0.6f, size * 0.6f});
+        = Picture(&face->GetGameObject(), "Icon", icon, {0.5f, 0.5f}, {0, size * 0.05f}, {size * 0.6f, size * 0.6f});
     glyph->raycastTarget = false;
     return button;
 }
@@ -123,16 +123,16 @@ CustomToggle* Switch(Engine::GameObject* parent, const std::string& name, Vector
 {
     Engine::RectTransform* rect = Node(parent, name, anchor, position, {120, 64});
     // The hit area: the whole track, drawn by the off and on pictures below it.
-    auto* hit = rect->gameObject().AddComponent<Engine::Image>();
+    auto* hit = rect->GetGameObject().AddComponent<Engine::Image>();
     hit->color = Engine::Color::Clear();
-    Engine::Image* off = Picture(&rect->gameObject(), "Off", "ui/toggle_track_off", {0.5f, 0.5f}, {}, {120, 64});
-    Picture(&off->gameObject(), "Knob", "ui/toggle_knob", {0, 0.5f}, {32, 0}, {56, 56})->raycastTarget = false;
-    Engine::Image* on = Picture(&rect->gameObject(), "On", "ui/toggle_track_on", {0.5f, 0.5f}, {}, {120, 64});
-    Picture(&on->gameObject(), "Knob", "ui/toggle_knob", {0, 0.5f}, {88, 0}, {56, 56})->raycastTarget = false;
-    auto* sprite = rect->gameObject().AddComponent<ToggleSprite>();
-    sprite->_off = &off->gameObject();
-    sprite->_on = &on->gameObject();
-    auto* toggle = rect->gameObject().AddComponent<CustomToggle>();
+    Engine::Image* off = Picture(&rect->GetGameObject(), "Off", "ui/toggle_track_off", {0.5f, 0.5f}, {}, {120, 64});
+    Picture(&off->GetGameObject(), "Knob", "ui/toggle_knob", {0, 0.5f}, {32, 0}, {56, 56})->raycastTarget = false;
+    Engine::Image* on = Picture(&rect->GetGameObject(), "On", "ui/toggle_track_on", {0.5f, 0.5f}, {}, {120, 64});
+    Picture(&on->GetGameObject(), "Knob", "ui/toggle_knob", {0, 0.5f}, {88, 0}, {56, 56})->raycastTarget = false;
+    auto* sprite = rect->GetGameObject().AddComponent<ToggleSprite>();
+    sprite->_off = &off->GetGameObject();
+    sprite->_on = &on->GetGameObject();
+    auto* toggle = rect->GetGameObject().AddComponent<CustomToggle>();
     toggle->targetGraphic = hit;
     Engine::WeakRef<ToggleSprite> weak = sprite;
     toggle->onValueChanged.AddListener([weak](bool on) {
@@ -145,23 +145,23 @@ CustomToggle* Switch(Engine::GameObject* parent, const std::string& name, Vector
 Engine::Slider* Slider(Engine::GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position, float width)
 {
     Engine::RectTransform* rect = Node(parent, name, anchor, position, {width, 56});
-    auto* hit = rect->gameObject().AddComponent<Engine::Image>();
+    auto* hit = rect->GetGameObject().AddComponent<Engine::Image>();
     hit->color = Engine::Color::Clear();
-    Engine::Image* track = Picture(&rect->gameObject(), "Track", "ui/slider_track", {0.5f, 0.5f}, {}, {width, 28});
+    Engine::Image* track = Picture(&rect->GetGameObject(), "Track", "ui/slider_track", {0.5f, 0.5f}, {}, {width, 28});
     track->SetSliced("ui/slider_track", 14);
     track->raycastTarget = false;
     // The fill and the knob travel inside the track's span.
-    Engine::RectTransform* area = Node(&rect->gameObject(), "Travel", {0.5f, 0.5f}, {}, {width - 28, 28});
-    Engine::RectTransform* fill = Node(&area->gameObject(), "Fill", {0, 0}, {}, {28, 0});
+    Engine::RectTransform* area = Node(&rect->GetGameObject(), "Travel", {0.5f, 0.5f}, {}, {width - 28, 28});
+    Engine::RectTransform* fill = Node(&area->GetGameObject(), "Fill", {0, 0}, {}, {28, 0});
     fill->anchorMax = {0, 1};
     fill->pivot = {0, 0.5f};
     fill->anchoredPosition = {-14, 0};
-    auto* fillImage = fill->gameObject().AddComponent<Engine::Image>();
+    auto* fillImage = fill->GetGameObject().AddComponent<Engine::Image>();
     fillImage->SetSliced("ui/slider_fill", 14);
     fillImage->raycastTarget = false;
-    Engine::Image* knob = Picture(&area->gameObject(), "Knob", "ui/slider_knob", {0, 0.5f}, {}, {56, 56});
+    Engine::Image* knob = Picture(&area->GetGameObject(), "Knob", "ui/slider_knob", {0, 0.5f}, {}, {56, 56});
     knob->raycastTarget = false;
-    auto* slider = rect->gameObject().AddComponent<Engine::Slider>();
+    auto* slider = rect->GetGameObject().AddComponent<Engine::Slider>();
     slider->fillRect = fill;
     slider->handleRect = knob->GetComponent<Engine::RectTransform>();
     return slider;
@@ -180,7 +180,7 @@ Engine::Image* Picture(
 
 Engine::Image* Panel(Engine::GameObject* parent, const std::string& name, const NodeLayout& layout)
 {
-    auto* image = Node(parent, name, layout)->gameObject().AddComponent<Engine::Image>();
+    auto* image = Node(parent, name, layout)->GetGameObject().AddComponent<Engine::Image>();
     image->SetSliced("ui/panel", 56);
     return image;
 }

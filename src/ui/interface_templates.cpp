@@ -21,15 +21,15 @@ void BuildProgressNotSavedNotice(Engine::GameObject* parent)
 {
     ViewLayout& layout = ViewLayout::Of(VIEWS_CONTAINER_TEMPLATE);
     Engine::RectTransform* layer = Build::Stretched(parent, "Notices");
-    auto* notice = layer->gameObject().AddComponent<ProgressNotSavedNotice>();
+    auto* notice = layer->GetGameObject().AddComponent<ProgressNotSavedNotice>();
     const NodeLayout& pillLayout = layout.Node("Notices/ProgressNotSaved");
-    Engine::Image* pill = Build::Picture(&layer->gameObject(), "ProgressNotSaved", "ui/hud_pill", pillLayout);
+    Engine::Image* pill = Build::Picture(&layer->GetGameObject(), "ProgressNotSaved", "ui/hud_pill", pillLayout);
     pill->SetSliced("ui/hud_pill", 26);
     pill->color = pillLayout.color;
     pill->raycastTarget = false;
-    Build::Text(&pill->gameObject(), "Text", "ids_progress_not_saved", layout.Node("Notices/ProgressNotSaved/Text"));
-    notice->_notice = &pill->gameObject();
-    pill->gameObject().SetActive(false);
+    Build::Text(&pill->GetGameObject(), "Text", "ids_progress_not_saved", layout.Node("Notices/ProgressNotSaved/Text"));
+    notice->_notice = &pill->GetGameObject();
+    pill->GetGameObject().SetActive(false);
 }
 
 Engine::GameObject* BuildViewsContainer(Engine::GameObject* parent)
@@ -40,18 +40,19 @@ Engine::GameObject* BuildViewsContainer(Engine::GameObject* parent)
     root->AddComponent<Engine::Canvas>()->screenMatchMode = Engine::ScreenMatchMode::Expand;
     auto* raycaster = root->AddComponent<Engine::UiHitTester>();
     auto* container = root->AddComponent<ViewsContainer>();
-    container->ScreensLayer = &Build::Stretched(root, "Screens")->gameObject();
-    container->WidgetsLayer = &Build::Stretched(root, "Widgets")->gameObject();
-    container->DialogsLayer = &Build::Stretched(root, "Dialogs")->gameObject();
+    container->ScreensLayer = &Build::Stretched(root, "Screens")->GetGameObject();
+    container->WidgetsLayer = &Build::Stretched(root, "Widgets")->GetGameObject();
+    container->DialogsLayer = &Build::Stretched(root, "Dialogs")->GetGameObject();
     // The focus ring of pad and keyboard players, over the dialogs.
     Engine::RectTransform* focusLayer = Build::Stretched(root, "Focus");
-    Engine::Image* ring = Build::Picture(&focusLayer->gameObject(), "FocusRing", "ui/focus_ring", {0, 0}, {}, {96, 96});
+    Engine::Image* ring
+        = Build::Picture(&focusLayer->GetGameObject(), "FocusRing", "ui/focus_ring", {0, 0}, {}, {96, 96});
     ring->SetSliced("ui/focus_ring", 32);
     ring->raycastTarget = false;
-    ring->gameObject().SetActive(false);
+    ring->GetGameObject().SetActive(false);
     root->AddComponent<ViewFocus>()->ring = ring->GetComponent<Engine::RectTransform>();
-    container->LoaderLayer = &Build::Stretched(root, "Loader")->gameObject();
-    container->LockerLayer = &Build::Stretched(root, "Locker")->gameObject();
+    container->LoaderLayer = &Build::Stretched(root, "Loader")->GetGameObject();
+    container->LockerLayer = &Build::Stretched(root, "Locker")->GetGameObject();
     container->Raycaster = raycaster;
     BuildProgressNotSavedNotice(root);
     return root;
@@ -60,7 +61,7 @@ Engine::GameObject* BuildViewsContainer(Engine::GameObject* parent)
 Engine::GameObject* BuildShroud(Engine::GameObject* parent)
 {
     Engine::RectTransform* rect = Build::Stretched(parent, "Shroud");
-    Engine::GameObject* node = &rect->gameObject();
+    Engine::GameObject* node = &rect->GetGameObject();
     auto* group = node->AddComponent<Engine::CanvasGroup>();
     auto* image = node->AddComponent<Engine::Image>();
     image->color = Engine::Color::Clear();
@@ -78,7 +79,7 @@ Engine::GameObject* BuildShroud(Engine::GameObject* parent)
 Engine::GameObject* BuildLocker(Engine::GameObject* parent)
 {
     Engine::RectTransform* rect = Build::Stretched(parent, "UILocker");
-    Engine::GameObject* node = &rect->gameObject();
+    Engine::GameObject* node = &rect->GetGameObject();
     // Catches every tap while blocking operations run, and draws nothing: the game's own short
     // animations (a fall, a finish) run under it and must not read as loading.
     node->AddComponent<Engine::Image>()->color = Engine::Color::Clear();
@@ -89,12 +90,12 @@ Engine::GameObject* BuildLocker(Engine::GameObject* parent)
 Engine::GameObject* BuildWheelLoader(Engine::GameObject* parent)
 {
     Engine::RectTransform* rect = Build::Stretched(parent, "WheelLoader");
-    Engine::GameObject* node = &rect->gameObject();
+    Engine::GameObject* node = &rect->GetGameObject();
     auto* group = node->AddComponent<Engine::CanvasGroup>();
     Engine::Image* spinner = Build::Picture(node, "Wheel", "ui/spinner", {0.5f, 0.5f}, {}, {96, 96});
     spinner->raycastTarget = false;
     auto* wheel = node->AddComponent<LoadingWheel>();
-    wheel->_wheel = &spinner->gameObject();
+    wheel->_wheel = &spinner->GetGameObject();
     auto* view = node->AddComponent<WheelLoader>();
     view->ViewType = UI::ViewType::Loader;
     view->viewGroup = group;

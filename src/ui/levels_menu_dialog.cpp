@@ -56,7 +56,7 @@ void LevelsMenuDialog::OnAppInitialized()
     }
 }
 
-std::vector<LevelsMenuItem*> LevelsMenuDialog::items() const
+std::vector<LevelsMenuItem*> LevelsMenuDialog::Items() const
 {
     std::vector<LevelsMenuItem*> items;
     for (const auto& item : _items)
@@ -117,13 +117,13 @@ void LevelsMenuDialog::OnBackButtonClick() { CloseDialog(false); }
 
 void LevelsMenuDialog::OnSwipeUp(const Engine::Finger&)
 {
-    if (closeStarted()) return;
+    if (CloseStarted()) return;
     OpenPage(_currentPage + 1);
 }
 
 void LevelsMenuDialog::OnSwipeDown(const Engine::Finger&)
 {
-    if (closeStarted()) return;
+    if (CloseStarted()) return;
     PrevPage();
 }
 

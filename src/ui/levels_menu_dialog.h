@@ -50,10 +50,10 @@ public:
     void OnOpenLevelFromMenu(
         Core::Notifications::NotificationType type, const Core::Notifications::NotificationParamsPtr& params);
 
-    int currentPage() const { return _currentPage; }
+    int CurrentPage() const { return _currentPage; }
     Engine::GameObject* PrevButton() const { return _prevButton.Get(); }
     // The tiles, created with the first page and reused for every page.
-    std::vector<LevelsMenuItem*> items() const;
+    std::vector<LevelsMenuItem*> Items() const;
 
     void OnAppInitialized() override;
 

@@ -36,8 +36,8 @@ public:
     void Init(int levelNumber, const std::optional<LevelStatus>& levelStatus);
     void OnMenuItemPressed();
 
-    int levelNumber() const { return _levelNumber; }
-    bool unlocked() const { return _unlocked; }
+    int LevelNumber() const { return _levelNumber; }
+    bool Unlocked() const { return _unlocked; }
 
     void OnAppInitialized() override;
 

@@ -88,17 +88,18 @@ Engine::Routine LoseDialog::Timer_co()
     setFill(1);
     if (Engine::GameObject* corner = _staticCorner.Get()) corner->SetActive(true);
     if (Engine::RectTransform* corner = _dynamicCorner.Get()) {
-        corner->gameObject().SetActive(true);
-        corner->transform().SetLocalRotation(0);
+        corner->GetGameObject().SetActive(true);
+        corner->GetTransform().SetLocalRotation(0);
     }
-    const double start = Engine::Time::realtimeSinceStartupAsDouble();
+    const double start = Engine::Time::RealtimeSinceStartupAsDouble();
     const double length = std::max(0.0f, _timeToDecide);
     for (;;) {
-        const double now = Engine::Time::realtimeSinceStartupAsDouble();
+        const double now = Engine::Time::RealtimeSinceStartupAsDouble();
         if (now >= start + length) break;
         const float f = static_cast<float>(1.0 - (now - start) / length);
         setFill(f);
-        if (Engine::RectTransform* corner = _dynamicCorner.Get()) corner->transform().SetLocalRotation(-360 * (1 - f));
+        if (Engine::RectTransform* corner = _dynamicCorner.Get())
+            corner->GetTransform().SetLocalRotation(-360 * (1 - f));
         setText(std::to_string(static_cast<long>(std::ceil(f * _timeToDecide))));
         co_await Engine::NextFrame{};
         if (!self) co_return;
@@ -106,7 +107,7 @@ Engine::Routine LoseDialog::Timer_co()
     setText("0");
     setFill(0);
     if (Engine::GameObject* corner = _staticCorner.Get()) corner->SetActive(false);
-    if (Engine::RectTransform* corner = _dynamicCorner.Get()) corner->gameObject().SetActive(false);
+    if (Engine::RectTransform* corner = _dynamicCorner.Get()) corner->GetGameObject().SetActive(false);
     _timerRunning = false;
     OnTimerEnd();
 }
@@ -117,7 +118,7 @@ void LoseDialog::OnReviveButtonClick()
 {
     // The offer ends with the countdown (or never came, after a revive).
     Engine::GameObject* offer = _revivePanel.Get();
-    if (_answered || (offer && !offer->activeSelf())) return;
+    if (_answered || (offer && !offer->ActiveSelf())) return;
     auto* ads = ViewServices::Ads();
     if (!ads) {
         Engine::Log::Warning("[LoseDialog] No ads service: the revive video cannot be shown");
@@ -163,7 +164,7 @@ void RingMarker::LateUpdate()
 {
     Engine::RectTransform* marker = cap.Get();
     if (!marker) return;
-    const float radians = transform().localRotation() * Engine::Mathf::PI / 180;
+    const float radians = GetTransform().LocalRotation() * Engine::Mathf::PI / 180;
     // Positive rotation turns anticlockwise, so the marker moves to the left of the top first.
     marker->anchoredPosition = {-std::sin(radians) * radius, std::cos(radians) * radius};
 }

@@ -51,7 +51,7 @@ public:
     void OnVideoDisplayFailed();
     void OnShroudClicked() override { }
 
-    bool timerRunning() const { return _timerRunning; }
+    bool TimerRunning() const { return _timerRunning; }
 
     void OnAppInitialized() override;
 

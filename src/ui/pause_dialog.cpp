@@ -86,14 +86,14 @@ void PauseDialog::OnVibrationToggleChanged(bool value)
 
 void PauseDialog::OnRestartButtonClick()
 {
-    if (closeStarted()) return;
+    if (CloseStarted()) return;
     Dispatch(NotificationType::ShowView,
         ShowViewNotificationParams::Get(ViewName::ConfirmDialog, ViewCreationOptions::None, _confirmRestartHandler));
 }
 
 void PauseDialog::ConfirmRestartHandler(bool result)
 {
-    if (!result || closeStarted()) return;
+    if (!result || CloseStarted()) return;
     Report("restart_level");
     CloseDialog(false);
     Dispatch(NotificationType::LoadLevel);
@@ -128,7 +128,7 @@ void PauseDialog::OnMediationDebuggerClick() { Sdk::Ads::HouseAdsSdk::Shared().S
 
 void PauseDialog::OnCheatCompleteLevelClick()
 {
-    if (closeStarted()) return;
+    if (CloseStarted()) return;
     CloseDialog(false);
     LevelController* level = Engine::World::Current().FindObjectOfType<LevelController>();
     if (!level) {

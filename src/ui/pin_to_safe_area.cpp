@@ -13,21 +13,21 @@ bool Same(const Engine::Rect& a, const Engine::Rect& b)
 
 }  // namespace
 
-void PinToSafeArea::Start() { parentRect = gameObject().GetComponentInParent<Engine::RectTransform>(); }
+void PinToSafeArea::Start() { parentRect = GetGameObject().GetComponentInParent<Engine::RectTransform>(); }
 
 void PinToSafeArea::Update()
 {
-    if (!Same(Engine::Screen::safeArea(), lastSafeArea)) ApplySafeArea();
+    if (!Same(Engine::Screen::SafeArea(), lastSafeArea)) ApplySafeArea();
 }
 
 void PinToSafeArea::ApplySafeArea()
 {
-    Engine::Rect s = Engine::Screen::safeArea();
+    Engine::Rect s = Engine::Screen::SafeArea();
     auto* own = GetComponent<Engine::RectTransform>();
     Engine::RectTransform* parent = parentRect.Get();
     if (!own || !parent) return;
-    float w = static_cast<float>(Engine::Screen::width());
-    float h = static_cast<float>(Engine::Screen::height());
+    float w = static_cast<float>(Engine::Screen::Width());
+    float h = static_cast<float>(Engine::Screen::Height());
     float r = parent->size().x / w;  // interface units per pixel
     float xMin = s.x, yMin = s.y, xMax = s.x + s.width, yMax = s.y + s.height;
     // The safe area is measured from the top: its y is the top inset, h − yMax the bottom one.

@@ -21,13 +21,13 @@ void ProgressNotSavedNotice::Update()
     Engine::GameObject* notice = _notice.Get();
     if (!notice) return;
     const bool show = _preferencesService && _preferencesService->HasUnsavedChanges();
-    if (notice->activeSelf() != show) notice->SetActive(show);
+    if (notice->ActiveSelf() != show) notice->SetActive(show);
 }
 
 bool ProgressNotSavedNotice::IsShown() const
 {
     const Engine::GameObject* notice = _notice.Get();
-    return notice && notice->activeSelf();
+    return notice && notice->ActiveSelf();
 }
 
 }  // namespace UI

@@ -96,10 +96,10 @@ void RateUsDialog::OnShroudClicked()
     BaseViewController::OnShroudClicked();
 }
 
-void RateUsDialog::onClosedInternal()
+void RateUsDialog::OnClosedInternal()
 {
     Dispatch(NotificationType::RateUsDialogClosed);
-    BaseViewController::onClosedInternal();
+    BaseViewController::OnClosedInternal();
 }
 
 }  // namespace UI

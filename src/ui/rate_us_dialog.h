@@ -37,13 +37,13 @@ public:
     Engine::Routine RedirectWithDelay();
     void RedirectToStore();
 
-    int currentRate() const { return _currentRate; }
+    int CurrentRate() const { return _currentRate; }
 
     void OnAppInitialized() override;
 
 protected:
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override;
-    void onClosedInternal() override;
+    void OnClosedInternal() override;
 
 private:
     void Report(int rateResult);

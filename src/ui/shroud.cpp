@@ -14,7 +14,7 @@ void Shroud::Awake()
         });
 }
 
-Shroud* Shroud::initialize(IDialogController* linkedController)
+Shroud* Shroud::Initialize(IDialogController* linkedController)
 {
     _linkedController = linkedController;
     return this;
@@ -25,7 +25,7 @@ void Shroud::SetImageColor(Engine::Color color)
     if (Engine::Image* image = shroudImage.Get()) image->color = color;
 }
 
-Engine::Routine Shroud::show(float duration)
+Engine::Routine Shroud::Show(float duration)
 {
     Engine::WeakRef<Shroud> self = this;
     _isInteractable = false;
@@ -37,7 +37,7 @@ Engine::Routine Shroud::show(float duration)
     if (duration > 0) {
         for (float t = 0; t < duration;) {
             SetImageColor(Engine::Color::Lerp(Engine::Color::Clear(), shroudColor, t / duration));
-            t += Engine::Time::unscaledDeltaTime();
+            t += Engine::Time::UnscaledDeltaTime();
             co_await Engine::NextFrame{};
             if (!self) co_return;
         }
@@ -47,7 +47,7 @@ Engine::Routine Shroud::show(float duration)
     IsAnimating = false;
 }
 
-Engine::Routine Shroud::hide(float duration)
+Engine::Routine Shroud::Hide(float duration)
 {
     Engine::WeakRef<Shroud> self = this;
     _isInteractable = false;
@@ -55,16 +55,16 @@ Engine::Routine Shroud::hide(float duration)
         Engine::Color start = shroudColor;
         for (float t = 0; t < duration;) {
             SetImageColor(Engine::Color::Lerp(start, Engine::Color::Clear(), t / duration));
-            t += Engine::Time::unscaledDeltaTime();
+            t += Engine::Time::UnscaledDeltaTime();
             co_await Engine::NextFrame{};
             if (!self) co_return;
         }
     }
     onClosed.Invoke(this);
-    destroy();
+    Destroy();
 }
 
-void Shroud::destroy() { Engine::GameObject::Destroy(&gameObject()); }
+void Shroud::Destroy() { Engine::GameObject::Destroy(&GetGameObject()); }
 
 void Shroud::OnTap()
 {

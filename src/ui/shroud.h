@@ -29,13 +29,13 @@ public:
     ShroudClosedHandler onClosed;
     bool IsAnimating = true;
 
-    Shroud* initialize(IDialogController* linkedController) override;
-    Engine::Routine show(float duration) override;
-    Engine::Routine hide(float duration) override;
-    void destroy();
+    Shroud* Initialize(IDialogController* linkedController) override;
+    Engine::Routine Show(float duration) override;
+    Engine::Routine Hide(float duration) override;
+    void Destroy();
 
-    bool isInteractable() const { return _isInteractable; }
-    IDialogController* linkedController() const { return _linkedController; }
+    bool IsInteractable() const { return _isInteractable; }
+    IDialogController* LinkedController() const { return _linkedController; }
 
     void Awake() override;
 

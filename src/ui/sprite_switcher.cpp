@@ -8,7 +8,7 @@ void SpriteSwitcher::Awake() { spriteRenderer = GetComponent<Engine::SpriteRende
 
 void SpriteSwitcher::Update()
 {
-    Timer -= Engine::Time::deltaTime();
+    Timer -= Engine::Time::DeltaTime();
     if (Timer > 0) return;
     Timer = Interval;
     Engine::SpriteRenderer* drawer = spriteRenderer.Get();

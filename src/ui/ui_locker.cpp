@@ -5,14 +5,14 @@
 
 namespace UI {
 
-void UILocker::destroy()
+void UILocker::Destroy()
 {
     if (_isDestroyed) {
         Engine::Log::Error("Trying to destroy already destroyed object");
         return;
     }
     _isDestroyed = true;
-    Engine::GameObject::Destroy(&gameObject());
+    Engine::GameObject::Destroy(&GetGameObject());
 }
 
 }  // namespace UI

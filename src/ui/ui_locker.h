@@ -10,8 +10,8 @@ namespace UI {
 
 class UILocker final : public Engine::Component, public IUiLocker {
 public:
-    void destroy() override;
-    bool isDestroyed() const { return _isDestroyed; }
+    void Destroy() override;
+    bool WasDestroyed() const { return _isDestroyed; }
 
 private:
     bool _isDestroyed = false;

@@ -35,7 +35,7 @@ void VictoryDialog::OnAppInitialized()
     IgnoreTapsWhileClosing(*this);
     BindClick(nextButton.Get(), this, &VictoryDialog::OnNextButtonClick);
     if (Engine::RectTransform* rays = _rays.Get(); rays && !ReducedMotion())
-        _tweens.push_back(Engine::Tweens::LocalRotate(rays->transform(), -360, 12, Engine::RotateMode::Beyond360)
+        _tweens.push_back(Engine::Tweens::LocalRotate(rays->GetTransform(), -360, 12, Engine::RotateMode::Beyond360)
                               .SetEase(Engine::Ease::Linear)
                               .SetLoops(-1, Engine::LoopType::Incremental));
 }
@@ -68,15 +68,15 @@ void VictoryDialog::InitWithData(const std::any& data)
 float VictoryDialog::InterfaceScale() const
 {
     const Engine::Canvas* canvas
-        = GetComponent<Engine::RectTransform>() ? GetComponent<Engine::RectTransform>()->canvas() : nullptr;
-    return canvas ? canvas->scaleFactor() : 1.0f;
+        = GetComponent<Engine::RectTransform>() ? GetComponent<Engine::RectTransform>()->GetCanvas() : nullptr;
+    return canvas ? canvas->ScaleFactor() : 1.0f;
 }
 
 float VictoryDialog::GetSpriteHeightInPixels(const Engine::SpriteRenderer& sprite, const Engine::Camera& camera, float k)
 {
-    const float worldHeight = sprite.WorldSize().y * sprite.transform().localScale().y;
+    const float worldHeight = sprite.WorldSize().y * sprite.GetTransform().LocalScale().y;
     const float size = camera.orthographicSize > 0 ? camera.orthographicSize : 1.0f;
-    return worldHeight / (2 * size) * camera.pixelRect().height / (k > 0 ? k : 1.0f);
+    return worldHeight / (2 * size) * camera.PixelRect().height / (k > 0 ? k : 1.0f);
 }
 
 void VictoryDialog::PlayFinishAnimation(const Engine::SpriteRenderer* sprite)
@@ -85,12 +85,12 @@ void VictoryDialog::PlayFinishAnimation(const Engine::SpriteRenderer* sprite)
     Engine::RectTransform* player = _player.Get();
     Engine::RectTransform* target = _target.Get();
     if (!player || !target) return;
-    const Engine::Camera* camera = Engine::Camera::main();
+    const Engine::Camera* camera = Engine::Camera::Main();
     if (sprite && camera) {
         const float s = GetSpriteHeightInPixels(*sprite, *camera, InterfaceScale());
         player->sizeDelta = {s, s};
-        player->transform().SetLocalRotation(0);
-        const Engine::Vector2 viewport = camera->WorldToViewportPoint(sprite->transform().position());
+        player->GetTransform().SetLocalRotation(0);
+        const Engine::Vector2 viewport = camera->WorldToViewportPoint(sprite->GetTransform().Position());
         const Engine::Vector2 root = _dialogsService ? _dialogsService->DialogsRootSize() : Engine::Vector2{540, 960};
         player->anchoredPosition = {viewport.x * root.x - root.x * 0.5f, viewport.y * root.y - root.y * 0.5f + _yOffset};
     } else {
@@ -104,7 +104,7 @@ void VictoryDialog::PlayFinishAnimation(const Engine::SpriteRenderer* sprite)
         // Reduced motion: the picture fades in at its place on the card over the flight's time.
         player->anchoredPosition = endPosition;
         player->sizeDelta = endSize;
-        player->transform().SetLocalRotation(target->transform().localRotation());
+        player->GetTransform().SetLocalRotation(target->GetTransform().LocalRotation());
         if (auto* picture = player->GetComponent<Engine::Image>()) {
             picture->color.a = 0;
             _tweens.push_back(Engine::Tweens::To([picture] { return picture->color.a; },
@@ -120,7 +120,7 @@ void VictoryDialog::PlayFinishAnimation(const Engine::SpriteRenderer* sprite)
         [player](Engine::Vector2 s) { player->sizeDelta = s; }, endSize, FLIGHT_SECONDS)
                           .SetTarget(player));
     _tweens.push_back(Engine::Tweens::LocalRotate(
-        player->transform(), target->transform().localRotation(), FLIGHT_SECONDS, Engine::RotateMode::Fast));
+        player->GetTransform(), target->GetTransform().LocalRotation(), FLIGHT_SECONDS, Engine::RotateMode::Fast));
 }
 
 Engine::Routine VictoryDialog::UIFade_co()
@@ -131,7 +131,7 @@ Engine::Routine VictoryDialog::UIFade_co()
     float a = 0;
     for (;;) {
         if (a >= 1) break;
-        a += Engine::Time::deltaTime();
+        a += Engine::Time::DeltaTime();
         if (Engine::CanvasGroup* g = _uiGroup.Get()) g->alpha = std::min(a, 1.0f);
         co_await Engine::NextFrame{};
         if (!self) co_return;
@@ -146,13 +146,13 @@ void VictoryDialog::PlayStars()
         Engine::RectTransform* star = _wonStars[i].Get();
         if (!star) continue;
         const bool won = static_cast<int>(i) < _stars;
-        star->gameObject().SetActive(won);
+        star->GetGameObject().SetActive(won);
         if (!won) continue;
         // With reduced motion the stars grow in without overshooting.
         const bool reduced = ReducedMotion();
-        star->transform().SetLocalScale({0, 0});
+        star->GetTransform().SetLocalScale({0, 0});
         Engine::WeakRef<VictoryDialog> self(this);
-        _tweens.push_back(Engine::Tweens::Scale(star->transform(), 1.0f, STAR_POP)
+        _tweens.push_back(Engine::Tweens::Scale(star->GetTransform(), 1.0f, STAR_POP)
                               .SetDelay(STAR_INTERVAL * static_cast<float>(i))
                               .SetEase(reduced ? Engine::Ease::Linear : Engine::Ease::OutBack)
                               .OnStart([self, i] {

@@ -56,8 +56,8 @@ public:
     // The sprite's height on screen in interface units.
     static float GetSpriteHeightInPixels(const Engine::SpriteRenderer& sprite, const Engine::Camera& camera, float k);
 
-    int stars() const { return _stars; }
-    bool starsShown() const { return _starsShown; }
+    int Stars() const { return _stars; }
+    bool StarsShown() const { return _starsShown; }
 
     void OnAppInitialized() override;
     void OnDestroy() override;

@@ -27,7 +27,7 @@ std::vector<Engine::Selectable*> ViewFocus::Controls() const
     IDialogController* view = _dialogsService ? _dialogsService->GetLastDialog() : nullptr;
     auto* component = dynamic_cast<Engine::Component*>(view);
     if (!component) return controls;
-    for (Engine::Selectable* s : component->gameObject().GetComponentsInChildren<Engine::Selectable>())
+    for (Engine::Selectable* s : component->GetGameObject().GetComponentsInChildren<Engine::Selectable>())
         if (s->IsInteractable() && s->GetComponent<Engine::RectTransform>()) controls.push_back(s);
     auto centre
         = [](const Engine::Selectable* s) { return s->GetComponent<Engine::RectTransform>()->CanvasRect().Center(); };
@@ -98,7 +98,7 @@ void ViewFocus::PlaceRing()
     if (!r) return;
     Engine::Selectable* focused = _focused.Get();
     bool show = focused && focused->IsInteractable();
-    if (r->gameObject().activeSelf() != show) r->gameObject().SetActive(show);
+    if (r->GetGameObject().ActiveSelf() != show) r->GetGameObject().SetActive(show);
     if (!show) return;
     Engine::Rect target = focused->GetComponent<Engine::RectTransform>()->CanvasRect();
     r->anchorMin = r->anchorMax = {0, 0};

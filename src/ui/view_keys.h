@@ -20,7 +20,7 @@ public:
     // Presses the button as a click would, when it can be pressed; false when nothing happened.
     static bool Press(Engine::Button* button)
     {
-        if (!button || !button->gameObject().activeInHierarchy() || !button->IsInteractable()) return false;
+        if (!button || !button->GetGameObject().ActiveInHierarchy() || !button->IsInteractable()) return false;
         button->Click();
         return true;
     }

@@ -18,10 +18,10 @@ void StopRoutineSafe(Engine::Component& component, Engine::RoutineHandle& routin
 
 Engine::Vector2 ScreenUtils::ScreenSizeInUnits(const Engine::Camera* camera)
 {
-    if (!camera) camera = Engine::Camera::main();
+    if (!camera) camera = Engine::Camera::Main();
     if (!camera) return {};
     float height = 2 * camera->orthographicSize;
-    return {height * camera->aspect(), height};
+    return {height * camera->Aspect(), height};
 }
 
 }  // namespace Utility

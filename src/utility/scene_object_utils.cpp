@@ -13,20 +13,20 @@ Engine::GameObject* SceneObjectUtils::CreateSceneObject(std::string_view templat
 {
     Engine::GameObject* copy = Engine::Templates::Instantiate(templateName);
     if (!copy || !parent) return copy;
-    Engine::Vector2 world = copy->transform().position();
-    copy->transform().SetParent(&parent->transform(), false);
-    copy->transform().SetLocalPosition(world);
+    Engine::Vector2 world = copy->GetTransform().Position();
+    copy->GetTransform().SetParent(&parent->GetTransform(), false);
+    copy->GetTransform().SetLocalPosition(world);
     return copy;
 }
 
 Engine::GameObject* SceneObjectUtils::DecapsulateSceneObject(Engine::GameObject* obj)
 {
-    if (!obj || obj->children().empty()) return nullptr;
-    Engine::GameObject* child = obj->children().front().get();
-    Engine::Vector2 at = obj->transform().localPosition();
-    Engine::GameObject* parent = obj->parentObject();
-    child->transform().SetParent(parent ? &parent->transform() : nullptr, false);
-    child->transform().SetLocalPosition(at);
+    if (!obj || obj->Children().empty()) return nullptr;
+    Engine::GameObject* child = obj->Children().front().get();
+    Engine::Vector2 at = obj->GetTransform().LocalPosition();
+    Engine::GameObject* parent = obj->ParentObject();
+    child->GetTransform().SetParent(parent ? &parent->GetTransform() : nullptr, false);
+    child->GetTransform().SetLocalPosition(at);
     Engine::GameObject::Destroy(obj);
     return child;
 }
@@ -35,11 +35,11 @@ Engine::GameObject* SceneObjectUtils::IncapsulateSceneObject(
     Engine::GameObject* obj, Engine::Vector2 deltaPos, Engine::Vector2 deltaContPos)
 {
     if (!obj) return nullptr;
-    Engine::GameObject* container = Engine::GameObject::Create(obj->name() + "_container", obj->parentObject());
-    container->transform().SetLocalPosition(obj->transform().localPosition() + deltaPos);
-    obj->transform().SetParent(&container->transform(), false);
-    obj->transform().SetLocalPosition(-deltaPos);
-    container->transform().Translate(deltaContPos);
+    Engine::GameObject* container = Engine::GameObject::Create(obj->Name() + "_container", obj->ParentObject());
+    container->GetTransform().SetLocalPosition(obj->GetTransform().LocalPosition() + deltaPos);
+    obj->GetTransform().SetParent(&container->GetTransform(), false);
+    obj->GetTransform().SetLocalPosition(-deltaPos);
+    container->GetTransform().Translate(deltaContPos);
     return container;
 }
 
@@ -54,7 +54,7 @@ std::vector<Engine::GameObject*> SceneObjectUtils::GetAllChildren(const Engine::
 {
     std::vector<Engine::GameObject*> children;
     if (!root) return children;
-    for (const auto& child : root->children())
+    for (const auto& child : root->Children())
         if (!child->IsDestroyed()) children.push_back(child.get());
     return children;
 }
@@ -66,7 +66,7 @@ Engine::GameObject* SceneObjectUtils::SafeGetSceneObject(const Engine::Component
         Engine::Log::Warning("[SceneObjectUtils] The scene object is null: its component was destroyed");
         return nullptr;
     }
-    return &component->gameObject();
+    return &component->GetGameObject();
 }
 
 void SceneObjectUtils::SafeSetActive(Engine::GameObject* object, bool enabled)

@@ -45,7 +45,7 @@ public:
         for (Engine::GameObject* child : GetAllChildren(parent))
             if (child->GetComponent<T>()) found.push_back(child);
         std::stable_sort(found.begin(), found.end(), [](Engine::GameObject* a, Engine::GameObject* b) {
-            Engine::Vector2 pa = a->transform().position(), pb = b->transform().position();
+            Engine::Vector2 pa = a->GetTransform().Position(), pb = b->GetTransform().Position();
             return pa.y != pb.y ? pa.y > pb.y : pa.x < pb.x;
         });
         return found;
@@ -57,9 +57,9 @@ public:
         std::vector<std::pair<long long, Engine::GameObject*>> found;
         for (Engine::GameObject* child : GetAllChildren(parent)) {
             if (!child->GetComponent<T>()) continue;
-            auto at = child->name().rfind('_');
+            auto at = child->Name().rfind('_');
             if (at == std::string::npos) continue;
-            found.emplace_back(NumberAfter(child->name(), at), child);
+            found.emplace_back(NumberAfter(child->Name(), at), child);
         }
         std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<Engine::GameObject*> sorted;

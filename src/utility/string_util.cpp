@@ -109,7 +109,7 @@ std::string StringUtil::BytesToShortString(std::int64_t value, int decimalPlaces
     return ShortSize(static_cast<std::uint64_t>(value), decimalPlaces, integerForBytes);
 }
 
-std::string StringUtil::generateRandomString(int length)
+std::string StringUtil::GenerateRandomString(int length)
 {
     if (length <= 0) return {};
     auto seed = static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
@@ -120,7 +120,7 @@ std::string StringUtil::generateRandomString(int length)
     return out;
 }
 
-std::string StringUtil::getFormattedCurrencyString(double price, std::string_view isoCurrencyCode)
+std::string StringUtil::GetFormattedCurrencyString(double price, std::string_view isoCurrencyCode)
 {
     if (!std::isfinite(price) || std::fabs(price) > MAX_PRICE) {
         Engine::Log::Warning("[StringUtil] Price {0} cannot be shown; showing 0", price);

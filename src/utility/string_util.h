@@ -23,12 +23,12 @@ public:
 
     // `length` characters drawn uniformly from RANDOM_ALPHABET by a fresh, time-seeded
     // generator. Not for secrets. Empty for a length of zero or less.
-    static std::string generateRandomString(int length);
+    static std::string GenerateRandomString(int length);
 
     // The price with group separators and two decimals, then "$4.99" for "USD", "$4.99 CAD" for
     // "CAD" and "4.99 EUR" for any other code (compared byte for byte). The price is read to 15
     // significant digits, so 2.675 shows as 2.68.
-    static std::string getFormattedCurrencyString(double price, std::string_view isoCurrencyCode);
+    static std::string GetFormattedCurrencyString(double price, std::string_view isoCurrencyCode);
 };
 
 }  // namespace Utility

@@ -9,7 +9,7 @@ namespace Utility {
 void TransformUtils::DestroyChildren(Engine::Transform& target)
 {
     std::vector<Engine::GameObject*> children;
-    for (const auto& child : target.gameObject().children()) children.push_back(child.get());
+    for (const auto& child : target.GetGameObject().Children()) children.push_back(child.get());
     for (Engine::GameObject* child : children) Engine::GameObject::Destroy(child);
 }
 

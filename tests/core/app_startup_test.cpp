@@ -164,10 +164,10 @@ TEST_F(Startup, InitializeAddsTheFiveSubsystemsInOrderAndBootsToTheHandOver)
 {
     App::Initialize();
     ASSERT_NE(App::Instance, nullptr);
-    Engine::GameObject& object = App::Instance->gameObject();
-    EXPECT_EQ(object.name(), "App");
+    Engine::GameObject& object = App::Instance->GetGameObject();
+    EXPECT_EQ(object.Name(), "App");
     EXPECT_EQ(object.hideFlags, 63);
-    EXPECT_TRUE(object.survivesSceneLoad());
+    EXPECT_TRUE(object.SurvivesSceneLoad());
     const auto& subsystems = App::Instance->Subsystems();
     ASSERT_EQ(subsystems.size(), 5u);
     EXPECT_EQ(typeid(*subsystems[0]), typeid(Core::Subsystems::AudioSubsystem));
@@ -180,7 +180,7 @@ TEST_F(Startup, InitializeAddsTheFiveSubsystemsInOrderAndBootsToTheHandOver)
 
     RunFrames(12);
     EXPECT_EQ(App::GetSettings()->ActiveSettings().size(), 6u) << "no Settings object: defaults on App";
-    EXPECT_EQ(&App::GetSettings()->gameObject(), &object);
+    EXPECT_EQ(&App::GetSettings()->GetGameObject(), &object);
     EXPECT_NE(App::GetInjectionBinding(typeid(Core::Services::IDelayedCallService)), nullptr);
     EXPECT_NE(App::GetInjectionBinding(typeid(Core::Subsystems::UtilsSubsystem)), nullptr);
     EXPECT_EQ(log->Count("Failed to find GameLoader"), 1u);

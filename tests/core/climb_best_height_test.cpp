@@ -85,11 +85,11 @@ TEST_F(ClimbBestHeight, TheStoredBestIsPostedOnceAtTheFirstSuccessfulSignIn)
     social->ShowLeaderBoard();
     EXPECT_FALSE(social->IsActive());
     EXPECT_TRUE(social->NeedToPostScore());
-    EXPECT_FALSE(local.store().EntryOf("board", "local-player"));
+    EXPECT_FALSE(local.Store().EntryOf("board", "local-player"));
 
     // The next run: the memory of the post is gone, the stored best is not.
     SocialService::TABLE_ALL_TIME = SocialService::DEFAULT_TABLE_ALL_TIME;
-    Engine::GameObject::Destroy(&social->gameObject());
+    Engine::GameObject::Destroy(&social->GetGameObject());
     social = Engine::GameObject::Create("Social2")->AddComponent<SocialService>();
     social->SetClient(local);
     social->SetPreferences(prefs);
@@ -98,7 +98,7 @@ TEST_F(ClimbBestHeight, TheStoredBestIsPostedOnceAtTheFirstSuccessfulSignIn)
     Engine::LogCapture log;
     social->ShowLeaderBoard();
     EXPECT_TRUE(social->IsActive());
-    const auto entry = local.store().EntryOf(SocialService::TABLE_ALL_TIME, "local-player");
+    const auto entry = local.Store().EntryOf(SocialService::TABLE_ALL_TIME, "local-player");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->score, 57);
     EXPECT_FALSE(social->NeedToPostScore());

@@ -89,7 +89,7 @@ TEST_F(DelayedCalls, CallsToDestroyedTargetsAreDroppedOnlyWithCheckNull)
     service->DelayedCall(0, ping, true);
     service->DelayedCall(0, ping, false);
     service->DelayedCall(0, DelayedCallback(), false);
-    Engine::GameObject::Destroy(&a->gameObject());  // destroyed now, freed at the end of the frame
+    Engine::GameObject::Destroy(&a->GetGameObject());  // destroyed now, freed at the end of the frame
     RunFrames(1);
     EXPECT_EQ(journal, std::vector<std::string>{"a"}) << "only the call without the check ran";
     EXPECT_EQ(log->Count(SORRY), 2u);

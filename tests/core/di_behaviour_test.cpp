@@ -24,7 +24,7 @@ public:
         Subscribe(NotificationType::LevelLoaded, NotificationHandler::Bind(this, &Listener::OnLevelLoaded));
         Subscribe(NotificationType::LevelLoaded, NotificationHandler::Bind(this, &Listener::OnLevelLoaded));
         Subscribe(NotificationType::OnRevive, NotificationHandler::Bind(this, &Listener::OnLevelLoaded));
-        ExecuteOnStarted([this] { executedStarted = started(); });
+        ExecuteOnStarted([this] { executedStarted = HasStarted(); });
     }
     void OnLevelLoaded(NotificationType, const NotificationParamsPtr&) { ++calls; }
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override
@@ -59,7 +59,7 @@ TEST_F(Booted, ComponentsAreInjectedThenSetUpWhenCreated)
     auto* listener = Engine::GameObject::Create("Listener")->AddComponent<Listener>();
     EXPECT_NE(listener->_delayedCallService, nullptr);
     EXPECT_TRUE(listener->initialized);
-    EXPECT_TRUE(listener->started());
+    EXPECT_TRUE(listener->HasStarted());
     EXPECT_FALSE(listener->executedStarted) << "ExecuteOnStarted runs on a later frame";
     RunFrames(2);  // the nested WaitForStarted ends on the first, the outer routine on the next
     EXPECT_TRUE(listener->executedStarted);
@@ -100,7 +100,7 @@ TEST_F(CoreTest, AComponentCreatedBeforeTheMapFailsToInjectAndIsNotSetUp)
     Engine::LogCapture capture;
     auto* listener = Engine::GameObject::Create("Early")->AddComponent<Listener>();
     EXPECT_FALSE(listener->initialized);
-    EXPECT_FALSE(listener->started());
+    EXPECT_FALSE(listener->HasStarted());
     EXPECT_TRUE(capture.Contains(Engine::LogLevel::Error,
         "Injection Error: Can't inject 'Core.Services.IDelayedCallService' into '(anonymous namespace).Listener'"));
 }

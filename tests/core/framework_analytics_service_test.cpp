@@ -13,7 +13,7 @@ using namespace Core::Services;
 class RecordingProvider final : public IAnalyticsProvider {
 public:
     std::vector<std::string> calls;
-    void initialize() override { calls.push_back("initialize"); }
+    void Initialize() override { calls.push_back("initialize"); }
     void BuyChestInShop(const std::string& c) override { calls.push_back("BuyChestInShop(" + c + ")"); }
     void Revenue(const std::string& p, int n, float c) override
     {
@@ -76,7 +76,7 @@ protected:
         CoreTest::SetUp();
         Engine::GameObject* app = Engine::GameObject::Create("App");
         subsystem = app->AddComponent<Core::Subsystems::AnalyticsSubsystem>();
-        service = subsystem->analyticsService();
+        service = subsystem->GetAnalyticsService();
     }
     Core::Subsystems::AnalyticsSubsystem* subsystem = nullptr;
     AnalyticsService* service = nullptr;
@@ -86,15 +86,15 @@ TEST_F(FrameworkAnalyticsTest, RunAttachesTheThreeEmptyProvidersInOrderAndInitia
 {
     ASSERT_NE(service, nullptr);
     service->Run();
-    ASSERT_EQ(service->providers().size(), 3u);
-    EXPECT_NE(dynamic_cast<AppsFlyerProvider*>(service->providers()[0]), nullptr);
-    EXPECT_NE(dynamic_cast<AmplitudeProvider*>(service->providers()[1]), nullptr);
-    auto* yandex = dynamic_cast<YandexMetricaProvider*>(service->providers()[2]);
+    ASSERT_EQ(service->Providers().size(), 3u);
+    EXPECT_NE(dynamic_cast<AppsFlyerProvider*>(service->Providers()[0]), nullptr);
+    EXPECT_NE(dynamic_cast<AmplitudeProvider*>(service->Providers()[1]), nullptr);
+    auto* yandex = dynamic_cast<YandexMetricaProvider*>(service->Providers()[2]);
     ASSERT_NE(yandex, nullptr);
     EXPECT_EQ(service->GetStatus(), ServiceStatus::Running);
-    EXPECT_FALSE(yandex->activated());
+    EXPECT_FALSE(yandex->Activated());
     RunFrames(1);
-    EXPECT_TRUE(yandex->activated());
+    EXPECT_TRUE(yandex->Activated());
     EXPECT_TRUE(yandex->Parameters().empty());
     EXPECT_EQ(YandexMetricaProvider::IncomeItemId(IncomeMoneyReasons::IapShop), "");
     service->BuyChestInShop("gold");  // the empty providers take every call without effect

@@ -37,8 +37,8 @@ inline std::vector<std::string>* g_order = nullptr;
 
 class View : public Core::Attributes::Injectable {
 public:
-    ISound* sound() const { return _sound; }
-    Tuning* secret() const { return _secret; }
+    ISound* GetSound() const { return _sound; }
+    Tuning* Secret() const { return _secret; }
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override
     {
         inject.ProtectedField(&View::_sound);
@@ -54,7 +54,7 @@ private:
 
 class Dialog final : public View {
 public:
-    Tuning* tuning() const { return _tuning; }
+    Tuning* GetTuning() const { return _tuning; }
     void DeclareInjections(Core::Attributes::InjectionDeclaration& inject) const override
     {
         View::DeclareInjections(inject);
@@ -80,8 +80,8 @@ public:
         inject.Field(&Ordered::_tuning);
         inject.Property(&Ordered::SetSound);
     }
-    Tuning* tuning() const { return _tuning; }
-    ISound* viaProperty() const { return _viaProperty; }
+    Tuning* GetTuning() const { return _tuning; }
+    ISound* ViaProperty() const { return _viaProperty; }
 
 private:
     Tuning* _tuning = nullptr;
@@ -210,18 +210,18 @@ TEST(Injection, InheritedProtectedMembersAreFilledAndBasePrivateOnesAreNot)
     Bound b;
     Dialog dialog;
     b.injector.Inject(dialog, true);
-    EXPECT_EQ(dialog.sound(), &b.sound);
-    EXPECT_EQ(dialog.tuning(), &b.tuning);
-    EXPECT_EQ(dialog.secret(), nullptr);
+    EXPECT_EQ(dialog.GetSound(), &b.sound);
+    EXPECT_EQ(dialog.GetTuning(), &b.tuning);
+    EXPECT_EQ(dialog.Secret(), nullptr);
 
     Popup popup;
     b.injector.Inject(popup, true);
-    EXPECT_EQ(popup.sound(), &b.sound);
-    EXPECT_EQ(popup.secret(), nullptr);
+    EXPECT_EQ(popup.GetSound(), &b.sound);
+    EXPECT_EQ(popup.Secret(), nullptr);
 
     View view;
     b.injector.Inject(view, true);
-    EXPECT_EQ(view.secret(), &b.tuning) << "the declaring class gets its own private members";
+    EXPECT_EQ(view.Secret(), &b.tuning) << "the declaring class gets its own private members";
 }
 
 TEST(Injection, ExactTypesOnly)
@@ -245,8 +245,8 @@ TEST(Injection, InjectorFillsPropertiesFirst)
     Ordered o;
     b.injector.Inject(o, true);
     g_order = nullptr;
-    EXPECT_EQ(o.tuning(), &b.tuning);
-    EXPECT_EQ(o.viaProperty(), &b.sound);
+    EXPECT_EQ(o.GetTuning(), &b.tuning);
+    EXPECT_EQ(o.ViaProperty(), &b.sound);
     EXPECT_EQ(order, std::vector<std::string>{"property"});
     ASSERT_NE(b.injector.GetInjectableFields(o), nullptr);
     EXPECT_EQ(b.injector.GetInjectableFields(o)->size(), 1u);

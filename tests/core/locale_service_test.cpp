@@ -157,11 +157,11 @@ TEST_F(Locale, RegisteredLabelsFollowEveryChangeUntilTheyAreGone)
     auto* gone = Engine::GameObject::Create("Gone")->AddComponent<Engine::Label>();
     service->AddLocalizedFieldAction(title, [service] { return service->GetString("ids_paused") + "!"; });
     service->AddLocalizedFieldAction(gone, [service] { return service->GetString("ids_play"); });
-    EXPECT_EQ(title->text(), "Paused!");
-    EXPECT_EQ(gone->text(), "Play");
-    Engine::GameObject::Destroy(&gone->gameObject());
+    EXPECT_EQ(title->Text(), "Paused!");
+    EXPECT_EQ(gone->Text(), "Play");
+    Engine::GameObject::Destroy(&gone->GetGameObject());
     service->SetLanguage("German");
-    EXPECT_EQ(title->text(), "Pausiert!");
+    EXPECT_EQ(title->Text(), "Pausiert!");
     EXPECT_EQ(service->LocalizedFieldAction().size(), 1u);
 }
 

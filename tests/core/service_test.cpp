@@ -69,7 +69,7 @@ TEST_F(CoreTest, WaitForStatusLogsWaitingOncePerFrame)
     auto* service = Engine::GameObject::Create("S")->AddComponent<EchoService>();
     bool done = false;
     struct Runner final : Engine::Component { };
-    auto* runner = service->gameObject().AddComponent<Runner>();
+    auto* runner = service->GetGameObject().AddComponent<Runner>();
     auto wait = [&]() -> Engine::Routine {
         co_await service->WaitForStatus(ServiceStatus::Running);
         done = true;
@@ -97,7 +97,7 @@ struct Waiter final : Engine::Component {
     Engine::Routine Wait(std::function<bool()> keepWaiting, float timeout, Core::IOperationResult* result)
     {
         co_await Core::Instructions::WaitUntilWithTimeout(std::move(keepWaiting), timeout, result);
-        endedAt = Engine::Time::time();
+        endedAt = Engine::Time::GetTime();
         ended = true;
     }
     bool ended = false;
@@ -134,7 +134,7 @@ TEST_F(CoreTest, WaitAsyncOperationIsDoneFollowsTheLoad)
     Core::Instructions::WaitAsyncOperationIsDone wait(op);
     EXPECT_TRUE(wait.KeepWaiting());
     RunFrames(30);
-    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->IsDone());
     EXPECT_FALSE(wait.KeepWaiting());
 }
 
@@ -199,9 +199,9 @@ TEST_F(CoreTest, SequenceRunsCommandsUntilOneFailsAndThenDestroysItself)
     std::vector<std::string> journal;
     g_journal = &journal;
     auto* sequence = Core::SequenceCommand::Create<ThreeSteps>();
-    Engine::WeakRef<Engine::GameObject> object(&sequence->gameObject());
-    EXPECT_EQ(object->name(), "SequenceCommand");
-    EXPECT_TRUE(object->survivesSceneLoad());
+    Engine::WeakRef<Engine::GameObject> object(&sequence->GetGameObject());
+    EXPECT_EQ(object->Name(), "SequenceCommand");
+    EXPECT_TRUE(object->SurvivesSceneLoad());
     EXPECT_EQ(journal, (std::vector<std::string>{"one", "two"}));
     EXPECT_TRUE(log->Contains("Next command => one"));
     EXPECT_TRUE(log->Contains("Next command => two"));
@@ -210,7 +210,7 @@ TEST_F(CoreTest, SequenceRunsCommandsUntilOneFailsAndThenDestroysItself)
     g_journal = nullptr;
 
     auto* empty = Core::SequenceCommand::Create<Empty>();
-    Engine::WeakRef<Engine::GameObject> emptyObject(&empty->gameObject());
+    Engine::WeakRef<Engine::GameObject> emptyObject(&empty->GetGameObject());
     EXPECT_TRUE(emptyObject->IsDestroyed()) << "an empty sequence destroys itself when created";
 }
 

@@ -208,7 +208,7 @@ TEST_F(Settings, GameSettingsBringTheirLevelsAndCatalogue)
 TEST_F(Settings, ContainerSurvivesSceneLoads)
 {
     SettingsContainer& c = Container(std::nullopt);
-    EXPECT_TRUE(c.gameObject().survivesSceneLoad());
+    EXPECT_TRUE(c.GetGameObject().SurvivesSceneLoad());
 }
 
 }  // namespace

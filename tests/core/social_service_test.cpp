@@ -271,18 +271,18 @@ TEST_F(SocialServiceTest, OnTheLocalGameServiceSignInFailsBySettingAndScoresAreK
         s.ShowLeaderBoard();
         EXPECT_EQ(SocialLines(),
             (Lines{"Going to post score 40", "Trying to show leaderboard; active = False", "GPG Auth result Canceled"}));
-        EXPECT_FALSE(local.overlay().IsShown());
+        EXPECT_FALSE(local.GetOverlay().IsShown());
 
         local.SetSettings({});  // the tester allows sign-in again
         s.ShowLeaderBoard();
         EXPECT_TRUE(s.IsActive());
-        EXPECT_TRUE(local.overlay().IsShown());
+        EXPECT_TRUE(local.GetOverlay().IsShown());
         s.PostScore(25);
         s.PostScore(60);
-        std::optional<Sdk::GameServices::LeaderboardEntry> best = local.store().EntryOf("CgkI_all_time", "local-player");
+        std::optional<Sdk::GameServices::LeaderboardEntry> best = local.Store().EntryOf("CgkI_all_time", "local-player");
         ASSERT_TRUE(best);
         EXPECT_EQ(best->score, 60);
-        EXPECT_EQ(local.store().EntryCount("CgkI_all_time"), 1);
+        EXPECT_EQ(local.Store().EntryCount("CgkI_all_time"), 1);
         EXPECT_EQ(log->Count(Engine::LogLevel::Error), 0u);
     }
     std::error_code ec;

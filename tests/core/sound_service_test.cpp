@@ -289,13 +289,13 @@ TEST_F(Sound, PositionedEffectsHaveTheirOwnObjectWithDistanceFallOff)
 {
     Launch();
     Engine::GameObject* enemy = Engine::GameObject::Create("Enemy");
-    enemy->transform().SetPosition({40, 0});
+    enemy->GetTransform().SetPosition({40, 0});
     Engine::AudioSource* player = sound->PlaySound(enemy, Sounds::Star, 0.8f);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(sound->PoolSize(), 0u) << "not pooled";
     Engine::GameObject* node = Engine::GameObject::Find("One shot audio");
     ASSERT_NE(node, nullptr);
-    EXPECT_FLOAT_EQ(node->transform().position().x, 40.0f);
+    EXPECT_FLOAT_EQ(node->GetTransform().Position().x, 40.0f);
     EXPECT_EQ(player->Channel(), "Battle");
     EXPECT_FLOAT_EQ(player->SpatialBlend(), 1.0f);
     EXPECT_FLOAT_EQ(player->MinDistance(), 5.0f);

@@ -26,33 +26,33 @@ TEST_F(AudioStartup, TheStartedAppHasEveryServiceInPlaceAndTheStoredOptionsAppli
     auto* game = App::Get<GameSubsystem>();
     auto* native = App::Get<NativeSubsystem>();
     ASSERT_NE(audio, nullptr);
-    ASSERT_NE(audio->soundService(), nullptr);
-    ASSERT_NE(audio->musicService(), nullptr);
+    ASSERT_NE(audio->GetSoundService(), nullptr);
+    ASSERT_NE(audio->GetMusicService(), nullptr);
     EXPECT_EQ(audio->GetAllServices().size(), 2u);
-    ASSERT_NE(game->gameOptionsService(), nullptr);
-    ASSERT_NE(game->playerDataService(), nullptr);
-    ASSERT_NE(game->timeService(), nullptr);
-    ASSERT_NE(native->preferencesService(), nullptr);
-    ASSERT_NE(native->vibrationService(), nullptr);
+    ASSERT_NE(game->GetGameOptionsService(), nullptr);
+    ASSERT_NE(game->GetPlayerDataService(), nullptr);
+    ASSERT_NE(game->GetTimeService(), nullptr);
+    ASSERT_NE(native->GetPreferencesService(), nullptr);
+    ASSERT_NE(native->GetVibrationService(), nullptr);
     // In their fixed places.
-    EXPECT_EQ(audio->GetAllServices()[0], audio->soundService());
-    EXPECT_EQ(audio->GetAllServices()[1], audio->musicService());
-    EXPECT_EQ(game->GetAllServices().front(), game->gameOptionsService());
-    EXPECT_EQ(game->GetAllServices()[1], game->playerDataService());
-    EXPECT_EQ(game->GetAllServices().back(), game->timeService());
-    EXPECT_EQ(native->GetAllServices().back(), native->vibrationService());
+    EXPECT_EQ(audio->GetAllServices()[0], audio->GetSoundService());
+    EXPECT_EQ(audio->GetAllServices()[1], audio->GetMusicService());
+    EXPECT_EQ(game->GetAllServices().front(), game->GetGameOptionsService());
+    EXPECT_EQ(game->GetAllServices()[1], game->GetPlayerDataService());
+    EXPECT_EQ(game->GetAllServices().back(), game->GetTimeService());
+    EXPECT_EQ(native->GetAllServices().back(), native->GetVibrationService());
 
     RunFrames(15);
     EXPECT_EQ(log->Count("Injection Error"), 0u);
     for (auto* s : App::Instance->Subsystems()) EXPECT_EQ(s->GetStatus(), Core::Subsystems::SubsystemStatus::Running);
 
     // The game options ran after the audio services, which were already listening.
-    EXPECT_TRUE(audio->soundService()->SoundEnabled());
-    EXPECT_FALSE(audio->musicService()->MusicState());
-    ASSERT_NE(audio->musicService()->MusicSource(), nullptr);
-    EXPECT_FALSE(audio->musicService()->MusicSource()->IsPlaying());
+    EXPECT_TRUE(audio->GetSoundService()->SoundEnabled());
+    EXPECT_FALSE(audio->GetMusicService()->MusicState());
+    ASSERT_NE(audio->GetMusicService()->MusicSource(), nullptr);
+    EXPECT_FALSE(audio->GetMusicService()->MusicSource()->IsPlaying());
     // One device for the game, the null device in a run without a sound card or window.
-    Engine::AudioDevice* device = audio->soundService()->Device();
+    Engine::AudioDevice* device = audio->GetSoundService()->Device();
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device, Engine::AudioDevice::Current());
     EXPECT_EQ(device->Mode(), Engine::AudioDeviceMode::Null);
@@ -61,7 +61,7 @@ TEST_F(AudioStartup, TheStartedAppHasEveryServiceInPlaceAndTheStoredOptionsAppli
 
     // The time service counts into the player data it was given.
     RunFrames(31);
-    EXPECT_GE(game->playerDataService()->SessionTime(), 1);
+    EXPECT_GE(game->GetPlayerDataService()->SessionTime(), 1);
 }
 
 }  // namespace

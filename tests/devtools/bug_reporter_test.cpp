@@ -19,8 +19,8 @@ TEST_F(BugReporterForm, OpensOnceStartsInItsFirstStateAndShowsTheEstimatedSize)
     EXPECT_TRUE(BugReporter::IsOpened());
     EXPECT_EQ(BugReporter::Show(), form) << "one form at a time";
     RunFrames(3);
-    EXPECT_EQ(form->gameObject().layer(), BugReporter::FORM_LAYER);
-    EXPECT_FALSE(touch->enabled()) << "the form keeps touches from the scene behind it";
+    EXPECT_EQ(form->GetGameObject().GetLayer(), BugReporter::FORM_LAYER);
+    EXPECT_FALSE(touch->Enabled()) << "the form keeps touches from the scene behind it";
     EXPECT_TRUE(form->SubmitButton.visible);
     EXPECT_FALSE(form->CopyToClipboardButton.visible);
     EXPECT_FALSE(form->OpenInBrowserButton.visible);
@@ -29,10 +29,10 @@ TEST_F(BugReporterForm, OpensOnceStartsInItsFirstStateAndShowsTheEstimatedSize)
     EXPECT_FALSE(form->StackTraceToggle.isOn);
     EXPECT_FALSE(form->ScreenshotToggle.isOn);
     EXPECT_TRUE(form->ScreenshotToggle.visible) << "shown once the screenshot was taken";
-    EXPECT_TRUE(form->hasScreenshot());
-    EXPECT_EQ(form->state(), InvalidationState::Active);
+    EXPECT_TRUE(form->HasScreenshot());
+    EXPECT_EQ(form->GetState(), InvalidationState::Active);
 
-    const nlohmann::ordered_json& report = form->reportData();
+    const nlohmann::ordered_json& report = form->ReportData();
     ASSERT_TRUE(report.is_object());
     EXPECT_EQ(report["userDescription"], "");
     EXPECT_TRUE(report["console"].is_array());
@@ -40,8 +40,8 @@ TEST_F(BugReporterForm, OpensOnceStartsInItsFirstStateAndShowsTheEstimatedSize)
         nlohmann::ordered_json({{"Version", "1.4.2"}, {"Number", "142"}, {"Debug", true}}));
     EXPECT_TRUE(report["systemInformation"].contains("Device"));
     EXPECT_FALSE(report.contains("screenshot")) << "the toggle starts off";
-    EXPECT_EQ(form->EstimatedSizeText, BugReport::EstimatedSizeText(form->reportText()));
-    EXPECT_EQ(form->reportText().size(), BugReport::ReportText(report).size());
+    EXPECT_EQ(form->EstimatedSizeText, BugReport::EstimatedSizeText(form->ReportText()));
+    EXPECT_EQ(form->ReportText().size(), BugReport::ReportText(report).size());
 
     BugReporter::Hide();
     EXPECT_FALSE(BugReporter::IsOpened());
@@ -49,7 +49,7 @@ TEST_F(BugReporterForm, OpensOnceStartsInItsFirstStateAndShowsTheEstimatedSize)
     EXPECT_NE(Engine::GameObject::Find(BugReporter::TEMPLATE_NAME), nullptr) << "the object goes 0.1 s later";
     RunFrames(3, 0.05);
     EXPECT_EQ(Engine::GameObject::Find(BugReporter::TEMPLATE_NAME), nullptr);
-    EXPECT_TRUE(touch->enabled());
+    EXPECT_TRUE(touch->Enabled());
 }
 
 TEST_F(BugReporterForm, EditsRedrawTheReportOnceOnTheNextFrame)
@@ -57,35 +57,35 @@ TEST_F(BugReporterForm, EditsRedrawTheReportOnceOnTheNextFrame)
     BugReporter* form = OpenForm();
     ASSERT_NE(form, nullptr);
     form->SetDescription("The hero fell through a platform");
-    EXPECT_EQ(form->state(), InvalidationState::WaitValidation);
-    EXPECT_EQ(form->reportData()["userDescription"], "") << "not before the next frame";
+    EXPECT_EQ(form->GetState(), InvalidationState::WaitValidation);
+    EXPECT_EQ(form->ReportData()["userDescription"], "") << "not before the next frame";
     form->SetIncludeStackTraces(true);
     RunFrames(1);
-    EXPECT_EQ(form->state(), InvalidationState::Active);
-    EXPECT_EQ(form->reportData()["userDescription"], "The hero fell through a platform");
+    EXPECT_EQ(form->GetState(), InvalidationState::Active);
+    EXPECT_EQ(form->ReportData()["userDescription"], "The hero fell through a platform");
 
-    const std::size_t everything = form->reportData()["console"].size();
+    const std::size_t everything = form->ReportData()["console"].size();
     ASSERT_GT(everything, 1u) << "start-up wrote log lines";
     form->SetLogPercent(0);
     RunFrames(1);
-    EXPECT_EQ(form->reportData()["console"].size(), 1u);
+    EXPECT_EQ(form->ReportData()["console"].size(), 1u);
     form->SetLogPercent(250);
     EXPECT_EQ(form->NumericStepper.value, 100);
     RunFrames(1);
-    EXPECT_EQ(form->reportData()["console"].size(), everything);
+    EXPECT_EQ(form->ReportData()["console"].size(), everything);
 
     form->SetIncludeScreenshot(true);
     RunFrames(1);
-    ASSERT_TRUE(form->reportData().contains("screenshot"));
-    const std::string base64 = form->reportData()["screenshot"];
+    ASSERT_TRUE(form->ReportData().contains("screenshot"));
+    const std::string base64 = form->ReportData()["screenshot"];
     EXPECT_EQ(base64.rfind("iVBORw0KGgo", 0), 0u) << "a PNG in Base64";
     const std::string withShot = form->EstimatedSizeText;
     form->SetDescription("again");
     RunFrames(1);
-    EXPECT_EQ(form->reportData()["screenshot"], base64) << "the encoded screenshot is kept";
+    EXPECT_EQ(form->ReportData()["screenshot"], base64) << "the encoded screenshot is kept";
     form->SetIncludeScreenshot(false);
     RunFrames(1);
-    EXPECT_FALSE(form->reportData().contains("screenshot"));
+    EXPECT_FALSE(form->ReportData().contains("screenshot"));
     EXPECT_NE(form->EstimatedSizeText, withShot);
 }
 
@@ -98,7 +98,7 @@ TEST_F(BugReporterForm, TheReportNeverHoldsASecret)
     ASSERT_NE(form, nullptr);
     form->SetDescription("my key is appmetrica-secret-key-9876");
     RunFrames(1);
-    const std::string& text = form->reportText();
+    const std::string& text = form->ReportText();
     EXPECT_EQ(text.find("appmetrica-secret-key-9876"), std::string::npos);
     EXPECT_EQ(text.find(id), std::string::npos);
     EXPECT_NE(text.find(Sdk::MaskSecret("appmetrica-secret-key-9876")), std::string::npos);
@@ -117,12 +117,12 @@ TEST_F(BugReporterForm, SubmittingWithoutAServerKeepsTheFormWaiting)
     EXPECT_FALSE(form->DescriptionField.interactable);
     EXPECT_FALSE(form->OptionsContainer.visible);
     RunFrames(5);
-    EXPECT_TRUE(form->isSubmitting());
+    EXPECT_TRUE(form->IsSubmitting());
     EXPECT_TRUE(form->ProgressBar.visible);
-    EXPECT_TRUE(form->reportUrl().empty());
+    EXPECT_TRUE(form->ReportUrl().empty());
     form->SetDescription("typed while sending");
     RunFrames(1);
-    EXPECT_EQ(form->reportData()["userDescription"], "") << "the description is locked while submitting";
+    EXPECT_EQ(form->ReportData()["userDescription"], "") << "the description is locked while submitting";
 }
 
 TEST_F(BugReporterForm, AServersAnswerShowsTheAddressOrTheErrorMessage)
@@ -143,7 +143,7 @@ TEST_F(BugReporterForm, AServersAnswerShowsTheAddressOrTheErrorMessage)
     form->Submit();
     RunFrames(2);
     EXPECT_NE(received.find("\"userDescription\":\"broken\""), std::string::npos);
-    EXPECT_EQ(form->reportUrl(), "https://bugs.example.invalid/r/42");
+    EXPECT_EQ(form->ReportUrl(), "https://bugs.example.invalid/r/42");
     EXPECT_EQ(form->ResultMessageText.text, "https://bugs.example.invalid/r/42");
     EXPECT_TRUE(form->DescriptionField.readOnly);
     EXPECT_TRUE(form->CopyToClipboardButton.visible);
@@ -178,7 +178,7 @@ TEST_F(BugReporterForm, AServersAnswerShowsTheAddressOrTheErrorMessage)
     EXPECT_TRUE(form->OptionsContainer.visible);
     EXPECT_TRUE(form->SubmitButton.interactable);
     EXPECT_TRUE(form->DescriptionField.interactable);
-    EXPECT_FALSE(form->isSubmitting());
+    EXPECT_FALSE(form->IsSubmitting());
 }
 
 TEST_F(BugReporterForm, AnAnswerWithoutAnAddressIsAnError)
@@ -191,7 +191,7 @@ TEST_F(BugReporterForm, AnAnswerWithoutAnAddressIsAnError)
     form->Submit();
     RunFrames(2);
     EXPECT_EQ(form->ResultMessageText.text, "Error sending bug report");
-    EXPECT_TRUE(form->reportUrl().empty());
+    EXPECT_TRUE(form->ReportUrl().empty());
     form->OpenInBrowser();
     EXPECT_EQ(form->ResultMessageText.text, "There is no report address to open yet");
 }
@@ -202,11 +202,11 @@ TEST_F(BugReporterForm, AFailedScreenshotLeavesOneLineAndAReportWithoutIt)
     BugReporter* form = OpenForm();
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->ScreenshotToggle.visible);
-    EXPECT_FALSE(form->hasScreenshot());
+    EXPECT_FALSE(form->HasScreenshot());
     EXPECT_EQ(form->ResultMessageText.text, "The screenshot could not be taken; the report goes without one");
     form->SetIncludeScreenshot(true);
     RunFrames(1);
-    EXPECT_FALSE(form->reportData().contains("screenshot"));
+    EXPECT_FALSE(form->ReportData().contains("screenshot"));
 }
 
 }  // namespace
@@ -245,7 +245,7 @@ TEST_F(BugReporterRecording, TheLastRunIsAttachedOnlyWhenItsToggleIsTurnedOn)
         report["systemInformation"].erase("Run");
         return report;
     };
-    nlohmann::ordered_json plain = steady(without->reportData());
+    nlohmann::ordered_json plain = steady(without->ReportData());
     BugReporter::Hide();
     RunFrames(5, 0.05);
 
@@ -254,21 +254,21 @@ TEST_F(BugReporterRecording, TheLastRunIsAttachedOnlyWhenItsToggleIsTurnedOn)
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->RecordingToggle.visible);
     EXPECT_FALSE(form->RecordingToggle.isOn) << "off by default";
-    EXPECT_FALSE(form->reportData().contains("recording"));
-    EXPECT_EQ(steady(form->reportData()), plain) << "the report is unchanged unless the tester asks";
+    EXPECT_FALSE(form->ReportData().contains("recording"));
+    EXPECT_EQ(steady(form->ReportData()), plain) << "the report is unchanged unless the tester asks";
 
     form->SetIncludeRecording(true);
     RunFrames(1);
-    ASSERT_TRUE(form->reportData().contains("recording"));
-    const nlohmann::ordered_json& attached = form->reportData()["recording"];
+    ASSERT_TRUE(form->ReportData().contains("recording"));
+    const nlohmann::ordered_json& attached = form->ReportData()["recording"];
     EXPECT_EQ(attached["run"]["stars"], 3);
     EXPECT_EQ(attached["input"].dump(), recording["input"].dump());
-    EXPECT_EQ(form->reportText().find("appmetrica-secret-key-9876"), std::string::npos) << "masked like the rest";
-    EXPECT_EQ(form->EstimatedSizeText, BugReport::EstimatedSizeText(form->reportText()));
+    EXPECT_EQ(form->ReportText().find("appmetrica-secret-key-9876"), std::string::npos) << "masked like the rest";
+    EXPECT_EQ(form->EstimatedSizeText, BugReport::EstimatedSizeText(form->ReportText()));
 
     form->SetIncludeRecording(false);
     RunFrames(1);
-    EXPECT_FALSE(form->reportData().contains("recording"));
+    EXPECT_FALSE(form->ReportData().contains("recording"));
 }
 
 TEST_F(BugReporterRecording, ADamagedRecordingIsNotOfferedAndSaidInOneLine)
@@ -278,7 +278,7 @@ TEST_F(BugReporterRecording, ADamagedRecordingIsNotOfferedAndSaidInOneLine)
     BugReporter* form = OpenForm();
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->RecordingToggle.visible);
-    EXPECT_FALSE(form->reportData().contains("recording"));
+    EXPECT_FALSE(form->ReportData().contains("recording"));
     EXPECT_EQ(log->Count(Engine::LogLevel::Warning), 1u);
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "last_run.json"));
     EXPECT_TRUE(std::filesystem::exists(Replays::LastRunFile())) << "nothing is deleted";

@@ -46,7 +46,7 @@ TEST_F(DevelopmentBuild, HasThePanelWithTheGamesPageAndF1TogglesIt)
     ASSERT_NE(DebugPanelOptions::Current(), nullptr);
     ASSERT_EQ(panel->Options().size(), 1u);
     EXPECT_EQ(panel->Options()[0], DebugPanelOptions::Current());
-    EXPECT_NE(DebugPanelOptions::Current()->playerDataService(), nullptr) << "taken as if the panel had just opened";
+    EXPECT_NE(DebugPanelOptions::Current()->GetPlayerDataService(), nullptr) << "taken as if the panel had just opened";
     EXPECT_TRUE(Engine::Templates::Has(BugReporter::TEMPLATE_NAME));
 
     std::vector<bool> changes;
@@ -133,9 +133,9 @@ TEST_F(DevelopmentBuild, HideAndShowAllUiSwitchTheGameRoot)
     Engine::GameObject* root = Engine::GameObject::Create("GameRoot");
     Core::App::Instance->SetGameRoot(root);
     options->HideAllUI();
-    EXPECT_FALSE(root->activeSelf());
+    EXPECT_FALSE(root->ActiveSelf());
     options->ShowAllUI();
-    EXPECT_TRUE(root->activeSelf());
+    EXPECT_TRUE(root->ActiveSelf());
 }
 
 TEST_F(DevelopmentBuild, TheMediationDebuggerOpensOnTheAdNetwork)
@@ -152,31 +152,31 @@ TEST_F(DevelopmentBuild, ThePanelDrawsWithImGuiOnlyWhileVisibleAndNeverIntoItsOw
     ASSERT_NE(panel, nullptr);
     if (!DebugPanel::CanDraw()) GTEST_SKIP() << "built without Dear ImGui";
     renderer->DrawFrame(false);
-    EXPECT_EQ(panel->framesDrawn(), 0) << "hidden: not drawn";
+    EXPECT_EQ(panel->FramesDrawn(), 0) << "hidden: not drawn";
 
     panel->SetVisible(true);
     for (int i = 0; i < 3; ++i) {
         RunFrames(1);
         renderer->DrawFrame(false);
     }
-    EXPECT_EQ(panel->framesDrawn(), 3);
+    EXPECT_EQ(panel->FramesDrawn(), 3);
 
-    const int before = panel->framesDrawn();
+    const int before = panel->FramesDrawn();
     const auto shot = panel->CaptureScreenshot();
     ASSERT_TRUE(shot.has_value());
     ASSERT_GT(shot->size(), 8u);
     EXPECT_EQ((*shot)[1], 'P');
     EXPECT_EQ((*shot)[2], 'N');
     EXPECT_EQ((*shot)[3], 'G');
-    EXPECT_EQ(panel->framesDrawn(), before) << "the screenshot shows the game, not the panel";
-    EXPECT_FALSE(panel->canvasesHidden());
+    EXPECT_EQ(panel->FramesDrawn(), before) << "the screenshot shows the game, not the panel";
+    EXPECT_FALSE(panel->CanvasesHidden());
     EXPECT_FALSE(std::filesystem::exists(dataDir / DebugPanel::SCREENSHOT_FILE)) << "the temporary file is removed";
 
     // The form draws too, with the panel hidden.
     panel->SetVisible(false);
     ASSERT_NE(OpenForm(), nullptr);
     renderer->DrawFrame(false);
-    EXPECT_EQ(panel->framesDrawn(), before + 1);
+    EXPECT_EQ(panel->FramesDrawn(), before + 1);
 }
 
 TEST_F(DevelopmentBuild, TheSystemReportMasksTheInstallId)

@@ -25,7 +25,7 @@ TEST(ReportSecrets, EveryOccurrenceOfAKnownSecretIsMaskedAndOrdinaryTextIsLeftAl
     secrets.Add("sk_live_ABCDEF123456");
     secrets.Add("abc");  // too short to be a key: ignored
     secrets.Add("");
-    EXPECT_EQ(secrets.secrets().size(), 1u);
+    EXPECT_EQ(secrets.Secrets().size(), 1u);
     const MaskCase cases[] = {
         {"key sk_live_ABCDEF123456 used", "key ****************3456 used"},
         {"sk_live_ABCDEF123456sk_live_ABCDEF123456", "****************3456****************3456"},
@@ -60,7 +60,7 @@ TEST(ReportSecrets, SettingsKeysAndIdsAreSecretsAndJsonIsMaskedThroughout)
     ReportSecrets secrets;
     secrets.AddApplicationSettings(application);
     secrets.AddIntegrationSettings(integration);
-    EXPECT_EQ(secrets.secrets().size(), 8u);
+    EXPECT_EQ(secrets.Secrets().size(), 8u);
 
     nlohmann::ordered_json json = {
         {"line", "init with metrica-key-1111 and flyer-dev-key-2222"},

@@ -10,7 +10,7 @@
 // world in its TearDown (CloseWorld), before those members go.
 //
 // Time moves only through two verbs, each naming its unit:
-//   RunFrames(n)        n frames of the stage's frame step (`StageOptions::frameStep`, 1/30 s
+//   RunFrames(n)        n frames of the stage's frame step (`StageOptions::FrameStep`, 1/30 s
 //                       unless the fixture says otherwise).
 //   RunFrames(n, step)  n frames of `step` seconds each; RunFrames(1, s) is one long frame of s.
 //   AdvanceSeconds(s)   as many whole frames of the frame step as cover s seconds:
@@ -135,7 +135,7 @@ protected:
     {
         for (int i = 0; i < frames; ++i) {
             BeforeFrame();
-            if (!stageOptions.firstFrameAtTimeZero || world->frameCount() > 0) clock->Advance(step);
+            if (!stageOptions.firstFrameAtTimeZero || world->FrameCount() > 0) clock->Advance(step);
             world->RunFrame(step);
         }
     }

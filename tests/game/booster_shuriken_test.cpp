@@ -21,7 +21,7 @@ protected:
         rig.player->StartPlayer();
         item = rig.Place("BoosterShuriken", {0, 1})->GetComponent<ItemShuriken>();
     }
-    std::vector<Shuriken*> Stars() const { return item->gameObject().GetComponentsInChildren<Shuriken>(true); }
+    std::vector<Shuriken*> Stars() const { return item->GetGameObject().GetComponentsInChildren<Shuriken>(true); }
     GameplayRig rig;
     ItemShuriken* item = nullptr;
 };
@@ -44,7 +44,7 @@ TEST_F(ShurikenTest, StarsHuntTheNearestEnemiesInTurn)
     RunFrames(21);
     EXPECT_EQ(FeedbackCount("sound Shuriken 1"), 3u);
     EXPECT_EQ(stars[2]->Target(), nullptr) << "nobody left: it flies up";
-    EXPECT_FLOAT_EQ(stars[2]->gameObject().GetComponent<Engine::Rigidbody2D>()->velocity().y, 20);
+    EXPECT_FLOAT_EQ(stars[2]->GetGameObject().GetComponent<Engine::Rigidbody2D>()->Velocity().y, 20);
     item->Use(rig.player);
     EXPECT_EQ(FeedbackCount("sound Shuriken 1"), 3u) << "used once only";
 }
@@ -55,9 +55,9 @@ TEST_F(ShurikenTest, OutOfReachStarsFlyUp)
     item->Use(rig.player);
     RunFrames(45);
     for (Shuriken* star : Stars()) {
-        if (!star->gameObject().activeSelf()) continue;
+        if (!star->GetGameObject().ActiveSelf()) continue;
         EXPECT_EQ(star->Target(), nullptr);
-        EXPECT_FLOAT_EQ(star->gameObject().GetComponent<Engine::Rigidbody2D>()->velocity().y, 20);
+        EXPECT_FLOAT_EQ(star->GetGameObject().GetComponent<Engine::Rigidbody2D>()->Velocity().y, 20);
     }
     EXPECT_EQ(FeedbackCount("sound Shuriken 1"), 3u);
 }
@@ -70,7 +70,7 @@ TEST_F(ShurikenTest, LevelEndClearsFlyingStars)
     RunFrames(1);
     std::size_t active = 0;
     for (Shuriken* star : Stars())
-        if (star->gameObject().activeSelf()) ++active;
+        if (star->GetGameObject().ActiveSelf()) ++active;
     EXPECT_EQ(active, 0u);
 }
 

@@ -28,9 +28,9 @@ TEST_P(CameraAspect, ViewIsAlwaysTheSameWidth)
     float half = CameraController::ASPECT_SCALER * c.height / c.width;
     EXPECT_NEAR(rig.camera->CameraHeight(), half, 1e-4f);
     EXPECT_NEAR(rig.camera->Camera()->orthographicSize, half, 1e-4f);
-    EXPECT_NEAR(2 * rig.camera->Camera()->orthographicSize * rig.camera->Camera()->aspect(), 10.162109375f, 1e-4f);
+    EXPECT_NEAR(2 * rig.camera->Camera()->orthographicSize * rig.camera->Camera()->Aspect(), 10.162109375f, 1e-4f);
     EXPECT_NEAR(rig.camera->MinY(), half - 2.1f, 1e-4f);
-    EXPECT_NEAR(rig.camera->transform().position().y, half - 2.1f, 1e-4f) << "the view's bottom at -2.1";
+    EXPECT_NEAR(rig.camera->GetTransform().Position().y, half - 2.1f, 1e-4f) << "the view's bottom at -2.1";
     EXPECT_NEAR(Settings()->BottomLine, 0.859375f * half, 1e-4f);
     EXPECT_NEAR(rig.camera->ViewportToUnits(0.5f), half, 1e-4f);
 }
@@ -46,7 +46,7 @@ TEST_F(GameplayWorld, AResizedWindowKeepsTheViewsWidthAndTheBottomLineFollows)
     rig.camera->Camera()->SetAspect(9.0f / 16);
     rig.camera->AdjustCamera();
     rig.game->UpdateBottomLine();
-    rig.camera->transform().SetPosition({0, 40});
+    rig.camera->GetTransform().SetPosition({0, 40});
     // The window turns into a 3:4 column, then a tall phone's.
     for (float aspect : {3.0f / 4, 9.0f / 20}) {
         SCOPED_TRACE(aspect);
@@ -56,7 +56,7 @@ TEST_F(GameplayWorld, AResizedWindowKeepsTheViewsWidthAndTheBottomLineFollows)
         EXPECT_NEAR(2 * rig.camera->Camera()->orthographicSize * aspect, 10.162109375f, 1e-4f) << "the same width";
         EXPECT_NEAR(Settings()->BottomLine, 0.859375f * half, 1e-4f);
         EXPECT_NEAR(rig.camera->MinY(), half - 2.1f, 1e-4f);
-        EXPECT_NEAR(rig.camera->transform().position().y, 40, 1e-4f) << "the view stays where the level is";
+        EXPECT_NEAR(rig.camera->GetTransform().Position().y, 40, 1e-4f) << "the view stays where the level is";
     }
 }
 
@@ -68,37 +68,37 @@ TEST_F(GameplayWorld, CameraFollowsTheBestHeightOnly)
     rig.camera->FollowPlayer();
     float minY = rig.camera->MinY();
     RunFrames(1);
-    EXPECT_FLOAT_EQ(rig.camera->transform().position().y, minY) << "below the start height the view stays";
+    EXPECT_FLOAT_EQ(rig.camera->GetTransform().Position().y, minY) << "below the start height the view stays";
 
-    hero.transform().SetPosition({0, minY + 5});
+    hero.GetTransform().SetPosition({0, minY + 5});
     RunFrames(1);
-    EXPECT_FLOAT_EQ(rig.camera->transform().position().y, hero.MaxHeight());
+    EXPECT_FLOAT_EQ(rig.camera->GetTransform().Position().y, hero.MaxHeight());
     float best = hero.MaxHeight();
-    hero.transform().SetPosition({0, minY + 1});
+    hero.GetTransform().SetPosition({0, minY + 1});
     RunFrames(3);
-    EXPECT_FLOAT_EQ(rig.camera->transform().position().y, best) << "never moves down while following";
+    EXPECT_FLOAT_EQ(rig.camera->GetTransform().Position().y, best) << "never moves down while following";
 
     rig.camera->PlayFallAnimation();
     RunFrames(15);
-    float mid = rig.camera->transform().position().y;
+    float mid = rig.camera->GetTransform().Position().y;
     EXPECT_LT(mid, best);
     rig.camera->FollowPlayer();
     RunFrames(30);
     EXPECT_FALSE(rig.camera->IsMoving());
-    EXPECT_FLOAT_EQ(rig.camera->transform().position().y, best) << "the move was killed, the view jumps back";
+    EXPECT_FLOAT_EQ(rig.camera->GetTransform().Position().y, best) << "the move was killed, the view jumps back";
 }
 
 TEST_F(GameplayWorld, CameraFallAndFinishMoves)
 {
     GameplayRig rig = GameplayRig::Build();
-    float y = rig.camera->transform().position().y;
+    float y = rig.camera->GetTransform().Position().y;
     rig.camera->PlayFallAnimation();
     RunFrames(46);
-    EXPECT_NEAR(rig.camera->transform().position().y, y - 2 * rig.camera->CameraHeight(), 1e-3f);
-    float low = rig.camera->transform().position().y;
+    EXPECT_NEAR(rig.camera->GetTransform().Position().y, y - 2 * rig.camera->CameraHeight(), 1e-3f);
+    float low = rig.camera->GetTransform().Position().y;
     rig.camera->PlayFinishAnimation();
     RunFrames(37);
-    EXPECT_NEAR(rig.camera->transform().position().y, low + 15, 1e-3f);
+    EXPECT_NEAR(rig.camera->GetTransform().Position().y, low + 15, 1e-3f);
 }
 
 }  // namespace

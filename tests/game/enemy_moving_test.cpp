@@ -70,12 +70,12 @@ TEST_F(EnemyTest, OnePointOrNoneWalksInstead)
     using Points = std::optional<std::vector<Vector2>>;
     for (const Points& points : {Points{}, Points{std::vector<Vector2>{}}, Points{std::vector<Vector2>{{2, 5}}}}) {
         MovingEnemy* enemy = Make(points);
-        float x = enemy->transform().position().x;
+        float x = enemy->GetTransform().Position().x;
         LoadLevel();
         RunFrames(10);
-        EXPECT_NE(enemy->transform().position().x, x) << "walking";
+        EXPECT_NE(enemy->GetTransform().Position().x, x) << "walking";
         EXPECT_TRUE(enemy->HopHistory().empty());
-        Engine::GameObject::Destroy(&enemy->gameObject());
+        Engine::GameObject::Destroy(&enemy->GetGameObject());
         RunFrames(1);
     }
 }
@@ -91,8 +91,8 @@ TEST_F(EnemyTest, HopsOnlyAfterTheLevelLoads)
     const auto& h = enemy->HopHistory();
     for (std::size_t i = 1; i < h.size(); ++i) EXPECT_EQ(std::abs(h[i] - h[i - 1]), 1) << "neighbours in turn";
     int last = h.back();
-    RunFramesUntil([&] { return enemy->transform().position() == points[static_cast<std::size_t>(last)]; }, 30);
-    EXPECT_EQ(enemy->transform().position(), points[static_cast<std::size_t>(last)]) << "lands on the point";
+    RunFramesUntil([&] { return enemy->GetTransform().Position() == points[static_cast<std::size_t>(last)]; }, 30);
+    EXPECT_EQ(enemy->GetTransform().Position(), points[static_cast<std::size_t>(last)]) << "lands on the point";
     enemy->Die();
     const int hops = enemy->HopCount();
     RunFrames(90);
@@ -118,7 +118,7 @@ TEST_F(EnemyTest, HiddenAndClearedEnemiesIgnoreTheNextLevelLoad)
     LoadLevel();
     RunFrames(10);
     hidden->Hide();
-    Engine::GameObject::Destroy(&cleared->gameObject());
+    Engine::GameObject::Destroy(&cleared->GetGameObject());
     log->Clear();
     LoadLevel();
     RunFrames(3);
@@ -129,26 +129,27 @@ TEST_F(EnemyTest, WalkerTurnsAtTheWalls)
 {
     Settings()->levelWidth = 8;
     MovingEnemy* enemy = Make(std::nullopt, {3.4f, 5});
-    auto* picture = enemy->gameObject().transform().Find("Picture")->gameObject().GetComponent<Engine::SpriteRenderer>();
+    auto* picture
+        = enemy->GetGameObject().GetTransform().Find("Picture")->GetGameObject().GetComponent<Engine::SpriteRenderer>();
     picture->size = {1, 1};
     picture->sprite.size = {1, 1};
     enemy->SetDirection(1);
     enemy->Walk(0.05f);
-    EXPECT_FLOAT_EQ(enemy->transform().position().x, 3.5f) << "placed back at exactly 3.5";
+    EXPECT_FLOAT_EQ(enemy->GetTransform().Position().x, 3.5f) << "placed back at exactly 3.5";
     EXPECT_EQ(enemy->Direction(), -1);
     EXPECT_TRUE(picture->flipX);
     enemy->Walk(0.1f);
-    EXPECT_LT(enemy->transform().position().x, 3.5f);
+    EXPECT_LT(enemy->GetTransform().Position().x, 3.5f);
 }
 
 TEST_F(EnemyTest, CustomDataCarriesTheJumpPoints)
 {
     MovingEnemy* a = Make(std::vector<Vector2>{{0, 5}, {2, 7}});
     MovingEnemy* b = Make(std::nullopt);
-    b->gameObject().GetComponent<LevelObject>()->SetData(a->CustomData());
+    b->GetGameObject().GetComponent<LevelObject>()->SetData(a->CustomData());
     ASSERT_TRUE(b->JumpPoints());
     EXPECT_EQ(*b->JumpPoints(), (std::vector<Vector2>{{0, 5}, {2, 7}}));
-    b->gameObject().GetComponent<LevelObject>()->SetData(std::nullopt);
+    b->GetGameObject().GetComponent<LevelObject>()->SetData(std::nullopt);
     EXPECT_TRUE(b->JumpPoints()) << "an absent value keeps the points";
 }
 
@@ -160,7 +161,7 @@ TEST_F(EnemyTest, DyingTwiceCountsOnce)
     EXPECT_EQ(FeedbackCount("vibrate Medium"), 1u);
     EXPECT_EQ(FeedbackCount("sound EnemyDeath 1"), 0u) << "only a stomp plays the sound";
     RunFrames(31);
-    EXPECT_FALSE(enemy->gameObject().activeSelf());
+    EXPECT_FALSE(enemy->GetGameObject().ActiveSelf());
 }
 
 }  // namespace

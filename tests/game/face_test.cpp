@@ -18,9 +18,9 @@ protected:
     {
         GameplayWorld::SetUp();
         rig = GameplayRig::Build();
-        face = rig.player->gameObject().GetComponentInChildren<PlayerFaceController>(true);
+        face = rig.player->GetGameObject().GetComponentInChildren<PlayerFaceController>(true);
         // Far from everything, so no enemy scares it.
-        rig.player->transform().SetPosition({0, -100});
+        rig.player->GetTransform().SetPosition({0, -100});
     }
     // Runs `seconds` of frames of 1/100 s for fine timing.
     void Run(float seconds) { RunFrames(static_cast<int>(seconds * 100 + 0.5f), 0.01); }
@@ -85,17 +85,17 @@ TEST_F(FaceTest, CrossFadeIsNotStoppedByAnImmediateFace)
 
 TEST_F(FaceTest, EnemyNearMakesItScared)
 {
-    rig.player->transform().SetPosition({0, 0});
+    rig.player->GetTransform().SetPosition({0, 0});
     Engine::GameObject* enemy = rig.Place("EnemyNinja2", {0, 0});
-    Engine::Vector2 facePosition = face->transform().position();
-    enemy->transform().SetPosition({facePosition.x + 5.9f, facePosition.y});
+    Engine::Vector2 facePosition = face->GetTransform().Position();
+    enemy->GetTransform().SetPosition({facePosition.x + 5.9f, facePosition.y});
     Run(0.05f);
     EXPECT_EQ(face->CurrentFace(), PlayerFace::Scare);
-    enemy->transform().SetPosition({facePosition.x + 6.1f, facePosition.y});
+    enemy->GetTransform().SetPosition({facePosition.x + 6.1f, facePosition.y});
     Run(0.05f);
     EXPECT_EQ(face->CurrentFace(), PlayerFace::Default);
 
-    enemy->transform().SetPosition({facePosition.x + 3, facePosition.y});
+    enemy->GetTransform().SetPosition({facePosition.x + 3, facePosition.y});
     face->SetFaceTemporarily(PlayerFace::Attack, 0.5f);
     Run(0.3f);
     EXPECT_EQ(face->CurrentFace(), PlayerFace::Attack) << "another face is not interrupted";

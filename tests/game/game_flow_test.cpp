@@ -118,8 +118,8 @@ TEST_F(GameFlowTest, SetUpFitsTheViewLoadsTheLastLevelAndWaitsForTheLogo)
     playerData->SetLastLevel(2);
     const int sessions = playerData->SessionCount();
     BuildScene();
-    ASSERT_TRUE(game->started()) << "the controller set itself up";
-    ASSERT_TRUE(rig.level->started());
+    ASSERT_TRUE(game->HasStarted()) << "the controller set itself up";
+    ASSERT_TRUE(rig.level->HasStarted());
     EXPECT_FLOAT_EQ(Settings()->BottomLine, 0.859375f * rig.camera->CameraHeight());
     EXPECT_EQ(rig.level->CurrentLevel(), 2);
     EXPECT_FALSE(playerData->IsFirstLaunch());
@@ -196,7 +196,7 @@ TEST_F(GameFlowTest, AWinRecordsTheStarsThenTheNextLevelLoads)
     Touch();
     Core::App::Instance->Dispatch(NotificationType::PickupRiceStar, nullptr);
     ASSERT_TRUE(RunFramesUntil([&] { return rig.player->State() == PlayerState::Rise; }, 30));
-    rig.player->transform().SetPosition({0, 9});
+    rig.player->GetTransform().SetPosition({0, 9});
     ASSERT_TRUE(
         RunFramesUntil([&] { return !sent.empty() && sent.back().type == NotificationType::PlayerFinished; }, 150));
     // The victory dialog is asked for; until its template exists the request fails and is logged.
@@ -226,14 +226,14 @@ TEST_F(GameFlowTest, AFallBlocksTheInterfaceUntilTheHeroHasDiedThenTheLoseDialog
     ASSERT_TRUE(RunFramesUntil([&] { return rig.player->State() == PlayerState::Rise; }, 30));
     // Nothing to land on: the ground and the level's platforms go.
     rig.ground->SetActive(false);
-    for (LevelObject* o : rig.level->LevelObjects()) o->gameObject().SetActive(false);
+    for (LevelObject* o : rig.level->LevelObjects()) o->GetGameObject().SetActive(false);
     ASSERT_TRUE(RunFramesUntil([&] { return !sent.empty() && sent.back().type == NotificationType::PlayerDied; }, 300));
     EXPECT_TRUE(log->Contains("LoseDialog"));
     EXPECT_EQ(GameController::CurrentGameState, GameState::InMenu);
 
     Core::App::Instance->Dispatch(NotificationType::LoadLevel, nullptr);
     EXPECT_EQ(GameController::CurrentGameState, GameState::Playing);
-    EXPECT_TRUE(rig.ground->activeSelf()) << "the ground comes back with the load";
+    EXPECT_TRUE(rig.ground->ActiveSelf()) << "the ground comes back with the load";
     // Dispatch is synchronous: what a handler sends reaches a later listener before the
     // notification that caused it.
     EXPECT_EQ(sent,

@@ -26,7 +26,7 @@ std::vector<Engine::Vector2> RunCourse(GameplayWorld& test, Engine::World& world
     auto* fixture = Engine::GameObject::Create("GameplayFixture")->AddComponent<GameplayFixture>();
     for (int frame = 0; frame < 30 * 16 && !fixture->Finished(); ++frame) {
         step(1);
-        path.push_back(fixture->rig().player->transform().position());
+        path.push_back(fixture->Rig().player->GetTransform().Position());
     }
     return path;
 }

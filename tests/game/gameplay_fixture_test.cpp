@@ -49,7 +49,7 @@ TEST_F(GameplayFixtureRun, ScreenshotsShowTheArt)
     ASSERT_TRUE(RunFramesUntil([&] { return fixture->Finished(); }, 30 * 40));
     for (const auto& line : log->Lines())
         if (line.message.find("[Fixture]") != std::string::npos) std::cout << line.message << "\n";
-    EXPECT_GT(renderer.framesDrawn(), 10);
+    EXPECT_GT(renderer.FramesDrawn(), 10);
     for (const auto& line : log->Lines()) EXPECT_EQ(line.message.find("icture"), std::string::npos) << line.message;
 }
 

@@ -40,10 +40,10 @@ public:
 
     void Drive(EndlessCourse& course)
     {
-        Player* hero = course.player();
-        LevelGenerator* generator = course.generator();
+        Player* hero = course.GetPlayer();
+        LevelGenerator* generator = course.Generator();
         if (!hero || !generator) return;
-        const Engine::Vector2 at = hero->transform().position();
+        const Engine::Vector2 at = hero->GetTransform().Position();
         if (_tapping) {
             _input.QueuePointerEvent({Engine::PointerSource::Injected, 0, Engine::PointerPhase::Up, TAP});
             _tapping = false;
@@ -83,7 +83,7 @@ private:
         for (Engine::GameObject* object : generator.LevelObjects()) {
             auto* levelObject = object->GetComponent<LevelObject>();
             if (!levelObject) continue;
-            (IsPlatform(levelObject->Id()) ? platforms : enemies).push_back(object->transform().position());
+            (IsPlatform(levelObject->Id()) ? platforms : enemies).push_back(object->GetTransform().Position());
         }
         std::optional<Engine::Vector2> best;
         for (Engine::Vector2 p : platforms) {
@@ -132,7 +132,7 @@ TEST_F(GeneratorEndlessRun, TenMinutesOfPlayKeepTheObjectsBoundedAndTheMemoryFla
     EndlessCourse* course = Engine::GameObject::Create("EndlessCourse")->AddComponent<EndlessCourse>();
     course->seed = 2024;
     RunFrames(1);
-    ASSERT_NE(course->generator(), nullptr);
+    ASSERT_NE(course->Generator(), nullptr);
     SteeringBot bot(*input);
 
     std::size_t castObjects = 0;
@@ -144,25 +144,25 @@ TEST_F(GeneratorEndlessRun, TenMinutesOfPlayKeepTheObjectsBoundedAndTheMemoryFla
     for (int frame = 1; frame <= MINUTES * FRAMES_PER_MINUTE; ++frame) {
         bot.Drive(*course);
         RunFrames(1);
-        const LevelGenerator* generator = course->generator();
+        const LevelGenerator* generator = course->Generator();
         ASSERT_NE(generator, nullptr) << "frame " << frame;
-        if (frame == 2) castObjects = world->ObjectCount() - objectsBefore - generator->queuedObjects();
-        maxQueued = std::max(maxQueued, generator->queuedObjects());
+        if (frame == 2) castObjects = world->ObjectCount() - objectsBefore - generator->QueuedObjects();
+        maxQueued = std::max(maxQueued, generator->QueuedObjects());
         maxObjects = std::max(maxObjects, world->ObjectCount());
-        bestRow = std::max(bestRow, generator->playerMaxHeight());
-        highestGenerated = std::max(highestGenerated, generator->generatedLevel());
+        bestRow = std::max(bestRow, generator->PlayerMaxHeight());
+        highestGenerated = std::max(highestGenerated, generator->GeneratedLevel());
         if (frame == FRAMES_PER_MINUTE) residentAtMinuteOne = ResidentBytes();
     }
     const std::size_t residentAtMinuteTen = ResidentBytes();
     const double growth = static_cast<double>(residentAtMinuteTen) - static_cast<double>(residentAtMinuteOne);
     std::printf("[ endless  ] %d courses, best row %d, highest generated row %d, at most %zu queued and %zu live objects, "
                 "RSS %.1f MB -> %.1f MB\n",
-        course->restarts() + 1, bestRow, highestGenerated, maxQueued, maxObjects, residentAtMinuteOne / 1048576.0,
+        course->Restarts() + 1, bestRow, highestGenerated, maxQueued, maxObjects, residentAtMinuteOne / 1048576.0,
         residentAtMinuteTen / 1048576.0);
 
     EXPECT_GT(bot.taps, 1) << "the hero was started more than once";
-    EXPECT_GT(course->restarts(), 0) << "deaths lead to fresh courses";
-    EXPECT_EQ(course->restarts(), course->deaths());
+    EXPECT_GT(course->Restarts(), 0) << "deaths lead to fresh courses";
+    EXPECT_EQ(course->Restarts(), course->Deaths());
     EXPECT_GT(highestGenerated, 40) << "the hero climbed far enough for the course to grow";
     EXPECT_LE(maxQueued, MAX_QUEUED);
     // Every live object is the fixed cast, a queued course object or a passing effect.

@@ -30,7 +30,7 @@ TEST_F(GeneratorRows, TheFirstTwentyRowsAreLaidOutOnCreation)
 {
     ScriptedDraws draws;
     LevelGenerator* generator = MakeGenerator(draws.Source());
-    EXPECT_EQ(generator->generatedLevel(), 20);
+    EXPECT_EQ(generator->GeneratedLevel(), 20);
     const std::vector<Placed> placed = Describe(generator->LevelObjects());
     ASSERT_EQ(placed.size(), 20u) << "one middle platform per row with these draws";
     for (int r = 1; r <= 20; ++r) {
@@ -80,7 +80,7 @@ TEST_F(GeneratorRows, AFullEvenRowGetsOneTrampolineThenBrokenPlatformsAndItsLast
     for (int c = 0; c < 5; ++c) draws.Add({0.99f, 0.5f});
     generator->GenerateLevel(2);
     EXPECT_TRUE(draws.values->empty());
-    EXPECT_EQ(generator->generatedLevel(), 20) << "GenerateLevel leaves the count to its callers";
+    EXPECT_EQ(generator->GeneratedLevel(), 20) << "GenerateLevel leaves the count to its callers";
 
     const std::vector<Placed> placed = After(*generator, first);
     ASSERT_EQ(placed.size(), 6u);
@@ -129,7 +129,7 @@ TEST_F(GeneratorRows, EnemiesStandOnTheirCellOrTwoUnitsBelowAndComeOncePerRow)
     LevelGenerator* generator = MakeGenerator(draws.Source());
     for (const EnemyCase& c : cases) {
         const std::size_t before = generator->LevelObjects().size();
-        const int row = generator->generatedLevel() + 1;
+        const int row = generator->GeneratedLevel() + 1;
         // A row with cells 0 and 1 (odd rows: drawn from the highest cell down, so the last two).
         const int width = row % 2 ? 4 : 5;
         for (int i = 0; i < width - 2; ++i) draws.Add({0.9f});
@@ -145,7 +145,7 @@ TEST_F(GeneratorRows, EnemiesStandOnTheirCellOrTwoUnitsBelowAndComeOncePerRow)
         EXPECT_FLOAT_EQ(placed[2].position.x, x) << "above its platform's cell centre";
         EXPECT_FLOAT_EQ(placed[2].position.y, GAP * static_cast<float>(row) + c.dy);
         // Advance the generator's row count as its callers do.
-        generator->Generate(generator->generatedLevel());
+        generator->Generate(generator->GeneratedLevel());
         generator->ClearLevel();
     }
 }
@@ -198,18 +198,18 @@ TEST_F(GeneratorRows, TheCourseGrowsTwentyRowsWhenTheHeroComesWithinTenOfTheTop)
     ScriptedDraws draws;
     LevelGenerator* generator = MakeGenerator(draws.Source());
     generator->Generate(10);
-    EXPECT_EQ(generator->generatedLevel(), 20) << "row 10 is still ten rows away";
+    EXPECT_EQ(generator->GeneratedLevel(), 20) << "row 10 is still ten rows away";
     EXPECT_EQ(generator->LevelObjects().size(), 20u);
     generator->Generate(11);
-    EXPECT_EQ(generator->generatedLevel(), 40);
+    EXPECT_EQ(generator->GeneratedLevel(), 40);
     const std::vector<Placed> placed = Describe(generator->LevelObjects());
     ASSERT_EQ(placed.size(), 40u);
     EXPECT_FLOAT_EQ(placed[20].position.y, 21 * GAP);
     EXPECT_FLOAT_EQ(placed.back().position.y, 40 * GAP);
     generator->Generate(30);
-    EXPECT_EQ(generator->generatedLevel(), 40);
+    EXPECT_EQ(generator->GeneratedLevel(), 40);
     generator->Generate(31);
-    EXPECT_EQ(generator->generatedLevel(), 60);
+    EXPECT_EQ(generator->GeneratedLevel(), 60);
 }
 
 TEST_F(GeneratorRows, TheHerosBestHeightDrivesGenerationAndRowsBelowTheCameraGo)
@@ -217,30 +217,30 @@ TEST_F(GeneratorRows, TheHerosBestHeightDrivesGenerationAndRowsBelowTheCameraGo)
     EndlessCourse* course = Engine::GameObject::Create("EndlessCourse")->AddComponent<EndlessCourse>();
     course->seed = 5;
     RunFrames(1);
-    ASSERT_NE(course->generator(), nullptr);
-    LevelGenerator& generator = *course->generator();
-    Player& hero = *course->player();
-    EXPECT_EQ(generator.generatedLevel(), 20);
-    EXPECT_EQ(generator.playerMaxHeight(), 0);
+    ASSERT_NE(course->Generator(), nullptr);
+    LevelGenerator& generator = *course->Generator();
+    Player& hero = *course->GetPlayer();
+    EXPECT_EQ(generator.GeneratedLevel(), 20);
+    EXPECT_EQ(generator.PlayerMaxHeight(), 0);
 
     // Carry the hero up, one row a frame (it is held while it waits for its first touch).
     for (int row = 1; row <= 11; ++row) {
-        hero.transform().SetPosition({0, GAP * static_cast<float>(row)});
+        hero.GetTransform().SetPosition({0, GAP * static_cast<float>(row)});
         RunFrames(1);
-        EXPECT_EQ(generator.playerMaxHeight(), row);
-        EXPECT_EQ(generator.generatedLevel(), row < 11 ? 20 : 40) << "row " << row;
+        EXPECT_EQ(generator.PlayerMaxHeight(), row);
+        EXPECT_EQ(generator.GeneratedLevel(), row < 11 ? 20 : 40) << "row " << row;
     }
     RunFrames(1);
-    const float bottom = course->camera()->Camera()->ViewportToWorldPoint({0, 0}).y;
+    const float bottom = course->GetCamera()->Camera()->ViewportToWorldPoint({0, 0}).y;
     ASSERT_GT(bottom, GAP * 2) << "the camera followed the hero up";
-    hero.transform().SetPosition({0, GAP * 12});
+    hero.GetTransform().SetPosition({0, GAP * 12});
     RunFrames(2);
     const std::vector<Engine::GameObject*> left = generator.LevelObjects();
     ASSERT_FALSE(left.empty());
-    const float newBottom = course->camera()->Camera()->ViewportToWorldPoint({0, 0}).y;
-    EXPECT_GE(left.front()->transform().position().y, bottom) << "the rows below the view were removed";
+    const float newBottom = course->GetCamera()->Camera()->ViewportToWorldPoint({0, 0}).y;
+    EXPECT_GE(left.front()->GetTransform().Position().y, bottom) << "the rows below the view were removed";
     // Nothing lower than the head remains (enemies may stand two units below their row).
-    for (Engine::GameObject* object : left) EXPECT_GE(object->transform().position().y, bottom - 2.01f);
+    for (Engine::GameObject* object : left) EXPECT_GE(object->GetTransform().Position().y, bottom - 2.01f);
     EXPECT_LT(bottom, newBottom + 0.01f);
 }
 
@@ -249,22 +249,22 @@ TEST_F(GeneratorRows, EveryGeneratedWalkerWalksAtItsPaceFromWhenItIsMade)
     EndlessCourse* course = Engine::GameObject::Create("EndlessCourse")->AddComponent<EndlessCourse>();
     course->seed = 5;
     RunFrames(1);
-    ASSERT_NE(course->generator(), nullptr);
-    LevelGenerator& generator = *course->generator();
-    Player& hero = *course->player();
+    ASSERT_NE(course->Generator(), nullptr);
+    LevelGenerator& generator = *course->Generator();
+    Player& hero = *course->GetPlayer();
     // Carry the hero up a row a frame, far beyond the first twenty rows (an enemy comes about
     // once in thirty platforms, a walker half as often), and watch every walker from one frame
     // to the next: at 3 units a second it goes a tenth of a unit, less when it turns at a wall.
     std::map<std::uint64_t, Engine::Vector2> last;
     int late = 0;
     for (int row = 1; row <= 291; ++row) {
-        hero.transform().SetPosition({0, GAP * static_cast<float>(row)});
+        hero.GetTransform().SetPosition({0, GAP * static_cast<float>(row)});
         RunFrames(1);
-        ASSERT_EQ(course->generator(), &generator) << "the course restarted";
+        ASSERT_EQ(course->Generator(), &generator) << "the course restarted";
         std::map<std::uint64_t, Engine::Vector2> now;
         for (Engine::GameObject* object : generator.LevelObjects()) {
             if (!object->GetComponent<MovingEnemy>()) continue;
-            const Engine::Vector2 at = object->transform().position();
+            const Engine::Vector2 at = object->GetTransform().Position();
             const std::uint64_t id = (std::uint64_t{object->Id().index} << 32) | object->Id().generation;
             now[id] = at;
             auto seen = last.find(id);

@@ -26,7 +26,7 @@ protected:
         generator->SetReferences(database.get(), nullptr);
         generator->SetSeed(seed);
         object->SetActive(true);
-        for (int i = 0; generator->generatedLevel() < ROWS; ++i) generator->Generate(generator->generatedLevel());
+        for (int i = 0; generator->GeneratedLevel() < ROWS; ++i) generator->Generate(generator->GeneratedLevel());
         std::vector<Placed> placed = Describe(generator->LevelObjects());
         generator->ClearLevel();
         Engine::GameObject::Destroy(object);

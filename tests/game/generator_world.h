@@ -109,7 +109,7 @@ protected:
         std::vector<Placed> placed;
         for (Engine::GameObject* object : objects)
             if (auto* levelObject = object->GetComponent<LevelObject>())
-                placed.push_back({levelObject->Id(), object->transform().position()});
+                placed.push_back({levelObject->Id(), object->GetTransform().Position()});
         return placed;
     }
 

@@ -70,7 +70,7 @@ TEST(GhostPath, ReadsBackWhatItWritesAndRefusesADamagedPath)
 TEST(Ghost, WaitsForTheHeroThenRunsThePathAndEnds)
 {
     Ghost ghost(ThreePoints(), 1.2f);
-    EXPECT_FALSE(ghost.started());
+    EXPECT_FALSE(ghost.HasStarted());
     EXPECT_EQ(ghost.PositionAt(40.0), Vector2(0, 0));
     ghost.Start(10.0);
     EXPECT_EQ(ghost.PositionAt(10.0), Vector2(0, 0));
@@ -122,7 +122,7 @@ std::vector<std::string> Poll(Engine::INetworkProvider& network, Engine::World& 
         const char* reachability = Engine::NetworkReachabilityName(network.Reachability());
         bool done = ping->IsDone();
         bool failed = ping->HasFailed();
-        seen.push_back(fmt::format("{} {} {} {} {}", world.frameCount(), reachability, done, failed, ping->TimeMs()));
+        seen.push_back(fmt::format("{} {} {} {} {}", world.FrameCount(), reachability, done, failed, ping->TimeMs()));
         world.RunFrame(1.0 / 30);
     }
     return seen;

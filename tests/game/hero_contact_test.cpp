@@ -29,9 +29,9 @@ protected:
         GameplayWorld::SetUp();
         rig = GameplayRig::Build();
         hero = rig.player;
-        bubble = hero->gameObject().GetComponentInChildren<Bubble>(true);
-        jetpack = hero->gameObject().GetComponentInChildren<Jetpack>(true);
-        face = hero->gameObject().GetComponentInChildren<PlayerFaceController>(true);
+        bubble = hero->GetGameObject().GetComponentInChildren<Bubble>(true);
+        jetpack = hero->GetGameObject().GetComponentInChildren<Jetpack>(true);
+        face = hero->GetGameObject().GetComponentInChildren<PlayerFaceController>(true);
         died = NotificationHandler::Function(
             [this](NotificationType, const NotificationParamsPtr& p) { deaths.push_back(p->As<DeathCause>()); });
         Core::App::Instance->Subscribe(NotificationType::PlayerDied, died);
@@ -97,7 +97,7 @@ TEST_P(HeroEnemy, RisingIntoAnEnemyKillsLandingOnItStomps)
         EXPECT_EQ(FeedbackCount("vibrate Medium"), 1u);
         EXPECT_EQ(face->CurrentFace(), PlayerFace::Attack);
         RunFrames(40);
-        EXPECT_FALSE(object->activeSelf()) << "a dead enemy hides after 1 s";
+        EXPECT_FALSE(object->ActiveSelf()) << "a dead enemy hides after 1 s";
     }
 }
 
@@ -155,17 +155,17 @@ TEST_F(HeroTest, JetpackFliesItsHeightAndEnds)
     rig.Place("BoosterJetpack", {0, 2});
     FirstJump();
     ASSERT_TRUE(RunFramesUntil([&] { return jetpack->Active(); }, 60));
-    float start = hero->transform().position().y;
+    float start = hero->GetTransform().Position().y;
     Engine::Rigidbody2D* body = hero->Body();
-    EXPECT_TRUE(body->isKinematic());
+    EXPECT_TRUE(body->IsKinematic());
     EXPECT_EQ(hero->State(), PlayerState::Rise);
     EXPECT_EQ(face->CurrentFace(), PlayerFace::Stress);
     EXPECT_EQ(FeedbackCount("sound Wasabi 1"), 1u);
     // Immune to enemies on the way.
     rig.Place("EnemyNinja2", {0, start + 5});
     ASSERT_TRUE(RunFramesUntil([&] { return !jetpack->Active(); }, 120));
-    EXPECT_NEAR(hero->transform().position().y - start, 14, 0.6f);
-    EXPECT_FALSE(body->isKinematic()) << "gravity acts again";
+    EXPECT_NEAR(hero->GetTransform().Position().y - start, 14, 0.6f);
+    EXPECT_FALSE(body->IsKinematic()) << "gravity acts again";
     EXPECT_NE(hero->State(), PlayerState::Dead);
     EXPECT_EQ(face->CurrentFace(), PlayerFace::Default) << "the end action";
     ASSERT_TRUE(RunFramesUntil([&] { return hero->State() == PlayerState::Fall; }, 60));
@@ -178,7 +178,7 @@ TEST_F(HeroTest, LevelEndDuringAFlightSkipsTheEndAction)
     ASSERT_TRUE(RunFramesUntil([&] { return jetpack->Active(); }, 60));
     Core::App::Instance->Dispatch(NotificationType::OnLevelEnd);
     EXPECT_FALSE(jetpack->Active());
-    EXPECT_FALSE(hero->Body()->isKinematic());
+    EXPECT_FALSE(hero->Body()->IsKinematic());
     EXPECT_EQ(face->CurrentFace(), PlayerFace::Stress) << "no end action";
 }
 
@@ -205,15 +205,15 @@ TEST_F(HeroTest, DragFollowsTheFingerOneToOneWithoutOvershoot)
     finger.screenPosition = {270, 300};
     hero->OnFingerDown(finger);
     Engine::Camera* camera = rig.camera->Camera();
-    float unitsPerPixel = 2 * camera->orthographicSize * camera->aspect() / camera->pixelWidth();
+    float unitsPerPixel = 2 * camera->orthographicSize * camera->Aspect() / camera->PixelWidth();
     finger.screenPosition = {270 + 1.0f / unitsPerPixel, 300};
     EXPECT_NEAR(hero->DragTarget(finger), 1.0f, 1e-4f);
     for (int i = 0; i < 20; ++i) {
         hero->OnFingerHeld(finger);
-        EXPECT_LE(hero->transform().position().x, 1.0f + 1e-5f);
+        EXPECT_LE(hero->GetTransform().Position().x, 1.0f + 1e-5f);
         RunFrames(1);
     }
-    EXPECT_GT(hero->transform().position().x, 0.9f);
+    EXPECT_GT(hero->GetTransform().Position().x, 0.9f);
 }
 
 TEST_F(HeroTest, SoftTutorOncePerLevelLoad)

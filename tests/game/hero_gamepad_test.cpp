@@ -47,10 +47,10 @@ protected:
     // How far the hero moves sideways in `frames` frames (from the middle of the course).
     float Travel(int frames)
     {
-        hero->transform().SetPosition({0, hero->transform().position().y});
-        float from = hero->transform().position().x;
+        hero->GetTransform().SetPosition({0, hero->GetTransform().Position().y});
+        float from = hero->GetTransform().Position().x;
         RunPumpedFrames(frames);
-        return hero->transform().position().x - from;
+        return hero->GetTransform().Position().x - from;
     }
     void StartRun()
     {
@@ -111,11 +111,11 @@ TEST_F(HeroGamepadTest, TheDpadSteersAsTheArrowsAndTheStickInProportion)
     // And the hero goes where the stick points.
     pad->Stick(-1);
     RunPumpedFrames(1);
-    hero->transform().SetPosition({0, hero->transform().position().y});
+    hero->GetTransform().SetPosition({0, hero->GetTransform().Position().y});
     ASSERT_TRUE(RunFramesUntil(
         [&] {
             VirtualPad::Pump(*pads, *input);
-            return hero->transform().position().x < -1;
+            return hero->GetTransform().Position().x < -1;
         },
         60));
 }

@@ -121,19 +121,19 @@ TEST_P(HeroOutOfPlay, TakesNoPickupAndItsAnimationEndsAsItBegan)
     const PickupCase& c = GetParam();
     Enter(c.moment);
     if (HasFatalFailure()) return;
-    Engine::GameObject* pickup = rig.Place(c.pickup, hero->transform().position());
+    Engine::GameObject* pickup = rig.Place(c.pickup, hero->GetTransform().Position());
     Engine::Collider2D* pickupShape = pickup->GetComponentInChildren<Engine::Collider2D>();
-    Engine::Collider2D* heroShape = hero->gameObject().GetComponentInChildren<Engine::Collider2D>();
+    Engine::Collider2D* heroShape = hero->GetGameObject().GetComponentInChildren<Engine::Collider2D>();
     ASSERT_NE(pickupShape, nullptr);
     ASSERT_NE(heroShape, nullptr);
     // Both sides of the contact, as the physics would deliver it.
     hero->OnTriggerEnter2D(*pickupShape);
     if (RiceStar* star = pickup->GetComponentInChildren<RiceStar>()) star->OnTriggerEnter2D(*heroShape);
 
-    EXPECT_TRUE(pickup->activeSelf()) << "the pickup stays for a hero in play";
+    EXPECT_TRUE(pickup->ActiveSelf()) << "the pickup stays for a hero in play";
     EXPECT_EQ(Count(NotificationType::PickupRiceStar), 0u);
     EXPECT_FALSE(hero->JetpackActive());
-    Bubble* bubble = hero->gameObject().GetComponentInChildren<Bubble>(true);
+    Bubble* bubble = hero->GetGameObject().GetComponentInChildren<Bubble>(true);
     EXPECT_FALSE(bubble && bubble->Active());
     if (ItemShuriken* item = pickup->GetComponentInChildren<ItemShuriken>()) {
         EXPECT_FALSE(item->Used());
@@ -177,10 +177,10 @@ TEST_F(HeroOutOfPlayWorld, AFallThroughAJetpackStillEndsInDeath)
     RunFrames(1);
     FirstJump();
     ASSERT_TRUE(RunFramesUntil([&] { return hero->State() == PlayerState::Dead; }, 240));
-    Engine::Vector2 at = hero->transform().position();
+    Engine::Vector2 at = hero->GetTransform().Position();
     Engine::GameObject* jetpack = rig.Place("BoosterJetpack", {at.x, at.y - 2});
     RunFrames(3 * 30);
-    EXPECT_TRUE(jetpack->activeSelf());
+    EXPECT_TRUE(jetpack->ActiveSelf());
     EXPECT_FALSE(hero->JetpackActive());
     EXPECT_EQ(Count(NotificationType::PlayerDied), 1u);
 }

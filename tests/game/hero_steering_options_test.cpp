@@ -39,7 +39,7 @@ protected:
     float UnitsPerPixel() const
     {
         Engine::Camera* camera = rig.camera->Camera();
-        return 2 * camera->orthographicSize * camera->aspect() / static_cast<float>(camera->pixelWidth());
+        return 2 * camera->orthographicSize * camera->Aspect() / static_cast<float>(camera->PixelWidth());
     }
 
     Core::Services::IPreferencesService* preferences = nullptr;
@@ -55,13 +55,13 @@ TEST_F(HeroSteeringOptions, SensitivityScalesTheDrag)
     };
     for (Case c : {Case{1.0f, 1.0f}, Case{2.0f, 2.0f}, Case{0.5f, 0.5f}, Case{9.0f, 2.0f}}) {
         preferences->SetFloat(AccessibilityKeys::STEER_SENSITIVITY, c.stored);
-        hero->transform().SetPosition({0, hero->transform().position().y});
+        hero->GetTransform().SetPosition({0, hero->GetTransform().Position().y});
         RunFrames(1);
         Engine::Finger finger;
         finger.startScreenPosition = finger.screenPosition = {270, 300};
         hero->OnFingerDown(finger);
         finger.screenPosition.x += 1.0f / UnitsPerPixel();
-        EXPECT_NEAR(hero->DragTarget(finger), hero->transform().position().x + c.units, 1e-3f) << c.stored;
+        EXPECT_NEAR(hero->DragTarget(finger), hero->GetTransform().Position().x + c.units, 1e-3f) << c.stored;
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(HeroSteeringOptions, SensitivityScalesTheStickUpToTheArrowsSpeed)
 TEST_F(HeroSteeringOptions, HalfScreenSteeringSteersTowardsTheHeldHalf)
 {
     auto hold = [&](float screenX, int frames) {
-        hero->transform().SetPosition({0, hero->transform().position().y});
+        hero->GetTransform().SetPosition({0, hero->GetTransform().Position().y});
         Engine::Finger finger;
         finger.startScreenPosition = finger.screenPosition = {screenX, 300};
         hero->OnFingerDown(finger);
@@ -93,7 +93,7 @@ TEST_F(HeroSteeringOptions, HalfScreenSteeringSteersTowardsTheHeldHalf)
             hero->OnFingerHeld(finger);
             RunFrames(1);
         }
-        return hero->transform().position().x;
+        return hero->GetTransform().Position().x;
     };
     EXPECT_NEAR(hold(100, 3), 0, 1e-3f) << "off: a finger that does not move does not steer";
     preferences->SetBool(AccessibilityKeys::HALF_SCREEN_STEERING, true);
@@ -101,9 +101,9 @@ TEST_F(HeroSteeringOptions, HalfScreenSteeringSteersTowardsTheHeldHalf)
     EXPECT_LT(hold(100, 3), -0.3f) << "the left half steers left";
     EXPECT_GT(hold(440, 3), 0.3f) << "the right half steers right";
     RunFrames(1);
-    float still = hero->transform().position().x;
+    float still = hero->GetTransform().Position().x;
     RunFrames(3);
-    EXPECT_NEAR(hero->transform().position().x, still, 1e-3f) << "lifted: no more steering";
+    EXPECT_NEAR(hero->GetTransform().Position().x, still, 1e-3f) << "lifted: no more steering";
 }
 
 }  // namespace

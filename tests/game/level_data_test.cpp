@@ -89,7 +89,7 @@ TEST_F(LevelData, LevelObjectDataGoesThroughItsContainer)
 TEST_F(LevelData, DisappearPositionIsOffsetAlongUp)
 {
     Engine::GameObject* o = Engine::GameObject::Create("P");
-    o->transform().SetPosition({1, 20});
+    o->GetTransform().SetPosition({1, 20});
     auto* lo = o->AddComponent<LevelObject>(LevelObjectId::Platform, -0.5f);
     EXPECT_EQ(lo->DisappearPosition(), (Engine::Vector2{1, 19.5f}));
 }

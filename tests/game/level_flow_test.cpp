@@ -67,9 +67,9 @@ TEST_F(LevelControllerTest, ALoadSortsByHeightCentresTheFinishAndRecordsTheLevel
         (std::vector<LevelObjectId>{LevelObjectId::PlatformBroken, LevelObjectId::Platform, LevelObjectId::Platform,
             LevelObjectId::RiceStar, LevelObjectId::Finish}));
     // Equal heights keep the order they were placed in.
-    EXPECT_FLOAT_EQ(rig.level->LevelObjects()[2]->transform().position().x, 1);
+    EXPECT_FLOAT_EQ(rig.level->LevelObjects()[2]->GetTransform().Position().x, 1);
     ASSERT_NE(rig.level->FinishObject(), nullptr);
-    EXPECT_EQ(rig.level->FinishObject()->transform().position(), (Engine::Vector2{0, 30}));
+    EXPECT_EQ(rig.level->FinishObject()->GetTransform().Position(), (Engine::Vector2{0, 30}));
     EXPECT_FLOAT_EQ(rig.level->LevelHeight(), 28);
     EXPECT_EQ(playerData->LastLevel(), 0);
     EXPECT_EQ(playerData->LevelsCount(), loads + 1);
@@ -86,7 +86,7 @@ TEST_F(LevelControllerTest, AnIndexPastTheEndBuildsTheWrappedLayoutAndKeepsTheIn
     for (const Case& c : std::vector<Case>{{30, 40}, {31, 50}, {56, 300}, {57, 40}, {58, 50}}) {
         rig.level->LoadLevel(c.level);
         ASSERT_NE(rig.level->FinishObject(), nullptr);
-        EXPECT_FLOAT_EQ(rig.level->FinishObject()->transform().position().y, c.finish) << c.level;
+        EXPECT_FLOAT_EQ(rig.level->FinishObject()->GetTransform().Position().y, c.finish) << c.level;
         EXPECT_EQ(rig.level->CurrentLevel(), c.level);
         EXPECT_EQ(playerData->LastLevel(), c.level);
     }
@@ -106,14 +106,14 @@ TEST_F(LevelControllerTest, ObjectsScrollOutBelowTheBottomLineOnlyWhenTheHeroRis
     ASSERT_EQ(before.size(), 5u);
     Settings()->BottomLine = 8;
     // Disappear points lie 0.4 above the platforms: with the camera at 11.5 the line is at 3.5.
-    rig.camera->transform().SetPosition({0, 11.5f});
+    rig.camera->GetTransform().SetPosition({0, 11.5f});
     EXPECT_EQ(rig.level->LevelObjects().size(), 5u) << "nothing goes before the hero rises";
 
     Core::App::Instance->Dispatch(NotificationType::OnPlayerRose, nullptr);
     std::vector<LevelObject*> after = rig.level->LevelObjects();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0], before[3]);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(before[static_cast<std::size_t>(i)]->gameObject().IsDestroyed()) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(before[static_cast<std::size_t>(i)]->GetGameObject().IsDestroyed()) << i;
     RunFrames(1);
     EXPECT_EQ(rig.level->LevelObjects().size(), 2u);
 }
@@ -138,13 +138,13 @@ TEST_F(LevelControllerTest, TheLevelIsWonWhenTheHeroReachesTheFinishHeight)
     rig.level->LoadLevel(0);
     rig.player->StartPlayer();
     GameController::CurrentGameState = GameState::Playing;
-    rig.player->transform().SetPosition({0, 19.9f});
+    rig.player->GetTransform().SetPosition({0, 19.9f});
     rig.level->CheckPlayerFinished();
     EXPECT_EQ(GameController::CurrentGameState, GameState::Playing);
     rig.level->UpdateLevelProgress();
     EXPECT_NEAR(rig.level->LevelProgress(), 0, 1e-6) << "progress follows the best height, set only by the hero's frames";
 
-    rig.player->transform().SetPosition({0, 20});
+    rig.player->GetTransform().SetPosition({0, 20});
     RunFrames(1);
     EXPECT_EQ(GameController::CurrentGameState, GameState::InMenu);
     EXPECT_EQ(rig.player->State(), PlayerState::Dead);
@@ -167,7 +167,7 @@ protected:
     LevelObject* Find(LevelObjectId id, float y) const
     {
         for (LevelObject* o : rig.level->LevelObjects())
-            if (o && o->Id() == id && std::fabs(o->transform().position().y - y) < 1e-4f) return o;
+            if (o && o->Id() == id && std::fabs(o->GetTransform().Position().y - y) < 1e-4f) return o;
         return nullptr;
     }
 };
@@ -179,10 +179,10 @@ TEST_F(ReviveTest, APlainPlatformInTheWindowIsUsedAndClearedOfEnemies)
     ASSERT_EQ(rig.level->Enemies().size(), 2u);
     Enemy* standing = rig.level->Enemies()[0].Get();
     Enemy* away = rig.level->Enemies()[1].Get();
-    EXPECT_FALSE(standing->gameObject().activeSelf()) << "the enemy on the platform is hidden";
+    EXPECT_FALSE(standing->GetGameObject().ActiveSelf()) << "the enemy on the platform is hidden";
     EXPECT_FALSE(standing->IsDead()) << "hidden, not killed";
-    EXPECT_TRUE(away->gameObject().activeSelf());
-    EXPECT_EQ(rig.player->transform().position(), (Engine::Vector2{1, 2 + rig.player->tuning().reviveHeight}));
+    EXPECT_TRUE(away->GetGameObject().ActiveSelf());
+    EXPECT_EQ(rig.player->GetTransform().Position(), (Engine::Vector2{1, 2 + rig.player->GetTuning().reviveHeight}));
     EXPECT_TRUE(rig.level->Revived());
     EXPECT_EQ(GameController::CurrentGameState, GameState::Playing);
     EXPECT_TRUE(rig.camera->IsFollowing());
@@ -201,7 +201,7 @@ TEST_F(ReviveTest, ABrokenPlatformAloneMakesWayForAPlainOne)
     EXPECT_EQ(broken.Get(), nullptr) << "and is destroyed, not kept hidden for the session";
     LevelObject* plain = Find(LevelObjectId::Platform, 1);
     ASSERT_NE(plain, nullptr);
-    EXPECT_FLOAT_EQ(plain->transform().position().x, -2);
+    EXPECT_FLOAT_EQ(plain->GetTransform().Position().x, -2);
 }
 
 TEST_F(ReviveTest, WithNothingInTheWindowAPlatformIsMadeAtTheBestHeight)
@@ -209,7 +209,7 @@ TEST_F(ReviveTest, WithNothingInTheWindowAPlatformIsMadeAtTheBestHeight)
     Revive({{LevelObjectId::Platform, 1, -9}, {LevelObjectId::Platform, 2, 6}});
     LevelObject* made = Find(LevelObjectId::Platform, 0);
     ASSERT_NE(made, nullptr);
-    EXPECT_FLOAT_EQ(made->transform().position().x, 0);
+    EXPECT_FLOAT_EQ(made->GetTransform().Position().x, 0);
 }
 
 TEST_F(ReviveTest, BrokenPlatformsAreRestoredFromOneBottomLineBelowTheBestHeight)
@@ -221,6 +221,6 @@ TEST_F(ReviveTest, BrokenPlatformsAreRestoredFromOneBottomLineBelowTheBestHeight
     for (LevelObject* o : rig.level->LevelObjects())
         if (o->Id() == LevelObjectId::PlatformBroken) o->GetComponent<BrokenPlatform>()->Destroy();
     Core::App::Instance->Dispatch(NotificationType::OnRevive, nullptr);
-    EXPECT_FALSE(Find(LevelObjectId::PlatformBroken, -20)->gameObject().activeSelf());
-    EXPECT_TRUE(Find(LevelObjectId::PlatformBroken, 1)->gameObject().activeSelf());
+    EXPECT_FALSE(Find(LevelObjectId::PlatformBroken, -20)->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(Find(LevelObjectId::PlatformBroken, 1)->GetGameObject().ActiveSelf());
 }

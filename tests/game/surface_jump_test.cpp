@@ -47,24 +47,24 @@ TEST_P(SurfaceJump, LandingDecidesTheNextJump)
     hero.OnFingerHeld(finger);
     ASSERT_EQ(hero.State(), PlayerState::JumpDelay);
     ASSERT_TRUE(RunFramesUntil([&] { return hero.State() == PlayerState::Fall; }));
-    EXPECT_NEAR(hero.MaxHeight(), hero.tuning().jumpHeight, 0.3f) << "the first jump is a normal one";
+    EXPECT_NEAR(hero.MaxHeight(), hero.GetTuning().jumpHeight, 0.3f) << "the first jump is a normal one";
     ASSERT_TRUE(RunFramesUntil([&] {
         hero.MoveHorizontallyToPoint(1.3f);
         return hero.LandingCount() == 1;
     }));
     EXPECT_EQ(hero.CurrentPlatforms().size(), c.surfaces.size());
-    EXPECT_NEAR(hero.LastJumpHeight() / hero.tuning().jumpHeight, c.factor, 1e-4f);
+    EXPECT_NEAR(hero.LastJumpHeight() / hero.GetTuning().jumpHeight, c.factor, 1e-4f);
     EXPECT_EQ(hero.LastJumpBounced(), c.bounce);
-    auto* face = hero.gameObject().GetComponentInChildren<PlayerFaceController>(true);
+    auto* face = hero.GetGameObject().GetComponentInChildren<PlayerFaceController>(true);
     EXPECT_EQ(face->CurrentFace(), c.face);
     if (c.sound) {
         EXPECT_EQ(FeedbackCount(c.sound), 1u) << "once per landing";
     }
 
-    float start = hero.transform().position().y;
+    float start = hero.GetTransform().Position().y;
     ASSERT_TRUE(RunFramesUntil([&] { return hero.State() == PlayerState::Fall; }));
     EXPECT_NE(hero.State(), PlayerState::Dead);
-    EXPECT_NEAR(hero.MaxHeight() - start, c.factor * hero.tuning().jumpHeight, 0.35f);
+    EXPECT_NEAR(hero.MaxHeight() - start, c.factor * hero.GetTuning().jumpHeight, 0.35f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, SurfaceJump,
@@ -82,20 +82,20 @@ TEST_F(GameplayWorld, BrokenPlatformHidesAfterItsBreakAndRestoresMidway)
     Engine::GameObject* object = rig.Place("PlatformBroken", {0, 2});
     auto* platform = object->GetComponent<BrokenPlatform>();
     platform->OnPlayerJumpedOff();
-    EXPECT_TRUE(object->transform().Find("Smoke")->gameObject().activeSelf()) << "the smoke starts with the shake";
+    EXPECT_TRUE(object->GetTransform().Find("Smoke")->GetGameObject().ActiveSelf()) << "the smoke starts with the shake";
     RunFrames(27);  // 0.9 s: shake 0.2, fade 0.2, pause 0.4
-    EXPECT_FALSE(object->activeSelf());
+    EXPECT_FALSE(object->ActiveSelf());
     platform->Restore();
-    EXPECT_TRUE(object->activeSelf());
+    EXPECT_TRUE(object->ActiveSelf());
 
     platform->OnPlayerJumpedOff();
     RunFrames(9);
     platform->Restore();
     RunFrames(30);
-    EXPECT_TRUE(object->activeSelf()) << "a restore in the middle of the break stops it";
-    auto* picture = object->transform().Find("Picture")->gameObject().GetComponent<Engine::SpriteRenderer>();
+    EXPECT_TRUE(object->ActiveSelf()) << "a restore in the middle of the break stops it";
+    auto* picture = object->GetTransform().Find("Picture")->GetGameObject().GetComponent<Engine::SpriteRenderer>();
     EXPECT_EQ(picture->color, Engine::Color::White());
-    EXPECT_EQ(picture->transform().localPosition(), (Engine::Vector2{0, 0}));
+    EXPECT_EQ(picture->GetTransform().LocalPosition(), (Engine::Vector2{0, 0}));
 }
 
 TEST_F(GameplayWorld, LifterWithoutHeightStaysPut)
@@ -103,7 +103,7 @@ TEST_F(GameplayWorld, LifterWithoutHeightStaysPut)
     GameplayRig rig = GameplayRig::Build();
     Engine::GameObject* deco = rig.Place("DecoLantern", {1, 5});
     RunFrames(20);
-    EXPECT_NE(deco->transform().position().y, 5.0f) << "bobbing with the default height";
+    EXPECT_NE(deco->GetTransform().Position().y, 5.0f) << "bobbing with the default height";
     EXPECT_FLOAT_EQ(Lifter::EvaluateCurve({{0, 0}, {0.5f, 1}, {1, 0}}, 0.25f), 0.5f);
     EXPECT_FLOAT_EQ(Lifter::EvaluateCurve({{0, 0}, {0.5f, 1}, {1, 0}}, 1.25f), 0.5f) << "the curve repeats";
 }

@@ -56,7 +56,7 @@ protected:
     void StartSdk()
     {
         ads->RunServiceManual();
-        RunUntil(Engine::Time::timeAsDouble() + 1.05, 0.05);
+        RunUntil(Engine::Time::TimeAsDouble() + 1.05, 0.05);
         ASSERT_EQ(sdk->initializeCalls.size(), 1u);
         sdk->events.sdkInitialized.Invoke();
         RunFrames(1);
@@ -91,7 +91,7 @@ TEST_F(AdsServiceTest, StartUpWaitsOneSecondAfterTheTrackingAnswerThenInitialise
 TEST_F(AdsServiceTest, SetUpIsSerialRewardedWaitsForAnInterstitial)
 {
     StartSdk();
-    EXPECT_EQ(ads->setUpStage(), 1);
+    EXPECT_EQ(ads->SetUpStage(), 1);
     EXPECT_EQ(sdk->interstitialLoads.size(), 1u);
     EXPECT_EQ(sdk->events.interstitialHidden.size(), 1u);
     EXPECT_EQ(sdk->events.rewardedHidden.size(), 0u);
@@ -99,18 +99,18 @@ TEST_F(AdsServiceTest, SetUpIsSerialRewardedWaitsForAnInterstitial)
     EXPECT_TRUE(sdk->rewardedLoads.empty());
     sdk->interstitialReady = true;
     RunFrames(1);
-    EXPECT_EQ(ads->setUpStage(), 2);
+    EXPECT_EQ(ads->SetUpStage(), 2);
     EXPECT_EQ(sdk->events.rewardedHidden.size(), 1u);
     EXPECT_EQ(sdk->rewardedLoads.size(), 1u);
     EXPECT_TRUE(sdk->bannerCreates.empty());
     sdk->rewardedReady = true;
     RunFrames(1);
-    EXPECT_EQ(ads->setUpStage(), 3);
+    EXPECT_EQ(ads->SetUpStage(), 3);
     ASSERT_EQ(sdk->bannerCreates.size(), 1u);
     EXPECT_EQ(sdk->bannerPosition, Sdk::Ads::BannerPosition::BottomCenter);
     EXPECT_EQ(sdk->lastUnit, "unit-banner");
     RunFrames(1);
-    EXPECT_EQ(ads->setUpStage(), 4);
+    EXPECT_EQ(ads->SetUpStage(), 4);
 }
 
 // Failed loads are retried once, 3.0 s of game time later, without limit.
@@ -138,7 +138,7 @@ TEST_F(AdsServiceTest, FailedLoadsAreRetriedEveryThreeSecondsOfGameTime)
         SCOPED_TRACE(r.label);
         for (int attempt = 0; attempt < 3; ++attempt) {
             std::size_t before = r.loads.size();
-            float failedAt = Engine::Time::time();
+            float failedAt = Engine::Time::GetTime();
             r.fail();
             RunUntil(failedAt + 2.95, 0.05);
             EXPECT_EQ(r.loads.size(), before);
@@ -261,11 +261,11 @@ TEST_F(AdsServiceTest, ARefusedInterstitialStillReplacesTheCallbackAndPlacement)
     int rewards = 0;
     EXPECT_FALSE(ads->ShowVideo(
         true, "revive", [&] { ++rewards; }, false));
-    EXPECT_TRUE(ads->hasRewardCallback());
-    EXPECT_EQ(ads->placement(), "revive");
+    EXPECT_TRUE(ads->HasRewardCallback());
+    EXPECT_EQ(ads->GetPlacement(), "revive");
     EXPECT_FALSE(ads->ShowVideo(false, "level_end", nullptr, false));
-    EXPECT_FALSE(ads->hasRewardCallback());
-    EXPECT_EQ(ads->placement(), "level_end");
+    EXPECT_FALSE(ads->HasRewardCallback());
+    EXPECT_EQ(ads->GetPlacement(), "level_end");
 }
 
 TEST_F(AdsServiceTest, RewardedIsRefusedAtOnceWhileOfflineOrNotReady)
@@ -273,7 +273,7 @@ TEST_F(AdsServiceTest, RewardedIsRefusedAtOnceWhileOfflineOrNotReady)
     sdk->interstitialReady = sdk->rewardedReady = true;
     StartSdk();
     network->SetReachability(Engine::NetworkReachability::NotReachable);
-    RunUntil(Engine::Time::timeAsDouble() + 3.2, 0.05);  // the next check
+    RunUntil(Engine::Time::TimeAsDouble() + 3.2, 0.05);  // the next check
     ASSERT_FALSE(monitor->IsConnectedToInternet());
     Engine::LogCapture log;
     int rewards = 0;
@@ -332,7 +332,7 @@ TEST_F(AdsServiceTest, RewardedVideoEndToEnd)
         EXPECT_EQ(rewards, c.rewards);
         EXPECT_EQ(calls, c.expected);
         EXPECT_FALSE(ads->IsPlayingAd());
-        EXPECT_FALSE(ads->isRewardReceived());
+        EXPECT_FALSE(ads->IsRewardReceived());
         EXPECT_EQ(sdk->rewardedLoads.size(), loads + 1);
         EXPECT_EQ(sdk->muted, c.events.back() == "display failed");
     }
@@ -385,7 +385,7 @@ TEST_F(AdsServiceTest, EachBannerLoadSchedulesOneMoreShowAfterTheDelay)
     StartSdk();
     RunFrames(1);
     Engine::LogCapture log;
-    float loadedAt = Engine::Time::time();
+    float loadedAt = Engine::Time::GetTime();
     sdk->events.bannerLoaded.Invoke("unit-banner");
     RunUntil(loadedAt + 5, 0.5);
     sdk->events.bannerLoaded.Invoke("unit-banner");

@@ -178,7 +178,7 @@ void ExpectSameParameters(const Json& actual, const Json& expected)
 TEST_F(AnalyticsServiceTest, EveryEventReachesItsDestinationsWithExactNamesKeysAndTypes)
 {
     StartBoth();
-    ASSERT_EQ(service->adapters().size(), 2u);
+    ASSERT_EQ(service->Adapters().size(), 2u);
     const AnalyticType destinations[]
         = {AnalyticType::All, AnalyticType::AppMetrica, AnalyticType::AppsFlyer, AnalyticType::None};
     for (const EventCase& c : EventCases()) {
@@ -189,7 +189,7 @@ TEST_F(AnalyticsServiceTest, EveryEventReachesItsDestinationsWithExactNamesKeysA
             Engine::LogCapture log;
             c.send(*service, destination);
             if (!c.delayed) {
-                EXPECT_EQ(R::Analytics::AppMetricaExt::StandIn().pendingLines() == 0,
+                EXPECT_EQ(R::Analytics::AppMetricaExt::StandIn().PendingLines() == 0,
                     c.flushes || !R::Analytics::SharesDestination(destination, AnalyticType::AppMetrica));
             }
             if (c.delayed) RunFrames(1, 1.05);
@@ -225,7 +225,7 @@ TEST_F(AnalyticsServiceTest, BeforeRunInstantEventsAreOnlyLogged)
     EXPECT_TRUE(
         log.Contains("[ANALYTICS] -> LevelStart - level_info: LevelNumber: 3, LevelCount: 40, analyticType: All"));
     EXPECT_TRUE(AppMetricaLines().empty());
-    EXPECT_TRUE(service->adapters().empty());
+    EXPECT_TRUE(service->Adapters().empty());
 }
 
 TEST_F(AnalyticsServiceTest, StartUpAddsLaunchersAndAdaptersInOrderWithTheirSettings)
@@ -234,11 +234,11 @@ TEST_F(AnalyticsServiceTest, StartUpAddsLaunchersAndAdaptersInOrderWithTheirSett
     service->RunInstant();
     EXPECT_TRUE(log.Contains("[ANALYTICS] -> Add AppMetrica Launcher"));
     ASSERT_NE(world->Find("AppMetricaLauncher"), nullptr);
-    EXPECT_EQ(world->Find("AppMetricaLauncher")->parentObject(), host);
+    EXPECT_EQ(world->Find("AppMetricaLauncher")->ParentObject(), host);
     EXPECT_TRUE(R::Analytics::AppMetricaExt::IsInitialized());
-    EXPECT_EQ(R::Analytics::AppMetricaExt::StandIn().config().apiKey, "test-appmetrica-key-1234");
-    EXPECT_EQ(R::Analytics::AppMetricaExt::StandIn().config().sessionTimeout, 300u);
-    EXPECT_TRUE(R::Analytics::AppMetricaExt::StandIn().hasUserProfileId());
+    EXPECT_EQ(R::Analytics::AppMetricaExt::StandIn().Config().apiKey, "test-appmetrica-key-1234");
+    EXPECT_EQ(R::Analytics::AppMetricaExt::StandIn().Config().sessionTimeout, 300u);
+    EXPECT_TRUE(R::Analytics::AppMetricaExt::StandIn().HasUserProfileId());
     // The key never appears in the clear.
     for (const auto& line : log.Lines()) EXPECT_EQ(line.message.find("test-appmetrica-key-1234"), std::string::npos);
     EXPECT_TRUE(log.Contains("********************1234"));
@@ -250,9 +250,9 @@ TEST_F(AnalyticsServiceTest, StartUpAddsLaunchersAndAdaptersInOrderWithTheirSett
     ASSERT_NE(world->Find("AppsFlyerLauncher"), nullptr);
     EXPECT_TRUE(Sdk::AppsFlyer::AppsFlyer::IsStarted());
     EXPECT_EQ(Sdk::AppsFlyer::AppsFlyer::MinTimeBetweenSessions(), 120);
-    ASSERT_EQ(service->adapters().size(), 2u);
-    EXPECT_EQ(service->adapters()[0]->analyticType(), AnalyticType::AppMetrica);
-    EXPECT_EQ(service->adapters()[1]->analyticType(), AnalyticType::AppsFlyer);
+    ASSERT_EQ(service->Adapters().size(), 2u);
+    EXPECT_EQ(service->Adapters()[0]->GetAnalyticType(), AnalyticType::AppMetrica);
+    EXPECT_EQ(service->Adapters()[1]->GetAnalyticType(), AnalyticType::AppsFlyer);
     for (const auto& line : log.Lines()) {
         EXPECT_EQ(line.message.find("test-dev-key-5678"), std::string::npos);
         EXPECT_EQ(line.message.find("com.skyhop.test"), std::string::npos);
@@ -276,7 +276,7 @@ TEST_F(AnalyticsServiceTest, ASecondAppMetricaLauncherDestroysItself)
     service->RunInstant();
     RunFrames(1);
     int launchers = 0;
-    for (const auto& child : host->children()) launchers += child->name() == "AppMetricaLauncher";
+    for (const auto& child : host->Children()) launchers += child->Name() == "AppMetricaLauncher";
     EXPECT_EQ(launchers, 1);
 }
 
@@ -340,13 +340,13 @@ public:
     };
     std::vector<Sent> watched;
 
-    AnalyticType analyticType() const override { return _type; }
+    AnalyticType GetAnalyticType() const override { return _type; }
     void Initialize(const R::Settings::IntegrationSettings&) override { }
     void VideoAdsAvailable(const std::string&, const std::string&, const std::string&) override { }
     void VideoAdsStared(const std::string&, const std::string&, const std::string&) override { }
     void VideoAdsWatch(const std::string& adType, const std::string& placement, const std::string& result) override
     {
-        watched.push_back({adType, placement, result, Engine::Time::timeAsDouble()});
+        watched.push_back({adType, placement, result, Engine::Time::TimeAsDouble()});
     }
     void RateUs(const std::string&, int) override { }
     void LevelStart(const std::optional<LevelInfo>&) override { }
@@ -407,7 +407,7 @@ TEST_F(AnalyticsServiceTest, AdOutcomesMergeWithinOneSecondByPriority)
         auto* flyer = o->AddComponent<RecordingAdapter>(AnalyticType::AppsFlyer);
         s->AddAdapter(*metrica);
         s->AddAdapter(*flyer);
-        double start = Engine::Time::timeAsDouble();
+        double start = Engine::Time::TimeAsDouble();
         for (const Outcome& call : c.calls) {
             RunUntil(start + call.at, 0.05);
             s->VideoAdsWatch(call.adType, "p", call.result, call.priority, call.destination);
@@ -420,8 +420,8 @@ TEST_F(AnalyticsServiceTest, AdOutcomesMergeWithinOneSecondByPriority)
             EXPECT_NEAR(metrica->watched[i].at - start, c.toMetrica[i].at, 0.051);
         }
         EXPECT_EQ(flyer->watched.size(), c.toFlyer);
-        EXPECT_EQ(s->pendingPriority(), 0);
-        EXPECT_FALSE(s->isAdOutcomePending());
+        EXPECT_EQ(s->PendingPriority(), 0);
+        EXPECT_FALSE(s->IsAdOutcomePending());
         Engine::GameObject::Destroy(o);
         RunFrames(1);
     }
@@ -449,16 +449,16 @@ TEST_F(AnalyticsServiceTest, PauseFlushesTheBufferedEvents)
     StartBoth();
     service->LevelUp(2, AnalyticType::AppMetrica);
     service->CustomEvent("pause_button", Json{{"action_name", "music_off"}}, false, AnalyticType::AppsFlyer);
-    EXPECT_GT(R::Analytics::AppMetricaExt::StandIn().pendingLines(), 0u);
+    EXPECT_GT(R::Analytics::AppMetricaExt::StandIn().PendingLines(), 0u);
     EXPECT_GT(Sdk::AppsFlyer::AppsFlyer::PendingLines(), 0u);
     world->SetApplicationPaused(true);
-    EXPECT_EQ(R::Analytics::AppMetricaExt::StandIn().pendingLines(), 0u);
+    EXPECT_EQ(R::Analytics::AppMetricaExt::StandIn().PendingLines(), 0u);
     EXPECT_EQ(Sdk::AppsFlyer::AppsFlyer::PendingLines(), 0u);
     EXPECT_EQ(ReadLines("analytics/appmetrica.jsonl").back()["event"], "level_up");
     EXPECT_EQ(ReadLines("analytics/appsflyer.jsonl").back()["event"], "pause_button");
-    EXPECT_FALSE(R::Analytics::AppMetricaExt::StandIn().sessionActive());
+    EXPECT_FALSE(R::Analytics::AppMetricaExt::StandIn().SessionActive());
     world->SetApplicationPaused(false);
-    EXPECT_TRUE(R::Analytics::AppMetricaExt::StandIn().sessionActive());
+    EXPECT_TRUE(R::Analytics::AppMetricaExt::StandIn().SessionActive());
 }
 
 TEST_F(AnalyticsServiceTest, ExceptionsTheEngineLogsAreReportedAsErrors)

@@ -53,7 +53,7 @@ TEST_F(TrackingTest, TheReceiverConvertsStatusNamesAndRefusesMissingArguments)
         receiver->SetCallback([&](U::TrackingAuthorizationStatus s) { answer = s; });
         receiver->OnTrackingAuthorizationStatusReceived(c.text);
         EXPECT_EQ(answer, c.expected);
-        EXPECT_TRUE(receiver->gameObject().IsDestroyed());
+        EXPECT_TRUE(receiver->GetGameObject().IsDestroyed());
         RunFrames(1);
     }
     auto* receiver = Engine::GameObject::Create("Receiver")->AddComponent<U::AppTrackingTransparencyBehaviour>();

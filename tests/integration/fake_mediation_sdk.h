@@ -14,11 +14,11 @@ public:
     Sdk::Ads::MediationEvents& Events() override { return events; }
     void SetSdkKey(const std::string& key) override { sdkKey = key; }
     void SetHasUserConsent(bool consent) override { hasConsent = consent; }
-    void InitializeSdk() override { initializeCalls.push_back(Engine::Time::time()); }
+    void InitializeSdk() override { initializeCalls.push_back(Engine::Time::GetTime()); }
     bool IsInitialized() const override { return !initializeCalls.empty(); }
     void LoadInterstitial(const std::string& unit) override
     {
-        interstitialLoads.push_back(Engine::Time::time());
+        interstitialLoads.push_back(Engine::Time::GetTime());
         lastUnit = unit;
     }
     bool IsInterstitialReady(const std::string&) const override { return interstitialReady; }
@@ -30,7 +30,7 @@ public:
     }
     void LoadRewardedAd(const std::string& unit) override
     {
-        rewardedLoads.push_back(Engine::Time::time());
+        rewardedLoads.push_back(Engine::Time::GetTime());
         lastUnit = unit;
     }
     bool IsRewardedAdReady(const std::string&) const override { return rewardedReady; }
@@ -42,11 +42,11 @@ public:
     }
     void CreateBanner(const std::string& unit, Sdk::Ads::BannerPosition position) override
     {
-        bannerCreates.push_back(Engine::Time::time());
+        bannerCreates.push_back(Engine::Time::GetTime());
         bannerPosition = position;
         lastUnit = unit;
     }
-    void ShowBanner(const std::string&) override { bannerShows.push_back(Engine::Time::time()); }
+    void ShowBanner(const std::string&) override { bannerShows.push_back(Engine::Time::GetTime()); }
     void HideBanner(const std::string&) override { ++bannerHides; }
     void SetMuted(bool m) override { muted = m; }
     bool IsMuted() const override { return muted; }

@@ -44,8 +44,8 @@ protected:
     // Runs frames of `dt` (the last one shorter) until game time has reached `time`.
     void RunUntil(double time, double dt = 0.1)
     {
-        while (Engine::Time::timeAsDouble() + 1e-9 < time)
-            RunFrames(1, std::min(dt, time - Engine::Time::timeAsDouble()));
+        while (Engine::Time::TimeAsDouble() + 1e-9 < time)
+            RunFrames(1, std::min(dt, time - Engine::Time::TimeAsDouble()));
     }
 
     // Every JSON line of a file in the data folder.

@@ -48,18 +48,18 @@ TEST_F(IntegrationSubsystemTest, InitializeMakesTheHiddenPersistentHostWithItsSe
     IntegrationSubsystem::Initialize();
     IntegrationSubsystem* subsystem = IntegrationSubsystem::Instance();
     ASSERT_NE(subsystem, nullptr);
-    Engine::GameObject& host = subsystem->gameObject();
-    EXPECT_EQ(host.name(), "IntegrationSubsystem");
+    Engine::GameObject& host = subsystem->GetGameObject();
+    EXPECT_EQ(host.Name(), "IntegrationSubsystem");
     EXPECT_EQ(host.hideFlags, IntegrationSubsystem::HIDDEN_UNSAVED_FLAGS);
-    EXPECT_TRUE(host.survivesSceneLoad());
+    EXPECT_TRUE(host.SurvivesSceneLoad());
     EXPECT_STREQ(IntegrationSubsystem::Version, "0.9.0");
     ASSERT_NE(subsystem->Settings(), nullptr);
     EXPECT_EQ(subsystem->Settings()->InterstitialAdUnitId, "house-android-interstitial-a1f3");
-    EXPECT_EQ(subsystem->Settings()->interstitialDelay(), 60);
+    EXPECT_EQ(subsystem->Settings()->InterstitialDelay(), 60);
     EXPECT_NE(host.GetComponent<R::Utils::InternetStatusService>(), nullptr);
     EXPECT_EQ(subsystem->AnalyticsService(), host.GetComponent<R::Analytics::AnalyticsService>());
     EXPECT_EQ(subsystem->AdsService(), host.GetComponent<R::Ads::AdsService>());
-    ASSERT_NE(subsystem->adsAnalyticsService(), nullptr);
+    ASSERT_NE(subsystem->GetAdsAnalyticsService(), nullptr);
     // The ads analytics handlers are the only subscribers so far.
     EXPECT_EQ(subsystem->AdsService()->OnVideoAdsWatch().size(), 1u);
 
@@ -116,7 +116,7 @@ TEST_F(IntegrationSubsystemTest, DamagedSettingsNameTheFileAndKeepDefaults)
         EXPECT_EQ(subsystem->Settings()->appMetricaSessionTimeoutSec, 300u);
         EXPECT_EQ(subsystem->AdsService() != nullptr, c.autoRun);
         EXPECT_EQ(subsystem->AnalyticsService() != nullptr, c.autoRun);
-        Engine::GameObject::Destroy(&subsystem->gameObject());
+        Engine::GameObject::Destroy(&subsystem->GetGameObject());
         RunFrames(1);
         EXPECT_EQ(IntegrationSubsystem::Instance(), nullptr);
     }
@@ -170,9 +170,9 @@ TEST_F(IntegrationSubsystemTest, ScenarioEventsOfASessionEndUpInTheJsonLinesFile
     ASSERT_TRUE(ads->ShowVideo(
         true, "revive", [&] { ++rewards; }, false));
     // The video holds game time: 2.6 s of frames pass under it.
-    const double shownAt = Engine::Time::timeAsDouble();
+    const double shownAt = Engine::Time::TimeAsDouble();
     for (int i = 0; i < 26; ++i) RunFrames(1, 0.1);
-    EXPECT_NEAR(Engine::Time::timeAsDouble(), shownAt, 0.11);
+    EXPECT_NEAR(Engine::Time::TimeAsDouble(), shownAt, 0.11);
     EXPECT_EQ(rewards, 1);
     ASSERT_TRUE(houseAds.CloseAd());
     RunUntil(17.5);

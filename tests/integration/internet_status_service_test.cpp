@@ -66,7 +66,7 @@ TEST_F(InternetStatusServiceTest, UnansweredPingGivesFalseThreeSecondsOfGameTime
     network->NeverAnswerPings();
     RunUntil(3.3);  // answered at 0.2, so the second ping goes out at the end of the frame at 3.2
     ASSERT_EQ(network->PingAddresses().size(), 2u);
-    float sent = monitor->pingStartTime();
+    float sent = monitor->PingStartTime();
     RunUntil(sent + 2.9);
     EXPECT_TRUE(monitor->IsConnectedToInternet());
     // Game time standing still does not run the time-out down.
@@ -77,12 +77,12 @@ TEST_F(InternetStatusServiceTest, UnansweredPingGivesFalseThreeSecondsOfGameTime
     RunUntil(sent + 3.05);
     EXPECT_FALSE(monitor->IsConnectedToInternet());
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
-    EXPECT_EQ(monitor->ping(), nullptr);
+    EXPECT_EQ(monitor->Ping(), nullptr);
     // The next check begins 3 s after this one ended.
     std::size_t pings = network->PingAddresses().size();
-    RunUntil(Engine::Time::timeAsDouble() + 2.8);
+    RunUntil(Engine::Time::TimeAsDouble() + 2.8);
     EXPECT_EQ(network->PingAddresses().size(), pings);
-    RunUntil(Engine::Time::timeAsDouble() + 0.4);
+    RunUntil(Engine::Time::TimeAsDouble() + 0.4);
     EXPECT_EQ(network->PingAddresses().size(), pings + 1);
 }
 

@@ -59,7 +59,7 @@ using namespace Flow;
 std::string LabelText(Engine::GameObject& root, const std::string& name)
 {
     for (Engine::Label* l : root.GetComponentsInChildren<Engine::Label>())
-        if (l->gameObject().name() == name) return l->text();
+        if (l->GetGameObject().Name() == name) return l->Text();
     return {};
 }
 
@@ -93,7 +93,7 @@ private:
     {
         ClimbController* climb = ClimbController::Current();
         EXPECT_NE(climb, nullptr);
-        if (!climb || !climb->player()) co_return;
+        if (!climb || !climb->GetPlayer()) co_return;
         std::string keys;
         for (int frame = 1, side = 0; frame < 120 * 30; frame += period, side = 1 - side)
             keys += fmt::format(R"({}{{"frame":{},"key":"{}","hold":{}}})", keys.empty() ? "" : ",", frame,
@@ -134,7 +134,7 @@ private:
         // The game screen's climb button opens the climb with its HUD.
         screen = Engine::World::Current().FindObjectOfType<UI::GameScreen>();
         co_await Tap_co(screen->climbButton.Get(), "climb");
-        co_await WaitFor_co([] { return ClimbController::Current() && ClimbController::Current()->player(); }, 5,
+        co_await WaitFor_co([] { return ClimbController::Current() && ClimbController::Current()->GetPlayer(); }, 5,
             "the climb", &started);
         if (!started) co_return Finish();
         co_await Wait_co(1);
@@ -151,13 +151,13 @@ private:
             auto* result = Opened<UI::ClimbResultDialog>(ViewName::ClimbResult);
             EXPECT_NE(result, nullptr);
             if (!result) co_return Finish();
-            EXPECT_EQ(result->shownHeight(), firstHeight);
-            EXPECT_EQ(result->shownBest(), firstHeight);
-            EXPECT_TRUE(result->showsNewBest());
-            EXPECT_TRUE(result->newBest->activeSelf());
-            EXPECT_EQ(LabelText(result->gameObject(), "Height"), fmt::format("Height {} m", firstHeight));
-            EXPECT_EQ(LabelText(result->gameObject(), "Best"), fmt::format("Best {} m", firstHeight));
-            EXPECT_TRUE(result->reviveButton->gameObject().activeSelf()) << "one revive a run";
+            EXPECT_EQ(result->ShownHeight(), firstHeight);
+            EXPECT_EQ(result->ShownBest(), firstHeight);
+            EXPECT_TRUE(result->ShowsNewBest());
+            EXPECT_TRUE(result->newBest->ActiveSelf());
+            EXPECT_EQ(LabelText(result->GetGameObject(), "Height"), fmt::format("Height {} m", firstHeight));
+            EXPECT_EQ(LabelText(result->GetGameObject(), "Best"), fmt::format("Best {} m", firstHeight));
+            EXPECT_TRUE(result->reviveButton->GetGameObject().ActiveSelf()) << "one revive a run";
             EXPECT_EQ(StoredBest(), firstHeight);
             co_await Tap_co(result->retryButton.Get(), "retry");
             co_await WaitFor_co(
@@ -174,10 +174,10 @@ private:
             auto* result = Opened<UI::ClimbResultDialog>(ViewName::ClimbResult);
             EXPECT_NE(result, nullptr);
             if (!result) co_return Finish();
-            EXPECT_EQ(result->shownHeight(), secondHeight);
-            EXPECT_EQ(result->shownBest(), firstHeight);
-            EXPECT_FALSE(result->showsNewBest());
-            EXPECT_FALSE(result->newBest->activeSelf());
+            EXPECT_EQ(result->ShownHeight(), secondHeight);
+            EXPECT_EQ(result->ShownBest(), firstHeight);
+            EXPECT_FALSE(result->ShowsNewBest());
+            EXPECT_FALSE(result->newBest->ActiveSelf());
             EXPECT_EQ(StoredBest(), firstHeight);
 
             // One rewarded revive: the hero stands on the highest plain platform in view.
@@ -190,16 +190,16 @@ private:
                 auto* settings = static_cast<Core::Settings::GameSettings*>(
                     Core::App::GetInjectionBinding(typeid(Core::Settings::GameSettings)));
                 EXPECT_NE(settings, nullptr);
-                const float best = climb->player()->MaxHeight();
+                const float best = climb->GetPlayer()->MaxHeight();
                 const float line = settings ? settings->BottomLine : 0;
                 const float top = best + 0.5f * line;
                 const float bottom = best - line;
-                EXPECT_GT(platform->transform().position().y, bottom);
-                EXPECT_LT(platform->transform().position().y, top);
-                for (Engine::GameObject* other : climb->generator()->LevelObjects()) {
-                    const float y = other->transform().position().y;
+                EXPECT_GT(platform->GetTransform().Position().y, bottom);
+                EXPECT_LT(platform->GetTransform().Position().y, top);
+                for (Engine::GameObject* other : climb->Generator()->LevelObjects()) {
+                    const float y = other->GetTransform().Position().y;
                     if (other->GetComponent<LevelObject>()->Id() == LevelObjectId::Platform && y < top - 0.5f) {
-                        EXPECT_LE(y, platform->transform().position().y) << "the highest plain one in view";
+                        EXPECT_LE(y, platform->GetTransform().Position().y) << "the highest plain one in view";
                     }
                 }
             }
@@ -211,17 +211,18 @@ private:
             co_await WaitFor_co([climb] { return climb && !climb->RunOver(); }, 3, "play on");
             EXPECT_TRUE(climb->RunRevived());
             if (platform && !platform->IsDestroyed()) {
-                const Engine::Vector2 hero = climb->player()->transform().position();
-                EXPECT_NEAR(hero.x, platform->transform().position().x, 0.05f) << "placed on it";
-                EXPECT_NEAR(hero.y, platform->transform().position().y + climb->player()->tuning().reviveHeight, 1.0f);
+                const Engine::Vector2 hero = climb->GetPlayer()->GetTransform().Position();
+                EXPECT_NEAR(hero.x, platform->GetTransform().Position().x, 0.05f) << "placed on it";
+                EXPECT_NEAR(
+                    hero.y, platform->GetTransform().Position().y + climb->GetPlayer()->GetTuning().reviveHeight, 1.0f);
             }
             co_await Wait_co(0.5);
             co_await SwayUntilDeath_co(SECOND_SWAY, secondHeight);
             result = Opened<UI::ClimbResultDialog>(ViewName::ClimbResult);
             EXPECT_NE(result, nullptr);
             if (!result) co_return Finish();
-            EXPECT_FALSE(result->reviveButton->gameObject().activeSelf()) << "revived once already";
-            EXPECT_EQ(result->shownHeight(), secondHeight);
+            EXPECT_FALSE(result->reviveButton->GetGameObject().ActiveSelf()) << "revived once already";
+            EXPECT_EQ(result->ShownHeight(), secondHeight);
             EXPECT_LT(secondHeight, firstHeight);
             EXPECT_EQ(StoredBest(), firstHeight);
             co_await Tap_co(result->levelsButton.Get(), "back to the levels");
@@ -244,10 +245,10 @@ private:
             EXPECT_NE(pause, nullptr);
             if (!pause) co_return Finish();
             co_await Wait_co(0.5);
-            co_await Tap_co(ButtonNamed(pause->gameObject(), "Leaderboard"), "leaderboard");
+            co_await Tap_co(ButtonNamed(pause->GetGameObject(), "Leaderboard"), "leaderboard");
             auto& services = Sdk::GameServices::LocalGameServices::Shared();
-            co_await WaitFor_co([&services] { return services.overlay().IsShown(); }, 3, "the leaderboard");
-            const std::vector<Sdk::GameServices::LeaderboardEntry> rows = services.overlay().RowsShown();
+            co_await WaitFor_co([&services] { return services.GetOverlay().IsShown(); }, 3, "the leaderboard");
+            const std::vector<Sdk::GameServices::LeaderboardEntry> rows = services.GetOverlay().RowsShown();
             const auto rivals = Sdk::GameServices::LocalGameServicesSettings::DefaultRivals();
             int above = 0;
             for (const auto& rival : rivals) above += rival.score >= firstHeight ? 1 : 0;

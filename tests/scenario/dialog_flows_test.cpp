@@ -107,7 +107,7 @@ private:
             auto* lose = Opened<UI::LoseDialog>(ViewName::LoseDialog);
             EXPECT_NE(lose, nullptr);
             if (lose) {
-                EXPECT_FALSE(lose->_revivePanel->activeSelf()) << "revived once already";
+                EXPECT_FALSE(lose->_revivePanel->ActiveSelf()) << "revived once already";
                 co_await Wait_co(0.5);
                 co_await Tap_co(lose->restartButton.Get(), "restart");
                 co_await Wait_co(1);
@@ -128,15 +128,15 @@ private:
             EXPECT_NE(pause, nullptr);
             if (pause) {
                 co_await Wait_co(0.5);
-                EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
+                EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
                 co_await Tap_co(pause->soundToggle.Get(), "sound");
-                co_await Tap_co(ButtonNamed(pause->gameObject(), "Back"), "back");
+                co_await Tap_co(ButtonNamed(pause->GetGameObject(), "Back"), "back");
                 co_await Wait_co(0.5);
                 EXPECT_FALSE(options->Sound());
                 const std::string stored = Engine::PreferenceStore::Shared().GetString("game_options", "");
                 EXPECT_NE(stored.find("\"Sound\":false"), std::string::npos) << stored;
                 EXPECT_EQ(Opened<UI::PauseDialog>(ViewName::PauseDialog), nullptr);
-                EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+                EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
             }
         }
 
@@ -149,7 +149,7 @@ private:
             EXPECT_NE(pause, nullptr);
             if (pause) {
                 co_await Wait_co(0.5);
-                co_await Tap_co(ButtonNamed(pause->gameObject(), "Restart"), "restart");
+                co_await Tap_co(ButtonNamed(pause->GetGameObject(), "Restart"), "restart");
                 co_await Wait_co(0.5);
                 auto* confirm = Opened<UI::ConfirmDialog>(ViewName::ConfirmDialog);
                 EXPECT_NE(confirm, nullptr);
@@ -176,15 +176,15 @@ private:
             EXPECT_NE(menu, nullptr);
             if (menu) {
                 co_await Wait_co(0.5);
-                EXPECT_EQ(menu->currentPage(), 0);
+                EXPECT_EQ(menu->CurrentPage(), 0);
                 co_await Tap_co(menu->nextButton.Get(), "next page");
-                EXPECT_EQ(menu->currentPage(), 1);
+                EXPECT_EQ(menu->CurrentPage(), 1);
                 const int loads = levelLoads;
-                co_await Tap_co(menu->items()[5]->button.Get(), "locked level 18");
+                co_await Tap_co(menu->Items()[5]->button.Get(), "locked level 18");
                 co_await Wait_co(0.5);
                 EXPECT_EQ(levelLoads, loads);
                 EXPECT_NE(Opened<UI::LevelsMenuDialog>(ViewName::LevelsMenu), nullptr);
-                co_await Tap_co(menu->items()[1]->button.Get(), "level 14");
+                co_await Tap_co(menu->Items()[1]->button.Get(), "level 14");
                 co_await Wait_co(1);
                 EXPECT_EQ(levelLoads, loads + 1);
                 EXPECT_EQ(PlayerData()->LastLevel(), 13);

@@ -55,7 +55,7 @@ template <class View> View* Opened(UI::ViewName name)
 inline Engine::Button* ButtonNamed(Engine::GameObject& root, const std::string& name)
 {
     for (Engine::Button* b : root.GetComponentsInChildren<Engine::Button>())
-        if (b->gameObject().name() == name) return b;
+        if (b->GetGameObject().Name() == name) return b;
     return nullptr;
 }
 
@@ -83,7 +83,7 @@ protected:
         EXPECT_NE(control, nullptr) << what;
         if (!control) co_return;
         const Engine::Vector2 at = control->GetComponent<Engine::RectTransform>()->ScreenRect().Center();
-        const int frame = Engine::World::Current().frameCount() + 2;
+        const int frame = Engine::World::Current().FrameCount() + 2;
         Script(fmt::format(R"({{"frame":{},"tap":[{:.1f},{:.1f}]}})", frame, at.x,
                    Engine::TouchScript::REFERENCE_HEIGHT - at.y),
             what);
@@ -115,7 +115,7 @@ protected:
         EXPECT_NE(pause, nullptr);
         if (!pause) co_return;
         co_await Wait_co(0.5);
-        co_await Tap_co(ButtonNamed(pause->gameObject(), "CompleteLevel"), "complete level");
+        co_await Tap_co(ButtonNamed(pause->GetGameObject(), "CompleteLevel"), "complete level");
         co_await WaitFor_co(
             [] { return Opened<UI::VictoryDialog>(UI::ViewName::VictoryDialog) != nullptr; }, 8, "victory");
         co_await Wait_co(1.5);

@@ -51,7 +51,7 @@ struct Played {
     GameRun run;
     std::string log;
     std::string analytics;  // AppMetrica's JSON lines
-    double height() const { return run.summary.is_object() ? run.summary.value("height", -1.0) : -1.0; }
+    double Height() const { return run.summary.is_object() ? run.summary.value("height", -1.0) : -1.0; }
 };
 
 // Plays a fresh launch with the accept tap and then `actions` (touch-script entries), for `frames`.
@@ -113,9 +113,9 @@ TEST(InputRouting, OnlyPressesOnNoControlStartTheHero)
         ASSERT_TRUE(p.run.summary.is_object()) << p.run.stdoutText;
         EXPECT_EQ(p.run.summary["scene"], 1);
         if (c.heroMoves)
-            EXPECT_GT(p.height(), 0.5);
+            EXPECT_GT(p.Height(), 0.5);
         else
-            EXPECT_EQ(p.height(), 0.0) << "the hero stays idle";
+            EXPECT_EQ(p.Height(), 0.0) << "the hero stays idle";
         EXPECT_EQ(Count(p.log, "Dialog closed: PauseDialog"), c.pauses) << "pause dialogs closed";
     }
 }
@@ -128,8 +128,8 @@ TEST(InputRouting, EscapePausesWithGameTimeHeldAndAgainResumes)
     Played late = Play("escape_late", PLAYING + 180, paused);
     ASSERT_TRUE(early.run.summary.is_object()) << early.run.stdoutText;
     ASSERT_TRUE(late.run.summary.is_object()) << late.run.stdoutText;
-    EXPECT_GT(early.height(), 0.0);
-    EXPECT_EQ(early.height(), late.height()) << "game time stands still under the pause dialog";
+    EXPECT_GT(early.Height(), 0.0);
+    EXPECT_EQ(early.Height(), late.Height()) << "game time stands still under the pause dialog";
     EXPECT_EQ(Count(late.log, "Dialog closed: PauseDialog"), 0) << "still paused";
 
     // Escape again: back, and the hero climbs on.
@@ -137,21 +137,21 @@ TEST(InputRouting, EscapePausesWithGameTimeHeldAndAgainResumes)
     resumed.push_back(Key(PLAYING + 80, "Escape"));
     Played again = Play("escape_again", PLAYING + 180, resumed);
     EXPECT_EQ(Count(again.log, "Dialog closed: PauseDialog"), 1) << again.log;
-    EXPECT_GT(again.height(), late.height());
+    EXPECT_GT(again.Height(), late.Height());
 
     // Escape pressed again and again while the dialog opens: one pause, nothing more.
     std::vector<std::string> hammered = paused;
     for (int f : {PLAYING + 32, PLAYING + 34, PLAYING + 36}) hammered.push_back(Key(f, "Escape"));
     Played once = Play("escape_hammered", PLAYING + 180, hammered);
     EXPECT_EQ(Count(once.log, "Dialog closed: PauseDialog"), 0) << once.log;
-    EXPECT_EQ(once.height(), late.height());
+    EXPECT_EQ(once.Height(), late.Height());
 
     // And again while it closes: one resume, and the hero climbs on as after a single one.
     std::vector<std::string> closing = resumed;
     for (int f : {PLAYING + 82, PLAYING + 84}) closing.push_back(Key(f, "Escape"));
     Played closed = Play("escape_while_closing", PLAYING + 180, closing);
     EXPECT_EQ(Count(closed.log, "Dialog closed: PauseDialog"), 1) << closed.log;
-    EXPECT_EQ(closed.height(), again.height());
+    EXPECT_EQ(closed.Height(), again.Height());
 }
 
 TEST(InputRouting, EnterOnTheConfirmDialogAnswersNo)
@@ -194,7 +194,7 @@ TEST(InputRouting, TheWheelTurnsTheLevelsMenuPagesAndEscapeClosesIt)
         ASSERT_TRUE(p.run.summary.is_object()) << p.run.stdoutText;
         EXPECT_EQ(Count(p.analytics, "\"level_start\""), c.levelStarts);
         EXPECT_EQ(Count(p.log, "Dialog closed: LevelsMenu"), c.menuCloses) << p.log;
-        EXPECT_EQ(p.height(), 0.0) << "no press reached the hero";
+        EXPECT_EQ(p.Height(), 0.0) << "no press reached the hero";
     }
 }
 
@@ -227,7 +227,7 @@ TEST(InputRouting, ARateUsStarTapDoesNotStartTheHero)
     Played p = Play("rate_us_star", RATE_US_OPEN + 150, actions);
     ASSERT_TRUE(p.run.summary.is_object()) << p.run.stdoutText;
     EXPECT_EQ(Count(p.log, "Dialog closed: RateUsDialog"), 1) << p.log;
-    EXPECT_EQ(p.height(), 0.0) << "the star tap was the dialog's, not the hero's";
+    EXPECT_EQ(p.Height(), 0.0) << "the star tap was the dialog's, not the hero's";
 }
 
 TEST(InputRouting, TheTapOnNextIsNoClickOnTheInterstitialItOpens)
@@ -285,7 +285,7 @@ TEST(InputRouting, TapsOnTheDebugPanelReachOnlyThePanel)
             {Key(PLAYING, "F1"), Tap(PLAYING + 30, c.under), Key(PLAYING + 60, "F1"), Tap(PLAYING + 90, FIRST_TILE)});
         ASSERT_TRUE(p.run.summary.is_object()) << p.run.stdoutText;
         EXPECT_EQ(Count(p.analytics, "\"level_start\""), 1) << "no levels menu opened under the panel";
-        EXPECT_GT(p.height(), 0.0) << "no pause dialog opened under the panel";
+        EXPECT_GT(p.Height(), 0.0) << "no pause dialog opened under the panel";
     }
 }
 

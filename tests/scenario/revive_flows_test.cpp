@@ -41,7 +41,7 @@ UI::LoseDialog* Lose() { return Opened<UI::LoseDialog>(ViewName::LoseDialog); }
 bool NoVideoShown()
 {
     UI::LoseDialog* lose = Lose();
-    return lose && lose->videoNotReady && lose->videoNotReady->activeSelf();
+    return lose && lose->videoNotReady && lose->videoNotReady->ActiveSelf();
 }
 
 void Write(const std::filesystem::path& file, const std::string& text)
@@ -107,18 +107,18 @@ class HeldVideoFlow final : public ReviveFlow {
         if (UI::LoseDialog* lose = Lose()) co_await Tap_co(lose->reviveButton.Get(), "revive");
         auto& sdk = Sdk::Ads::HouseAdsSdk::Shared();
         EXPECT_TRUE(sdk.IsShowingFullscreenAd());
-        const float gameTime = Engine::Time::time();
+        const float gameTime = Engine::Time::GetTime();
         // The player keeps the video up for ten seconds; the reward comes after five.
         co_await Wait_co(10);
         EXPECT_TRUE(sdk.IsRewardEarned());
         EXPECT_EQ(Lose(), nullptr) << "the reward closed the dialog";
         EXPECT_TRUE(level->Revived());
-        EXPECT_EQ(Engine::Time::time(), gameTime) << "game time stood still under the video";
+        EXPECT_EQ(Engine::Time::GetTime(), gameTime) << "game time stood still under the video";
         EXPECT_NE(Hero(), nullptr);
         if (!Hero()) co_return;
         EXPECT_TRUE(Hero()->Invulnerable());
         // The close corner, as the player taps it.
-        Script(fmt::format(R"({{"frame":{},"tap":[496,44]}})", Engine::World::Current().frameCount() + 2), "close");
+        Script(fmt::format(R"({{"frame":{},"tap":[496,44]}})", Engine::World::Current().FrameCount() + 2), "close");
         co_await Wait_co(0.2);
         EXPECT_FALSE(sdk.IsShowingFullscreenAd());
         co_await Wait_co(2.1);
@@ -143,14 +143,14 @@ class HealedDuringTheOfferFlow final : public ReviveFlow {
         EXPECT_FALSE(Ads()->IsRewardVideoReady()) << "no fill";
         co_await Die_co();
         auto& sdk = Sdk::Ads::HouseAdsSdk::Shared();
-        Sdk::Ads::HouseAdsSettings healed = sdk.settings();
+        Sdk::Ads::HouseAdsSettings healed = sdk.GetSettings();
         healed.rewarded.failure = Sdk::Ads::HouseAdFailure::None;
         sdk.SetSettings(healed);
         bool ready = false;
         co_await WaitFor_co([] { return Ads()->IsRewardVideoReady(); }, 4, "the retried load", &ready);
         EXPECT_NE(Lose(), nullptr) << "the offer is still open";
         if (UI::LoseDialog* lose = Lose(); lose && ready) {
-            EXPECT_TRUE(lose->_revivePanel->activeSelf());
+            EXPECT_TRUE(lose->_revivePanel->ActiveSelf());
             co_await Tap_co(lose->reviveButton.Get(), "revive");
             EXPECT_TRUE(sdk.IsShowingFullscreenAd());
             EXPECT_FALSE(NoVideoShown());
@@ -186,7 +186,7 @@ TEST(ReviveFlows, AVideoThatFailsToDisplaySaysNoVideoAtTheFirstTap)
 class LoseKeysFlow final : public ReviveFlow {
     void Press(const char* key)
     {
-        Script(fmt::format(R"({{"frame":{},"key":"{}"}})", Engine::World::Current().frameCount() + 2, key), key);
+        Script(fmt::format(R"({{"frame":{},"key":"{}"}})", Engine::World::Current().FrameCount() + 2, key), key);
     }
 
     int loads = 0;
@@ -203,7 +203,7 @@ class LoseKeysFlow final : public ReviveFlow {
             co_await Wait_co(0.3);
             EXPECT_NE(Lose(), nullptr) << key;
         }
-        co_await WaitFor_co([] { return Lose() && Lose()->_restartPanel->activeSelf(); }, 6, "the restart panel");
+        co_await WaitFor_co([] { return Lose() && Lose()->_restartPanel->ActiveSelf(); }, 6, "the restart panel");
         // The restart panel: Escape does nothing, Enter restarts.
         Press("Escape");
         co_await Wait_co(0.3);
@@ -241,7 +241,7 @@ class OfflineFlow final : public ReviveFlow {
         if (UI::LoseDialog* lose = Lose()) co_await Tap_co(lose->noThanksButton.Get(), "no thanks");
         co_await WaitFor_co([] { return Playing(); }, 3, "the level again");
 
-        co_await WaitFor_co([] { return Engine::Time::realtimeSinceStartup() > BACK_ONLINE; }, 60, "back online");
+        co_await WaitFor_co([] { return Engine::Time::RealtimeSinceStartup() > BACK_ONLINE; }, 60, "back online");
         co_await WaitFor_co([monitor] { return monitor->IsConnectedToInternet(); }, 10, "the monitor sees it");
         co_await WaitFor_co([] { return Ads()->IsRewardVideoReady(); }, 10, "a rewarded video");
         co_await Die_co();

@@ -46,15 +46,15 @@ TEST_F(LeaderboardScreenshotTest, TheOverlayShowsTheBestScoresWithThePlayersRowM
 
     LocalGameServices services;
     services.Activate();
-    ASSERT_EQ(services.settings().player.displayName, "You");
+    ASSERT_EQ(services.GetSettings().player.displayName, "You");
     services.Authenticate(SignInInteractivity::CanPromptOnce, nullptr);
     const std::pair<const char*, std::int64_t> rivals[]
         = {{"Aiko", 48210}, {"Bruno", 35120}, {"Chloé", 29875}, {"Dmitri", 18400}, {"Élodie", 9050}};
-    for (const auto& [name, score] : rivals) services.store().Submit("all_time", {name, name}, score, 1);
+    for (const auto& [name, score] : rivals) services.Store().Submit("all_time", {name, name}, score, 1);
     services.ReportScore(31337, "all_time", nullptr);  // third
     services.ShowLeaderboardUI("all_time");
-    ASSERT_TRUE(services.overlay().IsShown());
-    ASSERT_EQ(services.overlay().RowsShown().size(), 6u);
+    ASSERT_TRUE(services.GetOverlay().IsShown());
+    ASSERT_EQ(services.GetOverlay().RowsShown().size(), 6u);
 
     const SkyhopTest::TempFolder folder("skyhop_leaderboard_overlay");
     const std::filesystem::path file = folder / "overlay.png";

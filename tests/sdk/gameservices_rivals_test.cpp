@@ -54,11 +54,11 @@ TEST_F(GameServicesRivals, TheSettingsRivalsAreOnEveryBoardAndThePlayerRanksAmon
         services.ReportScore(30, "board", [&](bool success) { posted = success; });
         EXPECT_TRUE(posted);
         services.ReportScore(30, "board", nullptr);  // a second report adds no rival twice
-        EXPECT_EQ(services.store().EntryCount("board"), static_cast<int>(c.rivals) + 1);
-        const auto player = services.store().EntryOf("board", "local-player");
+        EXPECT_EQ(services.Store().EntryCount("board"), static_cast<int>(c.rivals) + 1);
+        const auto player = services.Store().EntryOf("board", "local-player");
         ASSERT_TRUE(player);
         int above = 0;
-        for (const LeaderboardEntry& entry : services.store().Top("board", 100))
+        for (const LeaderboardEntry& entry : services.Store().Top("board", 100))
             if (entry.playerId != "local-player" && entry.score >= 30) ++above;
         EXPECT_EQ(player->rank, above + 1) << "ranked among the rivals, after those of its score";
     }

@@ -88,13 +88,13 @@ TEST_F(GameServicesTest, TheDevelopmentSettingMakesSignInFail)
         services.Activate();
         EXPECT_EQ(SignIn(services), c.expected);
         EXPECT_EQ(services.IsAuthenticated(), c.expected == SignInStatus::Success);
-        EXPECT_EQ(services.settings().player.displayName, c.player);
+        EXPECT_EQ(services.GetSettings().player.displayName, c.player);
         if (c.expected != SignInStatus::Success) {
             EXPECT_TRUE(log->Contains(std::string("[GameServices] Sign-in failed: ") + SignInStatusName(c.expected)
                 + " (development setting)"));
             // A failure is answered again on the next attempt, never turned into a sign-in.
             EXPECT_EQ(SignIn(services), c.expected);
-            EXPECT_EQ(services.signInAttempts(), 2);
+            EXPECT_EQ(services.SignInAttempts(), 2);
         }
         EXPECT_EQ(log->Count(Engine::LogLevel::Error), 0u);
     }
@@ -110,7 +110,7 @@ TEST_F(GameServicesTest, DamagedDevelopmentSettingsFallBackToTheDefaultPlayer)
         LocalGameServices services({}, true);
         services.Activate();
         EXPECT_EQ(SignIn(services), SignInStatus::Success);
-        EXPECT_EQ(services.settings().player.displayName, "You");
+        EXPECT_EQ(services.GetSettings().player.displayName, "You");
         EXPECT_EQ(log->Count(Engine::LogLevel::Error), 1u);
         EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "sdk/game_services.json"));
     }
@@ -177,7 +177,7 @@ TEST_F(GameServicesTest, ScoresAreKeptAsTheAllTimeBestPerPlayer)
     // The bests outlive the store object: they are in the data folder.
     LeaderboardStore reopened(dataDir / LeaderboardStore::FILE_NAME);
     EXPECT_EQ(reopened.EntryOf("all_time", "ann")->score, 450);
-    EXPECT_FALSE(reopened.memoryOnly());
+    EXPECT_FALSE(reopened.MemoryOnly());
     EXPECT_EQ(log->Count(Engine::LogLevel::Error), 0u);
 }
 
@@ -187,12 +187,12 @@ TEST_F(GameServicesTest, ReportedScoresKeepTheSignedInPlayersBest)
     services.Activate();
     EXPECT_FALSE(Report(services, 50)) << "refused while signed out";
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "[GameServices] Score report refused: no player is signed in"));
-    EXPECT_EQ(services.store().EntryCount("all_time"), 0);
+    EXPECT_EQ(services.Store().EntryCount("all_time"), 0);
 
     ASSERT_EQ(SignIn(services), SignInStatus::Success);
     for (std::int64_t score : {70, 200, 150}) EXPECT_TRUE(Report(services, score));
     EXPECT_FALSE(Report(services, 10, "")) << "no leaderboard id";
-    std::optional<LeaderboardEntry> mine = services.store().EntryOf("all_time", "local-player");
+    std::optional<LeaderboardEntry> mine = services.Store().EntryOf("all_time", "local-player");
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine->score, 200);
     EXPECT_EQ(mine->displayName, "You");
@@ -238,11 +238,11 @@ TEST_F(GameServicesTest, DamagedLeaderboardStoreIsMovedAsideAndStartsEmpty)
         EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "is damaged"));
         EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, c.reason));
         EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "started an empty leaderboard"));
-        EXPECT_FALSE(services.store().memoryOnly());
-        EXPECT_FALSE(services.store().movedAside().empty());
-        EXPECT_TRUE(std::filesystem::exists(services.store().movedAside()));
+        EXPECT_FALSE(services.Store().MemoryOnly());
+        EXPECT_FALSE(services.Store().MovedAside().empty());
+        EXPECT_TRUE(std::filesystem::exists(services.Store().MovedAside()));
         EXPECT_EQ(CountSdkFiles("leaderboard.sqlite.damaged-"), 1);
-        EXPECT_EQ(services.store().EntryCount("all_time"), 1);
+        EXPECT_EQ(services.Store().EntryCount("all_time"), 1);
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(GameServicesTest, AnUnusableStoreKeepsScoresInMemory)
     std::filesystem::create_directories(dataDir / LeaderboardStore::FILE_NAME);
     LeaderboardStore store(dataDir / LeaderboardStore::FILE_NAME);
     EXPECT_EQ(store.Submit("all_time", {"ann", "Ann"}, 5, 1), SubmitResult::NewBest);
-    EXPECT_TRUE(store.memoryOnly());
+    EXPECT_TRUE(store.MemoryOnly());
     EXPECT_EQ(store.EntryOf("all_time", "ann")->score, 5);
     EXPECT_EQ(log->Count(Engine::LogLevel::Error), 1u);
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "keeping scores in memory"));
@@ -265,12 +265,12 @@ TEST_F(GameServicesTest, TheScreenListsTheBestAndThePlayersOwnRank)
     services.Activate();
     ASSERT_EQ(SignIn(services), SignInStatus::Success);
     for (int i = 0; i < 9; ++i)
-        services.store().Submit("all_time", {"rival" + std::to_string(i), "Rival"}, 1000 - i * 10, 1);
+        services.Store().Submit("all_time", {"rival" + std::to_string(i), "Rival"}, 1000 - i * 10, 1);
     ASSERT_TRUE(Report(services, 905));  // 10th
 
     services.ShowLeaderboardUI("all_time");
-    ASSERT_TRUE(services.overlay().IsShown());
-    std::vector<LeaderboardEntry> rows = services.overlay().RowsShown();
+    ASSERT_TRUE(services.GetOverlay().IsShown());
+    std::vector<LeaderboardEntry> rows = services.GetOverlay().RowsShown();
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(LeaderboardLayout::MAX_ROWS));
     EXPECT_EQ(rows.front().rank, 1);
     EXPECT_EQ(rows[rows.size() - 2].rank, LeaderboardLayout::MAX_ROWS - 1);
@@ -280,7 +280,7 @@ TEST_F(GameServicesTest, TheScreenListsTheBestAndThePlayersOwnRank)
     // Among the best, the player's row is in its place and nothing is added.
     ASSERT_TRUE(Report(services, 995));
     services.ShowLeaderboardUI("all_time");
-    rows = services.overlay().RowsShown();
+    rows = services.GetOverlay().RowsShown();
     EXPECT_EQ(rows[1].playerId, "local-player");
     EXPECT_EQ(rows.back().rank, LeaderboardLayout::MAX_ROWS);
 }
@@ -292,7 +292,7 @@ TEST_F(GameServicesTest, TheScreenNeedsASignedInPlayerAndClosesOnATap)
     LocalGameServices services;
     services.Activate();
     services.ShowLeaderboardUI("all_time");
-    EXPECT_FALSE(services.overlay().IsShown());
+    EXPECT_FALSE(services.GetOverlay().IsShown());
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "[GameServices] Leaderboard screen refused"));
 
     ASSERT_EQ(SignIn(services), SignInStatus::Success);
@@ -301,20 +301,20 @@ TEST_F(GameServicesTest, TheScreenNeedsASignedInPlayerAndClosesOnATap)
     input.QueuePointerEvent({Engine::PointerSource::Injected, 1, Engine::PointerPhase::Up, {100, 100}});
     RunFrames(1);
     services.ShowLeaderboardUI("all_time");
-    services.overlay().Tick();
-    EXPECT_TRUE(services.overlay().IsShown());
+    services.GetOverlay().Tick();
+    EXPECT_TRUE(services.GetOverlay().IsShown());
     RunFrames(1);
-    EXPECT_TRUE(services.overlay().IsShown());
+    EXPECT_TRUE(services.GetOverlay().IsShown());
     input.QueuePointerEvent({Engine::PointerSource::Injected, 1, Engine::PointerPhase::Down, {100, 100}});
     RunFrames(1);
-    EXPECT_TRUE(services.overlay().IsShown()) << "a finger going down does not close it";
+    EXPECT_TRUE(services.GetOverlay().IsShown()) << "a finger going down does not close it";
     input.QueuePointerEvent({Engine::PointerSource::Injected, 1, Engine::PointerPhase::Up, {100, 100}});
     RunFrames(1);
-    EXPECT_FALSE(services.overlay().IsShown());
+    EXPECT_FALSE(services.GetOverlay().IsShown());
 
     services.ShowLeaderboardUI("all_time");
     RunFrames(1);
     input.InjectKey(Engine::Key::Escape, true);
     RunFrames(1);
-    EXPECT_FALSE(services.overlay().IsShown());
+    EXPECT_FALSE(services.GetOverlay().IsShown());
 }

@@ -69,7 +69,7 @@ protected:
     }
     void Note(std::string what)
     {
-        events.push_back(std::move(what) + " @" + std::to_string(Engine::Time::frameCount()));
+        events.push_back(std::move(what) + " @" + std::to_string(Engine::Time::FrameCount()));
     }
     bool Seen(const std::string& prefix) const
     {
@@ -268,7 +268,7 @@ TEST_F(HouseAdsSdkTest, ShowingWhatIsNotReadyOrWhileAnotherShowsFailsToDisplay)
     sdk->ShowRewardedAd("unit-r");
     RunFrames(1);
     EXPECT_TRUE(Seen("r display failed " + std::to_string(MediationErrors::FULLSCREEN_AD_ALREADY_SHOWING)));
-    EXPECT_EQ(sdk->showingKind(), AdKind::Interstitial);
+    EXPECT_EQ(sdk->ShowingKind(), AdKind::Interstitial);
 }
 
 TEST_F(HouseAdsSdkTest, BannerLoadsAndShowsAtTheBottomCentre)
@@ -363,7 +363,7 @@ TEST_F(HouseAdsSdkTest, DevelopmentSettingsFile)
     Engine::DataFolder::SetPath(folder);
     HouseAdsSdk fromFile({}, true);
     fromFile.InitializeSdk();
-    EXPECT_FLOAT_EQ(fromFile.settings().initDelaySeconds, 0.2f);
+    EXPECT_FLOAT_EQ(fromFile.GetSettings().initDelaySeconds, 0.2f);
     std::filesystem::remove_all(folder);
 }
 

@@ -77,12 +77,12 @@ TEST_F(HouseAdsViewTest, TheInterstitialCoversTheGameTakesTheInputAndClosesByIts
     sdk->LoadInterstitial("unit-i");
     RunFrames(3);
     sdk->ShowInterstitial("unit-i");
-    EXPECT_TRUE(Engine::Time::gameTimeHeld()) << "the game stands still under the ad";
+    EXPECT_TRUE(Engine::Time::GameTimeHeld()) << "the game stands still under the ad";
     // A press anywhere belongs to the ad, not to the game beneath.
     input->QueuePointerEvent({Engine::PointerSource::Injected, 0, Engine::PointerPhase::Down, {4, 480}});
     RunFrames(1, 0.02);
     ASSERT_EQ(touch->Fingers().size(), 1u);
-    EXPECT_FALSE(touch->Fingers()[0].reachesWorld());
+    EXPECT_FALSE(touch->Fingers()[0].ReachesWorld());
     input->QueuePointerEvent({Engine::PointerSource::Injected, 0, Engine::PointerPhase::Up, {4, 480}});
     RunFrames(1, 0.02);
     EXPECT_TRUE(sdk->IsShowingFullscreenAd()) << "a tap on the shade does nothing";
@@ -101,7 +101,7 @@ TEST_F(HouseAdsViewTest, TheInterstitialCoversTheGameTakesTheInputAndClosesByIts
     Pixel(4, 480);  // draws the close button
     Tap(layout.closeButton.Center());
     EXPECT_FALSE(sdk->IsShowingFullscreenAd());
-    EXPECT_FALSE(Engine::Time::gameTimeHeld());
+    EXPECT_FALSE(Engine::Time::GameTimeHeld());
     RunFrames(1);
     EXPECT_EQ(hidden, 1);
 }

@@ -25,7 +25,7 @@ TEST(RunTeardown, AFinishedRunLeavesNoDatabaseLogsBehind)
     {
         Engine::Runtime runtime(options);
         Engine::PreferenceStore::Shared().SetInt("sessions_count", 3);
-        auto result = Sdk::GameServices::LocalGameServices::Shared().store().Submit(
+        auto result = Sdk::GameServices::LocalGameServices::Shared().Store().Submit(
             "all_time", {.id = "local", .displayName = "Player"}, 120, 1000);
         ASSERT_EQ(result, Sdk::GameServices::SubmitResult::NewBest);
         ASSERT_TRUE(std::filesystem::exists(folder / "sdk/leaderboard.sqlite-wal"));

@@ -35,13 +35,13 @@ class FirstFrames : public StartupFixture {
 protected:
     FirstFrames() { drawEveryFrame = true; }
 
-    std::size_t Rasterised() { return renderer->textures().rasterised(); }
+    std::size_t Rasterised() { return renderer->Textures().Rasterised(); }
 };
 
 TEST_F(FirstFrames, TheFirstPresentShowsTheSplashPictureRasterisedOnceForTheWholeStart)
 {
     Startup::ShowLaunchPicture();
-    EXPECT_EQ(renderer->framesDrawn(), 1) << "presented at once, before the application starts";
+    EXPECT_EQ(renderer->FramesDrawn(), 1) << "presented at once, before the application starts";
     SDL_Surface* launch = renderer->CaptureFrame();
     ASSERT_NE(launch, nullptr);
     Boot();
@@ -61,7 +61,7 @@ TEST_F(FirstFrames, TheFirstPresentShowsTheSplashPictureRasterisedOnceForTheWhol
     EXPECT_EQ(differing, 0);
     Uint32 corner = static_cast<const Uint32*>(frame->pixels)[0];
     EXPECT_NE(corner & 0xffffff, 0u) << "not black";
-    EXPECT_EQ(renderer->textures().RasterisedOf(Startup::SPLASH_PICTURE), 1);
+    EXPECT_EQ(renderer->Textures().RasterisedOf(Startup::SPLASH_PICTURE), 1);
 }
 
 TEST_F(FirstFrames, TheFirstPresentAndTheWindowIconNeedNoSvgRasteriser)
@@ -72,7 +72,7 @@ TEST_F(FirstFrames, TheFirstPresentAndTheWindowIconNeedNoSvgRasteriser)
     std::size_t before = Engine::PictureLoader::SvgRasterisations();
     EXPECT_TRUE(Engine::Renderer::SetWindowIcon(nullptr));
     Startup::ShowLaunchPicture();
-    EXPECT_EQ(renderer->framesDrawn(), 1);
+    EXPECT_EQ(renderer->FramesDrawn(), 1);
     EXPECT_EQ(Engine::PictureLoader::SvgRasterisations(), before);
     Engine::PictureLoader::SetArtRoot(SKYHOP_SOURCE_DIR "/assets/art");
 }
@@ -95,13 +95,13 @@ TEST_F(FirstFrames, ALevelsFirstFramesRasteriseNothingAfterItsLoad)
             loaded = params->template As<std::int32_t>();
         }));
     ASSERT_TRUE(RunFramesUntil([&] {
-        if (framesSinceLoad >= 0 && ++framesSinceLoad == 2) atLoad = renderer->textures().rasterisedPictures();
+        if (framesSinceLoad >= 0 && ++framesSinceLoad == 2) atLoad = renderer->Textures().RasterisedPictures();
         return fadedCount > 0;
     }));
     ASSERT_TRUE(atLoad.has_value());
     ASSERT_EQ(loaded, LEVEL);
     auto nothingNew = [&](const char* when) {
-        for (const auto& [picture, count] : renderer->textures().rasterisedPictures()) {
+        for (const auto& [picture, count] : renderer->Textures().RasterisedPictures()) {
             auto before = atLoad->find(picture);
             EXPECT_EQ(count, before == atLoad->end() ? 0 : before->second) << picture << " " << when;
         }
@@ -114,8 +114,8 @@ TEST_F(FirstFrames, ALevelsFirstFramesRasteriseNothingAfterItsLoad)
     // (their poof, their dead picture, the stomp's sparks), platforms breaking (smoke, crumbs), a
     // star's sparkle, the bubble popping.
     Engine::World& world = Engine::World::Current();
-    ASSERT_NE(Engine::Camera::main(), nullptr);
-    Engine::Vector2 view = Engine::Camera::main()->transform().position();
+    ASSERT_NE(Engine::Camera::Main(), nullptr);
+    Engine::Vector2 view = Engine::Camera::Main()->GetTransform().Position();
     std::vector<Enemy*> enemies = world.FindObjectsOfType<Enemy>();
     std::vector<BrokenPlatform*> platforms = world.FindObjectsOfType<BrokenPlatform>();
     Bubble* bubble = world.FindObjectOfType<Bubble>(true);
@@ -124,12 +124,12 @@ TEST_F(FirstFrames, ALevelsFirstFramesRasteriseNothingAfterItsLoad)
     ASSERT_NE(bubble, nullptr);
     float x = -2;
     for (Enemy* enemy : enemies) {
-        enemy->transform().SetPosition({x, view.y + 2});
+        enemy->GetTransform().SetPosition({x, view.y + 2});
         x = x > 2 ? -2 : x + 1;
         enemy->Die();
     }
     for (BrokenPlatform* platform : platforms) {
-        platform->transform().SetPosition({0, view.y - 1});
+        platform->GetTransform().SetPosition({0, view.y - 1});
         platform->OnPlayerJumpedOff();
     }
     BurstEffect::Spawn(BurstKind::StarPickup, view);
@@ -146,12 +146,12 @@ TEST_F(FirstFrames, ADialogsScaleInRasterisesEachPictureOnce)
     Boot();
     auto shown = [&] {
         auto* d = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
-        return d && d->viewGroup->alpha == 1 && d->gameObject().transform().localScale().x == 1;
+        return d && d->viewGroup->alpha == 1 && d->GetGameObject().GetTransform().LocalScale().x == 1;
     };
     int scaling = 0;
     ASSERT_TRUE(RunFramesUntil([&] {
         auto* d = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
-        if (d && d->gameObject().transform().localScale().x < 1) ++scaling;
+        if (d && d->GetGameObject().GetTransform().LocalScale().x < 1) ++scaling;
         return shown();
     }));
     RunFrames(5);
@@ -159,21 +159,21 @@ TEST_F(FirstFrames, ADialogsScaleInRasterisesEachPictureOnce)
     auto* dialog = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
     ASSERT_NE(dialog, nullptr);
     std::map<std::string, int> images;
-    for (Engine::Image* image : dialog->gameObject().GetComponentsInChildren<Engine::Image>())
+    for (Engine::Image* image : dialog->GetGameObject().GetComponentsInChildren<Engine::Image>())
         if (!image->picture.empty()) ++images[image->picture];
     ASSERT_FALSE(images.empty());
     for (const auto& [picture, count] : images)
-        EXPECT_EQ(renderer->textures().RasterisedOf(picture), 1) << picture << " (" << count << " images)";
+        EXPECT_EQ(renderer->Textures().RasterisedOf(picture), 1) << picture << " (" << count << " images)";
     // Its texts too: each run once at each size its labels end at, not at every size passed.
     std::map<std::string, std::set<int>> sizesOf;
-    for (Engine::Label* label : dialog->gameObject().GetComponentsInChildren<Engine::Label>())
-        for (const Engine::TextLine& line : label->layout().lines)
+    for (Engine::Label* label : dialog->GetGameObject().GetComponentsInChildren<Engine::Label>())
+        for (const Engine::TextLine& line : label->GetLayout().lines)
             for (const Engine::TextRun& run : line.runs)
                 if (run.text.find_first_not_of(" \t") != std::string::npos)
-                    sizesOf[run.text].insert(label->laidOutPixelSize());
+                    sizesOf[run.text].insert(label->LaidOutPixelSize());
     ASSERT_FALSE(sizesOf.empty());
     for (const auto& [run, sizes] : sizesOf)
-        EXPECT_EQ(renderer->text().RasterisedOf(run), static_cast<int>(sizes.size())) << run;
+        EXPECT_EQ(renderer->Text().RasterisedOf(run), static_cast<int>(sizes.size())) << run;
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ protected:
     {
         auto shown = [&] {
             UI::PrivacyDialog* d = Privacy();
-            return d && d->viewGroup->alpha == 1 && d->gameObject().transform().localScale().x == 1;
+            return d && d->viewGroup->alpha == 1 && d->GetGameObject().GetTransform().LocalScale().x == 1;
         };
         if (!RunFramesUntil(shown)) return nullptr;
         return Privacy();
@@ -102,15 +102,15 @@ TEST_F(GameLoaderTest, LoadReturnsTheGameContainerThatOutlivesTheSceneChange)
     Engine::GameObject* container = Engine::GameObject::Find("GameContainer");
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(Core::App::Instance->GameRoot(), container);
-    EXPECT_TRUE(container->survivesSceneLoad());
-    EXPECT_TRUE(Loader()->gameObject().survivesSceneLoad());
+    EXPECT_TRUE(container->SurvivesSceneLoad());
+    EXPECT_TRUE(Loader()->GetGameObject().SurvivesSceneLoad());
 
     ASSERT_TRUE(RunFramesUntil([&] { return Faded(); }));
     RunFrames(2);
     ASSERT_EQ(Engine::GameObject::Find("GameContainer"), container);
     Engine::GameObject* views = Engine::GameObject::Find("ViewsContainer");
     ASSERT_NE(views, nullptr);
-    EXPECT_EQ(views->parentObject(), container);
+    EXPECT_EQ(views->ParentObject(), container);
     auto* layers = views->GetComponent<UI::ViewsContainer>();
     EXPECT_EQ(Dialogs()->GetScreensRootTransform(), layers->ScreensLayer.Get());
     EXPECT_EQ(Dialogs()->GetWidgetsRootTransform(), layers->WidgetsLayer.Get());
@@ -129,13 +129,13 @@ TEST_F(GameLoaderTest, SplashThenTheLogoFadesInAfterTwoSecondsOverThreeTenths)
     Boot();
     ASSERT_TRUE(RunFramesUntil([&] { return Logo() != nullptr; }));
     ASSERT_NE(Engine::GameObject::Find("SplashScreen"), nullptr);
-    const double shown = Engine::Time::timeAsDouble();
+    const double shown = Engine::Time::TimeAsDouble();
     EXPECT_EQ(Logo()->fadeGroup->alpha, 0);
     RunFrames(55);  // 1.83 s
     EXPECT_EQ(Logo()->fadeGroup->alpha, 0) << "the fade starts after 2 s";
     EXPECT_EQ(analytics->Steps().size(), 2u);
     ASSERT_TRUE(RunFramesUntil([&] { return analytics->Steps().size() == 3; }));
-    EXPECT_NEAR(Engine::Time::timeAsDouble() - shown, 2.3, 0.05);
+    EXPECT_NEAR(Engine::Time::TimeAsDouble() - shown, 2.3, 0.05);
     EXPECT_FLOAT_EQ(Logo()->fadeGroup->alpha, 1);
     RunFrames(1);
     EXPECT_EQ(Engine::GameObject::Find("SplashScreen"), nullptr) << "the splash goes once the logo is in";
@@ -156,7 +156,7 @@ TEST_F(GameLoaderTest, WaitsAreGameTimeWhileTheBarFillsOnUnscaledTime)
     ASSERT_TRUE(RunFramesUntil([&] { return SharedTimeline().IndexOf("GameSceneBuilt") >= 0; }));
     Engine::Time::SetTimeScale(0);
     // The bar still fills to full on unscaled time...
-    ASSERT_TRUE(RunFramesUntil([&] { return Logo()->currentWidth() >= 1; }, 90));
+    ASSERT_TRUE(RunFramesUntil([&] { return Logo()->CurrentWidth() >= 1; }, 90));
     // ...but the pause after it is game time, so the logo stays.
     RunFrames(60);
     EXPECT_FALSE(Faded());
@@ -178,9 +178,9 @@ TEST_F(GameLoaderTest, BarFollowsTheLoadWithoutGoingBackAndFillsBeforeTheFade)
     float fillAtFadeStart = -1;
     ASSERT_TRUE(RunFramesUntil([&] {
         if (LoadingLogo* logo = Logo()) {
-            monotonic = monotonic && logo->currentWidth() >= last;
-            last = logo->currentWidth();
-            if (fillAtFadeStart < 0 && logo->fadeGroup->alpha < 1) fillAtFadeStart = logo->currentWidth();
+            monotonic = monotonic && logo->CurrentWidth() >= last;
+            last = logo->CurrentWidth();
+            if (fillAtFadeStart < 0 && logo->fadeGroup->alpha < 1) fillAtFadeStart = logo->CurrentWidth();
         }
         return Faded();
     }));
@@ -242,7 +242,7 @@ TEST_F(GameLoaderTest, ConsentIsRecordedOnlyByTheAcceptButton)
     TapAccept();
     EXPECT_TRUE(PlayerData()->IsGdprApplied());
     EXPECT_EQ(Engine::PreferenceStore::Shared().GetInt("is_gdpr_applied", 0), 1) << "persisted at once";
-    EXPECT_TRUE(dialog->closeStarted()) << "closed after the announcement";
+    EXPECT_TRUE(dialog->CloseStarted()) << "closed after the announcement";
     EXPECT_LT(SharedTimeline().IndexOf("pop_up"), SharedTimeline().IndexOf("RunServiceManual"));
 }
 
@@ -255,13 +255,13 @@ TEST_F(GameLoaderTest, AcceptAnnouncesBeforeItClosesTheDialog)
     bool consentWhenAnnounced = false;
     Core::App::Instance->Subscribe(NotificationType::PrivacyDialogClosed,
         Core::Notifications::NotificationHandler::Function([&](auto, const auto&) {
-            closingWhenAnnounced = dialog->closeStarted();
+            closingWhenAnnounced = dialog->CloseStarted();
             consentWhenAnnounced = PlayerData()->IsGdprApplied();
         }));
     dialog->OnAcceptClick();
     EXPECT_TRUE(consentWhenAnnounced);
     EXPECT_FALSE(closingWhenAnnounced);
-    EXPECT_TRUE(dialog->closeStarted());
+    EXPECT_TRUE(dialog->CloseStarted());
 }
 
 TEST_F(GameLoaderTest, AdSdkStartsOncePerLaunchWhateverIsTappedOrAnnounced)
@@ -307,9 +307,9 @@ TEST_F(GameLoaderTest, APressOutsideThePrivacyPanelIsTheDialogs)
         Engine::Graphic* hit = Engine::UiHitTester::Raycast(p);
         ASSERT_NE(hit, nullptr);
         bool inDialog = false;
-        for (Engine::GameObject* o = &hit->gameObject(); o && !inDialog; o = o->parentObject())
-            inDialog = o == &Privacy()->gameObject();
-        EXPECT_TRUE(inDialog) << hit->gameObject().name();
+        for (Engine::GameObject* o = &hit->GetGameObject(); o && !inDialog; o = o->ParentObject())
+            inDialog = o == &Privacy()->GetGameObject();
+        EXPECT_TRUE(inDialog) << hit->GetGameObject().Name();
     }
 }
 
@@ -324,7 +324,7 @@ TEST_F(GameLoaderTest, GameSceneThatFailsToBuildKeepsTheLogoUpWithTheReason)
     EXPECT_FALSE(Faded());
     ASSERT_NE(Logo(), nullptr);
     EXPECT_FLOAT_EQ(Logo()->fadeGroup->alpha, 1);
-    EXPECT_NE(Logo()->caption->text().find("no level controller"), std::string::npos) << Logo()->caption->text();
+    EXPECT_NE(Logo()->caption->Text().find("no level controller"), std::string::npos) << Logo()->caption->Text();
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "The game scene failed to build: no level controller"));
 }
 
@@ -338,7 +338,7 @@ TEST_F(GameLoaderTest, MissingGameSceneKeepsTheLogoUpWithTheReason)
     RunFrames(60);
     EXPECT_FALSE(Faded());
     ASSERT_NE(Logo(), nullptr);
-    EXPECT_NE(Logo()->caption->text().find("not part of the build"), std::string::npos) << Logo()->caption->text();
+    EXPECT_NE(Logo()->caption->Text().find("not part of the build"), std::string::npos) << Logo()->caption->Text();
 }
 
 class GameLoaderWithoutSplash : public GameLoaderTest {

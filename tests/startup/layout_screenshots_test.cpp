@@ -74,17 +74,17 @@ void UseWindow(std::unique_ptr<Engine::Renderer>& renderer, Engine::World& world
 // Whether the node and every group above it is drawn (active, not faded out).
 bool Drawn(const Engine::Component& c)
 {
-    if (!c.gameObject().activeInHierarchy()) return false;
-    for (const Engine::GameObject* o = &c.gameObject(); o; o = o->parentObject())
-        if (auto* group = o->GetComponent<Engine::CanvasGroup>(); group && group->enabled() && group->alpha <= 0.01f)
+    if (!c.GetGameObject().ActiveInHierarchy()) return false;
+    for (const Engine::GameObject* o = &c.GetGameObject(); o; o = o->ParentObject())
+        if (auto* group = o->GetComponent<Engine::CanvasGroup>(); group && group->Enabled() && group->alpha <= 0.01f)
             return false;
     return true;
 }
 
 bool UnderDeveloperButtons(const Engine::Component& c)
 {
-    for (const Engine::GameObject* o = &c.gameObject(); o; o = o->parentObject())
-        if (o->name() == "DeveloperButtons") return true;
+    for (const Engine::GameObject* o = &c.GetGameObject(); o; o = o->ParentObject())
+        if (o->Name() == "DeveloperButtons") return true;
     return false;
 }
 
@@ -108,20 +108,20 @@ std::vector<std::size_t> LineStarts(const std::string& text, const Engine::TextL
 
 class LayoutScreenshots : public GameViewsTour, public ::testing::WithParamInterface<LayoutCase> {
 protected:
-    const Shape& shape() const { return std::get<0>(GetParam()); }
-    const Language& language() const { return std::get<1>(GetParam()); }
+    const Shape& GetShape() const { return std::get<0>(GetParam()); }
+    const Language& GetLanguage() const { return std::get<1>(GetParam()); }
 
     void SetUp() override
     {
         GameViewsTour::SetUp();
         if (HasFatalFailure()) return;
         // The window of this shape (the views container follows the renderer's size).
-        UseWindow(renderer, *world, shape().width, shape().height);
-        Engine::Screen::SetSimulatedNotch(shape().notch);
+        UseWindow(renderer, *world, GetShape().width, GetShape().height);
+        Engine::Screen::SetSimulatedNotch(GetShape().notch);
         Startup::RegisterStartupTemplates();
 
         BuildBackdrop();
-        locale->SetLanguage(language().name);
+        locale->SetLanguage(GetLanguage().name);
         RunFrames(1);
     }
 
@@ -137,12 +137,12 @@ protected:
     {
         SCOPED_TRACE(view);
         ASSERT_NE(Draw(), nullptr);
-        const std::string file = std::string(shape().name) + "_" + language().code + "_" + view + ".png";
+        const std::string file = std::string(GetShape().name) + "_" + GetLanguage().code + "_" + view + ".png";
         ASSERT_EQ(IMG_SavePNG(frame, (Folder() / file).c_str()), 0);
 
         // The safe area in column pixels, y up like the rectangles.
-        const Engine::Rect safe = Engine::Screen::safeArea();
-        const float columnHeight = static_cast<float>(Engine::Screen::height());
+        const Engine::Rect safe = Engine::Screen::SafeArea();
+        const float columnHeight = static_cast<float>(Engine::Screen::Height());
         const float safeBottom = columnHeight - (safe.y + safe.height), safeTop = columnHeight - safe.y;
         auto inside = [&](const Engine::Rect& r, const std::string& what) {
             constexpr float SLACK = 1.5f;  // rounding of the layout
@@ -158,24 +158,24 @@ protected:
         };
         std::vector<Drawn_> texts;
         for (Engine::Label* label : root.GetComponentsInChildren<Engine::Label>()) {
-            if (label->text().empty() || label->color.a <= 0.01f || !Drawn(*label)) continue;
-            const std::string what = label->gameObject().name() + " \"" + label->text() + "\"";
+            if (label->Text().empty() || label->color.a <= 0.01f || !Drawn(*label)) continue;
+            const std::string what = label->GetGameObject().Name() + " \"" + label->Text() + "\"";
             auto* rect = label->GetComponent<Engine::RectTransform>();
-            const float s = rect->canvas() ? rect->canvas()->scaleFactor() : 1.0f;
+            const float s = rect->GetCanvas() ? rect->GetCanvas()->ScaleFactor() : 1.0f;
             const Engine::Rect b = label->TextBounds();
             const Engine::Rect bounds{b.x * s, b.y * s, b.width * s, b.height * s};
             inside(bounds, what);
             texts.push_back({label, bounds});
             // A button's caption stays readable in the smallest window (the developer buttons of
             // development builds aside).
-            if (label->gameObject().GetComponentInParent<Engine::Button>() && !UnderDeveloperButtons(*label)) {
-                EXPECT_GE(label->laidOutPixelSize(), MIN_CAPTION_PIXELS) << what << " is too small to read";
+            if (label->GetGameObject().GetComponentInParent<Engine::Button>() && !UnderDeveloperButtons(*label)) {
+                EXPECT_GE(label->LaidOutPixelSize(), MIN_CAPTION_PIXELS) << what << " is too small to read";
             }
             // Lines end only where the line-breaking rules allow.
-            const auto breaks = Engine::LineBreaker::Opportunities(label->text());
+            const auto breaks = Engine::LineBreaker::Opportunities(label->Text());
             const std::set<std::size_t> allowed(breaks.begin(), breaks.end());
-            for (std::size_t start : LineStarts(label->text(), label->layout())) {
-                const bool atNewline = start != std::string::npos && start > 0 && label->text()[start - 1] == '\n';
+            for (std::size_t start : LineStarts(label->Text(), label->GetLayout())) {
+                const bool atNewline = start != std::string::npos && start > 0 && label->Text()[start - 1] == '\n';
                 EXPECT_TRUE(atNewline || allowed.count(start)) << what << ": a line ends inside a word";
             }
         }
@@ -187,11 +187,12 @@ protected:
                 const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
                 const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
                 EXPECT_FALSE(w > 1 && h > 1)
-                    << "\"" << texts[i].label->text() << "\" overlaps \"" << texts[j].label->text() << "\"";
+                    << "\"" << texts[i].label->Text() << "\" overlaps \"" << texts[j].label->Text() << "\"";
             }
         for (Engine::Button* button : root.GetComponentsInChildren<Engine::Button>()) {
-            if (!Drawn(*button) || button->gameObject().name() == "Shroud") continue;
-            inside(button->GetComponent<Engine::RectTransform>()->ScreenRect(), "button " + button->gameObject().name());
+            if (!Drawn(*button) || button->GetGameObject().Name() == "Shroud") continue;
+            inside(button->GetComponent<Engine::RectTransform>()->ScreenRect(),
+                "button " + button->GetGameObject().Name());
         }
     }
 };
@@ -200,7 +201,7 @@ TEST_P(LayoutScreenshots, EveryViewFitsTheColumnWithoutOverlapsOrBrokenWords)
 {
     auto* privacy = Show<UI::BaseViewController>(ViewName::PrivacyDialog, {}, UI::ViewCreationOptions::NoShroud);
     ASSERT_NE(privacy, nullptr);
-    Check(privacy->gameObject(), "privacy");
+    Check(privacy->GetGameObject(), "privacy");
     Close(ViewName::PrivacyDialog);
     TourGameViews([this](Engine::GameObject& view, const std::string& name) { Check(view, name); });
 }
@@ -229,7 +230,7 @@ TEST_P(LargeTextLayout, EveryViewStillFitsAtTheLargestTextSize)
 {
     auto* privacy = Show<UI::BaseViewController>(ViewName::PrivacyDialog, {}, UI::ViewCreationOptions::NoShroud);
     ASSERT_NE(privacy, nullptr);
-    Check(privacy->gameObject(), "privacy_150");
+    Check(privacy->GetGameObject(), "privacy_150");
     Close(ViewName::PrivacyDialog);
     TourGameViews([this](Engine::GameObject& view, const std::string& name) { Check(view, name + "_150"); });
 }
@@ -260,7 +261,7 @@ TEST_F(WideVictoryFlight, TheHerosCopyStartsOverTheHero)
     camera->orthographicSize = 8;
     auto* hero = Engine::GameObject::Create("Hero")->AddComponent<Engine::SpriteRenderer>();
     hero->sprite = Engine::Sprite("hero/body", 100);
-    hero->transform().SetLocalPosition({2, -4});
+    hero->GetTransform().SetLocalPosition({2, -4});
     RunFrames(1);
     ASSERT_NE(Draw(), nullptr);  // the renderer tells the camera the column's size
     RunFrames(4);
@@ -272,10 +273,10 @@ TEST_F(WideVictoryFlight, TheHerosCopyStartsOverTheHero)
     ASSERT_NE(view, nullptr);
     // Where the hero is drawn, in column pixels (y up), and where its copy starts.
     const Engine::Vector2 heroOnScreen = camera->WorldToScreenPoint({2, -4});
-    const float scale = view->_player->canvas()->scaleFactor();
+    const float scale = view->_player->GetCanvas()->ScaleFactor();
     Engine::Vector2 copy = view->_player->ScreenRect().Center();
     copy.y -= view->_yOffset * scale;
-    EXPECT_EQ(Engine::Screen::width(), 810);
+    EXPECT_EQ(Engine::Screen::Width(), 810);
     EXPECT_NEAR(copy.x, heroOnScreen.x, 12 * scale);
     EXPECT_NEAR(copy.y, heroOnScreen.y, 12 * scale);
 }

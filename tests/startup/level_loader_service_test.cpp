@@ -104,13 +104,13 @@ TEST_F(LevelLoaderServiceTest, ReleasesResourcesNothingUsesAnyMore)
     canvas->AddComponent<Engine::Canvas>();
     UI::Build::Picture(canvas, "Logo", "startup/logo", {0.5f, 0.5f}, {}, {440, 260});
     Draw();
-    const std::size_t held = renderer->textures().size();
+    const std::size_t held = renderer->Textures().size();
     ASSERT_GT(held, 0u);
     Engine::GameObject::Destroy(canvas);
     RunFrames(1);
     service->LoadLevel(2, false);
     RunFrames(10);
-    EXPECT_LT(renderer->textures().size(), held);
+    EXPECT_LT(renderer->Textures().size(), held);
 }
 
 }  // namespace

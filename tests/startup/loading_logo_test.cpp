@@ -29,11 +29,11 @@ protected:
 
 TEST_F(LoadingLogoTest, StartsEmptyAndSurvivesSceneLoads)
 {
-    EXPECT_EQ(logo->loadingProgress(), 0);
-    EXPECT_EQ(logo->currentWidth(), 0);
+    EXPECT_EQ(logo->LoadingProgress(), 0);
+    EXPECT_EQ(logo->CurrentWidth(), 0);
     RunFrames(1);
     EXPECT_FLOAT_EQ(BarWidth(), logo->_minWidth);
-    EXPECT_TRUE(logo->gameObject().survivesSceneLoad());
+    EXPECT_TRUE(logo->GetGameObject().SurvivesSceneLoad());
 }
 
 TEST_F(LoadingLogoTest, FillRunsAfterTheTargetAtItsSpeedAndStopsThere)
@@ -55,7 +55,7 @@ TEST_F(LoadingLogoTest, FillRunsAfterTheTargetAtItsSpeedAndStopsThere)
     for (const Case& c : cases) {
         logo->SetLoadingProgress(c.target);
         RunFrames(c.frames);
-        EXPECT_NEAR(logo->currentWidth(), c.displayed, 1e-4) << "target " << c.target;
+        EXPECT_NEAR(logo->CurrentWidth(), c.displayed, 1e-4) << "target " << c.target;
         EXPECT_NEAR(BarWidth(), WidthAt(c.displayed), 1e-2) << "target " << c.target;
     }
 }
@@ -66,7 +66,7 @@ TEST_F(LoadingLogoTest, FillsOnUnscaledTimeAndKeepsItsHeight)
     Engine::Time::SetTimeScale(0);
     logo->SetLoadingProgress(1);
     RunFrames(15);
-    EXPECT_NEAR(logo->currentWidth(), 0.5f, 1e-4);
+    EXPECT_NEAR(logo->CurrentWidth(), 0.5f, 1e-4);
     EXPECT_FLOAT_EQ(logo->loadingProgressBar->sizeDelta.y, height);
 }
 
@@ -76,9 +76,9 @@ TEST_F(LoadingLogoTest, WaitForProgressEndsOnceTheFillHasReachedTheTarget)
     int framesWaited = -1;
     auto* waiter = Engine::GameObject::Create("Waiter")->AddComponent<Engine::CanvasGroup>();
     waiter->StartCoroutine([](LoadingLogo* l, int& frames) -> Engine::Routine {
-        int start = Engine::Time::frameCount();
+        int start = Engine::Time::FrameCount();
         co_await l->WaitForProgress();
-        frames = Engine::Time::frameCount() - start;
+        frames = Engine::Time::FrameCount() - start;
     }(logo, framesWaited));
     RunFrames(10);
     EXPECT_EQ(framesWaited, -1);

@@ -67,7 +67,7 @@ TEST_F(NoInternetDialogTest, EachWayOutReportsClosesAndAnswers)
         EXPECT_FALSE(analytics->custom[0].instant);
         EXPECT_EQ(analytics->custom[0].type, AnalyticType::AppMetrica);
         EXPECT_EQ(answers, std::vector<bool>{c.answer});
-        EXPECT_TRUE(dialog->closeStarted()) << "closed with its animation";
+        EXPECT_TRUE(dialog->CloseStarted()) << "closed with its animation";
         EXPECT_TRUE(dialog->IsAnimating() || Dialogs()->GetOpenedDialogByName(UI::ViewName::NoInternet) != nullptr);
         RunFrames(15);
         EXPECT_EQ(Dialogs()->GetOpenedDialogByName(UI::ViewName::NoInternet), nullptr);
@@ -98,14 +98,14 @@ TEST_F(NoInternetDialogTest, WithoutACallbackOrWithBadDataItStillCloses)
     UI::NoInternetDialog* dialog = Show(std::any{});
     ASSERT_NE(dialog, nullptr);
     dialog->closeButton->Click();
-    EXPECT_TRUE(dialog->closeStarted());
+    EXPECT_TRUE(dialog->CloseStarted());
     RunFrames(15);
 
     dialog = Show(std::any{42});
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "[NoInternetDialog] Its data is not a callback"));
     dialog->retryButton->Click();
-    EXPECT_TRUE(dialog->closeStarted());
+    EXPECT_TRUE(dialog->CloseStarted());
 }
 
 }  // namespace

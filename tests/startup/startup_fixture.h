@@ -229,11 +229,11 @@ protected:
         });
         Engine::Templates::Register(Startup::NO_INTERNET_DIALOG_TEMPLATE, [](Engine::GameObject* parent) {
             Engine::RectTransform* rect = UI::Build::Stretched(parent, "NoInternetDialog");
-            auto* group = rect->gameObject().AddComponent<Engine::CanvasGroup>();
-            auto* view = rect->gameObject().AddComponent<TestNoInternetDialog>();
+            auto* group = rect->GetGameObject().AddComponent<Engine::CanvasGroup>();
+            auto* view = rect->GetGameObject().AddComponent<TestNoInternetDialog>();
             view->viewGroup = group;
-            Startup::LayOutNoInternetDialog(rect->gameObject(), *view);
-            return &rect->gameObject();
+            Startup::LayOutNoInternetDialog(rect->GetGameObject(), *view);
+            return &rect->GetGameObject();
         });
         Engine::SceneManager::Register(Core::Services::Scenes::PRELOADER, "Startup", BuildStartupScene);
         Engine::SceneManager::Register(Core::Services::Scenes::GAME, "Game", [] {

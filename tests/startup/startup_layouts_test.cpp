@@ -29,7 +29,7 @@ TEST_F(StartupLayouts, EachDialogFindsEveryNodeInItsFileAndTheFileHoldsNothingEl
         UI::ViewLayout::ForgetAll();
         Engine::GameObject* node = Engine::Templates::Instantiate(view, dialogs->GetDialogsRootTransform());
         ASSERT_NE(node, nullptr);
-        ASSERT_NE(node->transform().Find("Panel"), nullptr);
+        ASSERT_NE(node->GetTransform().Find("Panel"), nullptr);
         for (const std::string& path : UI::ViewLayout::Of(view).UnusedPaths())
             ADD_FAILURE() << "layouts/" << view << ".json lays out " << path << ", which its view never builds";
     }

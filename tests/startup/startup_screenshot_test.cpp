@@ -36,7 +36,7 @@ protected:
     {
         auto shown = [&] {
             auto* d = dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
-            return d && d->viewGroup->alpha == 1 && d->gameObject().transform().localScale().x == 1;
+            return d && d->viewGroup->alpha == 1 && d->GetGameObject().GetTransform().LocalScale().x == 1;
         };
         if (!RunFramesUntil(shown)) return nullptr;
         return dynamic_cast<UI::PrivacyDialog*>(OpenPrivacyDialog());
@@ -49,13 +49,13 @@ protected:
             auto* label = item->GetComponent<Engine::Label>();
             ASSERT_NE(label, nullptr);
             SCOPED_TRACE(item->StringId);
-            EXPECT_FALSE(label->text().empty());
-            EXPECT_NE(label->text(), item->StringId) << "a translation exists";
+            EXPECT_FALSE(label->Text().empty());
+            EXPECT_NE(label->Text(), item->StringId) << "a translation exists";
             EXPECT_GT(TextPixels(frame, *label), 30) << "drawn";
             Engine::Rect bounds = label->TextBounds();
             Engine::Rect rect = label->GetComponent<Engine::RectTransform>()->CanvasRect();
-            EXPECT_LE(bounds.width, rect.width + 1) << label->text();
-            EXPECT_LE(bounds.height, rect.height + 1) << label->text();
+            EXPECT_LE(bounds.width, rect.width + 1) << label->Text();
+            EXPECT_LE(bounds.height, rect.height + 1) << label->Text();
         }
     }
 };
@@ -77,7 +77,7 @@ TEST_F(StartupScreens, SplashAndLoadingLogo)
         = GameLoader::VIEWS_CONTAINER_ORDER;
     RunFrames(1);
     Save("loading_logo_bar");
-    ExpectLabelsShowTheirTexts(Logo()->gameObject());
+    ExpectLabelsShowTheirTexts(Logo()->GetGameObject());
 }
 
 class PrivacyScreens : public StartupScreens, public ::testing::WithParamInterface<const char*> {
@@ -91,7 +91,7 @@ TEST_P(PrivacyScreens, PrivacyDialogTextsFit)
     UI::PrivacyDialog* dialog = WaitForPrivacyDialog();
     ASSERT_NE(dialog, nullptr);
     Save(std::string("privacy_") + GetParam());
-    ExpectLabelsShowTheirTexts(dialog->gameObject());
+    ExpectLabelsShowTheirTexts(dialog->GetGameObject());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PrivacyScreens, ::testing::Values("en", "ru", "th"));

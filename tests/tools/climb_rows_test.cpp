@@ -37,14 +37,14 @@ protected:
 TEST_F(ClimbRows, TheDifficultyTableStartsAtTheGeneratorsChancesAndLeavesOutBadEntries)
 {
     const ClimbDifficulty shipped = ClimbDifficulty::Load();
-    ASSERT_GE(shipped.entries().size(), 2u);
+    ASSERT_GE(shipped.Entries().size(), 2u);
     const LevelGenerator::Chances ground = shipped.At(0);
     EXPECT_FLOAT_EQ(ground.occupancy, 0.4f);
     EXPECT_FLOAT_EQ(ground.trampoline, 0.95f);
     EXPECT_FLOAT_EQ(ground.broken, 0.75f);
     EXPECT_FLOAT_EQ(ground.enemy, 0.97f);
     // Higher up: fewer occupied cells, more broken platforms and enemies.
-    const LevelGenerator::Chances high = shipped.At(shipped.entries().back().height);
+    const LevelGenerator::Chances high = shipped.At(shipped.Entries().back().height);
     EXPECT_LT(high.occupancy, ground.occupancy);
     EXPECT_LT(high.broken, ground.broken);
     EXPECT_LT(high.enemy, ground.enemy);
@@ -72,7 +72,7 @@ TEST_F(ClimbRows, TheDifficultyTableStartsAtTheGeneratorsChancesAndLeavesOutBadE
         SCOPED_TRACE(c.text);
         Engine::LogCapture log;
         const ClimbDifficulty parsed = ClimbDifficulty::Parse(c.text, "bad");
-        EXPECT_EQ(parsed.entries().size(), c.kept);
+        EXPECT_EQ(parsed.Entries().size(), c.kept);
         EXPECT_TRUE(log.Contains("[ClimbDifficulty] bad")) << "a clear error names the table";
         const LevelGenerator::Chances chances = parsed.At(1000);
         EXPECT_GT(chances.occupancy, 0) << "a usable table whatever was left out";
@@ -95,7 +95,7 @@ TEST_F(ClimbRows, EveryRowOfTenThousandKeepsAPlainPlatformWithinTheHerosReach)
     // Rows at rising difficulty, the hardest entry's chances from the first row on, and then a
     // reach narrower than the playfield so the rule has work to do.
     const ClimbDifficulty difficulty = ClimbDifficulty::Load();
-    const float hardest = difficulty.entries().back().height;
+    const float hardest = difficulty.Entries().back().height;
     struct Run {
         const char* name;
         LevelGenerator::ChancesSource chances;
@@ -139,7 +139,7 @@ TEST_F(ClimbRows, EveryRowOfTenThousandKeepsAPlainPlatformWithinTheHerosReach)
                 ++rows;
             }
             generator->ClearLevel();
-            generator->Generate(generator->generatedLevel());
+            generator->Generate(generator->GeneratedLevel());
             RunFrames(1);
         }
         EXPECT_GT(broken, 0);

@@ -25,7 +25,7 @@ protected:
     Engine::Button* ButtonNamed(Engine::GameObject& root, const std::string& name)
     {
         for (Engine::Button* b : root.GetComponentsInChildren<Engine::Button>(true))
-            if (b->gameObject().name() == name) return b;
+            if (b->GetGameObject().Name() == name) return b;
         return nullptr;
     }
     Core::Services::IPreferencesService* Preferences() { return Core::App::Get<Core::Services::IPreferencesService>(); }
@@ -39,18 +39,18 @@ TEST_F(AccessibilityDialogTest, ThePauseDialogsLinkOpensItAndReportsNothing)
     ASSERT_NE(pause, nullptr);
     AdvanceSeconds(0.5);
     analytics.custom.clear();
-    Engine::Button* link = ButtonNamed(pause->gameObject(), "Accessibility");
+    Engine::Button* link = ButtonNamed(pause->GetGameObject(), "Accessibility");
     ASSERT_NE(link, nullptr);
     Tap(*link);
     AdvanceSeconds(0.5);
     auto* page = dynamic_cast<AccessibilityDialog*>(dialogs->GetOpenedDialogByName(ViewName::AccessibilityDialog));
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(analytics.custom.empty()) << "the link reports nothing";
-    EXPECT_TRUE(page->reducedMotionToggle->isOn()) << "the stored options are shown";
-    EXPECT_FALSE(page->halfScreenToggle->isOn());
-    EXPECT_TRUE(page->ghostToggle->isOn());
-    EXPECT_FALSE(page->padRumbleToggle->isOn());
-    EXPECT_EQ(page->textScaleValue->text(), "125%");
+    EXPECT_TRUE(page->reducedMotionToggle->IsOn()) << "the stored options are shown";
+    EXPECT_FALSE(page->halfScreenToggle->IsOn());
+    EXPECT_TRUE(page->ghostToggle->IsOn());
+    EXPECT_FALSE(page->padRumbleToggle->IsOn());
+    EXPECT_EQ(page->textScaleValue->Text(), "125%");
 
     Tap(*page->closeButton);
     AdvanceSeconds(0.5);
@@ -83,7 +83,7 @@ TEST_F(AccessibilityDialogTest, EveryChangeIsStoredUnderItsOwnKey)
         scales.push_back(prefs->GetInt("text_scale", 0));
     }
     EXPECT_EQ(scales, (std::vector<int>{125, 150, 100})) << "the offered sizes, round";
-    EXPECT_EQ(page->textScaleValue->text(), "100%");
+    EXPECT_EQ(page->textScaleValue->Text(), "100%");
     EXPECT_EQ(Engine::Label::TextScale(), 1.0f);
     Tap(*page->textScaleButton);
     EXPECT_EQ(Engine::Label::TextScale(), 1.25f) << "applied at once";
@@ -118,15 +118,15 @@ TEST_F(AccessibilityDialogTest, ReducedMotionFadesDialogsInPlaceOverTheSameTime)
         for (int i = 0; i < 60 && ref && !ref->viewGroup->interactable; ++i) {
             RunFrames(1);
             if (!ref) break;
-            seen.minScale = std::min(seen.minScale, ref->transform().localScale().x);
-            seen.maxScale = std::max(seen.maxScale, ref->transform().localScale().x);
+            seen.minScale = std::min(seen.minScale, ref->GetTransform().LocalScale().x);
+            seen.maxScale = std::max(seen.maxScale, ref->GetTransform().LocalScale().x);
             if (seen.firstAlpha < 0) seen.firstAlpha = ref->viewGroup->alpha;
             ++seen.framesToOpen;
         }
         dialogs->CloseDialogByName(ViewName::PauseDialog, false);
         for (int i = 0; i < 60 && ref; ++i) {
             RunFrames(1);
-            if (ref) seen.minScale = std::min(seen.minScale, ref->transform().localScale().x);
+            if (ref) seen.minScale = std::min(seen.minScale, ref->GetTransform().LocalScale().x);
             ++seen.framesToClose;
         }
         RunFrames(4);
@@ -152,7 +152,7 @@ TEST_F(AccessibilityDialogTest, AtTheLargestTextSizeEveryLabelOfTheViewsStillFit
         AdvanceSeconds(0.6);
         auto* view = dynamic_cast<Engine::Component*>(dialogs->GetOpenedDialogByName(name));
         ASSERT_NE(view, nullptr);
-        std::vector<Engine::Label*> labels = view->gameObject().GetComponentsInChildren<Engine::Label>();
+        std::vector<Engine::Label*> labels = view->GetGameObject().GetComponentsInChildren<Engine::Label>();
         std::vector<bool> fitted;
         std::vector<int> sizes;
         auto fits = [](Engine::Label* l) {
@@ -163,17 +163,17 @@ TEST_F(AccessibilityDialogTest, AtTheLargestTextSizeEveryLabelOfTheViewsStillFit
         for (Engine::Label* l : labels) {
             ASSERT_TRUE(l->Rebuild());
             fitted.push_back(fits(l));
-            sizes.push_back(l->laidOutPixelSize());
+            sizes.push_back(l->LaidOutPixelSize());
         }
         Engine::Label::SetTextScale(1.5f);
         int grown = 0;
         for (std::size_t i = 0; i < labels.size(); ++i) {
             ASSERT_TRUE(labels[i]->Rebuild());
             if (fitted[i]) {
-                EXPECT_TRUE(fits(labels[i])) << labels[i]->gameObject().name() << ": " << labels[i]->text();
+                EXPECT_TRUE(fits(labels[i])) << labels[i]->GetGameObject().Name() << ": " << labels[i]->Text();
             }
-            EXPECT_GE(labels[i]->laidOutPixelSize(), sizes[i]) << "never smaller";
-            if (labels[i]->laidOutPixelSize() > sizes[i]) ++grown;
+            EXPECT_GE(labels[i]->LaidOutPixelSize(), sizes[i]) << "never smaller";
+            if (labels[i]->LaidOutPixelSize() > sizes[i]) ++grown;
         }
         if (name == ViewName::PauseDialog) {
             EXPECT_GT(grown, 0) << "some text has room to grow";

@@ -37,7 +37,7 @@ protected:
     std::vector<Engine::GameObject*> DialogLayer() const
     {
         std::vector<Engine::GameObject*> children;
-        for (const auto& c : container->DialogsLayer->children())
+        for (const auto& c : container->DialogsLayer->Children())
             if (!c->IsDestroyed()) children.push_back(c.get());
         return children;
     }
@@ -56,24 +56,24 @@ TEST_F(DialogsService, ShowViewCreatesTheNamedViewOnItsLayerAboveItsShroud)
         ShowViewNotificationParams::Get(ViewName::PauseDialog, ViewCreationOptions::None, 7));
     auto* view = dynamic_cast<SampleDialog*>(dialogs->GetLastDialog());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->gameObject().name(), "PauseDialog_id:0");
+    EXPECT_EQ(view->GetGameObject().Name(), "PauseDialog_id:0");
     EXPECT_EQ(view->GetViewUID(), "0");
     EXPECT_EQ(view->GetViewName(), ViewName::PauseDialog);
     std::vector<Engine::GameObject*> layer = DialogLayer();
     ASSERT_EQ(layer.size(), 2u);
-    EXPECT_EQ(layer[0]->name(), "Shroud_PauseDialog_id:0");
-    EXPECT_EQ(layer[1], &view->gameObject());
+    EXPECT_EQ(layer[0]->Name(), "Shroud_PauseDialog_id:0");
+    EXPECT_EQ(layer[1], &view->GetGameObject());
     EXPECT_TRUE(dialogs->IsDisplayingDialog());
     EXPECT_EQ(announced, std::vector<bool>{true});
 
     // A screen has no shroud and opens at once; a dialog asked for without a shroud has none.
     auto* screen = Show(ViewName::LevelsMenu);
-    EXPECT_EQ(screen->gameObject().parentObject(), container->ScreensLayer.Get());
+    EXPECT_EQ(screen->GetGameObject().ParentObject(), container->ScreensLayer.Get());
     EXPECT_FLOAT_EQ(Alpha(screen), 1);
     EXPECT_EQ(dialogs->ShroudOf(screen), nullptr);
     auto* bare = Show(ViewName::ConfirmDialog, ViewCreationOptions::NoShroud);
     EXPECT_EQ(dialogs->ShroudOf(bare), nullptr);
-    EXPECT_EQ(bare->gameObject().name(), "ConfirmDialog_id:2");
+    EXPECT_EQ(bare->GetGameObject().Name(), "ConfirmDialog_id:2");
 }
 
 TEST_F(DialogsService, ShowViewRequestsCloserThanTheCooldownAreDroppedButDirectCallsAreNot)
@@ -118,17 +118,17 @@ TEST_F(DialogsService, OpensAndClosesOnRealTimeWhileGameTimeStandsStill)
     view->AddOnClosed(
         UI::DialogEventHandler::Handler::Function([&](UI::IDialogController*) { events.push_back("closed"); }));
     EXPECT_FLOAT_EQ(Alpha(view), 0);
-    EXPECT_FLOAT_EQ(view->transform().localScale().x, 0);
+    EXPECT_FLOAT_EQ(view->GetTransform().LocalScale().x, 0);
     RunFrames(5);  // 0.17 of 0.33 s
     EXPECT_GT(Alpha(view), 0.1f);
     EXPECT_LT(Alpha(view), 0.9f);
     RunFrames(6);
     EXPECT_FLOAT_EQ(Alpha(view), 1);
-    EXPECT_FLOAT_EQ(view->transform().localScale().x, 1);
+    EXPECT_FLOAT_EQ(view->GetTransform().LocalScale().x, 1);
     EXPECT_TRUE(view->viewGroup->interactable);
     EXPECT_TRUE(view->viewGroup->blocksRaycasts);
 
-    Engine::WeakRef<Engine::GameObject> node = &view->gameObject();
+    Engine::WeakRef<Engine::GameObject> node = &view->GetGameObject();
     view->CloseDialog(false);
     view->CloseDialog(false);  // one close only
     EXPECT_EQ(events, std::vector<std::string>{"begin"});
@@ -147,7 +147,7 @@ TEST_F(DialogsService, AnInstantOpenEndsFullyShown)
 {
     SampleDialog* view = Show(ViewName::ConfirmDialog, ViewCreationOptions::DisplayWithoutAnimation);
     EXPECT_FLOAT_EQ(Alpha(view), 1);
-    EXPECT_FLOAT_EQ(view->transform().localScale().x, 1);
+    EXPECT_FLOAT_EQ(view->GetTransform().LocalScale().x, 1);
     EXPECT_TRUE(view->viewGroup->interactable);
     EXPECT_FLOAT_EQ(view->InDuration(), 0.33f);
     view->inDuration = 0;
@@ -178,16 +178,16 @@ TEST_F(DialogsService, TheShroudFadesInSwallowsTapsAndHandsThemToItsDialogAfterw
     EXPECT_EQ(view->shroudTaps, 0);
     RunFrames(6);
     EXPECT_EQ(shroud->shroudImage->color, shroud->shroudColor);
-    EXPECT_TRUE(shroud->isInteractable());
+    EXPECT_TRUE(shroud->IsInteractable());
     Engine::UiHitTester::Tap(corner);
     EXPECT_EQ(behind, 1);
     EXPECT_EQ(view->shroudTaps, 1);
-    EXPECT_TRUE(view->closeStarted());
+    EXPECT_TRUE(view->CloseStarted());
     // Fading out with its dialog, then gone.
     Engine::WeakRef<UI::Shroud> weak = shroud;
     RunFrames(5);
     EXPECT_LT(shroud->shroudImage->color.a, shroud->shroudColor.a);
-    EXPECT_FALSE(shroud->isInteractable());
+    EXPECT_FALSE(shroud->IsInteractable());
     RunFrames(8);
     EXPECT_FALSE(weak);
     Engine::UiHitTester::Tap(corner);
@@ -210,10 +210,10 @@ TEST_F(DialogsService, ANewerDialogAndItsShroudCoverTheOlderOne)
     RunFrames(12);
     std::vector<Engine::GameObject*> layer = DialogLayer();
     ASSERT_EQ(layer.size(), 4u);
-    EXPECT_EQ(layer[0]->name(), "Shroud_ConfirmDialog_id:0");
-    EXPECT_EQ(layer[1], &first->gameObject());
-    EXPECT_EQ(layer[2]->name(), "Shroud_ConfirmDialog_id:1");
-    EXPECT_EQ(layer[3], &second->gameObject());
+    EXPECT_EQ(layer[0]->Name(), "Shroud_ConfirmDialog_id:0");
+    EXPECT_EQ(layer[1], &first->GetGameObject());
+    EXPECT_EQ(layer[2]->Name(), "Shroud_ConfirmDialog_id:1");
+    EXPECT_EQ(layer[3], &second->GetGameObject());
 
     // The buttons of the older dialog are under the newer shroud.
     Engine::UiHitTester::Tap(CentreOf(*second->no));
@@ -239,14 +239,14 @@ TEST_F(DialogsService, ClosesByNameTheNewestAndByIdWithTheExactLines)
     SampleDialog* pause = Show(ViewName::PauseDialog);
     Dispatch(NotificationType::CloseView, CloseViewNotificationParams::Get(ViewName::ConfirmDialog, true));
     EXPECT_TRUE(log->Contains(Line("Closing dialog: ConfirmDialog")));
-    EXPECT_TRUE(newer->closeStarted());
-    EXPECT_FALSE(older->closeStarted());
+    EXPECT_TRUE(newer->CloseStarted());
+    EXPECT_FALSE(older->CloseStarted());
     RunFrames(1);
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::ConfirmDialog), older);
 
     dialogs->CloseDialog(pause->GetViewUID());
     EXPECT_TRUE(log->Contains(Line("Closing dialog: 2")));
-    EXPECT_TRUE(pause->closeStarted());
+    EXPECT_TRUE(pause->CloseStarted());
     try {
         dialogs->CloseDialog("41");
         FAIL() << "no error";
@@ -262,11 +262,11 @@ TEST_F(DialogsService, ClosesByNameTheNewestAndByIdWithTheExactLines)
     older->HandleCloseButton();
     older->OnShroudClicked();
     older->CloseDialog(false);
-    EXPECT_FALSE(older->closeStarted());
+    EXPECT_FALSE(older->CloseStarted());
     older->SetIsCloseEnable(true);
     Engine::UiHitTester::Tap(CentreOf(*older->yes));
     EXPECT_TRUE(log->Contains(Line("Closing dialog: 0")));
-    EXPECT_TRUE(older->closeStarted());
+    EXPECT_TRUE(older->CloseStarted());
     EXPECT_GE(older->clicks, 1) << "the button clicked";
 }
 
@@ -286,7 +286,7 @@ TEST_F(DialogsService, TheInputLockCountsNestedOperationsAndTapsReachNothingMean
     EXPECT_TRUE(log->Contains(Line("Added operation. Description: ads. Blocking operations count: 1")));
     auto* locker = dynamic_cast<UI::UILocker*>(dialogs->Locker());
     ASSERT_NE(locker, nullptr);
-    EXPECT_EQ(locker->gameObject().parentObject(), container->LockerLayer.Get());
+    EXPECT_EQ(locker->GetGameObject().ParentObject(), container->LockerLayer.Get());
     start(nullptr);
     EXPECT_TRUE(log->Contains(Line("Added operation. Description: UNKNOWN. Blocking operations count: 2")));
     EXPECT_EQ(dynamic_cast<UI::UILocker*>(dialogs->Locker()), locker);
@@ -298,9 +298,9 @@ TEST_F(DialogsService, TheInputLockCountsNestedOperationsAndTapsReachNothingMean
     end("ads");
     EXPECT_TRUE(log->Contains(Line("Removed operation. Description: ads. Blocking operations count: 0")));
     EXPECT_EQ(dialogs->Locker(), nullptr);
-    EXPECT_TRUE(locker->isDestroyed());
+    EXPECT_TRUE(locker->WasDestroyed());
     // Destroying it again, while it still exists until the frame ends, is refused with a line.
-    locker->destroy();
+    locker->Destroy();
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "Trying to destroy already destroyed object"));
     end("extra");
     EXPECT_TRUE(log->Contains(Line("Removed operation. Description: extra. Blocking operations count: 0")));
@@ -320,42 +320,42 @@ TEST_F(DialogsService, TheInputLockCountsNestedOperationsAndTapsReachNothingMean
 TEST_F(DialogsService, PausingDialogsStopGameTimeUntilTheLastOneHasClosed)
 {
     SampleDialog* first = Show(ViewName::PauseDialog);
-    EXPECT_FLOAT_EQ(Engine::Time::timeScale(), 0);
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0);
     SampleDialog* plain = Show(ViewName::ConfirmDialog);
     SampleDialog* second = Show(ViewName::PauseDialog);
     first->CloseDialog(true);
     plain->CloseDialog(true);
-    EXPECT_FLOAT_EQ(Engine::Time::timeScale(), 0);
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0);
     EXPECT_TRUE(dialogs->PauseState());
     second->CloseDialog(false);
     RunFrames(5);
-    EXPECT_FLOAT_EQ(Engine::Time::timeScale(), 0) << "still paused during the hide animation";
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0) << "still paused during the hide animation";
     RunFrames(8);
-    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
     EXPECT_FALSE(dialogs->PauseState());
 }
 
 TEST_F(DialogsService, SuppressUIIsSwitchedOffForGameTime)
 {
     dialogs->SuppressUI(0.5f);
-    EXPECT_FALSE(container->Raycaster->enabled());
+    EXPECT_FALSE(container->Raycaster->Enabled());
     Engine::Time::SetTimeScale(0);
     RunFrames(30);
-    EXPECT_FALSE(container->Raycaster->enabled()) << "game time stood still";
+    EXPECT_FALSE(container->Raycaster->Enabled()) << "game time stood still";
     Engine::Time::SetTimeScale(1);
     RunFrames(16);
-    EXPECT_TRUE(container->Raycaster->enabled());
+    EXPECT_TRUE(container->Raycaster->Enabled());
 }
 
 TEST_F(DialogsService, NewRootsTakeTheOpenViewsWithTheirShrouds)
 {
     SampleDialog* view = Show(ViewName::ConfirmDialog);
-    Engine::GameObject* target = &UI::Build::Stretched(&container->gameObject(), "NewDialogs")->gameObject();
+    Engine::GameObject* target = &UI::Build::Stretched(&container->GetGameObject(), "NewDialogs")->GetGameObject();
     EXPECT_EQ(&dialogs->SetDialogsRootTransform(target), dialogs);
-    EXPECT_EQ(view->gameObject().parentObject(), target);
-    EXPECT_EQ(dynamic_cast<UI::Shroud*>(dialogs->ShroudOf(view))->gameObject().parentObject(), target);
+    EXPECT_EQ(view->GetGameObject().ParentObject(), target);
+    EXPECT_EQ(dynamic_cast<UI::Shroud*>(dialogs->ShroudOf(view))->GetGameObject().ParentObject(), target);
     EXPECT_EQ(dialogs->GetDialogsRootTransform(), target);
-    EXPECT_EQ(container->DialogsLayer->children().size(), 0u);
+    EXPECT_EQ(container->DialogsLayer->Children().size(), 0u);
 }
 
 }  // namespace

@@ -34,12 +34,13 @@ protected:
     void BuildBackdrop()
     {
         Engine::GameObject* screens = dialogs->GetScreensRootTransform();
-        UI::Build::Stretched(screens, "Sky")->gameObject().AddComponent<Engine::Image>()->picture = "background/sky_low";
-        UI::Build::Stretched(screens, "Clouds")->gameObject().AddComponent<Engine::Image>()->picture
+        UI::Build::Stretched(screens, "Sky")->GetGameObject().AddComponent<Engine::Image>()->picture
+            = "background/sky_low";
+        UI::Build::Stretched(screens, "Clouds")->GetGameObject().AddComponent<Engine::Image>()->picture
             = "background/layer_clouds";
         Engine::RectTransform* hills = UI::Build::Node(screens, "Hills", {0.5f, 0}, {0, 0}, {540, 480});
         hills->pivot = {0.5f, 0};
-        hills->gameObject().AddComponent<Engine::Image>()->picture = "background/layer_hills";
+        hills->GetGameObject().AddComponent<Engine::Image>()->picture = "background/layer_hills";
     }
 
     template <class View>
@@ -73,7 +74,7 @@ protected:
 
         auto* menu = Show<UI::LevelsMenuDialog>(ViewName::LevelsMenu);
         ASSERT_NE(menu, nullptr);
-        check(menu->gameObject(), "levels_menu");
+        check(menu->GetGameObject(), "levels_menu");
         Close(ViewName::LevelsMenu);
 
         // The victory dialog with the hero's copy already landed and its stars in place.
@@ -81,50 +82,50 @@ protected:
         cameraObject->AddComponent<Engine::Camera>()->orthographicSize = 8;
         auto* hero = Engine::GameObject::Create("Hero")->AddComponent<Engine::SpriteRenderer>();
         hero->sprite = Engine::Sprite("hero/hero_happy", 100);
-        hero->transform().SetLocalPosition({-1.5f, -3});
+        hero->GetTransform().SetLocalPosition({-1.5f, -3});
         auto* victory = Show<UI::VictoryDialog>(ViewName::VictoryDialog, UI::VictoryDialogData{2, 7, hero},
             UI::ViewCreationOptions::DisplayWithoutAnimation | UI::ViewCreationOptions::NoShroud);
         ASSERT_NE(victory, nullptr);
         AdvanceSeconds(2.5);
-        check(victory->gameObject(), "victory");
+        check(victory->GetGameObject(), "victory");
         Close(ViewName::VictoryDialog);
 
         auto* lose = Show<UI::LoseDialog>(ViewName::LoseDialog, false);
         ASSERT_NE(lose, nullptr);
         AdvanceSeconds(1.3);
-        check(lose->gameObject(), "lose_revive");
+        check(lose->GetGameObject(), "lose_revive");
         AdvanceSeconds(4);
-        check(lose->gameObject(), "lose_restart");
+        check(lose->GetGameObject(), "lose_restart");
         Close(ViewName::LoseDialog);
 
         auto* pause = Show<UI::PauseDialog>(ViewName::PauseDialog);
         ASSERT_NE(pause, nullptr);
         pause->musicToggle->SetIsOnWithoutNotify(false);
         RunFrames(1);
-        check(pause->gameObject(), "pause");
+        check(pause->GetGameObject(), "pause");
         pause->OnRestartButtonClick();
         AdvanceSeconds(1);
         auto* confirm = dynamic_cast<UI::ConfirmDialog*>(dialogs->GetOpenedDialogByName(ViewName::ConfirmDialog));
         ASSERT_NE(confirm, nullptr);
-        check(confirm->gameObject(), "confirm");
+        check(confirm->GetGameObject(), "confirm");
         Close(ViewName::ConfirmDialog);
         auto* accessibility = Show<UI::BaseViewController>(ViewName::AccessibilityDialog);
         ASSERT_NE(accessibility, nullptr);
-        check(accessibility->gameObject(), "accessibility");
+        check(accessibility->GetGameObject(), "accessibility");
         Close(ViewName::AccessibilityDialog);
         Close(ViewName::PauseDialog);
 
         auto* rate = Show<UI::RateUsDialog>(ViewName::RateUsDialog);
         ASSERT_NE(rate, nullptr);
-        check(rate->gameObject(), "rate_us");
+        check(rate->GetGameObject(), "rate_us");
         rate->OnStarClick(3);
         RunFrames(1);
-        check(rate->gameObject(), "rate_us_rated");
+        check(rate->GetGameObject(), "rate_us_rated");
         Close(ViewName::RateUsDialog);
 
         auto* dev = Show<UI::BaseViewController>(ViewName::DevelopSettingsDialog);
         ASSERT_NE(dev, nullptr);
-        check(dev->gameObject(), "develop_settings");
+        check(dev->GetGameObject(), "develop_settings");
         Close(ViewName::DevelopSettingsDialog);
 
         // The climb: its HUD (no climb running: 0 m) and its result dialog with a new best.
@@ -135,7 +136,7 @@ protected:
         check(*climbNode, "climb_screen");
         auto* result = Show<UI::ClimbResultDialog>(ViewName::ClimbResult, ClimbResult{1234, 1234, true, true});
         ASSERT_NE(result, nullptr);
-        check(result->gameObject(), "climb_result");
+        check(result->GetGameObject(), "climb_result");
         Close(ViewName::ClimbResult);
     }
 };

@@ -33,7 +33,7 @@ protected:
 TEST_F(InputLockerTest, TheLockerTakesEveryPressAndDrawsNothing)
 {
     auto* sky
-        = UI::Build::Stretched(dialogs->GetScreensRootTransform(), "Sky")->gameObject().AddComponent<Engine::Image>();
+        = UI::Build::Stretched(dialogs->GetScreensRootTransform(), "Sky")->GetGameObject().AddComponent<Engine::Image>();
     sky->picture = "background/sky_low";
     sky->raycastTarget = false;  // the game world, not a control
     RunFrames(1);

@@ -35,7 +35,7 @@ protected:
     static std::vector<bool> StarsShown(const LevelsMenuItem& item)
     {
         std::vector<bool> shown;
-        for (const auto& star : item._stars) shown.push_back(star->activeSelf());
+        for (const auto& star : item._stars) shown.push_back(star->ActiveSelf());
         return shown;
     }
     void Swipe(Engine::Vector2 from, Engine::Vector2 to)
@@ -65,11 +65,11 @@ TEST_P(LevelsMenuPages, OpenOnThePageOfTheLastLevel)
     playerData->SetLastLevel(c.lastLevel);
     LevelsMenuDialog* view = OpenMenu();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->currentPage(), c.page);
-    EXPECT_EQ(view->PrevButton()->activeSelf(), c.previousShown);
-    ASSERT_EQ(view->items().size(), static_cast<std::size_t>(UI::LEVELS_PER_PAGE));
-    EXPECT_EQ(view->items()[0]->levelNumber(), c.page * UI::LEVELS_PER_PAGE);
-    EXPECT_EQ(view->items()[0]->_levelNumberText->text(), std::to_string(c.page * UI::LEVELS_PER_PAGE + 1));
+    EXPECT_EQ(view->CurrentPage(), c.page);
+    EXPECT_EQ(view->PrevButton()->ActiveSelf(), c.previousShown);
+    ASSERT_EQ(view->Items().size(), static_cast<std::size_t>(UI::LEVELS_PER_PAGE));
+    EXPECT_EQ(view->Items()[0]->LevelNumber(), c.page * UI::LEVELS_PER_PAGE);
+    EXPECT_EQ(view->Items()[0]->_levelNumberText->Text(), std::to_string(c.page * UI::LEVELS_PER_PAGE + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, LevelsMenuPages,
@@ -82,22 +82,22 @@ TEST_F(LevelsMenuTest, TilesShowTheirLockStarsAndTheCurrentLevel)
     playerData->SetLastLevel(2);
     LevelsMenuDialog* view = OpenMenu();
     ASSERT_NE(view, nullptr);
-    auto items = view->items();
-    EXPECT_TRUE(items[0]->unlocked());
-    EXPECT_FALSE(items[0]->_lockImage->activeSelf());
+    auto items = view->Items();
+    EXPECT_TRUE(items[0]->Unlocked());
+    EXPECT_FALSE(items[0]->_lockImage->ActiveSelf());
     EXPECT_EQ(StarsShown(*items[0]), (std::vector<bool>{true, true, false}));
-    EXPECT_TRUE(items[2]->unlocked());
+    EXPECT_TRUE(items[2]->Unlocked());
     EXPECT_EQ(StarsShown(*items[2]), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(items[2]->_tile->picture, LevelsMenuItem::CURRENT_PICTURE);
     EXPECT_EQ(items[1]->_tile->picture, LevelsMenuItem::UNLOCKED_PICTURE);
-    EXPECT_FALSE(items[3]->unlocked());
-    EXPECT_TRUE(items[3]->_lockImage->activeSelf());
+    EXPECT_FALSE(items[3]->Unlocked());
+    EXPECT_TRUE(items[3]->_lockImage->ActiveSelf());
 
     // A locked entry leaves its star nodes as they were.
     items[0]->Init(40, std::nullopt);
-    EXPECT_TRUE(items[0]->_lockImage->activeSelf());
+    EXPECT_TRUE(items[0]->_lockImage->ActiveSelf());
     EXPECT_EQ(StarsShown(*items[0]), (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(items[0]->_levelNumberText->text(), "41");
+    EXPECT_EQ(items[0]->_levelNumberText->Text(), "41");
 }
 
 TEST_F(LevelsMenuTest, PagesTurnWithSwipesAndButtonsAndNeverEnd)
@@ -105,20 +105,20 @@ TEST_F(LevelsMenuTest, PagesTurnWithSwipesAndButtonsAndNeverEnd)
     LevelsMenuDialog* view = OpenMenu();
     ASSERT_NE(view, nullptr);
     Swipe({270, 300}, {270, 200});  // down (screen points, y up)
-    EXPECT_EQ(view->currentPage(), 0) << "no page before the first";
+    EXPECT_EQ(view->CurrentPage(), 0) << "no page before the first";
     Swipe({270, 200}, {270, 400});  // up
-    EXPECT_EQ(view->currentPage(), 1);
-    EXPECT_TRUE(view->PrevButton()->activeSelf());
+    EXPECT_EQ(view->CurrentPage(), 1);
+    EXPECT_TRUE(view->PrevButton()->ActiveSelf());
     Tap(*view->nextButton);
     Tap(*view->nextButton);
     Tap(*view->nextButton);
-    EXPECT_EQ(view->currentPage(), 4);
-    for (LevelsMenuItem* item : view->items()) EXPECT_FALSE(item->unlocked()) << "beyond the known levels";
-    EXPECT_EQ(view->items().back()->levelNumber(), 5 * UI::LEVELS_PER_PAGE - 1);
+    EXPECT_EQ(view->CurrentPage(), 4);
+    for (LevelsMenuItem* item : view->Items()) EXPECT_FALSE(item->Unlocked()) << "beyond the known levels";
+    EXPECT_EQ(view->Items().back()->LevelNumber(), 5 * UI::LEVELS_PER_PAGE - 1);
     Tap(*view->PrevButton()->GetComponent<Engine::Button>());
-    EXPECT_EQ(view->currentPage(), 3);
+    EXPECT_EQ(view->CurrentPage(), 3);
     Swipe({270, 400}, {270, 200});
-    EXPECT_EQ(view->currentPage(), 2);
+    EXPECT_EQ(view->CurrentPage(), 2);
     EXPECT_TRUE(sent.empty());
 
     // A swipe that began on an overlay above the interface is the overlay's; the wheel turns too.
@@ -126,12 +126,12 @@ TEST_F(LevelsMenuTest, PagesTurnWithSwipesAndButtonsAndNeverEnd)
         Engine::Touch::PressLayer overlay
             = touch->AddPressLayer(Engine::Touch::OVERLAY_LAYER, [](Engine::Vector2) { return true; });
         Swipe({270, 200}, {270, 400});
-        EXPECT_EQ(view->currentPage(), 2);
+        EXPECT_EQ(view->CurrentPage(), 2);
     }
     view->OnWheel(-1);
-    EXPECT_EQ(view->currentPage(), 3);
+    EXPECT_EQ(view->CurrentPage(), 3);
     view->OnWheel(2);
-    EXPECT_EQ(view->currentPage(), 2);
+    EXPECT_EQ(view->CurrentPage(), 2);
 }
 
 TEST_F(LevelsMenuTest, ALockedTileDoesNothingAndAnUnlockedOneLoadsItsLevelOnce)
@@ -141,18 +141,18 @@ TEST_F(LevelsMenuTest, ALockedTileDoesNothingAndAnUnlockedOneLoadsItsLevelOnce)
     LevelsMenuDialog* view = OpenMenu();
     ASSERT_NE(view, nullptr);
     Tap(*view->nextButton);
-    ASSERT_EQ(view->currentPage(), 1);
-    auto items = view->items();
+    ASSERT_EQ(view->CurrentPage(), 1);
+    auto items = view->Items();
     Tap(*items[5]->button);  // level 17: locked
     AdvanceSeconds(0.5);
     EXPECT_TRUE(sent.empty());
-    EXPECT_FALSE(view->closeStarted());
+    EXPECT_FALSE(view->CloseStarted());
 
     bool menuOpenAtLoad = false;
     Core::App::Instance->Subscribe(NotificationType::LoadLevel,
         Core::Notifications::NotificationHandler::Function(
             [&](NotificationType, const Core::Notifications::NotificationParamsPtr&) {
-                menuOpenAtLoad = !view->closeStarted();
+                menuOpenAtLoad = !view->CloseStarted();
             }));
     Tap(*items[1]->button);  // level 13: unlocked
     items[1]->OnMenuItemPressed();

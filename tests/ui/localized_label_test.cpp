@@ -24,12 +24,12 @@ TEST_F(LocalizedLabels, LabelsFollowTheLanguageAtOnce)
 {
     Engine::Label* yes = Localized("ids_yes");
     Engine::Label* title = Localized("ids_paused");
-    EXPECT_EQ(yes->text(), "Yes");
+    EXPECT_EQ(yes->Text(), "Yes");
     locale->SetLanguage("Turkish");
-    EXPECT_EQ(yes->text(), "Evet");
-    EXPECT_EQ(title->text(), locale->GetString("ids_paused"));
+    EXPECT_EQ(yes->Text(), "Evet");
+    EXPECT_EQ(title->Text(), locale->GetString("ids_paused"));
     locale->SetLanguage("Thai");
-    EXPECT_EQ(yes->text(), "ใช่");
+    EXPECT_EQ(yes->Text(), "ใช่");
     auto* prefs = Core::App::Get<Core::Services::IPreferencesService>();
     ASSERT_NE(prefs, nullptr);
     EXPECT_EQ(prefs->GetString("language", ""), "Thai");
@@ -39,12 +39,12 @@ TEST_F(LocalizedLabels, AMissingIdShowsTheIdWithOneWarningUntilALanguageSupplies
 {
     Engine::Label* label = Localized("ids_brand_new");
     Engine::Label* again = Localized("ids_brand_new");
-    EXPECT_EQ(label->text(), "ids_brand_new");
-    EXPECT_EQ(again->text(), "ids_brand_new");
+    EXPECT_EQ(label->Text(), "ids_brand_new");
+    EXPECT_EQ(again->Text(), "ids_brand_new");
     EXPECT_EQ(log->Count("no text for ids_brand_new in English"), 1u);
     locale->SetString("ids_brand_new", "Fresh");
     locale->SetLanguage("English");
-    EXPECT_EQ(label->text(), "Fresh");
+    EXPECT_EQ(label->Text(), "Fresh");
 }
 
 TEST_F(LocalizedLabels, AFormattedLabelComposesItsTextEvenBeforeInjection)
@@ -52,20 +52,20 @@ TEST_F(LocalizedLabels, AFormattedLabelComposesItsTextEvenBeforeInjection)
     // Made inside a template build, the component is asked before it has been injected.
     Engine::Templates::Register("LevelLabel", [](Engine::GameObject* parent) {
         Engine::Label* label = UI::Build::Text(parent, "Level", "", {0.5f, 0.5f}, {}, {300, 60});
-        auto* item = label->gameObject().AddComponent<UI::LocalizedItemFormatable>();
+        auto* item = label->GetGameObject().AddComponent<UI::LocalizedItemFormatable>();
         item->StringId = "ids_level_x";
         item->FormatLocalizedText("", " 7");
-        return &label->gameObject();
+        return &label->GetGameObject();
     });
     Engine::GameObject* node = Engine::Templates::Instantiate("LevelLabel", container->WidgetsLayer.Get());
     auto* label = node->GetComponent<Engine::Label>();
     RunFrames(2);
-    EXPECT_EQ(label->text(), "Level 7");
+    EXPECT_EQ(label->Text(), "Level 7");
     auto* item = node->GetComponent<UI::LocalizedItemFormatable>();
     locale->SetLanguage("Russian");
-    EXPECT_EQ(label->text(), "Level 7") << "it does not follow by itself";
+    EXPECT_EQ(label->Text(), "Level 7") << "it does not follow by itself";
     item->FormatLocalizedText("", " 8");
-    EXPECT_EQ(label->text(), locale->GetString("ids_level_x") + " 8");
+    EXPECT_EQ(label->Text(), locale->GetString("ids_level_x") + " 8");
     item->StringId = "ids_not_there";
     EXPECT_EQ(item->GetLocalizedString(), "ids_not_there");
 }

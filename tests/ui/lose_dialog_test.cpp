@@ -17,7 +17,7 @@ using UI::ViewName;
 class LoseDialogTest : public ScreenFixture {
 protected:
     LoseDialog* OpenLose(bool revived) { return Open<LoseDialog>(ViewName::LoseDialog, revived); }
-    static bool Shown(const Engine::WeakRef<Engine::GameObject>& node) { return node && node->activeSelf(); }
+    static bool Shown(const Engine::WeakRef<Engine::GameObject>& node) { return node && node->ActiveSelf(); }
 };
 
 TEST_F(LoseDialogTest, TheFirstDeathOffersTheReviveWithAFullRing)
@@ -26,8 +26,8 @@ TEST_F(LoseDialogTest, TheFirstDeathOffersTheReviveWithAFullRing)
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(Shown(view->_revivePanel));
     EXPECT_FALSE(Shown(view->_restartPanel));
-    EXPECT_TRUE(view->timerRunning());
-    EXPECT_EQ(view->_timerText->text(), "5");
+    EXPECT_TRUE(view->TimerRunning());
+    EXPECT_EQ(view->_timerText->Text(), "5");
     EXPECT_NEAR(view->_circleTimer->fillAmount, 1.0f, 0.02f);
     EXPECT_TRUE(Shown(view->_staticCorner));
 }
@@ -38,7 +38,7 @@ TEST_F(LoseDialogTest, ASecondDeathOffersOnlyTheRestartWithNoCountdown)
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(Shown(view->_revivePanel));
     EXPECT_TRUE(Shown(view->_restartPanel));
-    EXPECT_FALSE(view->timerRunning());
+    EXPECT_FALSE(view->TimerRunning());
     AdvanceSeconds(6);
     view->OnReviveButtonClick();
     EXPECT_TRUE(ads.placements.empty()) << "the revive button is not on the restart panel";
@@ -60,16 +60,16 @@ TEST_P(LoseCountdown, RunsOnRealTimeWhileTheGameIsPaused)
     // The offer does not hold game time (the monitor's pings and the ads' retries go on), but the
     // countdown keeps real time even when something else does.
     ASSERT_FALSE(view->DispatchPause());
-    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
     Engine::Time::SetTimeScale(0);
-    const float gameTime = Engine::Time::time();
+    const float gameTime = Engine::Time::GetTime();
     // Whole frames of 1/30 s, and one more for the routine to see the last one.
     RunFrames(static_cast<int>(std::lround(c.seconds * 30)) + 1);
-    EXPECT_EQ(Engine::Time::time(), gameTime);
-    EXPECT_EQ(view->_timerText->text(), c.text);
+    EXPECT_EQ(Engine::Time::GetTime(), gameTime);
+    EXPECT_EQ(view->_timerText->Text(), c.text);
     EXPECT_NEAR(view->_circleTimer->fillAmount, c.fill, 0.03f);
     if (c.fill > 0) {
-        EXPECT_NEAR(view->_dynamicCorner->transform().localRotation(), -360 * (1 - c.fill), 12);
+        EXPECT_NEAR(view->_dynamicCorner->GetTransform().LocalRotation(), -360 * (1 - c.fill), 12);
     }
 }
 
@@ -83,11 +83,11 @@ TEST_F(LoseDialogTest, TheCountdownEndSwitchesToTheRestartPanel)
     LoseDialog* view = OpenLose(false);
     ASSERT_NE(view, nullptr);
     AdvanceSeconds(5.2);
-    EXPECT_FALSE(view->timerRunning());
+    EXPECT_FALSE(view->TimerRunning());
     EXPECT_FALSE(Shown(view->_revivePanel));
     EXPECT_TRUE(Shown(view->_restartPanel));
     EXPECT_FALSE(Shown(view->_staticCorner));
-    EXPECT_FALSE(view->_dynamicCorner->gameObject().activeSelf());
+    EXPECT_FALSE(view->_dynamicCorner->GetGameObject().ActiveSelf());
 }
 
 TEST_F(LoseDialogTest, ACompletedRewardedVideoRevivesOnce)
@@ -98,10 +98,10 @@ TEST_F(LoseDialogTest, ACompletedRewardedVideoRevivesOnce)
     Tap(*view->reviveButton);
     Tap(*view->reviveButton);
     ASSERT_EQ(ads.placements, std::vector<std::string>{"revive"}) << "a second tap while the video plays asks nothing";
-    EXPECT_FALSE(view->closeStarted()) << "the dialog stays open while the video plays";
+    EXPECT_FALSE(view->CloseStarted()) << "the dialog stays open while the video plays";
     AdvanceSeconds(1);
     ads.FinishVideo(true);
-    EXPECT_TRUE(view->closeStarted());
+    EXPECT_TRUE(view->CloseStarted());
     view->OnRewardReceived();
     AdvanceSeconds(1);
     EXPECT_EQ(Types(), std::vector<NotificationType>{NotificationType::OnRevive});
@@ -115,7 +115,7 @@ TEST_F(LoseDialogTest, AVideoClosedEarlyOrNotReadyRevivesNothing)
     AdvanceSeconds(0.5);
     view->OnReviveButtonClick();
     ads.FinishVideo(false);
-    EXPECT_FALSE(view->closeStarted());
+    EXPECT_FALSE(view->CloseStarted());
     EXPECT_EQ(Count(NotificationType::OnRevive), 0u);
 
     ads.rewardedReady = false;
@@ -172,7 +172,7 @@ TEST_F(LoseDialogTest, NoReportsTheFailureThenRestartsTheLevelOnce)
     EXPECT_TRUE(!load || !load->Data.has_value()) << "the level restarts: no index";
     AdvanceSeconds(1);
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::LoseDialog), nullptr);
-    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
 }
 
 TEST_F(LoseDialogTest, NoThanksOnTheRevivePanelRestartsToo)
@@ -194,7 +194,7 @@ TEST_F(LoseDialogTest, TappingTheShroudDoesNothing)
     RunFrames(1);
     touch->InjectFingerUp(0, {270, 950});
     RunFrames(1);
-    EXPECT_FALSE(view->closeStarted());
+    EXPECT_FALSE(view->CloseStarted());
     EXPECT_TRUE(sent.empty());
 }
 

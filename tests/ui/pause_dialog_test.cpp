@@ -34,8 +34,8 @@ protected:
     }
     Engine::Button* ButtonNamed(PauseDialog& view, const std::string& name)
     {
-        for (Engine::Button* b : view.gameObject().GetComponentsInChildren<Engine::Button>(true))
-            if (b->gameObject().name() == name) return b;
+        for (Engine::Button* b : view.GetGameObject().GetComponentsInChildren<Engine::Button>(true))
+            if (b->GetGameObject().Name() == name) return b;
         return nullptr;
     }
 };
@@ -47,12 +47,12 @@ TEST_F(PauseDialogTest, OpensWithTheOptionsShownAndReportsNothing)
     options->SetVibration(false);
     PauseDialog* view = OpenPause();
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(view->soundToggle->isOn());
-    EXPECT_TRUE(view->musicToggle->isOn());
-    EXPECT_FALSE(view->vibrationToggle->isOn());
+    EXPECT_FALSE(view->soundToggle->IsOn());
+    EXPECT_TRUE(view->musicToggle->IsOn());
+    EXPECT_FALSE(view->vibrationToggle->IsOn());
     // The switch pictures follow the silent set.
-    EXPECT_TRUE(view->soundToggle->GetComponent<UI::ToggleSprite>()->_off->activeSelf());
-    EXPECT_TRUE(view->musicToggle->GetComponent<UI::ToggleSprite>()->_on->activeSelf());
+    EXPECT_TRUE(view->soundToggle->GetComponent<UI::ToggleSprite>()->_off->ActiveSelf());
+    EXPECT_TRUE(view->musicToggle->GetComponent<UI::ToggleSprite>()->_on->ActiveSelf());
     EXPECT_TRUE(analytics.custom.empty());
     EXPECT_TRUE(options->Music()) << "setting the switches changed no option";
 }
@@ -61,11 +61,11 @@ TEST_F(PauseDialogTest, PausesGameTimeUntilBackClosesIt)
 {
     PauseDialog* view = OpenPause();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
     Tap(*ButtonNamed(*view, "Back"));
     AdvanceSeconds(0.5);
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr);
-    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
 }
 
 struct ToggleCase {
@@ -110,8 +110,9 @@ TEST_F(PauseDialogTest, EachRowsIconShowsItsSwitchsState)
     // The picture shown beside a switch, among the row's icons.
     auto shownIcon = [](PauseDialog& view, const std::string& stringId) {
         std::string shown;
-        for (Engine::Image* image : view.gameObject().GetComponentsInChildren<Engine::Image>(true))
-            if (image->gameObject().name().rfind(stringId + "Icon", 0) == 0 && image->gameObject().activeInHierarchy())
+        for (Engine::Image* image : view.GetGameObject().GetComponentsInChildren<Engine::Image>(true))
+            if (image->GetGameObject().Name().rfind(stringId + "Icon", 0) == 0
+                && image->GetGameObject().ActiveInHierarchy())
                 shown += (shown.empty() ? "" : ",") + image->picture;
         return shown;
     };
@@ -135,8 +136,8 @@ TEST_F(PauseDialogTest, TheButtonRowsCaptionsHaveBoxesOfTheirOwn)
     ASSERT_NE(view, nullptr);
     std::vector<Engine::Rect> boxes;
     for (const char* name : {"RestartCaption", "LeaderboardCaption", "PrivacyCaption"})
-        for (Engine::RectTransform* rect : view->gameObject().GetComponentsInChildren<Engine::RectTransform>(true))
-            if (rect->gameObject().name() == name) boxes.push_back(rect->CanvasRect());
+        for (Engine::RectTransform* rect : view->GetGameObject().GetComponentsInChildren<Engine::RectTransform>(true))
+            if (rect->GetGameObject().Name() == name) boxes.push_back(rect->CanvasRect());
     ASSERT_EQ(boxes.size(), 3u);
     for (std::size_t i = 1; i < boxes.size(); ++i)
         EXPECT_LT(boxes[i - 1].x + boxes[i - 1].width, boxes[i].x) << "caption " << i - 1 << " reaches caption " << i;
@@ -165,7 +166,7 @@ TEST_F(PauseDialogTest, ADeclinedRestartLeavesThePauseDialogOpenAndReportsNothin
     Tap(*confirm->noButton);
     AdvanceSeconds(0.5);
     EXPECT_EQ(Confirm(), nullptr);
-    EXPECT_FALSE(view->closeStarted());
+    EXPECT_FALSE(view->CloseStarted());
     EXPECT_EQ(Count(NotificationType::LoadLevel), 0u);
     EXPECT_TRUE(analytics.PauseActions().empty());
 
@@ -176,7 +177,7 @@ TEST_F(PauseDialogTest, ADeclinedRestartLeavesThePauseDialogOpenAndReportsNothin
     Confirm()->OnShroudClicked();
     AdvanceSeconds(0.5);
     EXPECT_EQ(Confirm(), nullptr);
-    EXPECT_FALSE(view->closeStarted());
+    EXPECT_FALSE(view->CloseStarted());
     EXPECT_EQ(Count(NotificationType::LoadLevel), 0u);
 }
 
@@ -195,7 +196,7 @@ TEST_F(PauseDialogTest, AConfirmedRestartClosesBothReportsOnceAndRestarts)
     EXPECT_EQ(dialogs->GetOpenedDialogByName(ViewName::PauseDialog), nullptr);
     EXPECT_EQ(analytics.PauseActions(), std::vector<std::string>{"restart_level"});
     ASSERT_EQ(Count(NotificationType::LoadLevel), 1u);
-    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
 }
 
 TEST_F(PauseDialogTest, LeaderboardAndPrivacyReportAndStayOpen)
@@ -210,7 +211,7 @@ TEST_F(PauseDialogTest, LeaderboardAndPrivacyReportAndStayOpen)
     ASSERT_NE(app, nullptr);
     ASSERT_FALSE(app->privacyPolicyUrl.empty());
     EXPECT_EQ(Engine::UrlOpener::Opened(), std::vector<std::string>{app->privacyPolicyUrl});
-    EXPECT_FALSE(view->closeStarted());
+    EXPECT_FALSE(view->CloseStarted());
 }
 
 TEST_F(PauseDialogTest, DevelopmentBuildsShowTheDeveloperButtons)
@@ -218,10 +219,10 @@ TEST_F(PauseDialogTest, DevelopmentBuildsShowTheDeveloperButtons)
     PauseDialog* view = OpenPause();
     ASSERT_NE(view, nullptr);
     auto* app = Core::App::GetSettings()->AppSettings();
-    EXPECT_EQ(view->developerButtons->activeSelf(), !app->production);
+    EXPECT_EQ(view->developerButtons->ActiveSelf(), !app->production);
     // No level runs here: completing it closes the dialog and says so.
     view->OnCheatCompleteLevelClick();
-    EXPECT_TRUE(view->closeStarted());
+    EXPECT_TRUE(view->CloseStarted());
     EXPECT_TRUE(log->Contains("No running level to complete"));
 }
 
@@ -233,7 +234,7 @@ TEST_F(PauseDialogTest, TheConfirmDialogAnswersOnceAfterItStartsClosing)
     ConfirmDialog* confirm = nullptr;
     std::function<void(bool)> callback = [&](bool result) {
         answers.push_back(result);
-        closingAtAnswer.push_back(confirm->closeStarted());
+        closingAtAnswer.push_back(confirm->CloseStarted());
     };
     Core::App::Instance->Dispatch(NotificationType::ShowView,
         Core::Notifications::ShowViewNotificationParams::Get(

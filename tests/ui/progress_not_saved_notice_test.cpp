@@ -19,7 +19,7 @@ protected:
     {
         ScreenFixture::SetUp();
         Engine::Templates::Instantiate(UI::GAME_SCREEN_TEMPLATE, dialogs->GetScreensRootTransform());
-        notice = container->gameObject().GetComponentInChildren<UI::ProgressNotSavedNotice>();
+        notice = container->GetGameObject().GetComponentInChildren<UI::ProgressNotSavedNotice>();
         RunFrames(2);
     }
     void TearDown() override
@@ -27,7 +27,7 @@ protected:
         Engine::PreferenceStore::Shared().SimulateWriteFailures(false);
         ScreenFixture::TearDown();
     }
-    std::string NoticeText() const { return notice->_notice->GetComponentInChildren<Engine::Label>()->text(); }
+    std::string NoticeText() const { return notice->_notice->GetComponentInChildren<Engine::Label>()->Text(); }
 
     UI::ProgressNotSavedNotice* notice = nullptr;
 };

@@ -29,7 +29,7 @@ protected:
     static std::size_t Lit(const RateUsDialog& view)
     {
         std::size_t n = 0;
-        for (const auto& star : view.stars) n += star->activeSelf() ? 1 : 0;
+        for (const auto& star : view.stars) n += star->ActiveSelf() ? 1 : 0;
         return n;
     }
     const std::string StoreAddress() const { return "market://details?id=" + Engine::DeviceInfo::PackageIdentifier(); }
@@ -47,15 +47,15 @@ TEST_F(RateUsDialogTest, OpeningStampsTheOfferAndShowsNoStar)
     EXPECT_FALSE(playerData->IsNeedToShowRateUsDialog());
     EXPECT_NEAR(playerData->ShowRateUsTimeStamp(), Utility::TimeUtils::GetTimestamp("s"), 2);
     EXPECT_FALSE(playerData->CanShowRateUs()) << "not offered again within a day";
-    EXPECT_EQ(view->currentRate(), -1);
+    EXPECT_EQ(view->CurrentRate(), -1);
     EXPECT_EQ(Lit(*view), 0u);
-    EXPECT_FALSE(view->buttonRate->activeSelf());
-    EXPECT_TRUE(view->buttonRateDisabled->activeSelf());
+    EXPECT_FALSE(view->buttonRate->ActiveSelf());
+    EXPECT_TRUE(view->buttonRateDisabled->ActiveSelf());
     // The inactive look has nothing to press.
     Tap(*view->buttonRateDisabled->GetComponent<Engine::Image>());
     view->OnRateUsClick();
     EXPECT_TRUE(analytics.ratings.empty());
-    EXPECT_FALSE(view->closeStarted());
+    EXPECT_FALSE(view->CloseStarted());
 }
 
 struct RateCase {
@@ -74,8 +74,8 @@ TEST_P(RateUsRatings, ReportTheStarsAndOnlyTheTopOneOpensTheStore)
     EXPECT_EQ(Lit(*view), 5u);
     Tap(*view->starButtons[static_cast<std::size_t>(c.star)]);
     EXPECT_EQ(Lit(*view), static_cast<std::size_t>(c.star + 1));
-    EXPECT_TRUE(view->buttonRate->activeSelf());
-    EXPECT_FALSE(view->buttonRateDisabled->activeSelf());
+    EXPECT_TRUE(view->buttonRate->ActiveSelf());
+    EXPECT_FALSE(view->buttonRateDisabled->ActiveSelf());
 
     view->OnRateUsClick();
     EXPECT_TRUE(Engine::UrlOpener::Opened().empty()) << "the store opens a frame later";

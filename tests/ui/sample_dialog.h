@@ -47,29 +47,29 @@ inline Engine::GameObject* BuildSampleDialog(Engine::GameObject* parent, bool pa
 {
     using namespace UI::Build;
     Engine::RectTransform* root = Stretched(parent, "SampleDialog");
-    auto* group = root->gameObject().AddComponent<Engine::CanvasGroup>();
-    auto* view = root->gameObject().AddComponent<SampleDialog>();
+    auto* group = root->GetGameObject().AddComponent<Engine::CanvasGroup>();
+    auto* view = root->GetGameObject().AddComponent<SampleDialog>();
     view->viewGroup = group;
     view->_pause = pausing;
     view->ViewType = type;
 
-    Engine::Image* card = Panel(&root->gameObject(), "Panel", {0, -10}, {470, 560});
+    Engine::Image* card = Panel(&root->GetGameObject(), "Panel", {0, -10}, {470, 560});
     view->panel = card->GetComponent<Engine::RectTransform>();
-    Engine::GameObject* p = &card->gameObject();
+    Engine::GameObject* p = &card->GetGameObject();
     Header(p, "ids_settings");
     view->message = Text(p, "Message", "ids_confirm_restart_message", {0.5f, 1}, {0, -150}, {400, 96}, 30);
 
     Engine::Image* rows = Picture(p, "Rows", "ui/panel_inset", {0.5f, 0.5f}, {0, -10}, {410, 180});
     rows->SetSliced("ui/panel_inset", 32);
-    Picture(&rows->gameObject(), "SoundIcon", "ui/icon_sound_on", {0, 1}, {48, -46}, {56, 56})->raycastTarget = false;
-    Text(&rows->gameObject(), "SoundLabel", "ids_sound", {0, 1}, {160, -46}, {150, 50}, 30, NAVY, true)->align
+    Picture(&rows->GetGameObject(), "SoundIcon", "ui/icon_sound_on", {0, 1}, {48, -46}, {56, 56})->raycastTarget = false;
+    Text(&rows->GetGameObject(), "SoundLabel", "ids_sound", {0, 1}, {160, -46}, {150, 50}, 30, NAVY, true)->align
         = Engine::TextAlign::Left;
-    view->sound = Switch(&rows->gameObject(), "SoundSwitch", {1, 1}, {-80, -46});
-    Picture(&rows->gameObject(), "MusicIcon", "ui/icon_music_on", {0, 0}, {48, 50}, {56, 56})->raycastTarget = false;
-    view->music = Slider(&rows->gameObject(), "MusicSlider", {0, 0}, {220, 66}, 250);
-    Engine::Label* readout = Text(
-        &rows->gameObject(), "MusicValue", "", {0, 0}, {220, 26}, {120, 30}, 22, Engine::Color::Hex(0x6A6790), false);
-    auto* readoutWidget = view->music->gameObject().AddComponent<UI::CustomSlider>();
+    view->sound = Switch(&rows->GetGameObject(), "SoundSwitch", {1, 1}, {-80, -46});
+    Picture(&rows->GetGameObject(), "MusicIcon", "ui/icon_music_on", {0, 0}, {48, 50}, {56, 56})->raycastTarget = false;
+    view->music = Slider(&rows->GetGameObject(), "MusicSlider", {0, 0}, {220, 66}, 250);
+    Engine::Label* readout = Text(&rows->GetGameObject(), "MusicValue", "", {0, 0}, {220, 26}, {120, 30}, 22,
+        Engine::Color::Hex(0x6A6790), false);
+    auto* readoutWidget = view->music->GetGameObject().AddComponent<UI::CustomSlider>();
     readoutWidget->_text = readout;
     view->music->onValueChanged.AddListener([w = Engine::WeakRef<UI::CustomSlider>(readoutWidget)](float v) {
         if (w) w->OnValueChanged(v);
@@ -85,7 +85,7 @@ inline Engine::GameObject* BuildSampleDialog(Engine::GameObject* parent, bool pa
     view->no->onClick.AddListener([w = Engine::WeakRef<SampleDialog>(view)] {
         if (w) ++w->noPresses;
     });
-    return &root->gameObject();
+    return &root->GetGameObject();
 }
 
 inline void RegisterSampleTemplates()

@@ -54,12 +54,13 @@ protected:
     void Backdrop()
     {
         Engine::GameObject* screens = container->ScreensLayer.Get();
-        UI::Build::Stretched(screens, "Sky")->gameObject().AddComponent<Engine::Image>()->picture = "background/sky_low";
-        UI::Build::Stretched(screens, "Clouds")->gameObject().AddComponent<Engine::Image>()->picture
+        UI::Build::Stretched(screens, "Sky")->GetGameObject().AddComponent<Engine::Image>()->picture
+            = "background/sky_low";
+        UI::Build::Stretched(screens, "Clouds")->GetGameObject().AddComponent<Engine::Image>()->picture
             = "background/layer_clouds";
         Engine::RectTransform* hills = UI::Build::Node(screens, "Hills", {0.5f, 0}, {0, 0}, {540, 480});
         hills->pivot = {0.5f, 0};
-        hills->gameObject().AddComponent<Engine::Image>()->picture = "background/layer_hills";
+        hills->GetGameObject().AddComponent<Engine::Image>()->picture = "background/layer_hills";
     }
 };
 
@@ -77,12 +78,12 @@ TEST_F(SampleViewScreenshots, EveryLanguageShowsRealTextThatFitsItsLabels)
         RunFrames(1);
         ASSERT_NE(Draw(), nullptr);
         ASSERT_TRUE(IMG_SavePNG(frame, (ShotsFolder() / (std::string("sample_dialog_") + code + ".png")).c_str()) == 0);
-        for (UI::LocalizedItem* item : view->gameObject().GetComponentsInChildren<UI::LocalizedItem>()) {
+        for (UI::LocalizedItem* item : view->GetGameObject().GetComponentsInChildren<UI::LocalizedItem>()) {
             SCOPED_TRACE(item->StringId);
             auto* label = item->GetComponent<Engine::Label>();
             ASSERT_NE(label, nullptr);
-            EXPECT_NE(label->text(), item->StringId) << "a text exists";
-            EXPECT_FALSE(label->text().empty());
+            EXPECT_NE(label->Text(), item->StringId) << "a text exists";
+            EXPECT_FALSE(label->Text().empty());
             EXPECT_GT(TextPixels(frame, *label), 25) << "drawn inside its rectangle";
             // The laid-out text fits the rectangle: best fit shrank it rather than cut it.
             Engine::Rect rect = label->GetComponent<Engine::RectTransform>()->CanvasRect();
@@ -103,29 +104,29 @@ TEST_F(SampleViewScreenshots, ThePinnedRectangleStaysInsideTheSimulatedNotchsSaf
     // edges, with a HUD at its top (pause button, level pill) and a hint at its bottom.
     Engine::GameObject* screens = container->ScreensLayer.Get();
     Engine::RectTransform* pinned = UI::Build::Stretched(screens, "Pinned");
-    pinned->gameObject().AddComponent<UI::PinToSafeArea>();
-    Engine::Image* outline = pinned->gameObject().AddComponent<Engine::Image>();
+    pinned->GetGameObject().AddComponent<UI::PinToSafeArea>();
+    Engine::Image* outline = pinned->GetGameObject().AddComponent<Engine::Image>();
     outline->SetSliced("ui/panel_inset", 32);
     outline->color = Engine::Color(1, 1, 1, 0.55f);
     UI::Build::RoundButton(
-        &pinned->gameObject(), "Pause", UI::Build::RoundColor::Blue, "ui/icon_pause", {0, 1}, {60, -60}, 88);
+        &pinned->GetGameObject(), "Pause", UI::Build::RoundColor::Blue, "ui/icon_pause", {0, 1}, {60, -60}, 88);
     Engine::Image* pill
-        = UI::Build::Picture(&pinned->gameObject(), "LevelPill", "ui/hud_pill", {0.5f, 1}, {0, -60}, {200, 64});
+        = UI::Build::Picture(&pinned->GetGameObject(), "LevelPill", "ui/hud_pill", {0.5f, 1}, {0, -60}, {200, 64});
     pill->SetSliced("ui/hud_pill", 30);
     // The level label composes its number as the game screen does.
-    Engine::Label* level
-        = UI::Build::Text(&pill->gameObject(), "Level", "", {0.5f, 0.5f}, {0, 0}, {170, 48}, 32, UI::Build::WHITE, true);
-    auto* levelText = level->gameObject().AddComponent<UI::LocalizedItemFormatable>();
+    Engine::Label* level = UI::Build::Text(
+        &pill->GetGameObject(), "Level", "", {0.5f, 0.5f}, {0, 0}, {170, 48}, 32, UI::Build::WHITE, true);
+    auto* levelText = level->GetGameObject().AddComponent<UI::LocalizedItemFormatable>();
     levelText->StringId = "ids_level_x";
     levelText->FormatLocalizedText("", " 5");
     Engine::Image* hint
-        = UI::Build::Picture(&pinned->gameObject(), "HintPill", "ui/hud_pill", {0.5f, 0}, {0, 60}, {360, 64});
+        = UI::Build::Picture(&pinned->GetGameObject(), "HintPill", "ui/hud_pill", {0.5f, 0}, {0, 60}, {360, 64});
     hint->SetSliced("ui/hud_pill", 30);
-    UI::Build::Text(
-        &hint->gameObject(), "Hint", "ids_tap_to_start", {0.5f, 0.5f}, {0, 0}, {330, 48}, 30, UI::Build::WHITE, true);
+    UI::Build::Text(&hint->GetGameObject(), "Hint", "ids_tap_to_start", {0.5f, 0.5f}, {0, 0}, {330, 48}, 30,
+        UI::Build::WHITE, true);
     RunFrames(2);
 
-    Engine::Rect safe = Engine::Screen::safeArea();
+    Engine::Rect safe = Engine::Screen::SafeArea();
     Engine::Rect r = pinned->ScreenRect();
     // Screen rectangles count from the bottom; the safe area from the top.
     EXPECT_NEAR(r.y, 960 - (safe.y + safe.height), 0.01f);

@@ -39,7 +39,7 @@ protected:
         GameController::CurrentGameState = GameState::InMenu;
         ScreenFixture::TearDown();
     }
-    std::string LevelText() const { return screen->_levelCounter->GetComponent<Engine::Label>()->text(); }
+    std::string LevelText() const { return screen->_levelCounter->GetComponent<Engine::Label>()->Text(); }
     void Send(NotificationType type, Core::Notifications::NotificationParamsPtr params = nullptr)
     {
         Core::App::Instance->Dispatch(type, params);
@@ -54,8 +54,8 @@ TEST_F(GameScreenTest, StartsOnTheLastLevelWithTheBannerAndTheHint)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(ads.bannerShows, 1);
     EXPECT_EQ(LevelText(), "Level 7");
-    EXPECT_EQ(screen->_riceStarCounter->text(), "0/3");
-    EXPECT_TRUE(screen->_softTutor->activeSelf());
+    EXPECT_EQ(screen->_riceStarCounter->Text(), "0/3");
+    EXPECT_TRUE(screen->_softTutor->ActiveSelf());
     EXPECT_EQ(screen->_progressBar->sizeDelta.x, screen->_progressBarMin) << "no level controller: the bar stays empty";
 }
 
@@ -63,12 +63,12 @@ TEST_F(GameScreenTest, TheHintSaysHowThisMachineSteersAndStandsAboveTheHero)
 {
     auto hintOf = [](Engine::GameObject& node) {
         for (UI::LocalizedItem* item : node.GetComponentsInChildren<UI::LocalizedItem>(true))
-            if (item->gameObject().name() == "Hint") return item->StringId;
+            if (item->GetGameObject().Name() == "Hint") return item->StringId;
         return std::string();
     };
     // This machine (headless) has no touch screen: the mouse and the arrows.
-    EXPECT_EQ(hintOf(screen->gameObject()), "ids_steer_hint_keys");
-    EXPECT_NE(screen->_softTutor->GetComponentsInChildren<Engine::Label>()[0]->text().find("arrow"), std::string::npos);
+    EXPECT_EQ(hintOf(screen->GetGameObject()), "ids_steer_hint_keys");
+    EXPECT_NE(screen->_softTutor->GetComponentsInChildren<Engine::Label>()[0]->Text().find("arrow"), std::string::npos);
     for (bool touchScreen : {true, false}) {
         Engine::DeviceInfo::SetTouchScreenOverride(touchScreen);
         Engine::GameObject* node
@@ -81,21 +81,21 @@ TEST_F(GameScreenTest, TheHintSaysHowThisMachineSteersAndStandsAboveTheHero)
     // Every picture of the hint stays above the lowest 300 canvas units, where the hero stands and
     // the first platform waits at every level start.
     for (Engine::RectTransform* rect : screen->_softTutor->GetComponentsInChildren<Engine::RectTransform>())
-        EXPECT_GE(rect->CanvasRect().y, 300) << rect->gameObject().name();
+        EXPECT_GE(rect->CanvasRect().y, 300) << rect->GetGameObject().Name();
 }
 
 TEST_F(GameScreenTest, FollowsLevelLoadsStarsAndTheFirstTouch)
 {
     Send(NotificationType::CompleteSoftTutor);
-    EXPECT_FALSE(screen->_softTutor->activeSelf());
+    EXPECT_FALSE(screen->_softTutor->ActiveSelf());
     Send(NotificationType::UpdateRiceStarCounter, NotificationParams::Get(2));
-    EXPECT_EQ(screen->_riceStarCounter->text(), "2/3");
+    EXPECT_EQ(screen->_riceStarCounter->Text(), "2/3");
 
     Send(NotificationType::LevelLoaded, NotificationParams::Get(11));
     EXPECT_EQ(LevelText(), "Level 12");
-    EXPECT_TRUE(screen->_softTutor->activeSelf()) << "the hint comes back with every level";
+    EXPECT_TRUE(screen->_softTutor->ActiveSelf()) << "the hint comes back with every level";
     Send(NotificationType::UpdateRiceStarCounter, NotificationParams::Get(0));
-    EXPECT_EQ(screen->_riceStarCounter->text(), "0/3");
+    EXPECT_EQ(screen->_riceStarCounter->Text(), "0/3");
 
     playerData->SetLastLevel(2);
     Send(NotificationType::LevelLoaded);
@@ -115,7 +115,7 @@ TEST_F(GameScreenTest, ItsButtonsOpenTheirViews)
     screen->OnDevelopSettingsButtonClick();
     EXPECT_EQ(Requested(ViewName::LevelsMenu), 1u);
     EXPECT_EQ(Requested(ViewName::DevelopSettingsDialog), 1u);
-    EXPECT_TRUE(screen->developSettingsButton->gameObject().activeSelf()) << "a development build";
+    EXPECT_TRUE(screen->developSettingsButton->GetGameObject().ActiveSelf()) << "a development build";
 }
 
 TEST_F(GameScreenTest, LosingFocusDuringPlayOpensThePauseDialog)
@@ -128,7 +128,7 @@ TEST_F(GameScreenTest, LosingFocusDuringPlayOpensThePauseDialog)
     EXPECT_EQ(Requested(ViewName::PauseDialog), 0u);
     screen->OnApplicationPause(true);
     EXPECT_EQ(Requested(ViewName::PauseDialog), 1u);
-    EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
     RunFrames(4);
     screen->OnApplicationPause(true);
     EXPECT_EQ(Requested(ViewName::PauseDialog), 1u) << "not over an open dialog";
@@ -157,7 +157,7 @@ TEST_F(GameScreenTest, StartOrAPadPulledOutMidRunOpensThePauseDialog)
     pad->Press(SDL_CONTROLLER_BUTTON_START, true);
     frames(1);
     EXPECT_EQ(Requested(ViewName::PauseDialog), 1u) << "Start pauses";
-    EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
     pad->Press(SDL_CONTROLLER_BUTTON_START, false);
     frames(2);
     pad->Press(SDL_CONTROLLER_BUTTON_START, true);

@@ -42,9 +42,9 @@ protected:
             const std::string id = item ? item->StringId : composed->StringId;
             SCOPED_TRACE(id);
             ++checked;
-            EXPECT_FALSE(label->text().empty());
-            EXPECT_EQ(label->text().find("ids_"), std::string::npos) << "a text exists: " << label->text();
-            EXPECT_GT(TextPixels(frame, *label), 25) << "drawn inside its rectangle: " << label->text();
+            EXPECT_FALSE(label->Text().empty());
+            EXPECT_EQ(label->Text().find("ids_"), std::string::npos) << "a text exists: " << label->Text();
+            EXPECT_GT(TextPixels(frame, *label), 25) << "drawn inside its rectangle: " << label->Text();
             const Engine::Rect rect = label->GetComponent<Engine::RectTransform>()->CanvasRect();
             const Engine::Rect bounds = label->TextBounds();
             EXPECT_GE(bounds.x, rect.x - 1);

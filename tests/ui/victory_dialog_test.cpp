@@ -35,7 +35,7 @@ protected:
         camera = cameraObject->AddComponent<Engine::Camera>();
         camera->orthographicSize = 8;
         Engine::GameObject* hero = Engine::GameObject::Create("Hero");
-        hero->transform().SetLocalPosition({2, -4});
+        hero->GetTransform().SetLocalPosition({2, -4});
         auto* sprite = hero->AddComponent<Engine::SpriteRenderer>();
         sprite->sprite = Engine::Sprite("hero/body", 100);
         RunFrames(1);
@@ -48,16 +48,16 @@ TEST_F(VictoryDialogTest, NeverPausesTheGameSoItsFadeOnGameTimeCompletes)
     VictoryDialog* view = OpenVictory(2, 4);
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->DispatchPause());
-    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
-    EXPECT_EQ(dialogs->GetDialogsRootTransform()->transform().childCount(), 1u) << "no shroud";
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(dialogs->GetDialogsRootTransform()->GetTransform().ChildCount(), 1u) << "no shroud";
     EXPECT_NEAR(view->_uiGroup->alpha, 0.0f, 0.05f);
     AdvanceSeconds(0.5);
     EXPECT_GT(view->_uiGroup->alpha, 0.3f);
     EXPECT_LT(view->_uiGroup->alpha, 0.7f);
     AdvanceSeconds(0.6);
     EXPECT_EQ(view->_uiGroup->alpha, 1.0f);
-    EXPECT_EQ(view->_starCounter->text(), "2/3");
-    EXPECT_EQ(view->_levelCounter->GetComponent<Engine::Label>()->text(), "Level 5");
+    EXPECT_EQ(view->_starCounter->Text(), "2/3");
+    EXPECT_EQ(view->_levelCounter->GetComponent<Engine::Label>()->Text(), "Level 5");
 }
 
 TEST_F(VictoryDialogTest, TheFadeWaitsWhileGameTimeStandsStill)
@@ -85,18 +85,18 @@ TEST_P(VictoryStars, PopInOnlyTheWonStarsAfterTheFade)
     VictoryDialog* view = OpenVictory(c.stars, 2);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->_wonStars.size(), 3u);
-    for (const auto& star : view->_wonStars) EXPECT_FALSE(star->gameObject().activeSelf()) << "hidden while fading";
+    for (const auto& star : view->_wonStars) EXPECT_FALSE(star->GetGameObject().ActiveSelf()) << "hidden while fading";
     AdvanceSeconds(0.5);
-    EXPECT_FALSE(view->starsShown());
+    EXPECT_FALSE(view->StarsShown());
     AdvanceSeconds(3);
-    EXPECT_TRUE(view->starsShown());
-    EXPECT_EQ(view->_starCounter->text(), c.counter);
+    EXPECT_TRUE(view->StarsShown());
+    EXPECT_EQ(view->_starCounter->Text(), c.counter);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         Engine::RectTransform* star = view->_wonStars[static_cast<std::size_t>(i)].Get();
-        EXPECT_EQ(star->gameObject().activeSelf(), i < c.stars);
+        EXPECT_EQ(star->GetGameObject().ActiveSelf(), i < c.stars);
         if (i < c.stars) {
-            EXPECT_NEAR(star->transform().localScale().x, 1.0f, 1e-4f);
+            EXPECT_NEAR(star->GetTransform().LocalScale().x, 1.0f, 1e-4f);
         }
     }
 }
@@ -112,7 +112,7 @@ TEST_F(VictoryDialogTest, NextTappedTwiceLoadsOneLevel)
     AdvanceSeconds(1.2);
     Engine::WeakRef<VictoryDialog> weak(view);
     Tap(*view->nextButton);
-    EXPECT_TRUE(view->closeStarted());
+    EXPECT_TRUE(view->CloseStarted());
     view->OnNextButtonClick();
     if (weak) Tap(*view->nextButton);
     AdvanceSeconds(1);
@@ -156,7 +156,7 @@ TEST_F(VictoryDialogTest, TheHerosCopyStartsOverTheHeroAndLandsOnItsTarget)
     EXPECT_NEAR(view->_player->anchoredPosition.x, start.x, 12);
     EXPECT_NEAR(view->_player->anchoredPosition.y, start.y, 12);
     // 0.96 world units of a 16-unit view on a 960-pixel screen: 57.6 pixels, in canvas units.
-    const float scale = view->_player->canvas()->scaleFactor();
+    const float scale = view->_player->GetCanvas()->ScaleFactor();
     EXPECT_NEAR(VictoryDialog::GetSpriteHeightInPixels(*sprite, *camera, scale), 0.96f / 16 * 960 / scale, 0.01f);
 
     AdvanceSeconds(1.3);
@@ -176,7 +176,7 @@ TEST_F(VictoryDialogTest, WithReducedMotionTheHerosCopyFadesInAtItsPlace)
     auto* picture = view->_player->GetComponent<Engine::Image>();
     ASSERT_NE(picture, nullptr);
     ASSERT_TRUE(view->_rays);
-    float rays = view->_rays->transform().localRotation();
+    float rays = view->_rays->GetTransform().LocalRotation();
     float lastAlpha = -1;
     for (int frame = 0; frame < 40; ++frame) {
         RunFrames(1);
@@ -186,12 +186,12 @@ TEST_F(VictoryDialogTest, WithReducedMotionTheHerosCopyFadesInAtItsPlace)
         lastAlpha = picture->color.a;
     }
     EXPECT_NEAR(picture->color.a, 1, 1e-3f);
-    EXPECT_EQ(view->_rays->transform().localRotation(), rays) << "the rays stand still";
+    EXPECT_EQ(view->_rays->GetTransform().LocalRotation(), rays) << "the rays stand still";
     float largest = 0;
     for (int frame = 0; frame < 30; ++frame) {
         RunFrames(1);
         for (const auto& star : view->_wonStars)
-            if (star) largest = std::max(largest, star->transform().localScale().x);
+            if (star) largest = std::max(largest, star->GetTransform().LocalScale().x);
     }
     EXPECT_NEAR(largest, 1, 1e-3f) << "the stars grow in without overshooting";
 }
@@ -201,7 +201,7 @@ TEST_F(VictoryDialogTest, TheShroudTapDoesNothing)
     VictoryDialog* view = OpenVictory(1, 0);
     ASSERT_NE(view, nullptr);
     view->OnShroudClicked();
-    EXPECT_FALSE(view->closeStarted());
+    EXPECT_FALSE(view->CloseStarted());
 }
 
 }  // namespace

@@ -19,12 +19,12 @@ TEST_F(ViewDisplay, StartHideKeepsTheNodeAndStartDisplayBringsItBack)
     EXPECT_EQ(closed, 1) << "raised as the hide starts";
     view->StartHide(false);  // ignored while animating
     RunFrames(12);
-    EXPECT_FALSE(view->gameObject().activeSelf());
+    EXPECT_FALSE(view->GetGameObject().ActiveSelf());
     EXPECT_FALSE(view->IsAnimating());
     EXPECT_FALSE(view->IsDestroyed());
 
     view->StartDisplay(false);
-    EXPECT_TRUE(view->gameObject().activeSelf());
+    EXPECT_TRUE(view->GetGameObject().ActiveSelf());
     EXPECT_FALSE(view->viewGroup->interactable);
     RunFrames(12);
     EXPECT_TRUE(view->viewGroup->interactable);
@@ -43,7 +43,7 @@ TEST_F(ViewDisplay, EveryButtonAndToggleOfAViewClicks)
     Engine::UiHitTester::Tap(CentreOf(*view->no));
     Engine::UiHitTester::Tap(CentreOf(*view->sound));
     EXPECT_EQ(view->noPresses, 1);
-    EXPECT_TRUE(view->sound->isOn());
+    EXPECT_TRUE(view->sound->IsOn());
     EXPECT_EQ(view->clicks, 2);
 }
 

@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(sdl.started) << SDL_GetError();
         pads = std::make_unique<Engine::Gamepads>(*world, *input);
         pad = std::make_unique<VirtualPad>("Pad");
-        focus = container->gameObject().GetComponent<UI::ViewFocus>();
+        focus = container->GetGameObject().GetComponent<UI::ViewFocus>();
         ASSERT_NE(focus, nullptr);
         Frames(2);
     }
@@ -60,7 +60,7 @@ protected:
     // Whether the ring is shown around the focused control.
     bool RingAroundFocus() const
     {
-        if (!focus->Focused() || !Ring()->gameObject().activeInHierarchy()) return false;
+        if (!focus->Focused() || !Ring()->GetGameObject().ActiveInHierarchy()) return false;
         Engine::Rect control = focus->Focused()->GetComponent<Engine::RectTransform>()->CanvasRect();
         Engine::Rect ring = Ring()->CanvasRect();
         return ring.x < control.x && ring.y < control.y && ring.x + ring.width > control.x + control.width
@@ -76,7 +76,7 @@ protected:
 TEST_F(ViewFocusTest, TheDpadMovesARingThroughThePauseDialogAndAPressesTheFocus)
 {
     EXPECT_FALSE(focus->Move(Engine::FocusMove::Down)) << "no view on top: moves are left to the game";
-    EXPECT_FALSE(Ring()->gameObject().activeSelf());
+    EXPECT_FALSE(Ring()->GetGameObject().ActiveSelf());
 
     auto* view = Open<PauseDialog>(ViewName::PauseDialog);
     ASSERT_NE(view, nullptr);
@@ -145,7 +145,7 @@ TEST_F(ViewFocusTest, TabShiftTabArrowsAndSpaceWorkFromTheKeyboard)
     dialogs->CloseDialogByName(ViewName::PauseDialog, true);
     RunFrames(2);
     EXPECT_EQ(focus->Focused(), nullptr) << "the focus leaves with its view";
-    EXPECT_FALSE(Ring()->gameObject().activeSelf());
+    EXPECT_FALSE(Ring()->GetGameObject().ActiveSelf());
 }
 
 TEST_F(ViewFocusTest, BClosesTheTopDialogAsEscapeDoes)

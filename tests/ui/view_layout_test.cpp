@@ -172,8 +172,8 @@ protected:
     {
         Engine::GameObject* view
             = Engine::Templates::Instantiate(UI::PAUSE_DIALOG_TEMPLATE, dialogs->GetDialogsRootTransform());
-        Engine::Transform* panel = view ? view->transform().Find("Panel") : nullptr;
-        return panel ? panel->gameObject().GetComponent<Engine::RectTransform>() : nullptr;
+        Engine::Transform* panel = view ? view->GetTransform().Find("Panel") : nullptr;
+        return panel ? panel->GetGameObject().GetComponent<Engine::RectTransform>() : nullptr;
     }
 
     SkyhopTest::TempFolder assets{"skyhop_layouts"};
@@ -219,7 +219,7 @@ TEST_F(ViewLayouts, ABadFieldInTheFileIsOneLineAndTheViewStillBuildsWithTheDefau
     Engine::RectTransform* panel = PausePanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->sizeDelta, NodeLayout().size);
-    EXPECT_NE(panel->transform().Find("Back"), nullptr) << "the rest of the view is built as before";
+    EXPECT_NE(panel->GetTransform().Find("Back"), nullptr) << "the rest of the view is built as before";
     Engine::RectTransform* again = PausePanel();
     ASSERT_NE(again, nullptr);
     ASSERT_EQ(LayoutLines(*log), 1u) << "one line, not one a build";

@@ -32,25 +32,25 @@ TEST_F(Widgets, ASilentToggleChangesItsPictureButRaisesNothing)
     int changes = 0;
     toggle->onValueChanged.AddListener([&](bool) { ++changes; });
     toggle->SetIsOnWithoutNotify(true);
-    EXPECT_TRUE(toggle->isOn());
-    EXPECT_TRUE(sprite->_on->activeSelf());
-    EXPECT_FALSE(sprite->_off->activeSelf());
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_TRUE(sprite->_on->ActiveSelf());
+    EXPECT_FALSE(sprite->_off->ActiveSelf());
     EXPECT_EQ(changes, 0);
     Engine::UiHitTester::Tap({270, 480});
-    EXPECT_FALSE(toggle->isOn());
-    EXPECT_TRUE(sprite->_off->activeSelf());
+    EXPECT_FALSE(toggle->IsOn());
+    EXPECT_TRUE(sprite->_off->ActiveSelf());
     EXPECT_EQ(changes, 1);
 }
 
 TEST_F(Widgets, ASliderReadOutShowsTwoDecimals)
 {
     Engine::Label* text = UI::Build::Text(Layer(), "Value", "", {0.5f, 0.5f}, {}, {100, 40});
-    auto* readout = text->gameObject().AddComponent<UI::CustomSlider>();
+    auto* readout = text->GetGameObject().AddComponent<UI::CustomSlider>();
     readout->_text = text;
     readout->OnValueChanged(0.5f);
-    EXPECT_EQ(text->text(), "0.50");
+    EXPECT_EQ(text->Text(), "0.50");
     readout->OnValueChanged(1.0f / 3);
-    EXPECT_EQ(text->text(), "0.33");
+    EXPECT_EQ(text->Text(), "0.33");
 }
 
 TEST_F(Widgets, AnIconMovesToTheStartOfANewTextOnly)
@@ -58,7 +58,7 @@ TEST_F(Widgets, AnIconMovesToTheStartOfANewTextOnly)
     Engine::Label* label = UI::Build::Text(Layer(), "Stars", "", {0.5f, 0.5f}, {0, 100}, {300, 60}, 32);
     label->bestFit = false;
     Engine::Image* icon = UI::Build::Picture(Layer(), "Star", "ui/icon_star_filled", {0.5f, 0.5f}, {}, {40, 40});
-    auto* widget = label->gameObject().AddComponent<UI::IconWithText>();
+    auto* widget = label->GetGameObject().AddComponent<UI::IconWithText>();
     widget->_text = label;
     widget->_icon = icon;
     widget->_iconOffset = {-30, 2};
@@ -77,20 +77,20 @@ TEST_F(Widgets, AnIconMovesToTheStartOfANewTextOnly)
 
 TEST_F(Widgets, ASelectButtonSwapsLooksAndCallsItsHandler)
 {
-    auto* item = UI::Build::Node(Layer(), "Item")->gameObject().AddComponent<UI::SelectToggleButtonItem>();
-    item->enabledState = &UI::Build::Node(Layer(), "On")->gameObject();
-    item->disabledState = &UI::Build::Node(Layer(), "Off")->gameObject();
+    auto* item = UI::Build::Node(Layer(), "Item")->GetGameObject().AddComponent<UI::SelectToggleButtonItem>();
+    item->enabledState = &UI::Build::Node(Layer(), "On")->GetGameObject();
+    item->disabledState = &UI::Build::Node(Layer(), "Off")->GetGameObject();
     item->OnToggleButtonClick();  // no handler yet: nothing
     int selected = 0;
     item->OnSelect = [&] { ++selected; };
     item->OnToggleButtonClick();
     EXPECT_EQ(selected, 1);
     item->SetDisabled();
-    EXPECT_FALSE(item->enabledState->activeSelf());
-    EXPECT_TRUE(item->disabledState->activeSelf());
+    EXPECT_FALSE(item->enabledState->ActiveSelf());
+    EXPECT_TRUE(item->disabledState->ActiveSelf());
     item->SetEnabled();
-    EXPECT_TRUE(item->enabledState->activeSelf());
-    EXPECT_FALSE(item->disabledState->activeSelf());
+    EXPECT_TRUE(item->enabledState->ActiveSelf());
+    EXPECT_FALSE(item->disabledState->ActiveSelf());
 }
 
 TEST_F(Widgets, TheNumericStepperStopsAtItsBoundsWithoutRaising)
@@ -109,7 +109,7 @@ TEST_F(Widgets, TheNumericStepperStopsAtItsBoundsWithoutRaising)
     int raised = 0;
     stepper->OnValueChanged.AddListener([&] { ++raised; });
     node->SetActive(true);
-    EXPECT_EQ(stepper->ValueText->text(), "99%");
+    EXPECT_EQ(stepper->ValueText->Text(), "99%");
     EXPECT_EQ(raised, 1);
     stepper->UpNumberButton->Click();
     EXPECT_EQ(stepper->Value, 100);
@@ -118,7 +118,7 @@ TEST_F(Widgets, TheNumericStepperStopsAtItsBoundsWithoutRaising)
     stepper->MinValue = 97;
     stepper->OnDownNumberButtonClick();
     EXPECT_EQ(stepper->Value, 97);
-    EXPECT_EQ(stepper->ValueText->text(), "97%");
+    EXPECT_EQ(stepper->ValueText->Text(), "97%");
     stepper->OnDownNumberButtonClick();
     EXPECT_EQ(raised, 3);
     node->SetActive(false);
@@ -136,31 +136,31 @@ TEST_F(Widgets, ObjectsToggleHidesItsNodesWhileActive)
     auto* toggle = holder->AddComponent<UI::ObjectsToggle>();
     toggle->ToggleObjects = {a, nullptr, b};
     holder->SetActive(true);
-    EXPECT_FALSE(a->activeSelf());
-    EXPECT_FALSE(b->activeSelf());
+    EXPECT_FALSE(a->ActiveSelf());
+    EXPECT_FALSE(b->ActiveSelf());
     holder->SetActive(false);
-    EXPECT_TRUE(a->activeSelf());
-    EXPECT_TRUE(b->activeSelf());
+    EXPECT_TRUE(a->ActiveSelf());
+    EXPECT_TRUE(b->ActiveSelf());
 }
 
 TEST_F(Widgets, PinToSafeAreaAppliesOnItsFirstFrameAndWhenTheAreaChanges)
 {
     Engine::RectTransform* rect = UI::Build::Stretched(Layer(), "Pinned");
-    auto* pin = rect->gameObject().AddComponent<UI::PinToSafeArea>();
+    auto* pin = rect->GetGameObject().AddComponent<UI::PinToSafeArea>();
     RunFrames(1);
     EXPECT_EQ(rect->ScreenRect().height, 960);
     EXPECT_EQ(pin->lastSafeArea.height, 960);
     Engine::Screen::SetSimulatedNotch(true);
     RunFrames(1);
-    EXPECT_NEAR(rect->offsetMax().y, -34, 0.01f);
-    EXPECT_NEAR(rect->offsetMin().y, 24, 0.01f);
-    EXPECT_NEAR(rect->offsetMin().x, 0, 0.01f);
+    EXPECT_NEAR(rect->OffsetMax().y, -34, 0.01f);
+    EXPECT_NEAR(rect->OffsetMin().y, 24, 0.01f);
+    EXPECT_NEAR(rect->OffsetMin().x, 0, 0.01f);
     rect->SetOffsetMax({0, 0});
     RunFrames(1);
-    EXPECT_NEAR(rect->offsetMax().y, 0, 0.01f) << "applied only when the area changes";
+    EXPECT_NEAR(rect->OffsetMax().y, 0, 0.01f) << "applied only when the area changes";
     Engine::Screen::SetSimulatedNotch(false);
     RunFrames(1);
-    EXPECT_NEAR(rect->offsetMin().y, 0, 0.01f);
+    EXPECT_NEAR(rect->OffsetMin().y, 0, 0.01f);
 }
 
 TEST_F(Widgets, TheSpriteSwitcherFlipsFramesOnGameTime)

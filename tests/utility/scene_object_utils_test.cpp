@@ -25,7 +25,7 @@ protected:
     GameObject* Child(GameObject* parent, const char* name, Engine::Vector2 at, bool marked = true)
     {
         GameObject* o = GameObject::Create(name, parent);
-        o->transform().SetLocalPosition(at);
+        o->GetTransform().SetLocalPosition(at);
         if (marked) o->AddComponent<Marker>();
         return o;
     }
@@ -34,7 +34,7 @@ protected:
 std::vector<std::string> Names(const std::vector<GameObject*>& objects)
 {
     std::vector<std::string> names;
-    for (auto* o : objects) names.push_back(o->name());
+    for (auto* o : objects) names.push_back(o->Name());
     return names;
 }
 
@@ -66,14 +66,14 @@ TEST_F(SceneObjectUtilsTest, WrapAndUnwrapKeepThePlace)
     GameObject* parent = GameObject::Create("parent");
     GameObject* obj = Child(parent, "obj", {1, 1});
     GameObject* container = SceneObjectUtils::IncapsulateSceneObject(obj, {0.5f, 0}, {0, 2});
-    EXPECT_EQ(container->parentObject(), parent);
-    EXPECT_EQ(container->transform().localPosition(), (Engine::Vector2{1.5f, 3}));
-    EXPECT_EQ(obj->transform().localPosition(), (Engine::Vector2{-0.5f, 0}));
+    EXPECT_EQ(container->ParentObject(), parent);
+    EXPECT_EQ(container->GetTransform().LocalPosition(), (Engine::Vector2{1.5f, 3}));
+    EXPECT_EQ(obj->GetTransform().LocalPosition(), (Engine::Vector2{-0.5f, 0}));
 
     GameObject* back = SceneObjectUtils::DecapsulateSceneObject(container);
     EXPECT_EQ(back, obj);
-    EXPECT_EQ(obj->parentObject(), parent);
-    EXPECT_EQ(obj->transform().localPosition(), (Engine::Vector2{1.5f, 3}));
+    EXPECT_EQ(obj->ParentObject(), parent);
+    EXPECT_EQ(obj->GetTransform().LocalPosition(), (Engine::Vector2{1.5f, 3}));
     EXPECT_TRUE(container->IsDestroyed());
     EXPECT_EQ(SceneObjectUtils::DecapsulateSceneObject(GameObject::Create("empty")), nullptr);
 }
@@ -85,7 +85,7 @@ TEST_F(SceneObjectUtilsTest, VisitsParentThenDescendantsDepthFirst)
     Child(b, "c", {});
     Child(a, "d", {});
     std::vector<std::string> seen;
-    SceneObjectUtils::DoWithAllChilds(a, [&](GameObject* o) { seen.push_back(o->name()); });
+    SceneObjectUtils::DoWithAllChilds(a, [&](GameObject* o) { seen.push_back(o->Name()); });
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
@@ -94,15 +94,15 @@ TEST_F(SceneObjectUtilsTest, CreateFromTemplateUnderParentAndUnknownTemplate)
     Engine::LogCapture log;
     Engine::Templates::Register("Coin", [](GameObject* parent) {
         GameObject* o = GameObject::Create("Coin", parent);
-        o->transform().SetLocalPosition({3, 4});
+        o->GetTransform().SetLocalPosition({3, 4});
         return o;
     });
     GameObject* holder = GameObject::Create("holder");
-    holder->transform().SetLocalPosition({10, 10});
+    holder->GetTransform().SetLocalPosition({10, 10});
     GameObject* coin = SceneObjectUtils::CreateSceneObject("Coin", holder);
     ASSERT_NE(coin, nullptr);
-    EXPECT_EQ(coin->parentObject(), holder);
-    EXPECT_EQ(coin->transform().localPosition(), (Engine::Vector2{3, 4}));
+    EXPECT_EQ(coin->ParentObject(), holder);
+    EXPECT_EQ(coin->GetTransform().LocalPosition(), (Engine::Vector2{3, 4}));
     EXPECT_EQ(SceneObjectUtils::CreateSceneObject("Nope", holder), nullptr);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Nope"));
 }
@@ -112,17 +112,17 @@ TEST_F(SceneObjectUtilsTest, TransformHelpersAndDestroyChildren)
     GameObject* root = GameObject::Create("root");
     Child(root, "x", {});
     Child(root, "y", {});
-    Engine::Transform& t = root->transform();
+    Engine::Transform& t = root->GetTransform();
     Utility::TransformUtils::SetLocalPosition(t, 1, 2);
     Utility::TransformUtils::SetLocalPositionX(t, 5);
     Utility::TransformUtils::SetLocalPositionZ(t, 7);
     Utility::TransformUtils::SetScaleY(t, 3);
-    EXPECT_EQ(t.localPosition(), (Engine::Vector2{5, 2}));
-    EXPECT_FLOAT_EQ(t.z(), 7);
+    EXPECT_EQ(t.LocalPosition(), (Engine::Vector2{5, 2}));
+    EXPECT_FLOAT_EQ(t.Z(), 7);
     EXPECT_FLOAT_EQ(Utility::TransformUtils::GetScaleY(t), 3);
     Utility::TransformUtils::DestroyChildren(t);
     RunFrames(1);
-    EXPECT_TRUE(root->children().empty());
+    EXPECT_TRUE(root->Children().empty());
 }
 
 TEST_F(SceneObjectUtilsTest, SafeHelpersAndAlpha)
@@ -140,12 +140,12 @@ TEST_F(SceneObjectUtilsTest, SafeHelpersAndAlpha)
     EXPECT_EQ(SceneObjectUtils::SafeGetSceneObject(nullptr), nullptr);
     SceneObjectUtils::SafeSetActive(nullptr, false);
     SceneObjectUtils::SafeSetActive(o, false);
-    EXPECT_FALSE(o->activeSelf());
+    EXPECT_FALSE(o->ActiveSelf());
 
     auto* body = GameObject::Create("body")->AddComponent<Engine::Rigidbody2D>();
     body->SetVelocity({3, 4});
     SceneObjectUtils::ResetForces(body);
-    EXPECT_EQ(body->velocity(), (Engine::Vector2{0, 0}));
+    EXPECT_EQ(body->Velocity(), (Engine::Vector2{0, 0}));
 
     Engine::RoutineHandle none;
     Utility::StopRoutineSafe(*sprite, none);  // nothing to stop, no complaint

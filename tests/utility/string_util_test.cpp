@@ -73,17 +73,17 @@ TEST(StringUtilTest, HugeDecimalPlacesAreCutWithAWarning)
 TEST(StringUtilTest, RandomStringsUseTheAlphabetAndTheLength)
 {
     for (int length : {0, 1, 7, 64, 1000}) {
-        std::string text = StringUtil::generateRandomString(length);
+        std::string text = StringUtil::GenerateRandomString(length);
         ASSERT_EQ(text.size(), static_cast<std::size_t>(length));
         for (char c : text) EXPECT_NE(StringUtil::RANDOM_ALPHABET.find(c), std::string_view::npos) << c;
     }
-    EXPECT_TRUE(StringUtil::generateRandomString(-3).empty());
+    EXPECT_TRUE(StringUtil::GenerateRandomString(-3).empty());
     EXPECT_EQ(StringUtil::RANDOM_ALPHABET.size(), 44u);
 }
 
 TEST(StringUtilTest, RandomStringsReachTheWholeAlphabet)
 {
-    std::string text = StringUtil::generateRandomString(20000);
+    std::string text = StringUtil::GenerateRandomString(20000);
     std::set<char> seen(text.begin(), text.end());
     EXPECT_EQ(seen.size(), 44u);
 }
@@ -98,7 +98,7 @@ class CurrencyTest : public ::testing::TestWithParam<PriceCase> { };
 
 TEST_P(CurrencyTest, FormatsThePriceForTheCurrency)
 {
-    EXPECT_EQ(StringUtil::getFormattedCurrencyString(GetParam().price, GetParam().code), GetParam().text);
+    EXPECT_EQ(StringUtil::GetFormattedCurrencyString(GetParam().price, GetParam().code), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CurrencyTest,
@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CurrencyTest,
 TEST(StringUtilTest, PricesThatCannotBeShownBecomeZeroWithAWarning)
 {
     Engine::LogCapture log;
-    EXPECT_EQ(StringUtil::getFormattedCurrencyString(1e300, "USD"), "$0.00");
-    EXPECT_EQ(StringUtil::getFormattedCurrencyString(std::numeric_limits<double>::quiet_NaN(), "USD"), "$0.00");
+    EXPECT_EQ(StringUtil::GetFormattedCurrencyString(1e300, "USD"), "$0.00");
+    EXPECT_EQ(StringUtil::GetFormattedCurrencyString(std::numeric_limits<double>::quiet_NaN(), "USD"), "$0.00");
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 2u);
 }
 

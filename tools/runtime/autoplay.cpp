@@ -27,8 +27,8 @@ void InstallAutoplayBot(Engine::Runtime& runtime)
     auto bot = std::make_shared<std::unique_ptr<AutoplayBot>>(std::make_unique<AutoplayBot>(runtime));
     AutoplayBot* player = bot->get();
     // The climb is refereed as the endless course is; its result dialog is answered with a retry.
-    const bool endless = runtime.options().scene == EndlessCourse::SCENE_NAME
-        || runtime.options().scene == ClimbController::SCENE_NAME;
+    const bool endless = runtime.GetOptions().scene == EndlessCourse::SCENE_NAME
+        || runtime.GetOptions().scene == ClimbController::SCENE_NAME;
     auto referee = std::make_shared<std::unique_ptr<AutoplayReferee>>(std::make_unique<AutoplayReferee>(
         runtime, AutoplayReferee::FRAME_LIMIT, [player] { return player->ThinkingSeconds(); }, endless));
     runtime.AddShutdownHook([bot, referee] {

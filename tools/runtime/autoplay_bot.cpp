@@ -53,7 +53,7 @@ AutoplayBot::AutoplayBot(Engine::Runtime& runtime, Feel feel)
     // Before the input applies its queue, so what the bot presses counts in this frame.
     _trace = std::getenv("SKYHOP_BOT_TRACE") != nullptr;
     _catchMargin = ENEMY_MARGIN;
-    _hook = _runtime.world().AddHook(
+    _hook = _runtime.GetWorld().AddHook(
         Engine::FramePhase::Input,
         [this] {
             const auto start = std::chrono::steady_clock::now();
@@ -65,7 +65,7 @@ AutoplayBot::AutoplayBot(Engine::Runtime& runtime, Feel feel)
 
 AutoplayBot::~AutoplayBot()
 {
-    if (Engine::World::HasCurrent()) _runtime.world().RemoveHook(_hook);
+    if (Engine::World::HasCurrent()) _runtime.GetWorld().RemoveHook(_hook);
 }
 
 void AutoplayBot::Frame()
@@ -81,7 +81,7 @@ void AutoplayBot::Frame()
     // Dialogs and the loading logo belong to the launch: once playing, a glance now and then.
     const bool watchLaunch = _phase != Phase::Playing || _frame % 30 == 0;
     if (watchLaunch && TapConsent()) return;
-    const bool logoUp = watchLaunch && _runtime.world().FindObjectOfType<LoadingLogo>() != nullptr;
+    const bool logoUp = watchLaunch && _runtime.GetWorld().FindObjectOfType<LoadingLogo>() != nullptr;
     const bool sees = LookAtScreen();
     switch (_phase) {
     case Phase::Launching:
@@ -108,7 +108,7 @@ void AutoplayBot::Frame()
             // runs into no enemy.
             Outcome outcome = ChoosePlan().outcome;
             if (outcome != Outcome::Dies && outcome != Outcome::Falls) {
-                Tap({_runtime.screenWidth() * 0.5f, _runtime.screenHeight() * 0.4f});
+                Tap({_runtime.ScreenWidth() * 0.5f, _runtime.ScreenHeight() * 0.4f});
                 // Steer from now on, so the keys are down the moment the hero rises.
                 _phase = Phase::Playing;
                 _phaseFrame = 0;

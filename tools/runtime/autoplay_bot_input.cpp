@@ -30,7 +30,7 @@ using namespace AutoplayBotTuning;
 
 bool AutoplayBot::TapConsent()
 {
-    auto* dialog = _runtime.world().FindObjectOfType<UI::PrivacyDialog>();
+    auto* dialog = _runtime.GetWorld().FindObjectOfType<UI::PrivacyDialog>();
     if (!dialog) {
         if (_phase == Phase::Consent) {
             _phase = Phase::Launching;
@@ -43,10 +43,11 @@ bool AutoplayBot::TapConsent()
         _phaseFrame = 0;
     }
     Engine::Button* accept = dialog->acceptButton.Get();
-    if (!accept || !accept->gameObject().activeInHierarchy()) return true;
+    if (!accept || !accept->GetGameObject().ActiveInHierarchy()) return true;
     if (_phaseFrame == CONSENT_WAIT_FRAMES
         || (_phaseFrame > CONSENT_WAIT_FRAMES && _phaseFrame % CONSENT_RETRY_FRAMES == 0)) {
-        if (auto* rect = accept->gameObject().GetComponent<Engine::RectTransform>()) Tap(rect->ScreenRect().Center());
+        if (auto* rect = accept->GetGameObject().GetComponent<Engine::RectTransform>())
+            Tap(rect->ScreenRect().Center());
     }
     return true;
 }

@@ -65,7 +65,7 @@ float AutoplayBot::SurfaceHalfWidth(const Seen& s)
 
 bool AutoplayBot::LookAtScreen()
 {
-    Engine::World& world = _runtime.world();
+    Engine::World& world = _runtime.GetWorld();
     Engine::GameObject* cameraObject = world.Find("GameCamera");
     Engine::Camera* camera = cameraObject ? cameraObject->GetComponentInChildren<Engine::Camera>() : nullptr;
     Engine::GameObject* heroObject = world.Find("Player");
@@ -73,16 +73,16 @@ bool AutoplayBot::LookAtScreen()
         _lastHeroPosition.reset();
         return false;
     }
-    _view.centre = camera->gameObject().transform().position();
+    _view.centre = camera->GetGameObject().GetTransform().Position();
     _view.halfHeight = camera->orthographicSize;
-    _view.halfWidth = camera->orthographicSize * camera->aspect();
+    _view.halfWidth = camera->orthographicSize * camera->Aspect();
     _deathLine = _view.centre.y - BOTTOM_LINE_SHARE * _view.halfHeight;
 
-    const float dt = Engine::Time::deltaTime();
+    const float dt = Engine::Time::DeltaTime();
     std::vector<Seen> seen;
     std::map<std::uint64_t, Engine::Vector2> positions;
     auto look = [&](Engine::GameObject& o, Kind kind, bool still = false) {
-        Engine::Vector2 p = o.transform().position();
+        Engine::Vector2 p = o.GetTransform().Position();
         if (std::fabs(p.y - _view.centre.y) > _view.halfHeight + 1) return;
         Seen s{Key(o), kind, p, {}};
         s.still = still;
@@ -95,8 +95,8 @@ bool AutoplayBot::LookAtScreen()
     };
     if (Engine::GameObject* ground = world.Find("Ground")) look(*ground, Kind::Ground);
     auto lookAtObject = [&](Engine::GameObject& o) {
-        if (!o.activeInHierarchy() || o.IsDestroyed()) return;
-        std::string_view name = o.name();
+        if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
+        std::string_view name = o.Name();
         if (name == "Platform")
             look(o, Kind::Platform);
         else if (name == "PlatformBroken")
@@ -112,23 +112,23 @@ bool AutoplayBot::LookAtScreen()
         else if (name.starts_with("Booster"))
             look(o, Kind::Booster);
         else if (name == "Finish") {
-            _finishY = o.transform().position().y;
+            _finishY = o.GetTransform().Position().y;
             look(o, Kind::Finish);
         }
     };
     if (Engine::GameObject* level = world.Find("LevelController")) {
-        Engine::Transform& root = level->transform();
-        for (std::size_t i = 0; i < root.childCount(); ++i) lookAtObject(root.GetChild(i).gameObject());
+        Engine::Transform& root = level->GetTransform();
+        for (std::size_t i = 0; i < root.ChildCount(); ++i) lookAtObject(root.GetChild(i).GetGameObject());
     }
     // The endless course lays its rows out at the top of the scene.
     if (world.Find("LevelGenerator"))
-        for (const auto& root : world.roots()) lookAtObject(*root);
+        for (const auto& root : world.Roots()) lookAtObject(*root);
     _seen = std::move(seen);
     _lastPositions = std::move(positions);
     TrackHoppers(dt);
     _enemyCache.clear();
 
-    Engine::Vector2 hero = heroObject->transform().position();
+    Engine::Vector2 hero = heroObject->GetTransform().Position();
     _hero.position = hero;
     _clock += dt;
     if (_lastHeroPosition && dt > 0) {

@@ -43,13 +43,13 @@ AutoplayReferee::AutoplayReferee(Engine::Runtime& runtime, int frameLimit, std::
     , _endless(endless)
     , _thinking(std::move(thinking))
 {
-    _hook = _runtime.world().AddHook(Engine::FramePhase::EndOfFrame, [this] { Frame(); });
+    _hook = _runtime.GetWorld().AddHook(Engine::FramePhase::EndOfFrame, [this] { Frame(); });
 }
 
 AutoplayReferee::~AutoplayReferee()
 {
     _subscriptions.clear();
-    if (Engine::World::HasCurrent()) _runtime.world().RemoveHook(_hook);
+    if (Engine::World::HasCurrent()) _runtime.GetWorld().RemoveHook(_hook);
 }
 
 void AutoplayReferee::Frame()
@@ -89,7 +89,7 @@ void AutoplayReferee::End(const std::string& outcome, int exitCode)
     _ended = true;
     auto& summary = _runtime.Summary();
     summary["outcome"] = outcome;
-    if (auto* level = _runtime.world().FindObjectOfType<LevelController>(true)) {
+    if (auto* level = _runtime.GetWorld().FindObjectOfType<LevelController>(true)) {
         summary["level"] = level->CurrentLevel();
         summary["stars"] = level->RiceStars();
         Engine::Log::Info("[Autoplay] Level {} ended: {} with {} stars after {} frames", level->CurrentLevel(), outcome,
@@ -125,12 +125,12 @@ void AutoplayReferee::OnLogoFaded(NotificationType, const NotificationParamsPtr&
 
 int AutoplayReferee::LevelObjects()
 {
-    Engine::GameObject* level = _runtime.world().Find("LevelController");
+    Engine::GameObject* level = _runtime.GetWorld().Find("LevelController");
     if (!level) return 0;
     int count = 0;
-    Engine::Transform& root = level->transform();
-    for (std::size_t i = 0; i < root.childCount(); ++i)
-        if (root.GetChild(i).gameObject().activeInHierarchy()) ++count;
+    Engine::Transform& root = level->GetTransform();
+    for (std::size_t i = 0; i < root.ChildCount(); ++i)
+        if (root.GetChild(i).GetGameObject().ActiveInHierarchy()) ++count;
     return count;
 }
 
@@ -161,10 +161,10 @@ void AutoplayReferee::WatchEndlessCourse()
     const int phase = _frames % SECOND;
     if (phase != 0 && phase != SECOND - 1) return;
     std::map<std::uint64_t, float> enemies;
-    for (const MovingEnemy* enemy : _runtime.world().FindObjectsOfType<MovingEnemy>()) {
+    for (const MovingEnemy* enemy : _runtime.GetWorld().FindObjectsOfType<MovingEnemy>()) {
         if (enemy->IsDead()) continue;
-        const Engine::ObjectId id = enemy->gameObject().Id();
-        enemies[(static_cast<std::uint64_t>(id.index) << 32) | id.generation] = enemy->transform().position().x;
+        const Engine::ObjectId id = enemy->GetGameObject().Id();
+        enemies[(static_cast<std::uint64_t>(id.index) << 32) | id.generation] = enemy->GetTransform().Position().x;
     }
     if (phase == SECOND - 1) {
         _enemiesBefore = std::move(enemies);

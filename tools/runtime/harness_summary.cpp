@@ -12,9 +12,9 @@ void InstallHarnessSummary(Engine::Runtime& runtime)
 {
     runtime.Summary()["height"] = 0.0;
     // The hook lives as long as the world, which the runtime owns.
-    runtime.world().AddHook(Engine::FramePhase::EndOfFrame, [&runtime] {
+    runtime.GetWorld().AddHook(Engine::FramePhase::EndOfFrame, [&runtime] {
         auto& height = runtime.Summary()["height"];
-        const Player* hero = runtime.world().FindObjectOfType<Player>(true);
+        const Player* hero = runtime.GetWorld().FindObjectOfType<Player>(true);
         if (!hero) {
             height = 0.0;
             return;

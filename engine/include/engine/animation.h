@@ -38,7 +38,7 @@ public:
     bool HasClip(std::string_view name) const;
     // Valid while the clip stays added.
     const AnimationClip* GetClip(std::string_view name) const;
-    std::size_t clipCount() const { return _clips.size(); }
+    std::size_t ClipCount() const { return _clips.size(); }
 
     // Plays a clip from its start, showing its first frame at once. False (logged) when no clip
     // has that name.
@@ -49,8 +49,8 @@ public:
     bool IsPlaying() const { return _playing; }
     bool IsPlaying(std::string_view name) const { return _playing && _currentName == name; }
     // The clip playing or last played ("" when none).
-    const std::string& currentClip() const { return _currentName; }
-    float time() const { return _time; }
+    const std::string& CurrentClip() const { return _currentName; }
+    float GetTime() const { return _time; }
     // Moves the playing position; applied at the next Sample or Update.
     void SetTime(float seconds) { _time = seconds; }
     // Applies the current clip at the current time now.

@@ -48,8 +48,8 @@ public:
 
     // Inserts a key in time order (replacing a key at the same time); returns its index.
     std::size_t AddKey(const Keyframe& key);
-    const std::vector<Keyframe>& keys() const { return _keys; }
-    std::size_t length() const { return _keys.size(); }
+    const std::vector<Keyframe>& Keys() const { return _keys; }
+    std::size_t Length() const { return _keys.size(); }
     // Time of the last key minus the first (0 when fewer than two keys).
     float Duration() const;
 

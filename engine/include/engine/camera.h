@@ -4,7 +4,7 @@
 // target. Conversions between world, viewport and screen points follow CameraProjection:
 // screen points are pixels with the origin at the bottom-left corner of the target, y up.
 //
-// The renderer draws through Camera::main() and tells the cameras the target's pixel size.
+// The renderer draws through Camera::Main() and tells the cameras the target's pixel size.
 
 #include "engine/camera_projection.h"
 #include "engine/component.h"
@@ -21,21 +21,21 @@ public:
 
     // The camera the renderer draws through: the first enabled camera on an active object whose
     // object is tagged "MainCamera", else the first enabled camera; nullptr when there is none.
-    static Camera* main();
+    static Camera* Main();
 
     // The render target's size in pixels (the renderer keeps it current; 540 × 960 until then).
     static void SetTargetSize(int width, int height);
-    static int targetWidth();
-    static int targetHeight();
+    static int TargetWidth();
+    static int TargetHeight();
 
     // Width / height of the view: the pixel rectangle's shape unless forced with SetAspect.
-    float aspect() const;
+    float Aspect() const;
     void SetAspect(float aspect);
     void ResetAspect();
 
-    Rect pixelRect() const;
-    int pixelWidth() const;
-    int pixelHeight() const;
+    Rect PixelRect() const;
+    int PixelWidth() const;
+    int PixelHeight() const;
 
     CameraProjection Projection() const;
     Vector2 WorldToScreenPoint(Vector2 world) const;

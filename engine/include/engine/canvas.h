@@ -35,7 +35,7 @@ public:
     int sortingOrder = 0;
 
     // Screen pixels per canvas unit.
-    float scaleFactor() const;
+    float ScaleFactor() const;
     // The canvas's size in canvas units (the screen divided by the scale factor).
     Vector2 size() const;
     static float ScaleFactorFor(Vector2 reference, float match, Vector2 screen);
@@ -60,7 +60,7 @@ public:
     void OnDisable() override;
     void LateUpdate() override;
 
-    std::uint64_t sequence() const { return _sequence; }
+    std::uint64_t GetSequence() const { return _sequence; }
 
 private:
     std::uint64_t _sequence = 0;

@@ -8,7 +8,7 @@ namespace Engine {
 
 class CircleCollider2D final : public Collider2D {
 public:
-    float radius() const { return _radius; }
+    float Radius() const { return _radius; }
     // A zero or negative radius makes the shape degenerate (refused with a warning).
     void SetRadius(float radius);
 

@@ -1,11 +1,11 @@
 #pragma once
 // The base of the 2D collision shapes. A shape belongs to the nearest Rigidbody2D on its object
-// or one of its parents (`attachedRigidbody`); a shape with no body above it is static: the
+// or one of its parents (`AttachedRigidbody`); a shape with no body above it is static: the
 // physics world gives it a fixed body that follows its object's transform when game code moves
 // it.
 //
 // A shape takes part in physics while it is enabled and its object is active. A trigger shape
-// (`isTrigger`) blocks nothing and reports OnTriggerEnter2D/Stay2D/Exit2D; a solid one collides
+// (`IsTrigger`) blocks nothing and reports OnTriggerEnter2D/Stay2D/Exit2D; a solid one collides
 // and reports OnCollisionEnter2D/Exit2D. Both go to every component of the shape's object (and
 // of its body's object when that is another one), after the physics step.
 //
@@ -39,20 +39,20 @@ public:
     Collider2D();
     ~Collider2D() override;
 
-    bool isTrigger() const { return _isTrigger; }
+    bool IsTrigger() const { return _isTrigger; }
     // Switches between solid and pass-through at once (also while touching something).
     void SetIsTrigger(bool isTrigger);
 
     // The shape's centre relative to its object, in the object's local units (before scale).
-    Vector2 offset() const { return _offset; }
+    Vector2 Offset() const { return _offset; }
     void SetOffset(Vector2 offset);
 
     // The body this shape moves with, or nullptr for a static shape. Valid for one call.
-    Rigidbody2D* attachedRigidbody() const;
+    Rigidbody2D* AttachedRigidbody() const;
 
     // The shape's world-space bounding box; a zero-size box at the object when it is not in
     // the physics world.
-    Rect bounds() const;
+    Rect Bounds() const;
 
     // Whether the shape is in the physics world now (enabled, active, not degenerate).
     bool IsInWorld() const;

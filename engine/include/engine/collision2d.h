@@ -36,9 +36,9 @@ struct Collision2D {
     std::size_t contactCount = 0;
 
     // The object that carries `collider`.
-    GameObject& gameObject() const;
+    GameObject& GetGameObject() const;
     // The first contact's normal, or (0, 0) when there is no point.
-    Vector2 normal() const { return contactCount > 0 ? contacts[0].normal : Vector2{}; }
+    Vector2 Normal() const { return contactCount > 0 ? contacts[0].normal : Vector2{}; }
 };
 
 }  // namespace Engine

@@ -35,13 +35,13 @@ public:
     Component();
     ~Component() override;
 
-    GameObject& gameObject() const { return *_gameObject; }
-    Transform& transform() const;
-    const std::string& name() const;
+    GameObject& GetGameObject() const { return *_gameObject; }
+    Transform& GetTransform() const;
+    const std::string& Name() const;
 
-    bool enabled() const { return _enabled; }
+    bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const;
 
     template <class T> T* GetComponent() const;
 

@@ -28,8 +28,8 @@ public:
 
     // Every visible drawable, in the order they became visible.
     static const std::vector<Drawable*>& Visible();
-    bool isVisible() const { return _visible; }
-    std::uint64_t visibleSequence() const { return _sequence; }
+    bool IsVisible() const { return _visible; }
+    std::uint64_t VisibleSequence() const { return _sequence; }
 
     // Simulation: the frame's game-time step in seconds (0 while time stands still).
     virtual void Advance(float /*deltaTime*/) { }

@@ -16,7 +16,7 @@
 //   {
 //       static const auto fields = Engine::Json::Fields<Burst>()
 //           .Add("startSpeed", &Burst::startSpeed, Engine::Json::Range<float>{0, 100})
-//           .Add("gravity", &Burst::gravity)
+//           .Add("gravity", &Burst::Gravity)
 //           .Add("sprite", &Burst::sprite);
 //       return fields;
 //   }

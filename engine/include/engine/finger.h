@@ -45,9 +45,9 @@ struct Finger {
     SwipeDirection swipe = SwipeDirection::None;  // this frame's lift counted as a swipe that way
     Vector2 swipeScreenDelta;                     // at the lift: screenPosition − startScreenPosition
 
-    bool isMouse() const { return index == MOUSE_INDEX; }
+    bool IsMouse() const { return index == MOUSE_INDEX; }
     // Nothing above the game world took the press: it may steer the game.
-    bool reachesWorld() const { return owner == WORLD; }
+    bool ReachesWorld() const { return owner == WORLD; }
 };
 
 }  // namespace Engine

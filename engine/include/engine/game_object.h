@@ -30,26 +30,26 @@ public:
 
     ~GameObject() override;
 
-    const std::string& name() const { return _name; }
+    const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
-    Transform& transform() { return _transform; }
-    const Transform& transform() const { return _transform; }
+    Transform& GetTransform() { return _transform; }
+    const Transform& GetTransform() const { return _transform; }
 
-    bool activeSelf() const { return _activeSelf; }
-    bool activeInHierarchy() const { return _activeInHierarchy; }
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     // Activation runs Awake (first time) and OnEnable of every component below that becomes
     // active; deactivation runs OnDisable and stops their routines.
     void SetActive(bool active);
 
-    int layer() const { return _layer; }
+    int GetLayer() const { return _layer; }
     void SetLayer(int layer) { _layer = layer; }
-    const std::string& tag() const { return _tag; }
+    const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
 
     // Keeps the object (a root) alive when a scene is loaded.
     void DontDestroyOnLoad();
-    bool survivesSceneLoad() const { return _survivesSceneLoad; }
+    bool SurvivesSceneLoad() const { return _survivesSceneLoad; }
     int hideFlags = 0;
 
     template <class T, class... Args> T* AddComponent(Args&&... args)
@@ -77,7 +77,7 @@ public:
     // Searches this object, then its children depth first.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const
     {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
         if (T* t = GetComponent<T>()) return t;
         for (const auto& child : _children)
             if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
@@ -91,14 +91,14 @@ public:
     }
     template <class T> T* GetComponentInParent() const
     {
-        for (const GameObject* o = this; o; o = o->parentObject())
+        for (const GameObject* o = this; o; o = o->ParentObject())
             if (T* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
-    const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
-    GameObject* parentObject() const { return _parent; }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    const std::vector<std::unique_ptr<GameObject>>& Children() const { return _children; }
+    GameObject* ParentObject() const { return _parent; }
 
 private:
     friend class World;
@@ -112,7 +112,7 @@ private:
     static bool IsGone(const Component* c);
     template <class T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const
     {
-        if (!includeInactive && !activeInHierarchy()) return;
+        if (!includeInactive && !ActiveInHierarchy()) return;
         for (T* t : GetComponents<T>()) found.push_back(t);
         for (const auto& child : _children) child->CollectInChildren<T>(found, includeInactive);
     }

@@ -43,8 +43,8 @@ public:
     void PrepareGraphic(RenderContext& context, const UiDrawArgs& args) override;
 
     // The texture and target rectangle (pixels, y down) of the last draw (tools, benchmarks).
-    const std::shared_ptr<Texture>& texture() const { return _texture; }
-    const Rect& lastTarget() const { return _lastTarget; }
+    const std::shared_ptr<Texture>& GetTexture() const { return _texture; }
+    const Rect& LastTarget() const { return _lastTarget; }
 
 private:
     void DrawSliced(RenderContext& context, const UiDrawArgs& args, Color tint);

@@ -93,18 +93,18 @@ public:
     bool AnyKeyPressed() const;
 
     // The mouse's last known position in screen points.
-    Vector2 mousePosition() const;
+    Vector2 MousePosition() const;
     bool MouseHeld(MouseButton button) const;
     bool MousePressed(MouseButton button) const;
     bool MouseReleased(MouseButton button) const;
     // Wheel steps this frame, positive away from the user.
-    float mouseWheel() const;
+    float MouseWheel() const;
 
     // The pointer reports applied in this frame's Input hook, in arrival order. Valid until the
     // next frame's hook.
     const std::vector<PointerEvent>& PointerEventsThisFrame() const;
 
-    ScreenSize screen() const;
+    ScreenSize GetScreen() const;
     void SetScreen(ScreenSize screen);
     void SetScreenSource(std::function<ScreenSize()> source);
     // Converts SDL window coordinates (points, y down) into screen points (pixels, y up).

@@ -59,7 +59,7 @@ public:
     // The script of everything recorded up to the last recorded frame; keys still held are
     // written as held to that frame's end. Actions are in frame order.
     nlohmann::json Script() const;
-    int lastFrame() const { return _lastFrame; }
+    int LastFrame() const { return _lastFrame; }
 
     // Records the frame now (the hook calls it).
     void RecordFrame(int frame);

@@ -40,7 +40,7 @@ public:
         _cancel = nullptr;
         cancel();
     }
-    bool active() const { return static_cast<bool>(_cancel); }
+    bool Active() const { return static_cast<bool>(_cancel); }
 
 private:
     std::function<void()> _cancel;

@@ -34,7 +34,7 @@ public:
 
     Label() { raycastTarget = false; }
 
-    const std::string& text() const { return _text; }
+    const std::string& Text() const { return _text; }
     void SetText(std::string text);
 
     static void SetTextScale(float scale);
@@ -50,11 +50,11 @@ public:
     // rectangle at the node's centre before any.
     Rect TextBounds() const { return _bounds; }
     // The pixel size the last layout used (best fit may have shrunk it).
-    int laidOutPixelSize() const { return _pixelSize; }
-    const TextLayout& layout() const { return _layout; }
+    int LaidOutPixelSize() const { return _pixelSize; }
+    const TextLayout& GetLayout() const { return _layout; }
     // The style and target rectangle (pixels, y down) of the last draw (tools, benchmarks).
-    TextStyle lastStyle() const { return Style(_pixelSize); }
-    const Rect& lastTarget() const { return _lastTarget; }
+    TextStyle LastStyle() const { return Style(_pixelSize); }
+    const Rect& LastTarget() const { return _lastTarget; }
 
     // While the scale moves (a view scaling in), the text laid out and rendered in hand is drawn
     // scaled; once the scale holds, the text is laid out and rendered at exactly that size.

@@ -18,14 +18,14 @@ public:
     // The interface language as a BCP 47 code or the game's own ("TH", "PT(BR)", "es"); empty
     // returns to the root rules.
     static void SetLanguage(std::string_view language);
-    static const std::string& language();
+    static const std::string& GetLanguage();
 
     // The byte offsets inside `utf8` at which a new line may start (never 0 nor the end): after
     // the spaces that follow a word, between Thai words, after a hyphen. Invalid UTF-8 breaks
     // nowhere.
     static std::vector<std::size_t> Opportunities(std::string_view utf8);
     // How many iterators exist (one per language used).
-    static std::size_t iteratorCount();
+    static std::size_t IteratorCount();
 };
 
 }  // namespace Engine

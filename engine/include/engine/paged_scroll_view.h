@@ -20,9 +20,9 @@ public:
     UiEvent<int> onPageChanged;
 
     // Pages are the content's active children.
-    int pageCount() const;
-    int currentPage() const { return _page; }
-    float pageWidth() const;
+    int PageCount() const;
+    int CurrentPage() const { return _page; }
+    float PageWidth() const;
     void SetPage(int page, bool animate = true);
     void NextPage() { SetPage(_page + 1); }
     void PreviousPage() { SetPage(_page - 1); }
@@ -39,7 +39,7 @@ public:
     void OnDestroy() override;
 
 private:
-    float PageX(int page) const { return -page * pageWidth(); }
+    float PageX(int page) const { return -page * PageWidth(); }
     int _page = 0;
     int _laidOut = -1;
     float _dragStartX = 0;

@@ -84,12 +84,12 @@ public:
     static float Density();
     // From Play until Stop; a system that does not loop stops playing once its cycle is over and
     // its last particle is gone.
-    bool isPlaying() const { return _playing; }
-    bool isEmitting() const { return _emitting; }
-    std::size_t particleCount() const { return _particles.size(); }
-    const std::vector<Particle>& particles() const { return _particles; }
+    bool IsPlaying() const { return _playing; }
+    bool IsEmitting() const { return _emitting; }
+    std::size_t ParticleCount() const { return _particles.size(); }
+    const std::vector<Particle>& Particles() const { return _particles; }
 
-    // Advances the system by `deltaTime` seconds (the renderer calls it every frame).
+    // Advances the system by `DeltaTime` seconds (the renderer calls it every frame).
     void Simulate(float deltaTime);
 
     void Awake() override;

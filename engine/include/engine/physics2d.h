@@ -2,7 +2,7 @@
 // The 2D physics world of the current World, over Box2D. Created on first use (the first body,
 // shape or call here) and stepped by the frame's Physics phase:
 //
-//   - fixed steps of FIXED_STEP seconds of game time (Time::deltaTime accumulated), so nothing
+//   - fixed steps of FIXED_STEP seconds of game time (Time::DeltaTime accumulated), so nothing
 //     moves at time scale 0; at most MAX_STEPS_PER_FRAME steps a frame, a longer backlog is
 //     dropped;
 //   - before each step, transforms moved by game code are copied into their bodies and shapes
@@ -38,14 +38,14 @@ public:
     static constexpr int LAYER_COUNT = 32;
 
     // World gravity in units per second squared; (0, -9.81) until set.
-    static Vector2 gravity();
+    static Vector2 Gravity();
     static void SetGravity(Vector2 gravity);
 
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
 
     // Whether queries report trigger shapes (true until set).
-    static bool queriesHitTriggers();
+    static bool QueriesHitTriggers();
     static void SetQueriesHitTriggers(bool hit);
 
     // Shapes overlapping a box of `size` centred at `center`, turned by `angle` degrees.
@@ -64,8 +64,8 @@ public:
     static void SyncTransforms();
 
     // Steps run since the physics world was created (for tests and diagnostics).
-    static long long stepCount();
-    static int bodyCount();
+    static long long StepCount();
+    static int BodyCount();
 };
 
 }  // namespace Engine

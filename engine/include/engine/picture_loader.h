@@ -34,7 +34,7 @@ public:
 
     // The file behind a picture name (.svg preferred, then .png); empty when there is none.
     static std::filesystem::path FileOf(std::string_view picture);
-    // Where the build bakes `file` (an SVG) at `pixelWidth` × `pixelHeight`; empty when the SVG
+    // Where the build bakes `file` (an SVG) at `PixelWidth` × `PixelHeight`; empty when the SVG
     // cannot be read.
     static std::filesystem::path BakedFileOf(const std::filesystem::path& file, int pixelWidth, int pixelHeight);
     static bool Exists(std::string_view picture);
@@ -45,8 +45,8 @@ public:
     // the warning, when it is missing or damaged.
     static Vector2 IntrinsicSize(std::string_view picture);
 
-    // The picture stretched to exactly `pixelWidth` × `pixelHeight` (each at least 1). Never
-    // null: a missing or damaged picture gives the marker. `isMarker` tells which it was.
+    // The picture stretched to exactly `PixelWidth` × `PixelHeight` (each at least 1). Never
+    // null: a missing or damaged picture gives the marker. `IsMarker` tells which it was.
     static SDL_Surface* Rasterize(std::string_view picture, int pixelWidth, int pixelHeight, bool* isMarker = nullptr);
     // The marker: magenta with a dark cross, at any size.
     static SDL_Surface* MakeMarker(int pixelWidth, int pixelHeight);

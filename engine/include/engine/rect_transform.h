@@ -34,8 +34,8 @@ public:
     Vector2 sizeDelta{100, 100};
 
     // Corners relative to the anchors: lower-left and upper-right offsets.
-    Vector2 offsetMin() const;
-    Vector2 offsetMax() const;
+    Vector2 OffsetMin() const;
+    Vector2 OffsetMax() const;
     void SetOffsetMin(Vector2 offset);
     void SetOffsetMax(Vector2 offset);
 
@@ -52,7 +52,7 @@ public:
     // The rectangle in screen pixels (y up, like the fingers).
     Rect ScreenRect() const;
     // The canvas this node is drawn on, or null.
-    Canvas* canvas() const;
+    Canvas* GetCanvas() const;
 
     // The frame of a child given its parent's frame. `rect` may be null (a plain node).
     static UiFrame ChildFrame(const UiFrame& parent, const RectTransform* rect, Vector2 childScale);

@@ -22,12 +22,12 @@ public:
     RenderContext(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text, const CameraProjection& camera,
         int targetWidth, int targetHeight);
 
-    SDL_Renderer* sdl() const { return _renderer; }
-    TextureCache& textures() const { return _textures; }
-    TextRenderer& text() const { return _text; }
-    const CameraProjection& camera() const { return _camera; }
-    int targetWidth() const { return _targetWidth; }
-    int targetHeight() const { return _targetHeight; }
+    SDL_Renderer* Sdl() const { return _renderer; }
+    TextureCache& Textures() const { return _textures; }
+    TextRenderer& Text() const { return _text; }
+    const CameraProjection& GetCamera() const { return _camera; }
+    int TargetWidth() const { return _targetWidth; }
+    int TargetHeight() const { return _targetHeight; }
 
     // World helpers. A world point to target pixels (y down), and whether a circle of the world
     // touches the camera's view (for skipping what is off screen).
@@ -49,7 +49,7 @@ public:
     void DrawGeometry(
         const Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
 
-    std::size_t drawCalls() const { return _drawCalls; }
+    std::size_t DrawCalls() const { return _drawCalls; }
 
     // Alphas this close to 1 are drawn as 1: nothing shows through them anyway, and an opaque
     // draw is a plain copy that can hide what is behind it.

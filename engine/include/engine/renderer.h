@@ -106,24 +106,24 @@ public:
     int AddOverlay(Overlay overlay, int order = 0, Overlay prepare = {});
     void RemoveOverlay(int id);
 
-    bool headless() const;
+    bool Headless() const;
     // Whether frames are drawn as the loop runs (a window, or a headless run told to draw):
     // only then is rasterising ahead worth its time.
-    bool drawsFrames() const;
+    bool DrawsFrames() const;
     // The whole target (window or offscreen surface) in pixels; the world and the interface draw
-    // into its play column (Screen::column()).
-    int width() const;
-    int height() const;
+    // into its play column (Screen::Column()).
+    int Width() const;
+    int Height() const;
     // The SDL renderer, made on first use.
-    SDL_Renderer* sdl();
-    TextureCache& textures();
-    TextRenderer& text();
+    SDL_Renderer* Sdl();
+    TextureCache& Textures();
+    TextRenderer& Text();
     // Releases textures and text runs nobody draws any more; returns how many.
     std::size_t PurgeUnused();
-    int framesDrawn() const;
-    std::size_t lastDrawCalls() const;
+    int FramesDrawn() const;
+    std::size_t LastDrawCalls() const;
     // How many visible drawables the last frame skipped as hidden under an opaque cover.
-    std::size_t lastHiddenDrawables() const;
+    std::size_t LastHiddenDrawables() const;
 
 private:
     struct Impl;

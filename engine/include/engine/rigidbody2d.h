@@ -12,13 +12,13 @@
 //
 // Resting: after a step, a dynamic body that stands on a solid shape below it and whose
 // vertical speed is under RESTING_SPEED has its vertical velocity set to exactly 0, so "has
-// landed" can be tested with `velocity().y == 0`.
+// landed" can be tested with `Velocity().y == 0`.
 //
 // Kinematic contacts: Box2D makes no contacts between two non-dynamic bodies. The physics world
 // adds them for kinematic bodies itself: after each step it tests the shapes of every kinematic
 // body against the static and kinematic shapes it overlaps and reports trigger contacts when one
 // of the two is a trigger, and collision contacts (without a push) too when
-// `useFullKinematicContacts` is set on the kinematic body.
+// `UseFullKinematicContacts` is set on the kinematic body.
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -48,34 +48,34 @@ public:
     Rigidbody2D();
     ~Rigidbody2D() override;
 
-    RigidbodyType2D bodyType() const { return _bodyType; }
+    RigidbodyType2D BodyType() const { return _bodyType; }
     void SetBodyType(RigidbodyType2D type);
-    bool isKinematic() const { return _bodyType == RigidbodyType2D::Kinematic; }
+    bool IsKinematic() const { return _bodyType == RigidbodyType2D::Kinematic; }
     // true: Kinematic; false: Dynamic.
     void SetIsKinematic(bool kinematic);
 
-    Vector2 velocity() const;
+    Vector2 Velocity() const;
     void SetVelocity(Vector2 velocity);
     // Degrees per second, counter-clockwise.
-    float angularVelocity() const;
+    float AngularVelocity() const;
     void SetAngularVelocity(float degreesPerSecond);
 
-    float gravityScale() const { return _gravityScale; }
+    float GravityScale() const { return _gravityScale; }
     void SetGravityScale(float scale);
     // The body's mass (default 1), whatever the size of its shapes. Must be positive.
-    float mass() const { return _mass; }
+    float Mass() const { return _mass; }
     void SetMass(float mass);
-    bool freezeRotation() const { return _freezeRotation; }
+    bool FreezeRotation() const { return _freezeRotation; }
     void SetFreezeRotation(bool freeze);
     // A body that is not simulated takes no part in physics (no motion, no contacts).
-    bool simulated() const { return _simulated; }
+    bool Simulated() const { return _simulated; }
     void SetSimulated(bool simulated);
-    bool useFullKinematicContacts() const { return _fullKinematicContacts; }
+    bool UseFullKinematicContacts() const { return _fullKinematicContacts; }
     void SetUseFullKinematicContacts(bool full);
 
     // The body's pose as of the last step or sync.
-    Vector2 position() const;
-    float rotation() const;  // degrees
+    Vector2 Position() const;
+    float Rotation() const;  // degrees
 
     void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
     // Moves the body to `position` during the next step (by velocity, so contacts on the way

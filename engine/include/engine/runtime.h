@@ -39,32 +39,32 @@ public:
     // Runs a single frame (tests drive the loop themselves).
     void Step();
     void Quit(int exitCode = 0);
-    bool quitRequested() const;
+    bool QuitRequested() const;
 
     // True when another process holds the data folder (DataFolder::TryLock): this runtime then
     // opens no file there, Run returns ExitCode::DataFolderBusy at once, and the game must not
     // be registered (registration already writes to the folder).
-    bool dataFolderBusy() const;
+    bool DataFolderBusy() const;
 
     // The flags of the run; `seed` holds the seed the run's random numbers started from, given or not.
-    const HarnessOptions& options() const;
+    const HarnessOptions& GetOptions() const;
     // The step of the frame running now (or of the last one), in seconds.
-    double frameStep() const;
-    bool headless() const;
-    World& world();
-    SDL_Window* window() const;  // nullptr when headless
+    double FrameStep() const;
+    bool Headless() const;
+    World& GetWorld();
+    SDL_Window* Window() const;  // nullptr when headless
     // The drawable size in pixels (540 × 960 by default).
-    int screenWidth() const;
-    int screenHeight() const;
-    float pixelDensity() const;  // drawable pixels per window point
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+    float PixelDensity() const;  // drawable pixels per window point
     // The window on the desktop's full screen (F11 and Alt+Enter switch it); false headless.
-    bool fullscreen() const;
+    bool Fullscreen() const;
     void SetFullscreen(bool on);
     // Told each time the window enters or leaves full screen (the game remembers the choice).
     void OnFullscreenChanged(std::function<void(bool)> listener);
 
     void SetTargetFrameRate(int framesPerSecond);
-    int targetFrameRate() const;
+    int TargetFrameRate() const;
     // Whether a windowed run waits out each frame to the target rate (the default). Start-up
     // code that only waits frames for its barriers turns it off meanwhile.
     void SetFramePacing(bool paced);

@@ -12,8 +12,8 @@ namespace Engine {
 // An asynchronous scene load. `progress` goes 0..0.9 while loading, 1 when done.
 class AsyncOperation {
 public:
-    float progress() const { return _progress; }
-    bool isDone() const { return _done; }
+    float Progress() const { return _progress; }
+    bool IsDone() const { return _done; }
     // When false the load stops at 0.9 until set to true.
     bool allowSceneActivation = true;
 

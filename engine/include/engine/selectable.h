@@ -27,7 +27,7 @@ public:
     float pressedOffset = 0;
 
     bool IsInteractable() const;
-    bool isPressed() const { return _pressed; }
+    bool IsPressed() const { return _pressed; }
 
     void OnPointerDown(const UiPointer& pointer) override;
     void OnPointerUp(const UiPointer& pointer) override;

@@ -19,8 +19,8 @@ public:
     WeakRef<RectTransform> handleRect;
     UiEvent<float> onValueChanged;
 
-    float value() const { return _value; }
-    float normalizedValue() const;
+    float GetValue() const { return _value; }
+    float NormalizedValue() const;
     void SetValue(float value);
     void SetValueWithoutNotify(float value);
 

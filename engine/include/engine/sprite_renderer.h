@@ -39,9 +39,9 @@ public:
     // The size drawn before the transform's scale: `size`, else the sprite's.
     Vector2 WorldSize() const;
     // The world rectangle covered (scale applied, rotation ignored).
-    Rect bounds() const;
+    Rect Bounds() const;
     // The texture of the last drawn frame (tests, the interface's copy of the hero).
-    const std::shared_ptr<Texture>& texture() const { return _texture; }
+    const std::shared_ptr<Texture>& GetTexture() const { return _texture; }
 
     void Advance(float deltaTime) override;
     void Draw(RenderContext& context) override;

@@ -73,7 +73,7 @@ public:
 
     // Switches to another SDL renderer; the cached runs of the old one are released.
     void SetRenderer(SDL_Renderer* renderer);
-    SDL_Renderer* renderer() const { return _renderer; }
+    SDL_Renderer* GetRenderer() const { return _renderer; }
 
     // Thai letters go to the Thai face, everything else to the main face; combining marks and
     // spaces stay with the run they follow.
@@ -100,12 +100,12 @@ public:
     TTF_Font* Face(FontWeight weight, TextScript script, int pixelSize);
     // Cached run textures: released when unused since the previous purge.
     std::size_t PurgeUnused();
-    std::size_t cachedRuns() const { return _runs.size(); }
+    std::size_t CachedRuns() const { return _runs.size(); }
     // Called once per drawn frame; old runs are dropped when the cache grows large.
     void EndFrame();
     // How many runs were rendered so far, in all and of one text at any size (a text rendered
     // at each size it passes shows here).
-    std::size_t rasterised() const { return _rasterised; }
+    std::size_t Rasterised() const { return _rasterised; }
     int RasterisedOf(std::string_view run) const;
 
 private:

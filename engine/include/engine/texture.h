@@ -1,7 +1,7 @@
 #pragma once
 // A picture uploaded to one SDL renderer at one pixel size. Owned through shared_ptr by the
 // texture cache and by whoever draws it. When its renderer goes (Texture::ReleaseAll), the
-// texture becomes empty (sdl() is null) and holders fetch a new one.
+// texture becomes empty (Sdl() is null) and holders fetch a new one.
 
 #include <memory>
 #include <string>
@@ -29,24 +29,24 @@ public:
     // Destroys the SDL textures of every Texture made by `renderer`; call before destroying it.
     static void ReleaseAll(SDL_Renderer* renderer);
 
-    SDL_Texture* sdl() const { return _texture; }
-    SDL_Renderer* renderer() const { return _renderer; }
-    int width() const { return _width; }
-    int height() const { return _height; }
-    const std::string& picture() const { return _picture; }
+    SDL_Texture* Sdl() const { return _texture; }
+    SDL_Renderer* GetRenderer() const { return _renderer; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    const std::string& Picture() const { return _picture; }
     // True when the picture was missing or damaged and this is the magenta marker.
-    bool isMarker() const { return _isMarker; }
+    bool IsMarker() const { return _isMarker; }
     // True when every pixel is fully opaque: drawn untinted, it hides whatever it covers and
     // needs no blending.
-    bool opaque() const { return _opaque; }
+    bool Opaque() const { return _opaque; }
     void SetOpaque(bool opaque) { _opaque = opaque; }
     // A mostly clear picture (stars on a night sky, clouds) as the runs of its tiles that hold
     // any pixel, as x, y, width, height in texture pixels; empty when the picture is mostly
     // covered (drawn whole). Copied unscaled, the runs alone give the same picture for less.
-    const std::vector<int>& inkRuns() const { return _inkRuns; }
+    const std::vector<int>& GetInkRuns() const { return _inkRuns; }
     static constexpr int INK_TILE = 32;
     // When it was last fetched or drawn, in real seconds (the cache purges what is not drawn).
-    double lastUsed() const { return _lastUsed; }
+    double LastUsed() const { return _lastUsed; }
     void Touch(double now) const { _lastUsed = now; }
 
 private:

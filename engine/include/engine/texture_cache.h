@@ -53,15 +53,15 @@ public:
     static constexpr double STALE_SECONDS = 2.0;
     // The real time fetched and drawn textures are stamped with (the renderer sets it each frame).
     void SetNow(double now) { _now = now; }
-    double now() const { return _now; }
+    double Now() const { return _now; }
     // How many pictures were rasterised so far, in all and of one picture (a first-use hitch
     // shows here).
-    std::size_t rasterised() const { return _rasterised; }
+    std::size_t Rasterised() const { return _rasterised; }
     int RasterisedOf(std::string_view picture) const;
-    const std::map<std::string, int, std::less<>>& rasterisedPictures() const { return _rasterisedOf; }
+    const std::map<std::string, int, std::less<>>& RasterisedPictures() const { return _rasterisedOf; }
     void Clear();
     std::size_t size() const { return _textures.size(); }
-    SDL_Renderer* renderer() const { return _renderer; }
+    SDL_Renderer* GetRenderer() const { return _renderer; }
 
     // The size GetNear rasterises at for a wanted size: each side rounded up to the next step of
     // a geometric ladder (about 9 % apart; exact below 16 pixels).

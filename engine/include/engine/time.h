@@ -2,9 +2,9 @@
 // The clocks. Everything reads one injectable source, so tests and the harness can run the
 // whole game on a fake clock.
 //
-// - game time (`Time::time`, `Time::deltaTime`): scaled by `Time::timeScale`, stands still at 0;
-// - unscaled frame time (`Time::unscaledDeltaTime`, `Time::unscaledTime`);
-// - real time since start-up (`Time::realtimeSinceStartup`), read from the source at each call
+// - game time (`Time::GetTime`, `Time::DeltaTime`): scaled by `Time::TimeScale`, stands still at 0;
+// - unscaled frame time (`Time::UnscaledDeltaTime`, `Time::UnscaledTime`);
+// - real time since start-up (`Time::RealtimeSinceStartup`), read from the source at each call
 //   (in a window, the time its frame began);
 // - UTC and local date-time (`Time::UtcNowMilliseconds`, `Time::ToLocal`).
 
@@ -89,26 +89,26 @@ struct DateTime {
 class Time {
 public:
     // Game time, scaled.
-    static float time();
-    static double timeAsDouble();
-    static float deltaTime();
+    static float GetTime();
+    static double TimeAsDouble();
+    static float DeltaTime();
     // Frame time, unscaled.
-    static float unscaledTime();
-    static float unscaledDeltaTime();
+    static float UnscaledTime();
+    static float UnscaledDeltaTime();
     // Real time since start-up, read from the clock source at each call (a windowed run's source
     // is a FrameClock, which holds the time its frame began).
-    static float realtimeSinceStartup();
-    static double realtimeSinceStartupAsDouble();
-    static float fixedDeltaTime();
-    static float timeScale();
+    static float RealtimeSinceStartup();
+    static double RealtimeSinceStartupAsDouble();
+    static float FixedDeltaTime();
+    static float TimeScale();
     static void SetTimeScale(float scale);
     // Holds: while any is taken, game time stands still whatever the time scale (a full-screen
     // overlay holds the game beneath it; no time-scale change lets time run under it). Counted:
     // each HoldGameTime is ended by one ReleaseGameTime. Taken from the next frame on.
     static void HoldGameTime();
     static void ReleaseGameTime();
-    static bool gameTimeHeld();
-    static int frameCount();
+    static bool GameTimeHeld();
+    static int FrameCount();
 
     static std::int64_t UtcNowMilliseconds();
     static DateTime UtcNow();

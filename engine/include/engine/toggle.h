@@ -13,7 +13,7 @@ public:
     UiEvent<bool> onValueChanged;
     WeakRef<GameObject> graphic;
 
-    bool isOn() const { return _isOn; }
+    bool IsOn() const { return _isOn; }
     // Raises onValueChanged when the state changes.
     void SetIsOn(bool on);
     // Changes the state without raising onValueChanged.

@@ -24,7 +24,7 @@
 // take the point; the first that does owns the finger (Finger::owner) until it lifts, wherever it
 // moves. Overlays of the SDK stand-ins sit at OVERLAY_LAYER, the debug panel at PANEL_LAYER, the
 // interface's hit tester (dialogs, shrouds, widgets, screen controls) at INTERFACE_LAYER; a press
-// none of them takes belongs to the game world (Finger::reachesWorld). Ownership is settled in
+// none of them takes belongs to the game world (Finger::ReachesWorld). Ownership is settled in
 // the Input hook, before anything of the frame runs, so a layer that starts taking presses
 // during a frame (an overlay that opens) owns only presses that begin after that frame.
 //
@@ -104,7 +104,7 @@ public:
     // forgotten without events, and fingers already down when it is switched on again are not
     // followed until they touch down anew.
     void SetEnabled(bool enabled);
-    bool enabled() const;
+    bool Enabled() const;
 
     // The interface's pointer-hit test, the press layer at INTERFACE_LAYER (Finger::INTERFACE,
     // Finger::startedOverGui).
@@ -121,7 +121,7 @@ public:
     // The fingers of this frame that one layer owns (see Fingers()).
     std::vector<Finger> FingersOwnedBy(int owner) const;
 
-    const TouchSettings& settings() const;
+    const TouchSettings& GetSettings() const;
     void SetSettings(const TouchSettings& settings);
     // Screen pixels per reference pixel for the gesture thresholds.
     float PixelScale() const;
@@ -135,7 +135,7 @@ public:
     bool InstallScript(const std::filesystem::path& file);
     void InstallScript(TouchScript script);
     void RemoveScript();
-    const TouchScript* script() const;
+    const TouchScript* Script() const;
     // Where the script's pad steps go (the gamepad module sets it); empty drops them.
     void SetPadSink(TouchScript::PadSink sink);
 

@@ -68,10 +68,10 @@ public:
     // hands the pad steps to `pads`.
     void Apply(int frame, double gameSeconds, Input& input, Touch& touch, const PadSink& pads = {});
     // All actions fired and all their steps played.
-    bool finished() const;
-    std::size_t actionCount() const;
+    bool Finished() const;
+    std::size_t ActionCount() const;
     // Some action is a pad's (a run playing it needs the gamepad module, device or not).
-    bool hasPadActions() const;
+    bool HasPadActions() const;
 
     // A reference point (top-left origin, 540 × 960) in screen points of a screen of this size.
     static Vector2 ToScreenPoint(Vector2 reference, int screenWidth, int screenHeight);
@@ -117,7 +117,7 @@ public:
         int stick = 0;
     };
     // The actions as read, in file order.
-    const std::vector<Action>& actions() const { return _actions; }
+    const std::vector<Action>& Actions() const { return _actions; }
 
 private:
     void Expand(const Action& action, int frame);

@@ -28,7 +28,7 @@ public:
 
     // Forgets every point (teleports, reuse from a pool).
     void Clear();
-    std::size_t positionCount() const { return _points.size(); }
+    std::size_t PositionCount() const { return _points.size(); }
     Vector2 GetPosition(std::size_t index) const { return _points[index].position; }  // oldest first
 
     void Advance(float deltaTime) override;

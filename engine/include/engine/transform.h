@@ -24,34 +24,34 @@ public:
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    GameObject& gameObject() const { return _owner; }
+    GameObject& GetGameObject() const { return _owner; }
 
     // Local values, relative to the parent.
-    Vector2 localPosition() const { return _localPosition; }
+    Vector2 LocalPosition() const { return _localPosition; }
     void SetLocalPosition(Vector2 p) { _localPosition = p; }
-    float localRotation() const { return _localRotation; }
+    float LocalRotation() const { return _localRotation; }
     void SetLocalRotation(float degrees) { _localRotation = degrees; }
-    Vector2 localScale() const { return _localScale; }
+    Vector2 LocalScale() const { return _localScale; }
     void SetLocalScale(Vector2 s) { _localScale = s; }
     // A depth used only for drawing order ties and the camera; not transformed by parents.
-    float z() const { return _z; }
+    float Z() const { return _z; }
     void SetZ(float z) { _z = z; }
 
     // World values.
-    Vector2 position() const;
+    Vector2 Position() const;
     void SetPosition(Vector2 worldPosition);
-    float rotation() const;
+    float Rotation() const;
     void SetRotation(float worldDegrees);
-    Vector2 lossyScale() const;
+    Vector2 LossyScale() const;
 
     Vector2 TransformPoint(Vector2 local) const;
     Vector2 InverseTransformPoint(Vector2 world) const;
     void Translate(Vector2 delta) { _localPosition += delta; }
 
     // Hierarchy. SetParent keeps the world position when `keepWorld` is true.
-    Transform* parent() const;
+    Transform* Parent() const;
     void SetParent(Transform* parent, bool keepWorld = true);
-    std::size_t childCount() const;
+    std::size_t ChildCount() const;
     Transform& GetChild(std::size_t index) const;
     Transform* Find(std::string_view childName) const;  // direct children, by name
     int GetSiblingIndex() const;

@@ -3,7 +3,7 @@
 //
 // The runner is one hook in the frame's tween phase (after routines and delayed calls, before
 // LateUpdate) of the current world. Each update advances every tween by the frame's game time
-// (`Time::deltaTime`) or, for UpdateType::Unscaled, by the frame's unscaled time. A tween made
+// (`Time::DeltaTime`) or, for UpdateType::Unscaled, by the frame's unscaled time. A tween made
 // before the tween phase of a frame gets that frame's time; one made during the phase (in a
 // tween callback) starts at the next update.
 //

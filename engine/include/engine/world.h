@@ -50,7 +50,7 @@ public:
 
     // Runs one frame of `frameDelta` unscaled seconds (the clock source has already advanced).
     void RunFrame(double frameDelta);
-    int frameCount() const;
+    int FrameCount() const;
 
     // Engine facilities plug into the frame here. Hooks of one phase run in order of `order`,
     // then of registration.
@@ -58,18 +58,18 @@ public:
     void RemoveHook(FrameHookId id);
 
     // Roots of the hierarchy, in creation order.
-    const std::vector<std::unique_ptr<GameObject>>& roots() const;
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const;
     GameObject* Find(std::string_view name) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const
     {
-        for (const auto& root : roots())
+        for (const auto& root : Roots())
             if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const
     {
         std::vector<T*> all;
-        for (const auto& root : roots())
+        for (const auto& root : Roots())
             for (T* t : root->GetComponentsInChildren<T>(includeInactive)) all.push_back(t);
         return all;
     }
@@ -86,7 +86,7 @@ public:
 
     // Application focus: calls OnApplicationPause on every component.
     void SetApplicationPaused(bool paused);
-    bool applicationPaused() const;
+    bool ApplicationPaused() const;
 
     // A digest of the world's state (names, activity, transforms) for determinism checks.
     std::uint64_t StateHash() const;
@@ -94,7 +94,7 @@ public:
     std::size_t RoutineCount() const;
 
     struct Impl;
-    Impl& impl() { return *_impl; }
+    Impl& GetImpl() { return *_impl; }
 
 private:
     std::unique_ptr<Impl> _impl;

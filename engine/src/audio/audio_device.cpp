@@ -105,7 +105,7 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options)
     if (_context) _listener->Apply();
     if (_context && World::HasCurrent()) {
         _pauseWorld = &World::Current();
-        _pauseHook = _pauseWorld->AddHook(FramePhase::Input, [this] { SetPaused(_pauseWorld->applicationPaused()); });
+        _pauseHook = _pauseWorld->AddHook(FramePhase::Input, [this] { SetPaused(_pauseWorld->ApplicationPaused()); });
     }
 }
 

@@ -12,17 +12,17 @@ Component::~Component()
     if ((_updateSlot >= 0 || _lateUpdateSlot >= 0) && World::HasCurrent()) CurrentWorld().Unregister(*this);
 }
 
-Transform& Component::transform() const { return _gameObject->transform(); }
-const std::string& Component::name() const { return _gameObject->name(); }
+Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+const std::string& Component::Name() const { return _gameObject->Name(); }
 
-bool Component::isActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->activeInHierarchy(); }
+bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->ActiveInHierarchy(); }
 
 void Component::SetEnabled(bool enabled)
 {
     if (_enabled == enabled) return;
     _enabled = enabled;
     UpdateTicks();
-    if (IsDestroyed() || !_gameObject || !_gameObject->activeInHierarchy()) return;
+    if (IsDestroyed() || !_gameObject || !_gameObject->ActiveInHierarchy()) return;
     World::Impl& w = CurrentWorld();
     if (w.buildDepth > 0 && !_awoken) return;  // the build's end wakes it
     if (enabled)
@@ -56,11 +56,11 @@ void Component::Invoke(std::string_view name, float delaySeconds) { InvokeRepeat
 void Component::InvokeRepeating(std::string_view name, float delaySeconds, float repeatSeconds)
 {
     if (!_invokables.contains(name)) {
-        Log::Error("[World] Invoke: {} has no operation named \"{}\"", _gameObject ? _gameObject->name() : "?", name);
+        Log::Error("[World] Invoke: {} has no operation named \"{}\"", _gameObject ? _gameObject->Name() : "?", name);
         return;
     }
     CurrentWorld().invokes.push_back(
-        {this, std::string(name), Time::timeAsDouble() + delaySeconds, repeatSeconds, false});
+        {this, std::string(name), Time::TimeAsDouble() + delaySeconds, repeatSeconds, false});
 }
 
 void Component::CancelInvoke()
@@ -91,7 +91,7 @@ bool Component::IsInvoking() const
 
 void World::Impl::RunInvokes()
 {
-    double now = Time::timeAsDouble();
+    double now = Time::TimeAsDouble();
     std::size_t n = invokes.size();
     for (std::size_t i = 0; i < n; ++i) {
         InvokeEntry& e = invokes[i];

@@ -60,7 +60,7 @@ void GameObject::SetActive(bool active)
 {
     if (_activeSelf == active || IsDestroyed()) return;
     World::Impl& w = CurrentWorld();
-    bool parentActive = !_parent || _parent->activeInHierarchy();
+    bool parentActive = !_parent || _parent->ActiveInHierarchy();
     _activeSelf = active;
     RefreshActiveInHierarchy();
     if (!parentActive) return;
@@ -91,7 +91,7 @@ void GameObject::Attach(std::unique_ptr<Component> component)
         w.pendingAwake.push_back(&c);
         return;
     }
-    if (activeInHierarchy()) w.AwakeAndEnable(c);
+    if (ActiveInHierarchy()) w.AwakeAndEnable(c);
 }
 
 bool GameObject::IsGone(const Component* c) { return c->IsDestroyed(); }

@@ -15,12 +15,12 @@ using Awaiter = Routine::promise_type::Awaiter;
 
 Awaiter Routine::promise_type::await_transform(WaitForSeconds w)
 {
-    return {this, {RoutineWait::Kind::GameTime, Time::timeAsDouble() + w.seconds, nullptr, 0}};
+    return {this, {RoutineWait::Kind::GameTime, Time::TimeAsDouble() + w.seconds, nullptr, 0}};
 }
 
 Awaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w)
 {
-    return {this, {RoutineWait::Kind::RealTime, Time::realtimeSinceStartupAsDouble() + w.seconds, nullptr, 0}};
+    return {this, {RoutineWait::Kind::RealTime, Time::RealtimeSinceStartupAsDouble() + w.seconds, nullptr, 0}};
 }
 
 Awaiter Routine::promise_type::await_transform(NextFrame)
@@ -53,8 +53,8 @@ Awaiter Routine::promise_type::await_transform(Routine&& nested)
 RoutineHandle World::Impl::StartRoutine(Component* owner, Routine routine, std::uint64_t parent)
 {
     if (!routine.Valid()) return {};
-    if (owner && (owner->IsDestroyed() || !owner->gameObject().activeInHierarchy())) {
-        Log::Warning("[World] Routine not started: {} is inactive", owner->gameObject().name());
+    if (owner && (owner->IsDestroyed() || !owner->GetGameObject().ActiveInHierarchy())) {
+        Log::Warning("[World] Routine not started: {} is inactive", owner->GetGameObject().Name());
         return {};
     }
     auto entry = std::make_unique<RoutineEntry>();
@@ -84,7 +84,7 @@ void World::Impl::ResumeEntry(RoutineEntry& e)
         } catch (const std::exception& ex) {
             Component* c = e.owner.Get();
             RunErrors::Report(
-                "[World] Exception in a routine of {}: {}", c ? c->gameObject().name() : "(gone)", ex.what());
+                "[World] Exception in a routine of {}: {}", c ? c->GetGameObject().Name() : "(gone)", ex.what());
         } catch (...) {
             RunErrors::Report("[World] Exception in a routine");
         }
@@ -153,7 +153,7 @@ void World::Impl::RunRoutines(bool endOfFrame)
         RoutineEntry& e = *routines[i];
         if (e.done || e.stopped || e.running) continue;
         Component* owner = e.owner.Get();
-        if (e.owner.Id() && (!owner || owner->IsDestroyed() || !owner->gameObject().activeInHierarchy())) {
+        if (e.owner.Id() && (!owner || owner->IsDestroyed() || !owner->GetGameObject().ActiveInHierarchy())) {
             MarkStopped(e.id);
             continue;
         }
@@ -167,10 +167,10 @@ void World::Impl::RunRoutines(bool endOfFrame)
             ready = true;
             break;
         case RoutineWait::Kind::GameTime:
-            ready = Time::timeAsDouble() >= wait.until;
+            ready = Time::TimeAsDouble() >= wait.until;
             break;
         case RoutineWait::Kind::RealTime:
-            ready = Time::realtimeSinceStartupAsDouble() >= wait.until;
+            ready = Time::RealtimeSinceStartupAsDouble() >= wait.until;
             break;
         case RoutineWait::Kind::Instruction:
             try {

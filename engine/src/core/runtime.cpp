@@ -247,14 +247,14 @@ bool Runtime::HasCurrent() { return g_current != nullptr; }
 void Runtime::AddBeforeFirstSceneEntry(std::function<void()> entry) { Entries().push_back(std::move(entry)); }
 void Runtime::ClearBeforeFirstSceneEntries() { Entries().clear(); }
 
-const HarnessOptions& Runtime::options() const { return _impl->options; }
-double Runtime::frameStep() const { return _impl->frameStep; }
-bool Runtime::dataFolderBusy() const { return _impl->dataFolderBusy; }
-bool Runtime::headless() const { return _impl->options.headless; }
-World& Runtime::world() { return *_impl->world; }
-SDL_Window* Runtime::window() const { return _impl->window; }
+const HarnessOptions& Runtime::GetOptions() const { return _impl->options; }
+double Runtime::FrameStep() const { return _impl->frameStep; }
+bool Runtime::DataFolderBusy() const { return _impl->dataFolderBusy; }
+bool Runtime::Headless() const { return _impl->options.headless; }
+World& Runtime::GetWorld() { return *_impl->world; }
+SDL_Window* Runtime::Window() const { return _impl->window; }
 
-int Runtime::screenWidth() const
+int Runtime::ScreenWidth() const
 {
     if (!_impl->window) return _impl->options.width;
     int w = 0, h = 0;
@@ -262,7 +262,7 @@ int Runtime::screenWidth() const
     return w;
 }
 
-int Runtime::screenHeight() const
+int Runtime::ScreenHeight() const
 {
     if (!_impl->window) return _impl->options.height;
     int w = 0, h = 0;
@@ -270,7 +270,7 @@ int Runtime::screenHeight() const
     return h;
 }
 
-float Runtime::pixelDensity() const
+float Runtime::PixelDensity() const
 {
     if (!_impl->window) return 1.0f;
     int w = 0, h = 0, pw = 0, ph = 0;
@@ -279,7 +279,7 @@ float Runtime::pixelDensity() const
     return w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
 }
 
-bool Runtime::fullscreen() const
+bool Runtime::Fullscreen() const
 {
     return _impl->window
         && (SDL_GetWindowFlags(_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -295,7 +295,7 @@ void Runtime::SetTargetFrameRate(int framesPerSecond)
 {
     _impl->targetFrameRate = framesPerSecond > 0 ? framesPerSecond : 30;
 }
-int Runtime::targetFrameRate() const { return _impl->targetFrameRate; }
+int Runtime::TargetFrameRate() const { return _impl->targetFrameRate; }
 void Runtime::SetFramePacing(bool paced) { _impl->paced = paced; }
 void Runtime::SetRunInBackground(bool run) { _impl->runInBackground = run; }
 
@@ -312,7 +312,7 @@ nlohmann::ordered_json& Runtime::Summary() { return _impl->summary; }
 std::string Runtime::SummaryLine() const
 {
     nlohmann::ordered_json s = _impl->summary;
-    s["frames"] = _impl->world->frameCount();
+    s["frames"] = _impl->world->FrameCount();
     s["scene"] = SceneManager::ActiveSceneIndex();
     s["hash"] = fmt::format("{:016x}", _impl->world->StateHash());
     return s.dump();
@@ -324,7 +324,7 @@ void Runtime::Quit(int exitCode)
     _impl->exitCode = exitCode;
 }
 
-bool Runtime::quitRequested() const { return _impl->quit; }
+bool Runtime::QuitRequested() const { return _impl->quit; }
 
 void Runtime::Impl::Pump(Runtime& self)
 {
@@ -347,7 +347,7 @@ void Runtime::Impl::Pump(Runtime& self)
                 && (e.key.keysym.sym == SDLK_F11
                     || ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
                         && (e.key.keysym.mod & KMOD_ALT))))
-                SetFullscreen(!self.fullscreen());
+                SetFullscreen(!self.Fullscreen());
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) HoldMinimumSize(e.window.data1, e.window.data2);
@@ -369,16 +369,16 @@ void Runtime::Step()
     Impl& r = *_impl;
     double delta;
     if (r.manualClock) {
-        auto frame = static_cast<std::size_t>(r.world->frameCount());
+        auto frame = static_cast<std::size_t>(r.world->FrameCount());
         delta = frame < r.options.frameSteps.size() ? r.options.frameSteps[frame] : r.FrameStep();
-        if (r.world->frameCount() > 0) r.manualClock->Advance(delta);
+        if (r.world->FrameCount() > 0) r.manualClock->Advance(delta);
     } else {
         r.frameClock->Latch();
-        double now = Time::realtimeSinceStartupAsDouble();
-        delta = r.world->frameCount() == 0 ? 1.0 / r.targetFrameRate : std::min(now - r.lastFrameStart, MAX_FRAME_DELTA);
+        double now = Time::RealtimeSinceStartupAsDouble();
+        delta = r.world->FrameCount() == 0 ? 1.0 / r.targetFrameRate : std::min(now - r.lastFrameStart, MAX_FRAME_DELTA);
         r.lastFrameStart = now;
     }
-    double workStart = r.world->frameCount() == 0 ? r.created : SystemClock().MonotonicSeconds();
+    double workStart = r.world->FrameCount() == 0 ? r.created : SystemClock().MonotonicSeconds();
     r.Pump(*this);
     r.frameStep = delta;
     r.world->RunFrame(delta);
@@ -391,7 +391,7 @@ int Runtime::Run(int firstScene)
     Impl& r = *_impl;
     if (r.dataFolderBusy) return ExitCode::DataFolderBusy;
     // A start refused before the first frame (no display, bad input, no assets) runs nothing.
-    if (r.quit && r.world->frameCount() == 0) return r.exitCode;
+    if (r.quit && r.world->FrameCount() == 0) return r.exitCode;
     for (auto& entry : Entries()) {
         try {
             entry();
@@ -404,7 +404,7 @@ int Runtime::Run(int firstScene)
     while (!r.quit) {
         double frameStart = SystemClock().MonotonicSeconds();
         Step();
-        if (r.options.frames >= 0 && r.world->frameCount() >= r.options.frames) break;
+        if (r.options.frames >= 0 && r.world->FrameCount() >= r.options.frames) break;
         if (!r.manualClock && r.paced) {
             // Pace windowed runs to the target frame rate.
             double budget = 1.0 / r.targetFrameRate;

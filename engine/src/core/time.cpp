@@ -78,19 +78,19 @@ std::int32_t SystemClock::LocalOffsetSeconds(std::int64_t utcMilliseconds)
     return static_cast<std::int32_t>(local.tm_gmtoff);
 }
 
-float Time::time() { return static_cast<float>(State().time); }
-double Time::timeAsDouble() { return State().time; }
-float Time::deltaTime() { return static_cast<float>(State().deltaTime); }
-float Time::unscaledTime() { return static_cast<float>(State().unscaledTime); }
-float Time::unscaledDeltaTime() { return static_cast<float>(State().unscaledDeltaTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(realtimeSinceStartupAsDouble()); }
-double Time::realtimeSinceStartupAsDouble()
+float Time::GetTime() { return static_cast<float>(State().time); }
+double Time::TimeAsDouble() { return State().time; }
+float Time::DeltaTime() { return static_cast<float>(State().deltaTime); }
+float Time::UnscaledTime() { return static_cast<float>(State().unscaledTime); }
+float Time::UnscaledDeltaTime() { return static_cast<float>(State().unscaledDeltaTime); }
+float Time::RealtimeSinceStartup() { return static_cast<float>(RealtimeSinceStartupAsDouble()); }
+double Time::RealtimeSinceStartupAsDouble()
 {
     TimeState& s = State();
     return s.source->MonotonicSeconds() - s.startMonotonic;
 }
-float Time::fixedDeltaTime() { return 0.02f; }
-float Time::timeScale() { return State().timeScale; }
+float Time::FixedDeltaTime() { return 0.02f; }
+float Time::TimeScale() { return State().timeScale; }
 void Time::SetTimeScale(float scale) { State().timeScale = scale < 0 ? 0 : scale; }
 void Time::HoldGameTime() { ++State().holds; }
 void Time::ReleaseGameTime()
@@ -98,8 +98,8 @@ void Time::ReleaseGameTime()
     TimeState& s = State();
     if (s.holds > 0) --s.holds;
 }
-bool Time::gameTimeHeld() { return State().holds > 0; }
-int Time::frameCount() { return State().frameCount; }
+bool Time::GameTimeHeld() { return State().holds > 0; }
+int Time::FrameCount() { return State().frameCount; }
 
 std::int64_t Time::UtcNowMilliseconds() { return State().source->UtcMilliseconds(); }
 DateTime Time::UtcNow() { return FromMilliseconds(UtcNowMilliseconds()); }

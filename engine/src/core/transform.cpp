@@ -21,64 +21,64 @@ Vector2 Rotate(Vector2 v, float degrees)
 
 }  // namespace
 
-Transform* Transform::parent() const
+Transform* Transform::Parent() const
 {
-    GameObject* p = _owner.parentObject();
-    return p ? &p->transform() : nullptr;
+    GameObject* p = _owner.ParentObject();
+    return p ? &p->GetTransform() : nullptr;
 }
 
 Vector2 Transform::TransformPoint(Vector2 local) const
 {
     Vector2 p = Rotate(Vector2::Scale(local, _localScale), _localRotation) + _localPosition;
-    return parent() ? parent()->TransformPoint(p) : p;
+    return Parent() ? Parent()->TransformPoint(p) : p;
 }
 
 Vector2 Transform::InverseTransformPoint(Vector2 world) const
 {
-    Vector2 p = parent() ? parent()->InverseTransformPoint(world) : world;
+    Vector2 p = Parent() ? Parent()->InverseTransformPoint(world) : world;
     p = Rotate(p - _localPosition, -_localRotation);
     return {_localScale.x != 0 ? p.x / _localScale.x : 0, _localScale.y != 0 ? p.y / _localScale.y : 0};
 }
 
-Vector2 Transform::position() const { return parent() ? parent()->TransformPoint(_localPosition) : _localPosition; }
+Vector2 Transform::Position() const { return Parent() ? Parent()->TransformPoint(_localPosition) : _localPosition; }
 
 void Transform::SetPosition(Vector2 worldPosition)
 {
-    _localPosition = parent() ? parent()->InverseTransformPoint(worldPosition) : worldPosition;
+    _localPosition = Parent() ? Parent()->InverseTransformPoint(worldPosition) : worldPosition;
 }
 
-float Transform::rotation() const { return parent() ? parent()->rotation() + _localRotation : _localRotation; }
+float Transform::Rotation() const { return Parent() ? Parent()->Rotation() + _localRotation : _localRotation; }
 
 void Transform::SetRotation(float worldDegrees)
 {
-    _localRotation = parent() ? worldDegrees - parent()->rotation() : worldDegrees;
+    _localRotation = Parent() ? worldDegrees - Parent()->Rotation() : worldDegrees;
 }
 
-Vector2 Transform::lossyScale() const
+Vector2 Transform::LossyScale() const
 {
-    return parent() ? Vector2::Scale(parent()->lossyScale(), _localScale) : _localScale;
+    return Parent() ? Vector2::Scale(Parent()->LossyScale(), _localScale) : _localScale;
 }
 
-std::size_t Transform::childCount() const { return _owner.children().size(); }
+std::size_t Transform::ChildCount() const { return _owner.Children().size(); }
 
 Transform& Transform::GetChild(std::size_t index) const
 {
-    ENGINE_CHECK_OR_THROW(index < _owner.children().size(), "child index out of range");
-    return _owner.children()[index]->transform();
+    ENGINE_CHECK_OR_THROW(index < _owner.Children().size(), "child index out of range");
+    return _owner.Children()[index]->GetTransform();
 }
 
 Transform* Transform::Find(std::string_view childName) const
 {
-    for (const auto& child : _owner.children())
-        if (child->name() == childName && !child->IsDestroyed()) return &child->transform();
+    for (const auto& child : _owner.Children())
+        if (child->Name() == childName && !child->IsDestroyed()) return &child->GetTransform();
     return nullptr;
 }
 
 void Transform::SetParent(Transform* newParent, bool keepWorld)
 {
-    Vector2 worldPos = position();
-    float worldRot = rotation();
-    ReparentObject(_owner, newParent ? &newParent->gameObject() : nullptr);
+    Vector2 worldPos = Position();
+    float worldRot = Rotation();
+    ReparentObject(_owner, newParent ? &newParent->GetGameObject() : nullptr);
     if (keepWorld) {
         SetPosition(worldPos);
         SetRotation(worldRot);

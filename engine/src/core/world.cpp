@@ -23,7 +23,7 @@ std::vector<World*>& Worlds()
 
 }  // namespace
 
-World::Impl& CurrentWorld() { return World::Current().impl(); }
+World::Impl& CurrentWorld() { return World::Current().GetImpl(); }
 
 World::World()
     : _impl(std::make_unique<Impl>())
@@ -46,9 +46,9 @@ World& World::Current()
 
 bool World::HasCurrent() { return !Worlds().empty(); }
 
-int World::frameCount() const { return _impl->frameCount; }
+int World::FrameCount() const { return _impl->frameCount; }
 
-const std::vector<std::unique_ptr<GameObject>>& World::roots() const { return _impl->roots; }
+const std::vector<std::unique_ptr<GameObject>>& World::Roots() const { return _impl->roots; }
 
 GameObject* World::Find(std::string_view name) const
 {
@@ -57,9 +57,9 @@ GameObject* World::Find(std::string_view name) const
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        if (o->IsDestroyed() || !o->activeSelf()) continue;
-        if (o->name() == name) return o;
-        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+        if (o->IsDestroyed() || !o->ActiveSelf()) continue;
+        if (o->Name() == name) return o;
+        for (auto it = o->Children().rbegin(); it != o->Children().rend(); ++it) stack.push_back(it->get());
     }
     return nullptr;
 }
@@ -104,7 +104,7 @@ void World::Impl::AwakeAndEnable(Component& c)
         c._awoken = true;
         Guard(c, "Awake", [&] { c.Awake(); });
         // Awake may have deactivated the object or disabled the component.
-        if (c.IsDestroyed() || !c.gameObject().activeInHierarchy()) return;
+        if (c.IsDestroyed() || !c.GetGameObject().ActiveInHierarchy()) return;
     }
     if (c._enabled && !c._onEnableCalled) {
         c._onEnableCalled = true;
@@ -115,7 +115,7 @@ void World::Impl::AwakeAndEnable(Component& c)
 
 void World::Impl::ActivateTree(GameObject& o)
 {
-    if (o.IsDestroyed() || !o.activeInHierarchy()) return;
+    if (o.IsDestroyed() || !o.ActiveInHierarchy()) return;
     // Index loops: callbacks may add components or children.
     for (std::size_t i = 0; i < o._components.size(); ++i) {
         Component& c = *o._components[i];
@@ -124,7 +124,7 @@ void World::Impl::ActivateTree(GameObject& o)
             continue;
         }
         AwakeAndEnable(c);
-        if (!o.activeInHierarchy()) return;
+        if (!o.ActiveInHierarchy()) return;
     }
     for (std::size_t i = 0; i < o._children.size(); ++i) ActivateTree(*o._children[i]);
 }
@@ -141,7 +141,7 @@ void World::Impl::DeactivateTree(GameObject& o)
     for (std::size_t i = 0; i < o._components.size(); ++i) Disable(*o._components[i]);
     StopRoutinesInTree(o);
     for (std::size_t i = 0; i < o._children.size(); ++i)
-        if (o._children[i]->activeSelf()) DeactivateTree(*o._children[i]);
+        if (o._children[i]->ActiveSelf()) DeactivateTree(*o._children[i]);
 }
 
 void World::Impl::MarkDestroyed(GameObject& o)
@@ -166,7 +166,7 @@ void World::Impl::CallDestroy(GameObject& o)
 void World::Impl::FreeObject(GameObject& o)
 {
     // OnDisable for what was enabled, then OnDestroy children first, then release the memory.
-    if (o.activeInHierarchy()) DeactivateTree(o);
+    if (o.ActiveInHierarchy()) DeactivateTree(o);
     StopRoutinesInTree(o);
     CallDestroy(o);
     auto& siblings = o._parent ? o._parent->_children : roots;
@@ -253,7 +253,7 @@ void World::RunFrame(double frameDelta)
         queue.swap(w.startQueue);
         for (auto& ref : queue) {
             Component* c = ref.Get();
-            if (!c || c->IsDestroyed() || c->_started || !c->isActiveAndEnabled()) continue;
+            if (!c || c->IsDestroyed() || c->_started || !c->IsActiveAndEnabled()) continue;
             c->_started = true;
             c->UpdateTicks();
             w.Guard(*c, "Start", [&] { c->Start(); });
@@ -314,7 +314,7 @@ void World::EndBuild()
     for (auto& ref : pending) {
         Component* c = ref.Get();
         if (!c || c->IsDestroyed()) continue;
-        if (c->gameObject().activeInHierarchy()) w.AwakeAndEnable(*c);
+        if (c->GetGameObject().ActiveInHierarchy()) w.AwakeAndEnable(*c);
         // Inactive: Awake at first activation.
     }
 }
@@ -326,7 +326,7 @@ void World::DestroyNonSurvivingRoots()
     Impl& w = *_impl;
     std::vector<GameObject*> doomed;
     for (auto& root : w.roots)
-        if (!root->survivesSceneLoad()) doomed.push_back(root.get());
+        if (!root->SurvivesSceneLoad()) doomed.push_back(root.get());
     for (GameObject* o : doomed) {
         if (!o->IsDestroyed()) w.MarkDestroyed(*o);
         w.destroyQueue.push_back(o->Id());
@@ -341,7 +341,7 @@ void World::Clear()
     for (std::size_t i = 0; i < w.roots.size(); ++i) w.MarkDestroyed(*w.roots[i]);
     for (std::size_t i = 0; i < w.roots.size(); ++i) {
         GameObject& o = *w.roots[i];
-        if (o.activeInHierarchy()) w.DeactivateTree(o);
+        if (o.ActiveInHierarchy()) w.DeactivateTree(o);
         w.StopRoutinesInTree(o);
         w.CallDestroy(o);
     }
@@ -377,7 +377,7 @@ void World::SetApplicationPaused(bool paused)
             w.Guard(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
-bool World::applicationPaused() const { return _impl->applicationPaused; }
+bool World::ApplicationPaused() const { return _impl->applicationPaused; }
 
 std::uint64_t World::StateHash() const
 {
@@ -396,19 +396,19 @@ std::uint64_t World::StateHash() const
     while (!stack.empty()) {
         const GameObject* o = stack.back();
         stack.pop_back();
-        mix(o->name().data(), o->name().size());
-        unsigned char active = o->activeSelf();
+        mix(o->Name().data(), o->Name().size());
+        unsigned char active = o->ActiveSelf();
         mix(&active, 1);
-        Vector2 p = o->transform().localPosition();
+        Vector2 p = o->GetTransform().LocalPosition();
         mixFloat(p.x);
         mixFloat(p.y);
-        mixFloat(o->transform().localRotation());
-        Vector2 s = o->transform().localScale();
+        mixFloat(o->GetTransform().LocalRotation());
+        Vector2 s = o->GetTransform().LocalScale();
         mixFloat(s.x);
         mixFloat(s.y);
-        std::size_t n = o->components().size();
+        std::size_t n = o->Components().size();
         mix(&n, sizeof n);
-        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+        for (auto it = o->Children().rbegin(); it != o->Children().rend(); ++it) stack.push_back(it->get());
     }
     return h;
 }
@@ -422,7 +422,7 @@ std::size_t World::ObjectCount() const
         const GameObject* o = stack.back();
         stack.pop_back();
         ++n;
-        for (auto& c : o->children()) stack.push_back(c.get());
+        for (auto& c : o->Children()) stack.push_back(c.get());
     }
     return n;
 }
@@ -439,9 +439,9 @@ std::size_t World::RoutineCount() const
 void ReparentObject(GameObject& object, GameObject* newParent)
 {
     World::Impl& w = CurrentWorld();
-    for (GameObject* p = newParent; p; p = p->parentObject())
+    for (GameObject* p = newParent; p; p = p->ParentObject())
         ENGINE_CHECK(p != &object, "an object cannot become its own descendant");
-    bool wasActive = object.activeInHierarchy();
+    bool wasActive = object.ActiveInHierarchy();
     auto& from = object._parent ? object._parent->_children : w.roots;
     auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
     ENGINE_CHECK(it != from.end(), "object missing from its parent's children");
@@ -451,7 +451,7 @@ void ReparentObject(GameObject& object, GameObject* newParent)
     to.push_back(std::move(owned));
     object._parent = newParent;
     object.RefreshActiveInHierarchy();
-    bool nowActive = object.activeInHierarchy();
+    bool nowActive = object.ActiveInHierarchy();
     if (wasActive && !nowActive) w.DeactivateTree(object);
     if (!wasActive && nowActive) w.ActivateTree(object);
 }
@@ -459,7 +459,7 @@ void ReparentObject(GameObject& object, GameObject* newParent)
 int SiblingIndexOf(const GameObject& object)
 {
     World::Impl& w = CurrentWorld();
-    const auto& list = object.parentObject() ? object.parentObject()->children() : w.roots;
+    const auto& list = object.ParentObject() ? object.ParentObject()->Children() : w.roots;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == &object) return static_cast<int>(i);
     return -1;

@@ -119,9 +119,9 @@ template <class F> void World::Impl::Guard(Component& c, const char* what, F&& f
     try {
         f();
     } catch (const std::exception& e) {
-        RunErrors::Report("[World] Exception in {} ({}.{}): {}", c.gameObject().name(), TypeNameOf(c), what, e.what());
+        RunErrors::Report("[World] Exception in {} ({}.{}): {}", c.GetGameObject().Name(), TypeNameOf(c), what, e.what());
     } catch (...) {
-        RunErrors::Report("[World] Exception in {} ({}.{})", c.gameObject().name(), TypeNameOf(c), what);
+        RunErrors::Report("[World] Exception in {} ({}.{})", c.GetGameObject().Name(), TypeNameOf(c), what);
     }
 }
 

@@ -177,7 +177,7 @@ struct Gamepads::Impl {
         case GamepadButton::A:
             if (!down || ask(FocusMove::Press)) break;
             {
-                ScreenSize s = input->screen();
+                ScreenSize s = input->GetScreen();
                 Vector2 centre{static_cast<float>(s.width) / 2, static_cast<float>(s.height) / 2};
                 input->QueuePointerEvent({.source = PointerSource::Injected,
                     .id = GAMEPAD_FINGER,
@@ -252,7 +252,7 @@ Gamepads& Gamepads::Install(Runtime& runtime, bool devices)
 {
     Uninstall();
     if (!devices) {
-        g_installed = std::make_unique<Gamepads>(runtime.world(), Input::Current());
+        g_installed = std::make_unique<Gamepads>(runtime.GetWorld(), Input::Current());
         runtime.AddShutdownHook([] { Uninstall(); });
         return *g_installed;
     }
@@ -260,7 +260,7 @@ Gamepads& Gamepads::Install(Runtime& runtime, bool devices)
         g_subsystemStarted = true;
     else
         Log::Warning("[Gamepads] No game controllers: {}", SDL_GetError());
-    g_installed = std::make_unique<Gamepads>(runtime.world(), Input::Current());
+    g_installed = std::make_unique<Gamepads>(runtime.GetWorld(), Input::Current());
 
     static std::uint64_t installs = 0;
     std::uint64_t mine = ++installs;

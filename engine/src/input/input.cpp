@@ -26,8 +26,8 @@ constexpr int MOUSE_BUTTONS = 3;
 // The runtime's play column, in the drawable's pixels.
 ScreenSize ColumnOf(Runtime& runtime)
 {
-    Rect column = PlayColumn::Of({static_cast<float>(runtime.screenWidth()), static_cast<float>(runtime.screenHeight())});
-    return {static_cast<int>(column.width), static_cast<int>(column.height), runtime.pixelDensity(), column.x, column.y};
+    Rect column = PlayColumn::Of({static_cast<float>(runtime.ScreenWidth()), static_cast<float>(runtime.ScreenHeight())});
+    return {static_cast<int>(column.width), static_cast<int>(column.height), runtime.PixelDensity(), column.x, column.y};
 }
 
 int ButtonSlot(MouseButton button) { return static_cast<int>(button); }
@@ -161,13 +161,13 @@ Input& Input::Install(Runtime& runtime)
         if (!Runtime::HasCurrent() || &Runtime::Current() != owner) return fallback;
         return ColumnOf(*owner);
     };
-    g_installedInput = std::make_unique<Input>(runtime.world(), std::move(settings));
+    g_installedInput = std::make_unique<Input>(runtime.GetWorld(), std::move(settings));
     TouchSettings touchSettings;
 #ifdef __ANDROID__
     float ddpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) touchSettings.screenDpi = ddpi;
 #endif
-    g_installedTouch = std::make_unique<Touch>(runtime.world(), *g_installedInput, touchSettings);
+    g_installedTouch = std::make_unique<Touch>(runtime.GetWorld(), *g_installedInput, touchSettings);
 
     // The runtime keeps its listeners for good, so each one forwards only while the input it was
     // made for is the installed one; after an uninstall or a new install it hears nothing.
@@ -179,7 +179,7 @@ Input& Input::Install(Runtime& runtime)
     });
     runtime.AddShutdownHook([] { Uninstall(); });
 
-    const auto& script = runtime.options().touchScript;
+    const auto& script = runtime.GetOptions().touchScript;
     if (!script.empty() && !g_installedTouch->InstallScript(script)) runtime.Quit(ExitCode::BadInput);
     return *g_installedInput;
 }
@@ -350,7 +350,7 @@ bool Input::AnyKeyPressed() const
     return std::any_of(pressed.begin() + 1, pressed.end(), [](bool b) { return b; });
 }
 
-Vector2 Input::mousePosition() const { return _impl->mousePosition; }
+Vector2 Input::MousePosition() const { return _impl->mousePosition; }
 bool Input::MouseHeld(MouseButton button) const
 {
     return _impl->buttons.held[static_cast<std::size_t>(ButtonSlot(button))];
@@ -363,11 +363,11 @@ bool Input::MouseReleased(MouseButton button) const
 {
     return _impl->buttons.released[static_cast<std::size_t>(ButtonSlot(button))];
 }
-float Input::mouseWheel() const { return _impl->wheel; }
+float Input::MouseWheel() const { return _impl->wheel; }
 
 const std::vector<PointerEvent>& Input::PointerEventsThisFrame() const { return _impl->pointerFrame; }
 
-ScreenSize Input::screen() const { return _impl->Screen(); }
+ScreenSize Input::GetScreen() const { return _impl->Screen(); }
 
 void Input::SetScreen(ScreenSize screen)
 {

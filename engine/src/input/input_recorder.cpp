@@ -31,7 +31,7 @@ InputRecorder::InputRecorder(World& world, Input& input, Touch& touch)
     , _touch(touch)
 {
     _hook = world.AddHook(
-        FramePhase::Input, [this] { RecordFrame(_world.frameCount() + 1); }, HOOK_ORDER);
+        FramePhase::Input, [this] { RecordFrame(_world.FrameCount() + 1); }, HOOK_ORDER);
 }
 
 InputRecorder::~InputRecorder()
@@ -69,10 +69,10 @@ void InputRecorder::RecordFrame(int frame)
         if (_input.KeyHeld(key)) _heldKeys[i] = _actions.size() - 1;
     }
 
-    ScreenSize screen = _input.screen();
+    ScreenSize screen = _input.GetScreen();
     for (const Finger& f : _touch.Fingers()) {
-        int finger = f.isMouse() ? 0 : f.index;
-        if (finger < 0 || (!f.isMouse() && f.index == pad.finger)) continue;
+        int finger = f.IsMouse() ? 0 : f.index;
+        if (finger < 0 || (!f.IsMouse() && f.index == pad.finger)) continue;
         Vector2 p = ToReference(f.screenPosition, screen);
         if (f.down) {
             Vector2 start = ToReference(f.startScreenPosition, screen);
@@ -91,7 +91,7 @@ void InputRecorder::RecordFrame(int frame)
         }
     }
 
-    if (float wheel = _input.mouseWheel(); wheel != 0 && std::isfinite(wheel)) Add(frame, {{"wheel", wheel}});
+    if (float wheel = _input.MouseWheel(); wheel != 0 && std::isfinite(wheel)) Add(frame, {{"wheel", wheel}});
     if (_padSource) RecordPad(frame, pad);
 }
 

@@ -216,7 +216,7 @@ void Touch::Update()
             t.sources.erase(t.sources.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    float dt = Time::unscaledDeltaTime();
+    float dt = Time::UnscaledDeltaTime();
     for (Finger& f : t.fingers) {
         f.lastScreenPosition = f.screenPosition;
         f.screenDelta = {};
@@ -319,7 +319,7 @@ void Touch::SetEnabled(bool enabled)
     }
 }
 
-bool Touch::enabled() const { return _impl->enabled; }
+bool Touch::Enabled() const { return _impl->enabled; }
 
 void Touch::SetGuiHitTest(std::function<bool(Vector2)> test) { _impl->guiHitTest = std::move(test); }
 
@@ -352,14 +352,14 @@ std::vector<Finger> Touch::FingersOwnedBy(int owner) const
     return owned;
 }
 
-const TouchSettings& Touch::settings() const { return _impl->settings; }
+const TouchSettings& Touch::GetSettings() const { return _impl->settings; }
 void Touch::SetSettings(const TouchSettings& settings) { _impl->settings = settings; }
 
 float Touch::PixelScale() const
 {
     const TouchSettings& s = _impl->settings;
     if (s.screenDpi > 0 && s.referenceDpi > 0) return s.screenDpi / s.referenceDpi;
-    ScreenSize screen = _impl->input->screen();
+    ScreenSize screen = _impl->input->GetScreen();
     float scale = std::min(static_cast<float>(screen.width) / TouchScript::REFERENCE_WIDTH,
         static_cast<float>(screen.height) / TouchScript::REFERENCE_HEIGHT);
     return scale > 0 ? scale : 1.0f;
@@ -385,7 +385,7 @@ bool Touch::InstallScript(const std::filesystem::path& file)
     std::optional<TouchScript> script = TouchScript::Load(file);
     if (!script) return false;
     InstallScript(std::move(*script));
-    Log::Info("[Touch] Playing the touch script \"{}\" ({} actions)", file.string(), _impl->script->actionCount());
+    Log::Info("[Touch] Playing the touch script \"{}\" ({} actions)", file.string(), _impl->script->ActionCount());
     return true;
 }
 
@@ -399,14 +399,14 @@ void Touch::InstallScript(TouchScript script)
         FramePhase::Input,
         [this] {
             Impl& s = *_impl;
-            if (s.script) s.script->Apply(s.world->frameCount() + 1, Time::timeAsDouble(), *s.input, *this, s.padSink);
+            if (s.script) s.script->Apply(s.world->FrameCount() + 1, Time::TimeAsDouble(), *s.input, *this, s.padSink);
         },
         SCRIPT_HOOK_ORDER);
 }
 
 void Touch::RemoveScript() { _impl->script.reset(); }
 
-const TouchScript* Touch::script() const { return _impl->script.get(); }
+const TouchScript* Touch::Script() const { return _impl->script.get(); }
 
 void Touch::SetPadSink(TouchScript::PadSink sink) { _impl->padSink = std::move(sink); }
 

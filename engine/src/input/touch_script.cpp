@@ -298,7 +298,7 @@ void TouchScript::Apply(int frame, double gameSeconds, Input& input, Touch& touc
         Expand(a, frame);
     }
 
-    ScreenSize screen = input.screen();
+    ScreenSize screen = input.GetScreen();
     std::size_t done = 0;
     for (; done < _steps.size() && _steps[done].frame <= frame; ++done) {
         const Step& s = _steps[done];
@@ -334,14 +334,14 @@ void TouchScript::Apply(int frame, double gameSeconds, Input& input, Touch& touc
     _steps.erase(_steps.begin(), _steps.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
-bool TouchScript::finished() const
+bool TouchScript::Finished() const
 {
     return _steps.empty() && std::all_of(_fired.begin(), _fired.end(), [](bool b) { return b; });
 }
 
-std::size_t TouchScript::actionCount() const { return _actions.size(); }
+std::size_t TouchScript::ActionCount() const { return _actions.size(); }
 
-bool TouchScript::hasPadActions() const
+bool TouchScript::HasPadActions() const
 {
     return std::any_of(_actions.begin(), _actions.end(), [](const Action& a) {
         return a.kind == Kind::PadConnect || a.kind == Kind::PadDisconnect || a.kind == Kind::PadButton

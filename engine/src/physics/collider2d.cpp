@@ -7,7 +7,7 @@
 
 namespace Engine {
 
-GameObject& Collision2D::gameObject() const { return collider->gameObject(); }
+GameObject& Collision2D::GetGameObject() const { return collider->GetGameObject(); }
 
 namespace {
 std::uint64_t nextSerial = 1;
@@ -44,20 +44,20 @@ void Collider2D::MarkShapeChanged()
     if (_scene && _sceneIndex >= 0) _scene->MarkDirty(*this);
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const
+Rigidbody2D* Collider2D::AttachedRigidbody() const
 {
     if (_rigidbody) return _rigidbody;
     // Not built yet (or not in the world): the body it would join.
-    for (GameObject* o = &gameObject(); o; o = o->parentObject())
+    for (GameObject* o = &GetGameObject(); o; o = o->ParentObject())
         if (auto* r = o->GetComponent<Rigidbody2D>()) return r->IsDestroyed() ? nullptr : r;
     return nullptr;
 }
 
-Rect Collider2D::bounds() const
+Rect Collider2D::Bounds() const
 {
     if (_scene && !_fixture) _scene->Prepare();
     if (!_fixture) {
-        Vector2 p = transform().position();
+        Vector2 p = GetTransform().Position();
         return {p.x, p.y, 0, 0};
     }
     b2AABB box;

@@ -22,7 +22,7 @@ bool ValidBox(Vector2 size) { return size.x > 0 && size.y > 0 && std::isfinite(s
 
 }  // namespace
 
-Vector2 Physics2D::gravity() { return Scene()->gravity(); }
+Vector2 Physics2D::Gravity() { return Scene()->Gravity(); }
 void Physics2D::SetGravity(Vector2 gravity) { Scene()->SetGravity(gravity); }
 
 void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore)
@@ -36,7 +36,7 @@ bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB)
     return !Scene()->LayersCollide(layerA, layerB);
 }
 
-bool Physics2D::queriesHitTriggers() { return Scene()->queriesHitTriggers; }
+bool Physics2D::QueriesHitTriggers() { return Scene()->queriesHitTriggers; }
 void Physics2D::SetQueriesHitTriggers(bool hit) { Scene()->queriesHitTriggers = hit; }
 
 Collider2D* Physics2D::OverlapBox(Vector2 center, Vector2 size, float angle, int layerMask)
@@ -94,7 +94,7 @@ void Physics2D::Simulate(float step)
 
 void Physics2D::SyncTransforms() { Scene()->Prepare(); }
 
-long long Physics2D::stepCount() { return Scene()->stepCount(); }
-int Physics2D::bodyCount() { return Scene()->bodyCount(); }
+long long Physics2D::StepCount() { return Scene()->StepCount(); }
+int Physics2D::BodyCount() { return Scene()->BodyCount(); }
 
 }  // namespace Engine

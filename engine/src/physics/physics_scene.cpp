@@ -136,7 +136,7 @@ void PhysicsScene::MarkDirty(Collider2D& collider)
 
 void PhysicsScene::AdoptShapes(Rigidbody2D& body)
 {
-    for (Collider2D* c : body.gameObject().GetComponentsInChildren<Collider2D>(true))
+    for (Collider2D* c : body.GetGameObject().GetComponentsInChildren<Collider2D>(true))
         if (c->_sceneIndex >= 0 && c->_rigidbody != &body) MarkDirty(*c);
 }
 
@@ -145,7 +145,7 @@ void PhysicsScene::AdoptShapes(Rigidbody2D& body)
 b2Body* PhysicsScene::CreateBody(Rigidbody2D& rb)
 {
     ENGINE_CHECK(!_world.IsLocked(), "physics world changed inside a step", nullptr);
-    Transform& t = rb.transform();
+    Transform& t = rb.GetTransform();
     b2BodyDef def;
     switch (rb._bodyType) {
     case RigidbodyType2D::Dynamic:
@@ -158,14 +158,14 @@ b2Body* PhysicsScene::CreateBody(Rigidbody2D& rb)
         def.type = b2_staticBody;
         break;
     }
-    def.position = ToB2(t.position());
-    def.angle = t.rotation() * Mathf::Deg2Rad;
+    def.position = ToB2(t.Position());
+    def.angle = t.Rotation() * Mathf::Deg2Rad;
     def.gravityScale = rb._gravityScale;
     def.fixedRotation = rb._freezeRotation;
     def.enabled = rb._active && rb._simulated;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&rb);
-    rb._syncedPosition = t.position();
-    rb._syncedRotation = t.rotation();
+    rb._syncedPosition = t.Position();
+    rb._syncedRotation = t.Rotation();
     return _world.CreateBody(&def);
 }
 
@@ -211,43 +211,43 @@ void PhysicsScene::Build(Collider2D& c)
 {
     c._dirty = false;
     ReleaseCollider(c);
-    if (c.IsDestroyed() || !c.isActiveAndEnabled()) return;
+    if (c.IsDestroyed() || !c.IsActiveAndEnabled()) return;
 
     Rigidbody2D* rb = nullptr;
-    for (GameObject* o = &c.gameObject(); o; o = o->parentObject())
+    for (GameObject* o = &c.GetGameObject(); o; o = o->ParentObject())
         if (auto* r = o->GetComponent<Rigidbody2D>()) {
             if (!r->IsDestroyed()) rb = r;
             break;
         }
 
-    Transform& t = c.transform();
-    Vector2 position = t.position();
-    float rotation = t.rotation();
-    Vector2 scale = t.lossyScale();
+    Transform& t = c.GetTransform();
+    Vector2 position = t.Position();
+    float rotation = t.Rotation();
+    Vector2 scale = t.LossyScale();
     Vector2 center = Vector2::Scale(c._offset, scale);
     float angle = 0;
     b2Body* body = nullptr;
     if (rb) {
         if (!rb->_body) rb->_body = CreateBody(*rb);
         body = rb->_body;
-        Transform& bt = rb->transform();
-        float bodyRadians = bt.rotation() * Mathf::Deg2Rad;
+        Transform& bt = rb->GetTransform();
+        float bodyRadians = bt.Rotation() * Mathf::Deg2Rad;
         if (&bt != &t) {
             Vector2 worldCenter = position + Rotate(center, rotation * Mathf::Deg2Rad);
-            center = Rotate(worldCenter - bt.position(), -bodyRadians);
+            center = Rotate(worldCenter - bt.Position(), -bodyRadians);
             angle = rotation * Mathf::Deg2Rad - bodyRadians;
         }
     }
 
     c._builtScale = scale;
-    c._builtLayer = c.gameObject().layer();
+    c._builtLayer = c.GetGameObject().GetLayer();
     std::unique_ptr<b2Shape> shape = c.MakeShape(scale, center, angle);
     if (!shape) {
         if (!c._warnedDegenerate) {
             c._warnedDegenerate = true;
             Log::Warning(
                 "[Physics2D] {} on \"{}\" has a degenerate or absurd {} at scale ({}, {}); it takes no part in physics",
-                c.ShapeKindName(), c.gameObject().name(), c.DescribeShape(), scale.x, scale.y);
+                c.ShapeKindName(), c.GetGameObject().Name(), c.DescribeShape(), scale.x, scale.y);
         }
         return;
     }
@@ -301,8 +301,8 @@ bool SaneWorldPoint(Vector2 point, const std::string& name)
 
 Pose WorldPose(const Transform& t)
 {
-    if (!t.gameObject().parentObject()) return {t.localPosition(), t.localRotation(), t.localScale()};
-    return {t.position(), t.rotation(), t.lossyScale()};
+    if (!t.GetGameObject().ParentObject()) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+    return {t.Position(), t.Rotation(), t.LossyScale()};
 }
 
 }  // namespace
@@ -311,8 +311,8 @@ void PhysicsScene::SyncIn()
 {
     for (Rigidbody2D* rb : _bodies) {
         if (!rb->_body) continue;
-        Pose pose = WorldPose(rb->gameObject().transform());
-        if (!SaneWorldPoint(pose.position, rb->gameObject().name())) continue;
+        Pose pose = WorldPose(rb->GetGameObject().GetTransform());
+        if (!SaneWorldPoint(pose.position, rb->GetGameObject().Name())) continue;
         if (pose.position != rb->_syncedPosition || pose.rotation != rb->_syncedRotation) {
             rb->_body->SetTransform(ToB2(pose.position), pose.rotation * Mathf::Deg2Rad);
             if (rb->_body->GetType() == b2_dynamicBody) rb->_body->SetAwake(true);
@@ -323,12 +323,12 @@ void PhysicsScene::SyncIn()
     for (std::size_t i = 0; i < _colliders.size(); ++i) {
         Collider2D* c = _colliders[i];
         if (c->_dirty) continue;
-        GameObject& go = c->gameObject();
-        if (go.layer() != c->_builtLayer && c->_fixture) {
-            c->_builtLayer = go.layer();
+        GameObject& go = c->GetGameObject();
+        if (go.GetLayer() != c->_builtLayer && c->_fixture) {
+            c->_builtLayer = go.GetLayer();
             c->_fixture->Refilter();
         }
-        Pose pose = WorldPose(go.transform());
+        Pose pose = WorldPose(go.GetTransform());
         if (pose.scale != c->_builtScale) {
             MarkDirty(*c);
             continue;
@@ -348,16 +348,16 @@ void PhysicsScene::SyncOut()
     for (Rigidbody2D* rb : _bodies) {
         b2Body* body = rb->_body;
         if (!body || body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake()) continue;
-        Transform& t = rb->transform();
+        Transform& t = rb->GetTransform();
         Vector2 p = FromB2(body->GetPosition());
         float r = body->GetAngle() * Mathf::Rad2Deg;
         if (p != rb->_syncedPosition) {
             t.SetPosition(p);
-            rb->_syncedPosition = t.position();
+            rb->_syncedPosition = t.Position();
         }
         if (r != rb->_syncedRotation && !(rb->_freezeRotation && std::fabs(r - rb->_syncedRotation) < 1e-4f)) {
             t.SetRotation(r);
-            rb->_syncedRotation = t.rotation();
+            rb->_syncedRotation = t.Rotation();
         }
     }
 }
@@ -373,7 +373,7 @@ void PhysicsScene::Prepare()
 
 void PhysicsScene::FrameStep()
 {
-    float dt = Time::deltaTime();
+    float dt = Time::DeltaTime();
     if (!(dt > 0)) return;
     _accumulator += dt;
     int steps = 0;
@@ -451,7 +451,7 @@ void PhysicsScene::IgnoreLayerCollision(int a, int b, bool ignore)
         if (c->_fixture) c->_fixture->Refilter();
 }
 
-Vector2 PhysicsScene::gravity() const { return FromB2(_world.GetGravity()); }
+Vector2 PhysicsScene::Gravity() const { return FromB2(_world.GetGravity()); }
 void PhysicsScene::SetGravity(Vector2 g)
 {
     _world.SetGravity(ToB2(g));
@@ -481,7 +481,7 @@ Collider2D* PhysicsScene::QueryPoint(Vector2 point, int layerMask)
         {
             auto* c = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
             if (!c || (fixture->IsSensor() && !scene->queriesHitTriggers)) return true;
-            if (((static_cast<std::uint32_t>(mask) >> (c->gameObject().layer() & 31)) & 1u) == 0) return true;
+            if (((static_cast<std::uint32_t>(mask) >> (c->GetGameObject().GetLayer() & 31)) & 1u) == 0) return true;
             if (!fixture->TestPoint(point)) return true;
             found = c;
             return false;
@@ -513,7 +513,7 @@ RaycastHit2D PhysicsScene::Raycast(Vector2 origin, Vector2 direction, float dist
         {
             auto* c = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
             if (!c || (fixture->IsSensor() && !scene->queriesHitTriggers)) return -1;
-            if (((static_cast<std::uint32_t>(mask) >> (c->gameObject().layer() & 31)) & 1u) == 0) return -1;
+            if (((static_cast<std::uint32_t>(mask) >> (c->GetGameObject().GetLayer() & 31)) & 1u) == 0) return -1;
             hit->collider = c;
             hit->point = FromB2(point);
             hit->normal = FromB2(normal);

@@ -31,7 +31,7 @@ public:
     // The scene of World::Current(), made (and hooked into the frame) on first use.
     static std::shared_ptr<PhysicsScene> ForCurrentWorld();
 
-    b2World& world() { return _world; }
+    b2World& GetWorld() { return _world; }
 
     // Registration: a shape or body is registered while it is enabled in an active object.
     void Register(Collider2D& collider);
@@ -57,7 +57,7 @@ public:
 
     bool LayersCollide(int a, int b) const;
     void IgnoreLayerCollision(int a, int b, bool ignore);
-    Vector2 gravity() const;
+    Vector2 Gravity() const;
     void SetGravity(Vector2 gravity);
     bool queriesHitTriggers = true;
 
@@ -70,9 +70,9 @@ public:
     int ContactsOf(
         const Collider2D* collider, const Rigidbody2D* body, std::vector<Collider2D*>& out, bool includeTriggers) const;
 
-    long long stepCount() const { return _stepCount; }
-    int bodyCount() { return _world.GetBodyCount(); }
-    bool delivering() const { return _delivering; }
+    long long StepCount() const { return _stepCount; }
+    int BodyCount() { return _world.GetBodyCount(); }
+    bool Delivering() const { return _delivering; }
 
     // b2ContactFilter, b2ContactListener.
     bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
@@ -155,7 +155,7 @@ void PhysicsScene::QueryShape(const b2Shape& shape, const b2Transform& xf, int l
             auto* c = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
             if (!c) return true;
             if (fixture->IsSensor() && !scene->queriesHitTriggers) return true;
-            if (((static_cast<std::uint32_t>(mask) >> (c->gameObject().layer() & 31)) & 1u) == 0) return true;
+            if (((static_cast<std::uint32_t>(mask) >> (c->GetGameObject().GetLayer() & 31)) & 1u) == 0) return true;
             const b2Transform& other = fixture->GetBody()->GetTransform();
             for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
                 if (b2TestOverlap(shape, 0, fixture->GetShape(), child, xf, other)) return (*visit)(c);

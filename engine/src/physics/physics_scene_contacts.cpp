@@ -274,8 +274,8 @@ void PhysicsScene::Deliver()
         Collision2D forA = e.forA;
         forA.collider = b;
         forA.otherCollider = a;
-        forA.rigidbody = b->attachedRigidbody();
-        forA.otherRigidbody = a->attachedRigidbody();
+        forA.rigidbody = b->AttachedRigidbody();
+        forA.otherRigidbody = a->AttachedRigidbody();
         Collision2D forB = forA;
         std::swap(forB.collider, forB.otherCollider);
         std::swap(forB.rigidbody, forB.otherRigidbody);
@@ -292,12 +292,12 @@ void PhysicsScene::DeliverSide(const Event& e, Collider2D& self, Collider2D& oth
 {
     _targets.clear();
     auto collect = [&](GameObject& go) {
-        if (go.IsDestroyed() || !go.activeInHierarchy()) return;
-        for (const auto& c : go.components()) _targets.push_back(c.get());
+        if (go.IsDestroyed() || !go.ActiveInHierarchy()) return;
+        for (const auto& c : go.Components()) _targets.push_back(c.get());
     };
-    collect(self.gameObject());
-    if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject())
-        collect(rb->gameObject());
+    collect(self.GetGameObject());
+    if (Rigidbody2D* rb = self.AttachedRigidbody(); rb && &rb->GetGameObject() != &self.GetGameObject())
+        collect(rb->GetGameObject());
 
     // Callbacks may add components to these objects; the list was copied first.
     std::vector<Component*> targets;
@@ -324,10 +324,10 @@ void PhysicsScene::DeliverSide(const Event& e, Collider2D& self, Collider2D& oth
             }
         } catch (const std::exception& ex) {
             Log::Error("[Physics2D] {} of a component on \"{}\" threw: {}",
-                CallbackName(e.trigger, static_cast<int>(e.kind)), self.gameObject().name(), ex.what());
+                CallbackName(e.trigger, static_cast<int>(e.kind)), self.GetGameObject().Name(), ex.what());
         } catch (...) {
             Log::Error("[Physics2D] {} of a component on \"{}\" threw",
-                CallbackName(e.trigger, static_cast<int>(e.kind)), self.gameObject().name());
+                CallbackName(e.trigger, static_cast<int>(e.kind)), self.GetGameObject().Name());
         }
     }
     targets.clear();

@@ -49,7 +49,7 @@ void Rigidbody2D::SetIsKinematic(bool kinematic)
     SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
 }
 
-Vector2 Rigidbody2D::velocity() const { return _body ? FromB2(_body->GetLinearVelocity()) : Vector2{}; }
+Vector2 Rigidbody2D::Velocity() const { return _body ? FromB2(_body->GetLinearVelocity()) : Vector2{}; }
 
 void Rigidbody2D::SetVelocity(Vector2 velocity)
 {
@@ -60,7 +60,7 @@ void Rigidbody2D::SetVelocity(Vector2 velocity)
     _body->SetLinearVelocity(Engine::ToB2(velocity));
 }
 
-float Rigidbody2D::angularVelocity() const { return _body ? _body->GetAngularVelocity() * Mathf::Rad2Deg : 0.0f; }
+float Rigidbody2D::AngularVelocity() const { return _body ? _body->GetAngularVelocity() * Mathf::Rad2Deg : 0.0f; }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond)
 {
@@ -84,7 +84,7 @@ void Rigidbody2D::SetMass(float mass)
 {
     if (!(mass > 0)) {
         Log::Warning("[Physics2D] Rigidbody2D on \"{}\": mass must be positive, got {}; keeping {}",
-            gameObject().name(), mass, _mass);
+            GetGameObject().Name(), mass, _mass);
         return;
     }
     _mass = mass;
@@ -108,9 +108,9 @@ void Rigidbody2D::SetSimulated(bool simulated)
 
 void Rigidbody2D::SetUseFullKinematicContacts(bool full) { _fullKinematicContacts = full; }
 
-Vector2 Rigidbody2D::position() const { return _body ? FromB2(_body->GetPosition()) : transform().position(); }
+Vector2 Rigidbody2D::Position() const { return _body ? FromB2(_body->GetPosition()) : GetTransform().Position(); }
 
-float Rigidbody2D::rotation() const { return _body ? _body->GetAngle() * Mathf::Rad2Deg : transform().rotation(); }
+float Rigidbody2D::Rotation() const { return _body ? _body->GetAngle() * Mathf::Rad2Deg : GetTransform().Rotation(); }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode)
 {
@@ -183,10 +183,10 @@ void Rigidbody2D::OnEnable()
         _body = _scene->CreateBody(*this);
     } else {
         // Moved while inactive: start from where the object is now.
-        Transform& t = transform();
-        _body->SetTransform(Engine::ToB2(t.position()), t.rotation() * Mathf::Deg2Rad);
-        _syncedPosition = t.position();
-        _syncedRotation = t.rotation();
+        Transform& t = GetTransform();
+        _body->SetTransform(Engine::ToB2(t.Position()), t.Rotation() * Mathf::Deg2Rad);
+        _syncedPosition = t.Position();
+        _syncedRotation = t.Rotation();
     }
     ApplyEnabled();
     _scene->Register(*this);

@@ -43,11 +43,11 @@ void Camera::Unlist()
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-Camera* Camera::main()
+Camera* Camera::Main()
 {
     const auto& list = State().enabled;
     for (Camera* camera : list)
-        if (camera->gameObject().CompareTag("MainCamera")) return camera;
+        if (camera->GetGameObject().CompareTag("MainCamera")) return camera;
     return list.empty() ? nullptr : list.front();
 }
 
@@ -57,35 +57,35 @@ void Camera::SetTargetSize(int width, int height)
     State().height = std::max(1, height);
 }
 
-int Camera::targetWidth() { return State().width; }
-int Camera::targetHeight() { return State().height; }
+int Camera::TargetWidth() { return State().width; }
+int Camera::TargetHeight() { return State().height; }
 
-float Camera::aspect() const
+float Camera::Aspect() const
 {
     if (_aspect > 0) return _aspect;
-    Rect pixels = pixelRect();
+    Rect pixels = PixelRect();
     return pixels.height > 0 ? pixels.width / pixels.height : 1.0f;
 }
 
 void Camera::SetAspect(float aspect) { _aspect = aspect > 0 ? aspect : 0; }
 void Camera::ResetAspect() { _aspect = 0; }
 
-Rect Camera::pixelRect() const
+Rect Camera::PixelRect() const
 {
     auto w = static_cast<float>(State().width), h = static_cast<float>(State().height);
     return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().width)); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect().height)); }
+int Camera::PixelWidth() const { return static_cast<int>(std::lround(PixelRect().width)); }
+int Camera::PixelHeight() const { return static_cast<int>(std::lround(PixelRect().height)); }
 
 CameraProjection Camera::Projection() const
 {
     CameraProjection projection;
-    projection.position = transform().position();
+    projection.position = GetTransform().Position();
     projection.orthographicSize = orthographicSize > 1e-6f ? orthographicSize : 1e-6f;
-    projection.aspect = aspect();
-    projection.pixelRect = pixelRect();
+    projection.aspect = Aspect();
+    projection.pixelRect = PixelRect();
     projection.targetHeight = State().height;
     return projection;
 }

@@ -50,10 +50,11 @@ public:
 
     void Update() override
     {
-        float angle = Time::time() * turnsPerSecond * 2 * Mathf::PI;
+        float angle = Time::GetTime() * turnsPerSecond * 2 * Mathf::PI;
         // A figure of eight reads better as a trail than a plain circle.
-        transform().SetPosition(center + Vector2{std::sin(angle) * radius * 1.6f, std::sin(2 * angle) * radius * 0.6f});
-        transform().SetRotation(Time::time() * 240);
+        GetTransform().SetPosition(
+            center + Vector2{std::sin(angle) * radius * 1.6f, std::sin(2 * angle) * radius * 0.6f});
+        GetTransform().SetRotation(Time::GetTime() * 240);
     }
 };
 
@@ -61,7 +62,7 @@ TextMesh* AddText(const std::string& name, const std::string& text, Vector2 at, 
     TextAlign align, Color color = Color::White(), FontWeight weight = FontWeight::Regular)
 {
     GameObject* o = GameObject::Create(name);
-    o->transform().SetPosition(at);
+    o->GetTransform().SetPosition(at);
     auto* mesh = o->AddComponent<TextMesh>();
     mesh->text = text;
     mesh->fontSize = fontSize;
@@ -91,7 +92,7 @@ void BuildGallery()
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
     auto* camera = cameraObject->AddComponent<Camera>();
-    camera->orthographicSize = VIEW_WIDTH / 2 / camera->aspect();
+    camera->orthographicSize = VIEW_WIDTH / 2 / camera->Aspect();
     camera->backgroundColor = Color::Hex(0x2b3350);
     float halfHeight = camera->orthographicSize, halfWidth = VIEW_WIDTH / 2;
     float top = halfHeight - MARGIN;
@@ -109,7 +110,7 @@ void BuildGallery()
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         int column = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
         GameObject* thumb = GameObject::Create(pictures[i], grid);
-        thumb->transform().SetPosition({left + (column + 0.5f) * cell, top - (row + 0.5f) * cell});
+        thumb->GetTransform().SetPosition({left + (column + 0.5f) * cell, top - (row + 0.5f) * cell});
         auto* sprite = thumb->AddComponent<SpriteRenderer>();
         sprite->sprite = Sprite(pictures[i]);
         Vector2 own = sprite->sprite.PixelSize();
@@ -128,14 +129,14 @@ void BuildGallery()
         std::string line = std::string(sample.language) + ": " + sample.text;
         TextMesh* mesh
             = AddText(sample.language, line, {0, y}, 0.3f, {VIEW_WIDTH - 2 * MARGIN, lineHeight}, TextAlign::Left);
-        mesh->gameObject().transform().SetParent(&samples->transform());
+        mesh->GetGameObject().GetTransform().SetParent(&samples->GetTransform());
         y -= lineHeight;
     }
 
     // Effects along the bottom: a repeating burst on the left, a trail on the right.
     float effectsY = std::max(y - 1.2f, -halfHeight + 1.4f);
     GameObject* burst = GameObject::Create("Particle burst");
-    burst->transform().SetPosition({-halfWidth / 2, effectsY - 0.4f});
+    burst->GetTransform().SetPosition({-halfWidth / 2, effectsY - 0.4f});
     auto* particles = burst->AddComponent<ParticleSystem>();
     particles->duration = 1.2f;
     particles->looping = true;
@@ -161,7 +162,7 @@ void BuildGallery()
     auto* orbit = pen->AddComponent<GalleryOrbit>();
     orbit->center = {halfWidth / 2, effectsY};
     orbit->radius = 1;
-    pen->transform().SetPosition(orbit->center);
+    pen->GetTransform().SetPosition(orbit->center);
     auto* trail = pen->AddComponent<TrailRenderer>();
     trail->time = 0.9f;
     trail->startWidth = 0.35f;

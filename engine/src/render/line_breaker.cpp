@@ -55,8 +55,8 @@ icu::BreakIterator* IteratorFor(const std::string& language)
 }  // namespace
 
 void LineBreaker::SetLanguage(std::string_view language) { State().language = std::string(language); }
-const std::string& LineBreaker::language() { return State().language; }
-std::size_t LineBreaker::iteratorCount() { return State().iterators.size(); }
+const std::string& LineBreaker::GetLanguage() { return State().language; }
+std::size_t LineBreaker::IteratorCount() { return State().iterators.size(); }
 
 std::vector<std::size_t> LineBreaker::Opportunities(std::string_view utf8)
 {

@@ -95,9 +95,9 @@ void ParticleSystem::EmitOne()
     }
     float speed = std::max(0.0f, Spread(startSpeed, startSpeedSpread));
     if (simulationSpace == SimulationSpace::World) {
-        const Transform& t = transform();
-        angle += t.rotation();
-        origin = t.position() + origin;
+        const Transform& t = GetTransform();
+        angle += t.Rotation();
+        origin = t.Position() + origin;
     }
     p.position = origin;
     p.velocity = Vector2{std::cos(angle * Mathf::Deg2Rad), std::sin(angle * Mathf::Deg2Rad)} * speed;
@@ -150,24 +150,24 @@ void ParticleSystem::Simulate(float deltaTime)
 bool ParticleSystem::FetchTexture(RenderContext& context)
 {
     if (sprite.empty()) {
-        if (!_texture) _texture = context.textures().Disc();
+        if (!_texture) _texture = context.Textures().Disc();
         return _texture != nullptr;
     }
     // One texture for the system's largest particle, rasterised once: the sizes of particles
     // come and go with each one's birth and death.
-    float localScale = simulationSpace == SimulationSpace::Local ? std::fabs(transform().lossyScale().x) : 1.0f;
+    float localScale = simulationSpace == SimulationSpace::Local ? std::fabs(GetTransform().LossyScale().x) : 1.0f;
     float largest
         = (startSize + std::fabs(startSizeSpread)) * std::max(sizeOverLifetimeStart, sizeOverLifetimeEnd) * localScale;
     if (largest <= 0) return false;
-    float pixels = largest * context.camera().PixelsPerUnitY();
+    float pixels = largest * context.GetCamera().PixelsPerUnitY();
     Vector2 pictureSize = sprite.PixelSize();
     float longer = std::max(pictureSize.x, pictureSize.y);
     if (longer <= 0) longer = 1;
     int width = 1, height = 1;
     TextureCache::NearSize(pixels * pictureSize.x / longer, pixels * pictureSize.y / longer, width, height);
-    if (!_texture || !_texture->sdl() || _texture->renderer() != context.sdl() || _texture->width() != width
-        || _texture->height() != height || _texture->picture() != sprite.picture)
-        _texture = context.textures().Get(sprite.picture, width, height);
+    if (!_texture || !_texture->Sdl() || _texture->GetRenderer() != context.Sdl() || _texture->Width() != width
+        || _texture->Height() != height || _texture->Picture() != sprite.picture)
+        _texture = context.Textures().Get(sprite.picture, width, height);
     return _texture != nullptr;
 }
 
@@ -176,15 +176,15 @@ void ParticleSystem::Prepare(RenderContext& context) { FetchTexture(context); }
 void ParticleSystem::Draw(RenderContext& context)
 {
     if (_particles.empty()) return;
-    const CameraProjection& camera = context.camera();
-    const Transform& t = transform();
+    const CameraProjection& camera = context.GetCamera();
+    const Transform& t = GetTransform();
     bool local = simulationSpace == SimulationSpace::Local;
-    float localScale = local ? std::fabs(t.lossyScale().x) : 1.0f;
-    float localRotation = local ? t.rotation() : 0.0f;
+    float localScale = local ? std::fabs(t.LossyScale().x) : 1.0f;
+    float localRotation = local ? t.Rotation() : 0.0f;
 
     if (!FetchTexture(context)) return;
 
-    float aspect = static_cast<float>(_texture->width()) / static_cast<float>(std::max(1, _texture->height()));
+    float aspect = static_cast<float>(_texture->Width()) / static_cast<float>(std::max(1, _texture->Height()));
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     vertices.reserve(_particles.size() * 4);

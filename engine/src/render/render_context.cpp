@@ -111,10 +111,10 @@ void RenderContext::DrawSprite(const Texture& texture, Vector2 center, Vector2 w
     float height = std::fabs(worldSize.y) * _camera.PixelsPerUnitY();
     Vector2 at = WorldToTarget(center);
     Rect target{at.x - width / 2, at.y - height / 2, width, height};
-    if (std::fabs(width - texture.width()) < 0.5f && std::fabs(height - texture.height()) < 0.5f) {
+    if (std::fabs(width - texture.Width()) < 0.5f && std::fabs(height - texture.Height()) < 0.5f) {
         // A texture of the drawn size goes to whole pixels: a crisp, unscaled copy.
-        target = {std::round(at.x - texture.width() / 2.0f), std::round(at.y - texture.height() / 2.0f),
-            static_cast<float>(texture.width()), static_cast<float>(texture.height())};
+        target = {std::round(at.x - texture.Width() / 2.0f), std::round(at.y - texture.Height() / 2.0f),
+            static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
     }
     DrawTexture(texture, target, tint, -rotationDegrees, flipX, flipY);
 }
@@ -131,34 +131,34 @@ void RenderContext::DrawTexture(
     tint = Snapped(tint);
     if (tint.a <= 0 || target.width <= 0 || target.height <= 0) return;
     if (!SaneTarget("a texture", target.x, target.y, target.width, target.height)) return;
-    Tint(texture.sdl(), tint);
+    Tint(texture.Sdl(), tint);
     // An opaque picture drawn at full alpha hides what is behind it: a plain copy, no blending
     // (the texture's other users expect blending back afterwards).
-    bool copy = texture.opaque() && tint.a >= 1;
-    if (copy) SDL_SetTextureBlendMode(texture.sdl(), SDL_BLENDMODE_NONE);
-    texture.Touch(_textures.now());
+    bool copy = texture.Opaque() && tint.a >= 1;
+    if (copy) SDL_SetTextureBlendMode(texture.Sdl(), SDL_BLENDMODE_NONE);
+    texture.Touch(_textures.Now());
     SDL_FRect rect{target.x, target.y, target.width, target.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    const std::vector<int>& runs = texture.inkRuns();
+    const std::vector<int>& runs = texture.GetInkRuns();
     bool unscaled
-        = target.width == static_cast<float>(texture.width()) && target.height == static_cast<float>(texture.height());
+        = target.width == static_cast<float>(texture.Width()) && target.height == static_cast<float>(texture.Height());
     if (clockwiseDegrees == 0 && flip == 0 && unscaled && !runs.empty()) {
         // A mostly clear picture copied unscaled: only its tiles that hold something.
         for (std::size_t i = 0; i + 3 < runs.size(); i += 4) {
             SDL_Rect src{runs[i], runs[i + 1], runs[i + 2], runs[i + 3]};
             SDL_FRect dst{target.x + static_cast<float>(src.x), target.y + static_cast<float>(src.y),
                 static_cast<float>(src.w), static_cast<float>(src.h)};
-            SDL_RenderCopyF(_renderer, texture.sdl(), &src, &dst);
+            SDL_RenderCopyF(_renderer, texture.Sdl(), &src, &dst);
         }
     } else if (clockwiseDegrees == 0 && flip == 0)
-        SDL_RenderCopyF(_renderer, texture.sdl(), nullptr, &rect);
+        SDL_RenderCopyF(_renderer, texture.Sdl(), nullptr, &rect);
     else
         SDL_RenderCopyExF(
-            _renderer, texture.sdl(), nullptr, &rect, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
-    if (copy) SDL_SetTextureBlendMode(texture.sdl(), SDL_BLENDMODE_BLEND);
+            _renderer, texture.Sdl(), nullptr, &rect, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (copy) SDL_SetTextureBlendMode(texture.Sdl(), SDL_BLENDMODE_BLEND);
     if (g_recording) {
         RecordedDraw d;
-        d.texture = texture.sdl();
+        d.texture = texture.Sdl();
         d.target = rect;
         d.tint = {Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a)};
         d.blend = copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -196,10 +196,10 @@ void RenderContext::DrawGeometry(
         if (!SaneTarget("a mesh", vertices[i].position.x, vertices[i].position.y, 0, 0)) return;
     SDL_Texture* sdlTexture = nullptr;
     if (texture) {
-        sdlTexture = texture->sdl();
+        sdlTexture = texture->Sdl();
         Tint(sdlTexture, Color::White());
         SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
-        texture->Touch(_textures.now());
+        texture->Touch(_textures.Now());
     } else {
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     }

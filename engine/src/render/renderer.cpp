@@ -42,9 +42,9 @@ bool DrawsBefore(const Drawable* a, const Drawable* b)
 {
     if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    float za = a->transform().z(), zb = b->transform().z();
+    float za = a->GetTransform().Z(), zb = b->GetTransform().Z();
     if (za != zb) return za > zb;  // farther first
-    return a->visibleSequence() < b->visibleSequence();
+    return a->VisibleSequence() < b->VisibleSequence();
 }
 
 }  // namespace
@@ -155,12 +155,12 @@ Renderer::Renderer(World& world, RendererSettings settings)
 
     r.hook = world.AddHook(FramePhase::Render, [this] {
         Impl& s = *_impl;
-        Simulate(Time::deltaTime());
+        Simulate(Time::DeltaTime());
         if (s.prepareScene) {
             s.prepareScene = false;
-            if (drawsFrames()) PrepareScene();
+            if (DrawsFrames()) PrepareScene();
         }
-        int frame = s.world->frameCount() + 1;
+        int frame = s.world->FrameCount() + 1;
         if (s.settings.screenshotEvery > 0 && frame % s.settings.screenshotEvery == 0) {
             if (!WriteScreenshot(s.settings.screenshotDir / fmt::format("frame_{}.png", frame)))
                 s.screenshotFailed = true;
@@ -189,18 +189,18 @@ bool Renderer::HasCurrent() { return g_current != nullptr; }
 Renderer& Renderer::Install(Runtime& runtime)
 {
     Uninstall();
-    const HarnessOptions& options = runtime.options();
+    const HarnessOptions& options = runtime.GetOptions();
     RendererSettings settings;
-    settings.headless = runtime.headless() || !runtime.window();
-    settings.window = runtime.window();
-    settings.width = runtime.screenWidth();
-    settings.height = runtime.screenHeight();
+    settings.headless = runtime.Headless() || !runtime.Window();
+    settings.window = runtime.Window();
+    settings.width = runtime.ScreenWidth();
+    settings.height = runtime.ScreenHeight();
     settings.screenshotFile = options.screenshot;
     settings.screenshotEvery = options.screenshotEvery;
     settings.screenshotDir = options.screenshotDir;
-    g_installed = std::make_unique<Renderer>(runtime.world(), settings);
-    if (runtime.window()) {
-        SetWindowIcon(runtime.window());
+    g_installed = std::make_unique<Renderer>(runtime.GetWorld(), settings);
+    if (runtime.Window()) {
+        SetWindowIcon(runtime.Window());
         // A resized window is drawn again at once at its new size, so the frame the window
         // system shows meanwhile is never a stretched or blank old one.
         runtime.AddEventListener([](const SDL_Event& e) {
@@ -254,7 +254,7 @@ CameraProjection Renderer::Impl::FrameProjection(bool warn)
     projection.pixelRect = {0, 0, static_cast<float>(columnRect.w), static_cast<float>(columnRect.h)};
     projection.aspect = static_cast<float>(columnRect.w) / static_cast<float>(columnRect.h);
     projection.targetHeight = columnRect.h;
-    if (Camera* camera = Camera::main()) {
+    if (Camera* camera = Camera::Main()) {
         projection = camera->Projection();
     } else if (warn && !Drawable::Visible().empty() && !warnedNoCamera) {
         // (A frame before the first scene has nothing to draw and needs no camera.)
@@ -270,7 +270,7 @@ void Renderer::DrawFrame(bool present)
     r.MakeTarget();
     if (!r.sdl) return;
     r.UpdateSize();
-    double now = Time::realtimeSinceStartupAsDouble();
+    double now = Time::RealtimeSinceStartupAsDouble();
     r.textures->SetNow(now);
 
     // Everything draws into the play column: the world, then the interface. Beside it (a window
@@ -284,7 +284,7 @@ void Renderer::DrawFrame(bool present)
     }
     SDL_RenderSetViewport(r.sdl, &r.columnRect);
 
-    Camera* camera = Camera::main();
+    Camera* camera = Camera::Main();
     CameraProjection projection = r.FrameProjection(true);
     std::vector<Drawable*> visible = Drawable::Visible();
     RenderContext context(r.sdl, *r.textures, *r.text, projection, columnWidth, columnHeight);
@@ -329,7 +329,7 @@ void Renderer::DrawFrame(bool present)
     r.lastHidden = first;
     if (r.launch && !covered) {
         // The launch picture until the game's own first screen replaces it.
-        if (!r.launch->opaque() || !context.CoversTarget(r.launchRect))
+        if (!r.launch->Opaque() || !context.CoversTarget(r.launchRect))
             context.FillRect(projection.pixelRect, r.launchBackground);
         context.DrawTexture(*r.launch, r.launchRect);
     }
@@ -345,7 +345,7 @@ void Renderer::DrawFrame(bool present)
     SDL_RenderSetClipRect(r.sdl, nullptr);
     SDL_RenderSetViewport(r.sdl, nullptr);
     r.text->EndFrame();
-    r.lastDrawCalls = context.drawCalls();
+    r.lastDrawCalls = context.DrawCalls();
     ++r.framesDrawn;
     FrameStats::MarkDrawn();
     // Memory follows the screen: what was not drawn for a while goes.
@@ -368,7 +368,7 @@ void Renderer::Prepare(const std::function<void(RenderContext&)>& prepare)
     r.MakeTarget();
     if (!r.sdl) return;
     r.UpdateSize();
-    r.textures->SetNow(Time::realtimeSinceStartupAsDouble());
+    r.textures->SetNow(Time::RealtimeSinceStartupAsDouble());
     CameraProjection projection = r.FrameProjection(false);
     RenderContext context(r.sdl, *r.textures, *r.text, projection, r.columnRect.w, r.columnRect.h);
     prepare(context);
@@ -387,7 +387,7 @@ void Renderer::PrepareScene()
     if (!World::HasCurrent()) return;
     Prepare([this](RenderContext& context) {
         for (Drawable* drawable : World::Current().FindObjectsOfType<Drawable>(true))
-            if (drawable->enabled()) drawable->Prepare(context);
+            if (drawable->Enabled()) drawable->Prepare(context);
         // A copy: a hook may add or remove overlays.
         auto prepares = _impl->overlayPrepares;
         for (auto& [id, prepare] : prepares) prepare(context);
@@ -397,7 +397,7 @@ void Renderer::PrepareScene()
 void Renderer::ShowLaunchPicture(std::string_view picture, Vector2 own, Color background)
 {
     Impl& r = *_impl;
-    if (!drawsFrames()) return;
+    if (!DrawsFrames()) return;
     r.MakeTarget();
     if (!r.sdl) return;
     r.UpdateSize();
@@ -408,7 +408,7 @@ void Renderer::ShowLaunchPicture(std::string_view picture, Vector2 own, Color ba
     float height = std::max(static_cast<float>(columnHeight), columnWidth / aspect);
     float width = height * aspect;
     int pixelWidth = static_cast<int>(std::lround(width)), pixelHeight = static_cast<int>(std::lround(height));
-    r.textures->SetNow(Time::realtimeSinceStartupAsDouble());
+    r.textures->SetNow(Time::RealtimeSinceStartupAsDouble());
     r.launch = r.textures->Get(picture, pixelWidth, pixelHeight);
     r.launchRect = {std::round((columnWidth - pixelWidth) / 2.0f), static_cast<float>(columnHeight - pixelHeight),
         static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)};
@@ -475,30 +475,30 @@ void Renderer::RemoveOverlay(int id)
     }
 }
 
-bool Renderer::headless() const { return _impl->settings.headless; }
+bool Renderer::Headless() const { return _impl->settings.headless; }
 
-bool Renderer::drawsFrames() const
+bool Renderer::DrawsFrames() const
 {
     const RendererSettings& s = _impl->settings;
     return !s.headless || s.drawEveryFrame || s.screenshotEvery > 0;
 }
-int Renderer::width() const { return _impl->width; }
-int Renderer::height() const { return _impl->height; }
+int Renderer::Width() const { return _impl->width; }
+int Renderer::Height() const { return _impl->height; }
 
-SDL_Renderer* Renderer::sdl()
+SDL_Renderer* Renderer::Sdl()
 {
     _impl->MakeTarget();
     return _impl->sdl;
 }
 
-TextureCache& Renderer::textures()
+TextureCache& Renderer::Textures()
 {
     _impl->MakeTarget();
     ENGINE_CHECK_OR_THROW(_impl->textures, "the renderer could not make its target");
     return *_impl->textures;
 }
 
-TextRenderer& Renderer::text() { return *_impl->text; }
+TextRenderer& Renderer::Text() { return *_impl->text; }
 
 std::size_t Renderer::PurgeUnused()
 {
@@ -507,8 +507,8 @@ std::size_t Renderer::PurgeUnused()
     return released;
 }
 
-int Renderer::framesDrawn() const { return _impl->framesDrawn; }
-std::size_t Renderer::lastDrawCalls() const { return _impl->lastDrawCalls; }
-std::size_t Renderer::lastHiddenDrawables() const { return _impl->lastHidden; }
+int Renderer::FramesDrawn() const { return _impl->framesDrawn; }
+std::size_t Renderer::LastDrawCalls() const { return _impl->lastDrawCalls; }
+std::size_t Renderer::LastHiddenDrawables() const { return _impl->lastHidden; }
 
 }  // namespace Engine

@@ -22,18 +22,18 @@ bool Under(Color tint, Color baked)
 
 Vector2 SpriteRenderer::WorldSize() const { return size.x != 0 || size.y != 0 ? size : sprite.WorldSize(); }
 
-Rect SpriteRenderer::bounds() const
+Rect SpriteRenderer::Bounds() const
 {
-    Vector2 scale = transform().lossyScale();
+    Vector2 scale = GetTransform().LossyScale();
     Vector2 drawn = Vector2::Scale(WorldSize(), scale);
-    Vector2 center = transform().position();
+    Vector2 center = GetTransform().Position();
     float w = std::fabs(drawn.x), h = std::fabs(drawn.y);
     return {center.x - w / 2, center.y - h / 2, w, h};
 }
 
 void SpriteRenderer::Advance(float /*deltaTime*/)
 {
-    Vector2 drawn = Vector2::Scale(WorldSize(), transform().lossyScale());
+    Vector2 drawn = Vector2::Scale(WorldSize(), GetTransform().LossyScale());
     if (drawn == _lastWorldSize) {
         if (_settledFrames < 1000) ++_settledFrames;
     } else {
@@ -64,30 +64,30 @@ bool SpriteRenderer::PreparedSize(float pixelsX, float pixelsY, int& width, int&
     // The smallest that serves: the least scaled down; below them all, the smallest.
     const Texture *best = nullptr, *smallest = nullptr;
     for (const auto& texture : _animatedTextures) {
-        if (!texture || texture->picture() != sprite.picture) continue;
-        if (Serves(texture->width(), texture->height(), pixelsX, pixelsY) && (!best || texture->width() < best->width()))
+        if (!texture || texture->Picture() != sprite.picture) continue;
+        if (Serves(texture->Width(), texture->Height(), pixelsX, pixelsY) && (!best || texture->Width() < best->Width()))
             best = texture.get();
-        if (!smallest || texture->width() < smallest->width()) smallest = texture.get();
+        if (!smallest || texture->Width() < smallest->Width()) smallest = texture.get();
     }
-    if (!best && smallest && smallest->width() >= pixelsX && smallest->height() >= pixelsY) best = smallest;
+    if (!best && smallest && smallest->Width() >= pixelsX && smallest->Height() >= pixelsY) best = smallest;
     if (!best) return false;
-    width = best->width();
-    height = best->height();
+    width = best->Width();
+    height = best->Height();
     return true;
 }
 
 bool SpriteRenderer::FetchTexture(RenderContext& context, Vector2 drawn)
 {
     constexpr int SETTLED = 3;
-    const CameraProjection& camera = context.camera();
+    const CameraProjection& camera = context.GetCamera();
     float pixelsX = std::fabs(drawn.x * camera.PixelsPerUnitX()), pixelsY = std::fabs(drawn.y * camera.PixelsPerUnitY());
     // (No picture is rasterised beyond the largest window side; a larger draw scales it up.)
     int exactWidth = std::clamp(
         static_cast<int>(std::lround(std::min(pixelsX, TextureCache::MAX_SIDE_F))), 1, TextureCache::MAX_SIDE);
     int exactHeight = std::clamp(
         static_cast<int>(std::lround(std::min(pixelsY, TextureCache::MAX_SIDE_F))), 1, TextureCache::MAX_SIDE);
-    bool live = _texture && _texture->sdl() && _texture->renderer() == context.sdl();
-    bool usable = live && _texture->picture() == sprite.picture;
+    bool live = _texture && _texture->Sdl() && _texture->GetRenderer() == context.Sdl();
+    bool usable = live && _texture->Picture() == sprite.picture;
     // A picture switched while the size moves (a face changed mid-squash) takes the size in hand,
     // where the prepared moods wait.
     bool switched = live && !usable;
@@ -117,7 +117,7 @@ bool SpriteRenderer::FetchTexture(RenderContext& context, Vector2 drawn)
     bool inHand = usable && width == _textureWidth && height == _textureHeight;
     if (inHand && (!exact || !constant) && Under(tint, _textureTint)) baked = _textureTint;
     if (!usable || width != _textureWidth || height != _textureHeight || baked != _textureTint) {
-        _texture = context.textures().Get(sprite.picture, width, height, baked);
+        _texture = context.Textures().Get(sprite.picture, width, height, baked);
         _textureWidth = width;
         _textureHeight = height;
         _textureTint = baked;
@@ -138,11 +138,11 @@ void SpriteRenderer::Prepare(RenderContext& context)
 {
     // A layer still transparent is prepared too: it fades in later.
     if (sprite.empty()) return;
-    Vector2 drawn = Vector2::Scale(WorldSize(), transform().lossyScale());
+    Vector2 drawn = Vector2::Scale(WorldSize(), GetTransform().LossyScale());
     if (drawn.x == 0 || drawn.y == 0) return;
     FetchTexture(context, drawn);
     _alternateTextures.clear();
-    const CameraProjection& camera = context.camera();
+    const CameraProjection& camera = context.GetCamera();
     _animatedTextures.clear();
     float smallest = std::min(animatedScales.x, animatedScales.y), largest = std::max(animatedScales.x, animatedScales.y);
     const bool animated = smallest >= 0 && largest > 0 && (smallest != 1 || largest != 1);
@@ -156,7 +156,7 @@ void SpriteRenderer::Prepare(RenderContext& context)
                 TextureCache::MAX_SIDE);
             int height = std::clamp(static_cast<int>(std::lround(std::min(restY * s, TextureCache::MAX_SIDE_F))), 1,
                 TextureCache::MAX_SIDE);
-            _animatedTextures.push_back(context.textures().Get(picture, width, height));
+            _animatedTextures.push_back(context.Textures().Get(picture, width, height));
             if (s * SHRINK <= smallest || width == 1 || height == 1) break;
         }
     };
@@ -170,10 +170,10 @@ void SpriteRenderer::Prepare(RenderContext& context)
             : alternate.size != Vector2{}          ? alternate.size
             : sprite.size != Vector2{}             ? sprite.size
                                                    : alternate.WorldSize();
-        Vector2 shown = Vector2::Scale(world, transform().lossyScale());
+        Vector2 shown = Vector2::Scale(world, GetTransform().LossyScale());
         int width = std::max(1, static_cast<int>(std::lround(std::fabs(shown.x * camera.PixelsPerUnitX()))));
         int height = std::max(1, static_cast<int>(std::lround(std::fabs(shown.y * camera.PixelsPerUnitY()))));
-        _alternateTextures.push_back(context.textures().Get(alternate.picture, width, height));
+        _alternateTextures.push_back(context.Textures().Get(alternate.picture, width, height));
         if (animated)
             prepareAnimated(alternate.picture, std::fabs(shown.x * camera.PixelsPerUnitX()),
                 std::fabs(shown.y * camera.PixelsPerUnitY()));
@@ -182,30 +182,30 @@ void SpriteRenderer::Prepare(RenderContext& context)
 
 bool SpriteRenderer::CoversTarget(const RenderContext& context) const
 {
-    if (sprite.empty() || RenderContext::Snapped(color).a < 1 || !_texture || !_texture->opaque() || !_texture->sdl()
-        || _texture->picture() != sprite.picture)
+    if (sprite.empty() || RenderContext::Snapped(color).a < 1 || !_texture || !_texture->Opaque() || !_texture->Sdl()
+        || _texture->Picture() != sprite.picture)
         return false;
-    const Transform& t = transform();
-    if (std::fmod(std::fabs(t.rotation()), 360.0f) > 1e-3f) return false;
-    Vector2 drawn = Vector2::Scale(WorldSize(), t.lossyScale());
-    float width = std::fabs(drawn.x) * context.camera().PixelsPerUnitX();
-    float height = std::fabs(drawn.y) * context.camera().PixelsPerUnitY();
-    Vector2 at = context.WorldToTarget(t.position());
+    const Transform& t = GetTransform();
+    if (std::fmod(std::fabs(t.Rotation()), 360.0f) > 1e-3f) return false;
+    Vector2 drawn = Vector2::Scale(WorldSize(), t.LossyScale());
+    float width = std::fabs(drawn.x) * context.GetCamera().PixelsPerUnitX();
+    float height = std::fabs(drawn.y) * context.GetCamera().PixelsPerUnitY();
+    Vector2 at = context.WorldToTarget(t.Position());
     return context.CoversTarget({at.x - width / 2, at.y - height / 2, width, height});
 }
 
 void SpriteRenderer::Draw(RenderContext& context)
 {
     if (sprite.empty() || color.a <= 0) return;
-    const Transform& t = transform();
-    Vector2 center = t.position();
-    Vector2 drawn = Vector2::Scale(WorldSize(), t.lossyScale());
+    const Transform& t = GetTransform();
+    Vector2 center = t.Position();
+    Vector2 drawn = Vector2::Scale(WorldSize(), t.LossyScale());
     if (drawn.x == 0 || drawn.y == 0) return;
     if (!context.AcceptsSprite(center, drawn)) return;
     float radius = 0.5f * std::sqrt(drawn.x * drawn.x + drawn.y * drawn.y);
     if (!context.IsVisible(center, radius)) return;
     if (FetchTexture(context, drawn))
-        context.DrawSprite(*_texture, center, drawn, t.rotation(), DrawTint(), flipX, flipY);
+        context.DrawSprite(*_texture, center, drawn, t.Rotation(), DrawTint(), flipX, flipY);
 }
 
 void SpriteRenderer::OnHidden()

@@ -295,12 +295,12 @@ void TextRenderer::Draw(const TextLayout& layout, const TextStyle& style, const 
             if (!blank && face) {
                 if (auto texture = RunTexture(run, style.weight, size)) {
                     SDL_SetTextureColorMod(
-                        texture->sdl(), Channel(style.color.r), Channel(style.color.g), Channel(style.color.b));
-                    SDL_SetTextureAlphaMod(texture->sdl(), Channel(style.color.a));
+                        texture->Sdl(), Channel(style.color.r), Channel(style.color.g), Channel(style.color.b));
+                    SDL_SetTextureAlphaMod(texture->Sdl(), Channel(style.color.a));
                     float left = x, above = baseline - static_cast<float>(TTF_FontAscent(face)) * scale;
                     SDL_FRect target{scaled ? left : std::round(left), scaled ? above : std::round(above),
-                        static_cast<float>(texture->width()) * scale, static_cast<float>(texture->height()) * scale};
-                    SDL_RenderCopyF(_renderer, texture->sdl(), nullptr, &target);
+                        static_cast<float>(texture->Width()) * scale, static_cast<float>(texture->Height()) * scale};
+                    SDL_RenderCopyF(_renderer, texture->Sdl(), nullptr, &target);
                 }
             }
             x += static_cast<float>(line.runWidths[r]) * scale;

@@ -123,7 +123,7 @@ std::shared_ptr<Texture> Texture::FromSurface(
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     auto made = std::make_shared<Texture>(renderer, texture, surface->w, surface->h, std::move(picture), isMarker);
     made->SetOpaque(opaque);
-    if (!made->opaque()) made->_inkRuns = InkRuns(surface);
+    if (!made->Opaque()) made->_inkRuns = InkRuns(surface);
     return made;
 }
 

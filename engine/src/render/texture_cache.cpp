@@ -142,14 +142,14 @@ std::size_t TextureCache::PurgeStale(double now, double maxAgeSeconds)
     // back with the next bounce.
     std::vector<const std::string*> held;
     for (const auto& [key, texture] : _textures)
-        if (texture.use_count() > 1) held.push_back(&texture->picture());
+        if (texture.use_count() > 1) held.push_back(&texture->Picture());
     auto isHeld = [&](const std::string& picture) {
         return std::any_of(held.begin(), held.end(), [&](const std::string* p) { return *p == picture; });
     };
     std::size_t released = 0;
     for (auto it = _textures.begin(); it != _textures.end();) {
-        if (it->second.use_count() == 1 && now - it->second->lastUsed() > maxAgeSeconds
-            && !isHeld(it->second->picture())) {
+        if (it->second.use_count() == 1 && now - it->second->LastUsed() > maxAgeSeconds
+            && !isHeld(it->second->Picture())) {
             it = _textures.erase(it);
             ++released;
         } else {

@@ -35,7 +35,7 @@ void TrailRenderer::Advance(float deltaTime)
     _clock += deltaTime;
     while (!_points.empty() && _clock - _points.front().born > time) _points.pop_front();
     if (emitting) {
-        Vector2 head = transform().position();
+        Vector2 head = GetTransform().Position();
         // Measured from the last point recorded, even once it has expired: an object at rest
         // leaves no trail.
         if (!_hasLast || Vector2::Distance(_last, head) >= minVertexDistance) {
@@ -45,7 +45,7 @@ void TrailRenderer::Advance(float deltaTime)
             _hadPoints = true;
         }
     }
-    if (autodestruct && _hadPoints && _points.empty()) GameObject::Destroy(&gameObject());
+    if (autodestruct && _hadPoints && _points.empty()) GameObject::Destroy(&GetGameObject());
 }
 
 void TrailRenderer::Draw(RenderContext& context)
@@ -54,7 +54,7 @@ void TrailRenderer::Draw(RenderContext& context)
     std::vector<Vector2> path;
     path.reserve(_points.size() + 1);
     if (emitting) {
-        Vector2 head = transform().position();
+        Vector2 head = GetTransform().Position();
         if (_points.empty() || Vector2::Distance(_points.back().position, head) > 1e-4f) path.push_back(head);
     }
     for (auto it = _points.rbegin(); it != _points.rend(); ++it) path.push_back(it->position);

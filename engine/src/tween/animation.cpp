@@ -12,7 +12,7 @@ namespace Engine {
 void Animation::AddClip(std::shared_ptr<const AnimationClip> clip, std::string name)
 {
     if (!clip) {
-        Log::Error("[Animation] {}: no clip to add", gameObject().name());
+        Log::Error("[Animation] {}: no clip to add", GetGameObject().Name());
         return;
     }
     if (name.empty()) name = clip->name;
@@ -54,8 +54,8 @@ bool Animation::ScaleRange(float& smallest, float& largest) const
         if (!x && !y) continue;
         for (int i = 0; i <= SAMPLES; ++i) {
             float t = clip->length * static_cast<float>(i) / SAMPLES;
-            float sx = x ? std::fabs(x->Evaluate(t)) : std::fabs(transform().localScale().x);
-            float sy = y ? std::fabs(y->Evaluate(t)) : std::fabs(transform().localScale().y);
+            float sx = x ? std::fabs(x->Evaluate(t)) : std::fabs(GetTransform().LocalScale().x);
+            float sy = y ? std::fabs(y->Evaluate(t)) : std::fabs(GetTransform().LocalScale().y);
             float s = std::max(sx, sy);
             if (!scaled) smallest = largest = s;
             smallest = std::min(smallest, s);
@@ -79,7 +79,7 @@ bool Animation::Play(std::string_view name)
     for (const auto& [n, c] : _clips)
         if (n == name) clip = c;
     if (!clip) {
-        Log::Error("[Animation] {} has no clip named \"{}\"", gameObject().name(), name);
+        Log::Error("[Animation] {} has no clip named \"{}\"", GetGameObject().Name(), name);
         return false;
     }
     _current = std::move(clip);
@@ -97,7 +97,7 @@ bool Animation::Play()
 {
     if (defaultClip.empty()) {
         if (_clips.empty()) {
-            Log::Error("[Animation] {} has no clips to play", gameObject().name());
+            Log::Error("[Animation] {} has no clips to play", GetGameObject().Name());
             return false;
         }
         return Play(_clips.front().first);
@@ -110,10 +110,10 @@ void Animation::Stop() { _playing = false; }
 void Animation::Sample()
 {
     if (!_current) return;
-    int missing = _current->SampleOn(gameObject(), _time);
+    int missing = _current->SampleOn(GetGameObject(), _time);
     if (missing > 0 && !_reportedMissing) {
         _reportedMissing = true;
-        Log::Warning("[Animation] {}: clip \"{}\" found nothing to change for {} of its curves", gameObject().name(),
+        Log::Warning("[Animation] {}: clip \"{}\" found nothing to change for {} of its curves", GetGameObject().Name(),
             _currentName, missing);
     }
 }
@@ -126,7 +126,7 @@ void Animation::Start()
 void Animation::Update()
 {
     if (!_playing || !_current) return;
-    float dt = (unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * speed;
+    float dt = (unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()) * speed;
     float from = _time;
     _time += dt;
     unsigned playing = _playCount;

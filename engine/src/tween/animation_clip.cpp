@@ -31,31 +31,31 @@ constexpr std::array<std::pair<AnimatedProperty, std::string_view>, 9> PROPERTIE
 
 GameObject* Descend(GameObject& root, std::string_view path)
 {
-    Transform* at = &root.transform();
+    Transform* at = &root.GetTransform();
     while (!path.empty() && at) {
         auto slash = path.find('/');
         std::string_view name = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         if (!name.empty()) at = at->Find(name);
     }
-    return at ? &at->gameObject() : nullptr;
+    return at ? &at->GetGameObject() : nullptr;
 }
 
 bool Apply(GameObject& object, AnimatedProperty property, float v)
 {
-    Transform& t = object.transform();
+    Transform& t = object.GetTransform();
     switch (property) {
     case AnimatedProperty::LocalPositionX:
-        t.SetLocalPosition({v, t.localPosition().y});
+        t.SetLocalPosition({v, t.LocalPosition().y});
         return true;
     case AnimatedProperty::LocalPositionY:
-        t.SetLocalPosition({t.localPosition().x, v});
+        t.SetLocalPosition({t.LocalPosition().x, v});
         return true;
     case AnimatedProperty::LocalScaleX:
-        t.SetLocalScale({v, t.localScale().y});
+        t.SetLocalScale({v, t.LocalScale().y});
         return true;
     case AnimatedProperty::LocalScaleY:
-        t.SetLocalScale({t.localScale().x, v});
+        t.SetLocalScale({t.LocalScale().x, v});
         return true;
     case AnimatedProperty::LocalRotation:
         t.SetLocalRotation(v);
@@ -99,7 +99,7 @@ ClipCache& Cache()
 
 void AnimationClip::SetCurve(std::string path, AnimatedProperty property, AnimationCurve curve)
 {
-    if (!curve.keys().empty()) length = std::max(length, curve.keys().back().time);
+    if (!curve.Keys().empty()) length = std::max(length, curve.Keys().back().time);
     for (Binding& b : curves)
         if (b.path == path && b.property == property) {
             b.curve = std::move(curve);

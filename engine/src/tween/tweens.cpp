@@ -44,7 +44,7 @@ struct Runner {
         everHooked = true;
         hook = current.AddHook(FramePhase::Tweens, [t] {
             (void)t;
-            Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
+            Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
         });
     }
 
@@ -85,13 +85,13 @@ std::shared_ptr<Detail::ValueTween<T>> MakeValue(
 struct TransformRef {
     WeakRef<GameObject> object;
     explicit TransformRef(Transform& t)
-        : object(&t.gameObject())
+        : object(&t.GetGameObject())
     {
     }
     Transform* Get() const
     {
         GameObject* o = object.Get();
-        return o ? &o->transform() : nullptr;
+        return o ? &o->GetTransform() : nullptr;
     }
 };
 
@@ -184,7 +184,7 @@ Tween TransformTween(Transform& transform, Get get, Set set, T fallback, T to, f
             if (Transform* t = ref.Get()) set(*t, v);
         },
         to, duration)
-        .SetTarget(&transform.gameObject());
+        .SetTarget(&transform.GetGameObject());
 }
 
 }  // namespace
@@ -192,16 +192,16 @@ Tween TransformTween(Transform& transform, Get get, Set set, T fallback, T to, f
 Tween Tweens::Move(Transform& transform, Vector2 to, float duration)
 {
     return TransformTween(
-        transform, [](Transform& t) { return t.position(); }, [](Transform& t, Vector2 v) { t.SetPosition(v); },
+        transform, [](Transform& t) { return t.Position(); }, [](Transform& t, Vector2 v) { t.SetPosition(v); },
         Vector2{}, to, duration);
 }
 
 Tween Tweens::MoveX(Transform& transform, float to, float duration)
 {
     return TransformTween(
-        transform, [](Transform& t) { return t.position().x; },
+        transform, [](Transform& t) { return t.Position().x; },
         [](Transform& t, float x) {
-            t.SetPosition({x, t.position().y});
+            t.SetPosition({x, t.Position().y});
         },
         0.0f, to, duration);
 }
@@ -209,9 +209,9 @@ Tween Tweens::MoveX(Transform& transform, float to, float duration)
 Tween Tweens::MoveY(Transform& transform, float to, float duration)
 {
     return TransformTween(
-        transform, [](Transform& t) { return t.position().y; },
+        transform, [](Transform& t) { return t.Position().y; },
         [](Transform& t, float y) {
-            t.SetPosition({t.position().x, y});
+            t.SetPosition({t.Position().x, y});
         },
         0.0f, to, duration);
 }
@@ -219,16 +219,16 @@ Tween Tweens::MoveY(Transform& transform, float to, float duration)
 Tween Tweens::LocalMove(Transform& transform, Vector2 to, float duration)
 {
     return TransformTween(
-        transform, [](Transform& t) { return t.localPosition(); },
+        transform, [](Transform& t) { return t.LocalPosition(); },
         [](Transform& t, Vector2 v) { t.SetLocalPosition(v); }, Vector2{}, to, duration);
 }
 
 Tween Tweens::LocalMoveX(Transform& transform, float to, float duration)
 {
     return TransformTween(
-        transform, [](Transform& t) { return t.localPosition().x; },
+        transform, [](Transform& t) { return t.LocalPosition().x; },
         [](Transform& t, float x) {
-            t.SetLocalPosition({x, t.localPosition().y});
+            t.SetLocalPosition({x, t.LocalPosition().y});
         },
         0.0f, to, duration);
 }
@@ -236,9 +236,9 @@ Tween Tweens::LocalMoveX(Transform& transform, float to, float duration)
 Tween Tweens::LocalMoveY(Transform& transform, float to, float duration)
 {
     return TransformTween(
-        transform, [](Transform& t) { return t.localPosition().y; },
+        transform, [](Transform& t) { return t.LocalPosition().y; },
         [](Transform& t, float y) {
-            t.SetLocalPosition({t.localPosition().x, y});
+            t.SetLocalPosition({t.LocalPosition().x, y});
         },
         0.0f, to, duration);
 }
@@ -246,7 +246,7 @@ Tween Tweens::LocalMoveY(Transform& transform, float to, float duration)
 Tween Tweens::Scale(Transform& transform, Vector2 to, float duration)
 {
     return TransformTween(
-        transform, [](Transform& t) { return t.localScale(); }, [](Transform& t, Vector2 v) { t.SetLocalScale(v); },
+        transform, [](Transform& t) { return t.LocalScale(); }, [](Transform& t, Vector2 v) { t.SetLocalScale(v); },
         Vector2::One(), to, duration);
 }
 
@@ -261,13 +261,13 @@ Tween Tweens::Rotate(Transform& transform, float degrees, float duration, Rotate
     return ToAngle(
         [ref] {
             Transform* t = ref.Get();
-            return t ? t->rotation() : 0.0f;
+            return t ? t->Rotation() : 0.0f;
         },
         [ref](float a) {
             if (Transform* t = ref.Get()) t->SetRotation(a);
         },
         degrees, duration, mode)
-        .SetTarget(&transform.gameObject());
+        .SetTarget(&transform.GetGameObject());
 }
 
 Tween Tweens::LocalRotate(Transform& transform, float degrees, float duration, RotateMode mode)
@@ -276,13 +276,13 @@ Tween Tweens::LocalRotate(Transform& transform, float degrees, float duration, R
     return ToAngle(
         [ref] {
             Transform* t = ref.Get();
-            return t ? t->localRotation() : 0.0f;
+            return t ? t->LocalRotation() : 0.0f;
         },
         [ref](float a) {
             if (Transform* t = ref.Get()) t->SetLocalRotation(a);
         },
         degrees, duration, mode)
-        .SetTarget(&transform.gameObject());
+        .SetTarget(&transform.GetGameObject());
 }
 
 Tween Tweens::PunchScale(Transform& transform, Vector2 punch, float duration, int vibrato, float elasticity)
@@ -291,7 +291,7 @@ Tween Tweens::PunchScale(Transform& transform, Vector2 punch, float duration, in
     auto core = std::make_shared<Detail::PunchTween>();
     core->getter = [ref] {
         Transform* t = ref.Get();
-        return t ? t->localScale() : Vector2::One();
+        return t ? t->LocalScale() : Vector2::One();
     };
     core->setter = [ref](Vector2 v) {
         if (Transform* t = ref.Get()) t->SetLocalScale(v);
@@ -300,7 +300,7 @@ Tween Tweens::PunchScale(Transform& transform, Vector2 punch, float duration, in
     core->vibrato = std::max(0, vibrato);
     core->elasticity = elasticity;
     core->duration = std::max(0.0f, duration);
-    core->target = WeakRef<Object>(&transform.gameObject());
+    core->target = WeakRef<Object>(&transform.GetGameObject());
     Detail::Register(core);
     return Tween(core);
 }
@@ -311,7 +311,7 @@ Tween Tweens::Jump(Transform& transform, Vector2 to, float jumpPower, int numJum
     auto core = std::make_shared<Detail::JumpTween>();
     core->getter = [ref] {
         Transform* t = ref.Get();
-        return t ? t->position() : Vector2{};
+        return t ? t->Position() : Vector2{};
     };
     core->setter = [ref](Vector2 v) {
         if (Transform* t = ref.Get()) t->SetPosition(v);
@@ -320,7 +320,7 @@ Tween Tweens::Jump(Transform& transform, Vector2 to, float jumpPower, int numJum
     core->jumpPower = jumpPower;
     core->jumps = std::max(1, numJumps);
     core->duration = std::max(0.0f, duration);
-    core->target = WeakRef<Object>(&transform.gameObject());
+    core->target = WeakRef<Object>(&transform.GetGameObject());
     Detail::Register(core);
     return Tween(core);
 }

@@ -28,7 +28,7 @@ std::weak_ptr<int> g_overlayToken;
 
 bool IsRootCanvas(const Canvas& canvas)
 {
-    GameObject* parent = canvas.gameObject().parentObject();
+    GameObject* parent = canvas.GetGameObject().ParentObject();
     return !parent || !parent->GetComponentInParent<Canvas>();
 }
 
@@ -45,8 +45,8 @@ struct DrawPass {
 
     void Node(GameObject& object, const UiFrame& frame, float alpha)
     {
-        if (!object.activeInHierarchy()) return;
-        if (auto* group = object.GetComponent<CanvasGroup>(); group && group->enabled())
+        if (!object.ActiveInHierarchy()) return;
+        if (auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
             alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
         if (alpha <= 0.001f && !prepareOnly) return;
 
@@ -54,10 +54,10 @@ struct DrawPass {
         args.target = ToTarget(frame.rect);
         args.alpha = alpha;
         args.scaleFactor = scale * std::fabs(frame.scale.x);
-        args.clockwiseDegrees = -object.transform().localRotation();
-        for (const auto& component : object.components()) {
+        args.clockwiseDegrees = -object.GetTransform().LocalRotation();
+        for (const auto& component : object.Components()) {
             auto* graphic = dynamic_cast<Graphic*>(component.get());
-            if (!graphic || !graphic->enabled() || graphic->IsDestroyed()) continue;
+            if (!graphic || !graphic->Enabled() || graphic->IsDestroyed()) continue;
             if (prepareOnly)
                 graphic->PrepareGraphic(context, args);
             else
@@ -66,22 +66,22 @@ struct DrawPass {
 
         SDL_Rect savedClip{};
         bool hadClip = false, clipped = false;
-        if (auto* mask = object.GetComponent<RectMask>(); mask && mask->enabled() && !prepareOnly) {
-            hadClip = SDL_RenderIsClipEnabled(context.sdl());
-            SDL_RenderGetClipRect(context.sdl(), &savedClip);
+        if (auto* mask = object.GetComponent<RectMask>(); mask && mask->Enabled() && !prepareOnly) {
+            hadClip = SDL_RenderIsClipEnabled(context.Sdl());
+            SDL_RenderGetClipRect(context.Sdl(), &savedClip);
             SDL_Rect clip{static_cast<int>(std::floor(args.target.x)), static_cast<int>(std::floor(args.target.y)),
                 static_cast<int>(std::ceil(args.target.width)), static_cast<int>(std::ceil(args.target.height))};
             if (hadClip) SDL_IntersectRect(&clip, &savedClip, &clip);
-            SDL_RenderSetClipRect(context.sdl(), &clip);
+            SDL_RenderSetClipRect(context.Sdl(), &clip);
             clipped = true;
         }
-        for (const auto& child : object.children()) {
-            if (!child->activeSelf() || child->IsDestroyed()) continue;
+        for (const auto& child : object.Children()) {
+            if (!child->ActiveSelf() || child->IsDestroyed()) continue;
             Node(*child,
-                RectTransform::ChildFrame(frame, child->GetComponent<RectTransform>(), child->transform().localScale()),
+                RectTransform::ChildFrame(frame, child->GetComponent<RectTransform>(), child->GetTransform().LocalScale()),
                 alpha);
         }
-        if (clipped) SDL_RenderSetClipRect(context.sdl(), hadClip ? &savedClip : nullptr);
+        if (clipped) SDL_RenderSetClipRect(context.Sdl(), hadClip ? &savedClip : nullptr);
     }
 };
 
@@ -102,23 +102,23 @@ float Canvas::ScaleFactorFor(Vector2 reference, ScreenMatchMode mode, float matc
     return std::min(screen.x / reference.x, screen.y / reference.y);
 }
 
-float Canvas::scaleFactor() const
+float Canvas::ScaleFactor() const
 {
     return ScaleFactorFor(referenceResolution, screenMatchMode, matchWidthOrHeight,
-        {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+        {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
 }
 
 Vector2 Canvas::size() const
 {
-    float s = scaleFactor();
-    return {Screen::width() / s, Screen::height() / s};
+    float s = ScaleFactor();
+    return {Screen::Width() / s, Screen::Height() / s};
 }
 
 std::vector<Canvas*> Canvas::Active()
 {
     std::vector<Canvas*> active;
     for (Canvas* c : g_canvases)
-        if (c->isActiveAndEnabled() && !c->IsDestroyed() && IsRootCanvas(*c)) active.push_back(c);
+        if (c->IsActiveAndEnabled() && !c->IsDestroyed() && IsRootCanvas(*c)) active.push_back(c);
     std::stable_sort(active.begin(), active.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->_sequence < b->_sequence;
     });
@@ -128,36 +128,36 @@ std::vector<Canvas*> Canvas::Active()
 void Canvas::DrawAll(RenderContext& context)
 {
     for (Canvas* canvas : Active()) {
-        float s = canvas->scaleFactor();
+        float s = canvas->ScaleFactor();
         // The target may differ from the screen size a tool asked for: fit the canvas to it.
         float targetScale
-            = s * static_cast<float>(context.targetWidth()) / static_cast<float>(std::max(1, Screen::width()));
-        DrawPass pass{context, targetScale, static_cast<float>(context.targetHeight())};
+            = s * static_cast<float>(context.TargetWidth()) / static_cast<float>(std::max(1, Screen::Width()));
+        DrawPass pass{context, targetScale, static_cast<float>(context.TargetHeight())};
         Vector2 size = canvas->size();
-        pass.Node(canvas->gameObject(), {{0, 0, size.x, size.y}, {1, 1}, size}, 1.0f);
+        pass.Node(canvas->GetGameObject(), {{0, 0, size.x, size.y}, {1, 1}, size}, 1.0f);
     }
-    if (Screen::simulatesNotch()) DrawNotch(context);
+    if (Screen::SimulatesNotch()) DrawNotch(context);
 }
 
 void Canvas::Prepare(RenderContext& context, GameObject& node)
 {
     Canvas* root = nullptr;
-    for (GameObject* o = &node; o; o = o->parentObject())
+    for (GameObject* o = &node; o; o = o->ParentObject())
         if (auto* c = o->GetComponent<Canvas>()) root = c;
-    if (!root || !node.activeInHierarchy()) return;
+    if (!root || !node.ActiveInHierarchy()) return;
     // As DrawAll fits the canvas to the target.
-    float targetScale = root->scaleFactor() * static_cast<float>(context.targetWidth())
-        / static_cast<float>(std::max(1, Screen::width()));
-    DrawPass pass{context, targetScale, static_cast<float>(context.targetHeight()), true};
+    float targetScale = root->ScaleFactor() * static_cast<float>(context.TargetWidth())
+        / static_cast<float>(std::max(1, Screen::Width()));
+    DrawPass pass{context, targetScale, static_cast<float>(context.TargetHeight()), true};
     pass.Node(node, RectTransform::FrameOf(node), 1.0f);
 }
 
 void Canvas::DrawNotch(RenderContext& context)
 {
-    auto texture = context.textures().Get(Screen::NOTCH_PICTURE, context.targetWidth(), context.targetHeight());
+    auto texture = context.Textures().Get(Screen::NOTCH_PICTURE, context.TargetWidth(), context.TargetHeight());
     if (texture)
         context.DrawTexture(
-            *texture, {0, 0, static_cast<float>(context.targetWidth()), static_cast<float>(context.targetHeight())});
+            *texture, {0, 0, static_cast<float>(context.TargetWidth()), static_cast<float>(context.TargetHeight())});
 }
 
 void Canvas::EnsureOverlay()
@@ -172,7 +172,7 @@ Canvas::~Canvas() { std::erase(g_canvases, this); }
 
 void Canvas::Awake()
 {
-    if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>()->Stretch();
+    if (!GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>()->Stretch();
 }
 
 void Canvas::OnEnable()

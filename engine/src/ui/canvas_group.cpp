@@ -7,9 +7,9 @@ namespace {
 
 template <class F> void ForEachGroup(const GameObject& object, F&& visit)
 {
-    for (const GameObject* o = &object; o; o = o->parentObject()) {
+    for (const GameObject* o = &object; o; o = o->ParentObject()) {
         auto* group = o->GetComponent<CanvasGroup>();
-        if (!group || !group->enabled()) continue;
+        if (!group || !group->Enabled()) continue;
         if (!visit(*group)) return;
         if (group->ignoreParentGroups) return;
     }

@@ -12,8 +12,8 @@ void GridLayout::Start() { Rebuild(); }
 void GridLayout::LateUpdate()
 {
     std::size_t active = 0;
-    for (const auto& child : gameObject().children())
-        if (child->activeSelf()) ++active;
+    for (const auto& child : GetGameObject().Children())
+        if (child->ActiveSelf()) ++active;
     if (active != _laidOut) Rebuild();
 }
 
@@ -21,13 +21,13 @@ void GridLayout::Rebuild()
 {
     int cols = std::max(1, columns);
     std::size_t active = 0;
-    for (const auto& child : gameObject().children())
-        if (child->activeSelf()) ++active;
+    for (const auto& child : GetGameObject().Children())
+        if (child->ActiveSelf()) ++active;
     int usedCols = static_cast<int>(std::min<std::size_t>(active, static_cast<std::size_t>(cols)));
     float rowWidth = usedCols * cellSize.x + std::max(0, usedCols - 1) * spacing.x;
     int index = 0;
-    for (const auto& child : gameObject().children()) {
-        if (!child->activeSelf()) continue;
+    for (const auto& child : GetGameObject().Children()) {
+        if (!child->ActiveSelf()) continue;
         auto* rect = child->GetComponent<RectTransform>();
         if (!rect) rect = child->AddComponent<RectTransform>();
         int row = index / cols, col = index % cols;

@@ -21,8 +21,8 @@ SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Cha
 
 void Tint(const Texture& texture, Color tint)
 {
-    SDL_SetTextureColorMod(texture.sdl(), Channel(tint.r), Channel(tint.g), Channel(tint.b));
-    SDL_SetTextureAlphaMod(texture.sdl(), Channel(tint.a));
+    SDL_SetTextureColorMod(texture.Sdl(), Channel(tint.r), Channel(tint.g), Channel(tint.b));
+    SDL_SetTextureAlphaMod(texture.Sdl(), Channel(tint.a));
 }
 
 }  // namespace
@@ -100,13 +100,14 @@ void Image::Fetch(RenderContext& context, Vector2 wanted)
     int height = std::max(1, static_cast<int>(std::lround(wanted.y)));
     bool moving = wanted != _lastWanted;
     _lastWanted = wanted;
-    bool usable = _texture && _texture->sdl() && _texture->renderer() == context.sdl() && _texture->picture() == picture;
-    if (usable && _texture->width() == width && _texture->height() == height) return;
+    bool usable
+        = _texture && _texture->Sdl() && _texture->GetRenderer() == context.Sdl() && _texture->Picture() == picture;
+    if (usable && _texture->Width() == width && _texture->Height() == height) return;
     // While the size moves (a view scaling in), the texture in hand is drawn scaled; once the
     // size holds, the picture is rasterised at exactly that size.
-    if (usable && moving && _texture->width() * STRETCH >= wanted.x && _texture->height() * STRETCH >= wanted.y) return;
-    _texture = usable && moving ? context.textures().GetNear(picture, wanted.x, wanted.y)
-                                : context.textures().Get(picture, width, height);
+    if (usable && moving && _texture->Width() * STRETCH >= wanted.x && _texture->Height() * STRETCH >= wanted.y) return;
+    _texture = usable && moving ? context.Textures().GetNear(picture, wanted.x, wanted.y)
+                                : context.Textures().Get(picture, width, height);
 }
 
 void Image::DrawSliced(RenderContext& context, const UiDrawArgs& args, Color tint)
@@ -115,8 +116,8 @@ void Image::DrawSliced(RenderContext& context, const UiDrawArgs& args, Color tin
     Vector2 own = PictureLoader::IntrinsicSize(picture);
     Vector2 wanted = SlicedSize(args);
     Fetch(context, wanted);
-    if (!_texture || !_texture->sdl()) return;
-    int texW = _texture->width(), texH = _texture->height();
+    if (!_texture || !_texture->Sdl()) return;
+    int texW = _texture->Width(), texH = _texture->Height();
     float sx = texW / std::max(1.0f, own.x), sy = texH / std::max(1.0f, own.y);
     // Border sizes in texture pixels, and on the target (a texture held while the size moves is
     // drawn at the wanted size; borders shrunk when the rectangle is smaller).
@@ -154,7 +155,7 @@ void Image::DrawSliced(RenderContext& context, const UiDrawArgs& args, Color tin
                 static_cast<int>(std::lround(srcY[row + 1] - srcY[row]))};
             SDL_FRect dst{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
             if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-            SDL_RenderCopyF(context.sdl(), _texture->sdl(), &src, &dst);
+            SDL_RenderCopyF(context.Sdl(), _texture->Sdl(), &src, &dst);
         }
 }
 
@@ -162,30 +163,30 @@ void Image::DrawBar(RenderContext& context, const UiDrawArgs& args, Color tint)
 {
     const Rect& r = args.target;
     Fetch(context, {r.width, r.height});
-    if (!_texture || !_texture->sdl()) return;
+    if (!_texture || !_texture->Sdl()) return;
     float amount = Mathf::Clamp01(fillAmount);
-    SDL_Rect src{0, 0, _texture->width(), _texture->height()};
+    SDL_Rect src{0, 0, _texture->Width(), _texture->Height()};
     SDL_FRect dst{r.x, r.y, r.width, r.height};
     if (fillMethod == FillMethod::Horizontal) {
-        src.w = static_cast<int>(std::lround(_texture->width() * amount));
+        src.w = static_cast<int>(std::lround(_texture->Width() * amount));
         dst.w = r.width * amount;
     } else {
         // Vertical bars fill from the bottom up.
-        src.h = static_cast<int>(std::lround(_texture->height() * amount));
-        src.y = _texture->height() - src.h;
+        src.h = static_cast<int>(std::lround(_texture->Height() * amount));
+        src.y = _texture->Height() - src.h;
         dst.h = r.height * amount;
         dst.y = r.y + r.height - dst.h;
     }
     if (src.w <= 0 || src.h <= 0) return;
     Tint(*_texture, tint);
-    SDL_RenderCopyF(context.sdl(), _texture->sdl(), &src, &dst);
+    SDL_RenderCopyF(context.Sdl(), _texture->Sdl(), &src, &dst);
 }
 
 void Image::DrawRadial(RenderContext& context, const UiDrawArgs& args, Color tint)
 {
     const Rect& r = args.target;
     Fetch(context, {r.width, r.height});
-    if (!_texture || !_texture->sdl()) return;
+    if (!_texture || !_texture->Sdl()) return;
     float amount = Mathf::Clamp01(fillAmount);
     // The sweep starts at the top and runs clockwise (or counter-clockwise) over `amount` of a
     // turn; its edge is traced on the rectangle's border: the start, every corner passed, the end.
@@ -217,10 +218,10 @@ void Image::DrawRadial(RenderContext& context, const UiDrawArgs& args, Color tin
         indices.push_back(i);
         indices.push_back(i + 1);
     }
-    SDL_SetTextureBlendMode(_texture->sdl(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(_texture->sdl(), 255, 255, 255);
-    SDL_SetTextureAlphaMod(_texture->sdl(), 255);
-    SDL_RenderGeometry(context.sdl(), _texture->sdl(), vertices.data(), static_cast<int>(vertices.size()),
+    SDL_SetTextureBlendMode(_texture->Sdl(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(_texture->Sdl(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(_texture->Sdl(), 255);
+    SDL_RenderGeometry(context.Sdl(), _texture->Sdl(), vertices.data(), static_cast<int>(vertices.size()),
         indices.data(), static_cast<int>(indices.size()));
 }
 

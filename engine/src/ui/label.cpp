@@ -82,7 +82,7 @@ void Label::UpdateBounds(const Rect& target, float scaleFactor, float ratio)
     if (verticalAlign == TextVerticalAlign::Middle) y += (target.height - height) / 2;
     if (verticalAlign == TextVerticalAlign::Bottom) y += target.height - height;
     float s = std::max(0.0001f, scaleFactor);
-    float targetHeight = static_cast<float>(Screen::height());
+    float targetHeight = static_cast<float>(Screen::Height());
     _bounds = {x / s, (targetHeight - y - height) / s, width / s, height / s};
 }
 
@@ -90,20 +90,20 @@ bool Label::Rebuild()
 {
     if (!Renderer::HasCurrent()) return false;
     Rect r = GetComponent<RectTransform>() ? GetComponent<RectTransform>()->CanvasRect()
-                                           : RectTransform::FrameOf(gameObject()).rect;
+                                           : RectTransform::FrameOf(GetGameObject()).rect;
     Canvas* canvas = nullptr;
-    for (GameObject* o = &gameObject(); o; o = o->parentObject())
+    for (GameObject* o = &GetGameObject(); o; o = o->ParentObject())
         if (auto* c = o->GetComponent<Canvas>()) canvas = c;
-    float s = canvas ? canvas->scaleFactor() : 1.0f;
-    Rect target{r.x * s, Screen::height() - (r.y + r.height) * s, r.width * s, r.height * s};
-    return LayoutFor(Renderer::Current().text(), target, s * std::fabs(transform().lossyScale().x));
+    float s = canvas ? canvas->ScaleFactor() : 1.0f;
+    Rect target{r.x * s, Screen::Height() - (r.y + r.height) * s, r.width * s, r.height * s};
+    return LayoutFor(Renderer::Current().Text(), target, s * std::fabs(GetTransform().LossyScale().x));
 }
 
 void Label::PrepareText(const std::string& text)
 {
-    if (text.empty() || !Renderer::HasCurrent() || !Renderer::Current().drawsFrames()) return;
+    if (text.empty() || !Renderer::HasCurrent() || !Renderer::Current().DrawsFrames()) return;
     if (_pixelSize <= 0 && !Rebuild()) return;
-    TextRenderer& renderer = Renderer::Current().text();
+    TextRenderer& renderer = Renderer::Current().Text();
     TextStyle style = Style(_pixelSize);
     renderer.Prepare(renderer.Layout(text, style, wrap ? static_cast<float>(_laidWidth) : 0), style);
 }
@@ -123,7 +123,7 @@ void Label::DrawGraphic(RenderContext& context, const UiDrawArgs& args)
         ratio = args.scaleFactor / _laidScale;
         UpdateBounds(args.target, args.scaleFactor, ratio);
     } else {
-        LayoutFor(context.text(), args.target, args.scaleFactor);
+        LayoutFor(context.Text(), args.target, args.scaleFactor);
     }
     _lastTarget = args.target;
     if (shadowColor.a > 0) {
@@ -132,18 +132,18 @@ void Label::DrawGraphic(RenderContext& context, const UiDrawArgs& args)
         Rect r = args.target;
         r.x += shadowOffset.x * args.scaleFactor;
         r.y -= shadowOffset.y * args.scaleFactor;
-        context.text().Draw(_layout, shadow, r, ratio);
+        context.Text().Draw(_layout, shadow, r, ratio);
     }
     TextStyle style = Style(_pixelSize);
     style.color = color.WithAlpha(alpha);
-    context.text().Draw(_layout, style, args.target, ratio);
+    context.Text().Draw(_layout, style, args.target, ratio);
 }
 
 void Label::PrepareGraphic(RenderContext& context, const UiDrawArgs& args)
 {
     if (_text.empty() || args.target.width < 1 || args.target.height < 1) return;
-    LayoutFor(context.text(), args.target, args.scaleFactor);
-    context.text().Prepare(_layout, Style(_pixelSize));
+    LayoutFor(context.Text(), args.target, args.scaleFactor);
+    context.Text().Prepare(_layout, Style(_pixelSize));
 }
 
 }  // namespace Engine

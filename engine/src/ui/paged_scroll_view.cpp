@@ -8,17 +8,17 @@
 
 namespace Engine {
 
-int PagedScrollView::pageCount() const
+int PagedScrollView::PageCount() const
 {
     RectTransform* c = content.Get();
     if (!c) return 0;
     int count = 0;
-    for (const auto& child : c->gameObject().children())
-        if (child->activeSelf()) ++count;
+    for (const auto& child : c->GetGameObject().Children())
+        if (child->ActiveSelf()) ++count;
     return count;
 }
 
-float PagedScrollView::pageWidth() const
+float PagedScrollView::PageWidth() const
 {
     auto* rect = GetComponent<RectTransform>();
     return rect ? rect->Frame().localSize.x : 0.0f;
@@ -28,13 +28,13 @@ void PagedScrollView::LayoutPages()
 {
     RectTransform* c = content.Get();
     if (!c) return;
-    float width = pageWidth();
+    float width = PageWidth();
     c->anchorMin = {0, 0};
     c->anchorMax = {0, 1};
     c->pivot = {0, 0.5f};
     int index = 0;
-    for (const auto& child : c->gameObject().children()) {
-        if (!child->activeSelf()) continue;
+    for (const auto& child : c->GetGameObject().Children()) {
+        if (!child->ActiveSelf()) continue;
         auto* page = child->GetComponent<RectTransform>();
         if (!page) page = child->AddComponent<RectTransform>();
         page->anchorMin = {0, 0};
@@ -54,7 +54,7 @@ void PagedScrollView::Start() { LayoutPages(); }
 
 void PagedScrollView::LateUpdate()
 {
-    if (pageCount() != _laidOut) LayoutPages();
+    if (PageCount() != _laidOut) LayoutPages();
 }
 
 void PagedScrollView::OnDestroy() { _settle.Kill(); }
@@ -62,7 +62,7 @@ void PagedScrollView::OnDestroy() { _settle.Kill(); }
 void PagedScrollView::SetPage(int page, bool animate)
 {
     RectTransform* c = content.Get();
-    page = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    page = std::clamp(page, 0, std::max(0, PageCount() - 1));
     bool changed = page != _page;
     _page = page;
     _settle.Kill();
@@ -96,11 +96,11 @@ void PagedScrollView::OnDrag(const UiPointer& pointer)
     RectTransform* c = content.Get();
     auto* rect = GetComponent<RectTransform>();
     if (!c || !rect) return;
-    Canvas* canvas = rect->canvas();
-    float pixelsPerUnit = (canvas ? canvas->scaleFactor() : 1.0f) * std::max(0.0001f, rect->Frame().scale.x);
+    Canvas* canvas = rect->GetCanvas();
+    float pixelsPerUnit = (canvas ? canvas->ScaleFactor() : 1.0f) * std::max(0.0001f, rect->Frame().scale.x);
     float x = _dragStartX + (pointer.position.x - pointer.pressPosition.x) / pixelsPerUnit;
     // A little give past the first and last page.
-    float lo = PageX(std::max(0, pageCount() - 1)) - pageWidth() * 0.15f, hi = pageWidth() * 0.15f;
+    float lo = PageX(std::max(0, PageCount() - 1)) - PageWidth() * 0.15f, hi = PageWidth() * 0.15f;
     c->anchoredPosition.x = std::clamp(x, lo, hi);
 }
 
@@ -110,8 +110,8 @@ void PagedScrollView::OnEndDrag(const UiPointer&)
     if (!c) return;
     float moved = c->anchoredPosition.x - PageX(_page);
     int page = _page;
-    if (moved < -swipeFraction * pageWidth()) ++page;
-    if (moved > swipeFraction * pageWidth()) --page;
+    if (moved < -swipeFraction * PageWidth()) ++page;
+    if (moved > swipeFraction * PageWidth()) --page;
     // Settles on the page (back to the same one after a short drag).
     SetPage(page);
 }

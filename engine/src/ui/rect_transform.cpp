@@ -6,22 +6,22 @@
 
 namespace Engine {
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition - Vector2::Scale(sizeDelta, pivot); }
-Vector2 RectTransform::offsetMax() const
+Vector2 RectTransform::OffsetMin() const { return anchoredPosition - Vector2::Scale(sizeDelta, pivot); }
+Vector2 RectTransform::OffsetMax() const
 {
     return anchoredPosition + Vector2::Scale(sizeDelta, Vector2::One() - pivot);
 }
 
 void RectTransform::SetOffsetMin(Vector2 offset)
 {
-    Vector2 change = offset - offsetMin();
+    Vector2 change = offset - OffsetMin();
     sizeDelta -= change;
     anchoredPosition += Vector2::Scale(change, Vector2::One() - pivot);
 }
 
 void RectTransform::SetOffsetMax(Vector2 offset)
 {
-    Vector2 change = offset - offsetMax();
+    Vector2 change = offset - OffsetMax();
     sizeDelta += change;
     anchoredPosition += Vector2::Scale(change, pivot);
 }
@@ -48,8 +48,8 @@ UiFrame RectTransform::ChildFrame(const UiFrame& parent, const RectTransform* re
 {
     Vector2 min{}, max = parent.localSize, pivot{0.5f, 0.5f};
     if (rect) {
-        min = Vector2::Scale(parent.localSize, rect->anchorMin) + rect->offsetMin();
-        max = Vector2::Scale(parent.localSize, rect->anchorMax) + rect->offsetMax();
+        min = Vector2::Scale(parent.localSize, rect->anchorMin) + rect->OffsetMin();
+        max = Vector2::Scale(parent.localSize, rect->anchorMax) + rect->OffsetMax();
         pivot = rect->pivot;
     }
     Vector2 size = max - min;
@@ -67,7 +67,7 @@ UiFrame RectTransform::ChildFrame(const UiFrame& parent, const RectTransform* re
 
 UiFrame RectTransform::FrameOf(const GameObject& object)
 {
-    GameObject* parent = object.parentObject();
+    GameObject* parent = object.ParentObject();
     auto* canvasHere = object.GetComponent<Canvas>();
     if (canvasHere && (!parent || !parent->GetComponentInParent<Canvas>())) {
         Vector2 size = canvasHere->size();
@@ -75,18 +75,18 @@ UiFrame RectTransform::FrameOf(const GameObject& object)
     }
     if (!parent) {
         // Not under a canvas: the screen at the reference scale.
-        Vector2 size{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+        Vector2 size{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
         return {{0, 0, size.x, size.y}, {1, 1}, size};
     }
-    return ChildFrame(FrameOf(*parent), object.GetComponent<RectTransform>(), object.transform().localScale());
+    return ChildFrame(FrameOf(*parent), object.GetComponent<RectTransform>(), object.GetTransform().LocalScale());
 }
 
-UiFrame RectTransform::Frame() const { return FrameOf(gameObject()); }
+UiFrame RectTransform::Frame() const { return FrameOf(GetGameObject()); }
 
-Canvas* RectTransform::canvas() const
+Canvas* RectTransform::GetCanvas() const
 {
     Canvas* found = nullptr;
-    for (const GameObject* o = &gameObject(); o; o = o->parentObject())
+    for (const GameObject* o = &GetGameObject(); o; o = o->ParentObject())
         if (auto* c = o->GetComponent<Canvas>()) found = c;
     return found;
 }
@@ -94,8 +94,8 @@ Canvas* RectTransform::canvas() const
 Rect RectTransform::ScreenRect() const
 {
     Rect r = CanvasRect();
-    Canvas* c = canvas();
-    float s = c ? c->scaleFactor() : 1.0f;
+    Canvas* c = GetCanvas();
+    float s = c ? c->ScaleFactor() : 1.0f;
     return {r.x * s, r.y * s, r.width * s, r.height * s};
 }
 

@@ -12,40 +12,40 @@ std::optional<bool> g_notchOverride;
 
 }  // namespace
 
-int Screen::windowWidth()
+int Screen::WindowWidth()
 {
     if (g_sizeOverride) return static_cast<int>(g_sizeOverride->x);
-    if (Renderer::HasCurrent()) return Renderer::Current().width();
-    if (Runtime::HasCurrent()) return Runtime::Current().screenWidth();
+    if (Renderer::HasCurrent()) return Renderer::Current().Width();
+    if (Runtime::HasCurrent()) return Runtime::Current().ScreenWidth();
     return 540;
 }
 
-int Screen::windowHeight()
+int Screen::WindowHeight()
 {
     if (g_sizeOverride) return static_cast<int>(g_sizeOverride->y);
-    if (Renderer::HasCurrent()) return Renderer::Current().height();
-    if (Runtime::HasCurrent()) return Runtime::Current().screenHeight();
+    if (Renderer::HasCurrent()) return Renderer::Current().Height();
+    if (Runtime::HasCurrent()) return Runtime::Current().ScreenHeight();
     return 960;
 }
 
 Rect Screen::ColumnOf(Vector2 window) { return PlayColumn::Of(window); }
 
-Rect Screen::column() { return ColumnOf({static_cast<float>(windowWidth()), static_cast<float>(windowHeight())}); }
+Rect Screen::Column() { return ColumnOf({static_cast<float>(WindowWidth()), static_cast<float>(WindowHeight())}); }
 
-int Screen::width() { return static_cast<int>(column().width); }
-int Screen::height() { return static_cast<int>(column().height); }
+int Screen::Width() { return static_cast<int>(Column().width); }
+int Screen::Height() { return static_cast<int>(Column().height); }
 
-bool Screen::simulatesNotch()
+bool Screen::SimulatesNotch()
 {
     if (g_notchOverride) return *g_notchOverride;
-    return Runtime::HasCurrent() && Runtime::Current().options().simulateNotch;
+    return Runtime::HasCurrent() && Runtime::Current().GetOptions().simulateNotch;
 }
 
-Rect Screen::safeArea()
+Rect Screen::SafeArea()
 {
-    float w = static_cast<float>(width());
-    float h = static_cast<float>(height());
-    if (!simulatesNotch()) return {0, 0, w, h};
+    float w = static_cast<float>(Width());
+    float h = static_cast<float>(Height());
+    if (!SimulatesNotch()) return {0, 0, w, h};
     float k = w / 540.0f;
     float top = NOTCH_TOP * k;
     float bottom = NOTCH_BOTTOM * k;

@@ -9,7 +9,7 @@ namespace Engine {
 
 bool Selectable::IsInteractable() const
 {
-    return interactable && isActiveAndEnabled() && !IsDestroyed() && CanvasGroup::InteractableOf(gameObject());
+    return interactable && IsActiveAndEnabled() && !IsDestroyed() && CanvasGroup::InteractableOf(GetGameObject());
 }
 
 void Selectable::SetPressed(bool pressed)
@@ -22,7 +22,7 @@ void Selectable::SetPressed(bool pressed)
     }
     if (pressedOffset != 0) {
         float shift = pressed ? -pressedOffset : pressedOffset;
-        for (const auto& child : gameObject().children())
+        for (const auto& child : GetGameObject().Children())
             if (auto* rect = child->GetComponent<RectTransform>()) rect->anchoredPosition.y += shift;
     }
 }

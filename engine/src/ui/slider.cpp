@@ -19,7 +19,7 @@ float Slider::Clamp(float v) const
     return wholeNumbers ? std::round(v) : v;
 }
 
-float Slider::normalizedValue() const { return Mathf::InverseLerp(minValue, maxValue, _value); }
+float Slider::NormalizedValue() const { return Mathf::InverseLerp(minValue, maxValue, _value); }
 
 void Slider::SetValue(float v)
 {
@@ -38,7 +38,7 @@ void Slider::SetValueWithoutNotify(float v)
 
 void Slider::UpdateVisuals()
 {
-    float t = normalizedValue();
+    float t = NormalizedValue();
     if (RectTransform* fill = fillRect.Get()) {
         fill->anchorMin = {0, fill->anchorMin.y};
         fill->anchorMax = {t, fill->anchorMax.y};
@@ -53,11 +53,11 @@ void Slider::SetFromPointer(const UiPointer& pointer)
 {
     // The travel is the rectangle the handle (or the fill) moves in, else the slider's own.
     RectTransform* travel = nullptr;
-    if (RectTransform* handle = handleRect.Get(); handle && handle->gameObject().parentObject())
-        travel = handle->gameObject().parentObject()->GetComponent<RectTransform>();
+    if (RectTransform* handle = handleRect.Get(); handle && handle->GetGameObject().ParentObject())
+        travel = handle->GetGameObject().ParentObject()->GetComponent<RectTransform>();
     if (!travel)
-        if (RectTransform* fill = fillRect.Get(); fill && fill->gameObject().parentObject())
-            travel = fill->gameObject().parentObject()->GetComponent<RectTransform>();
+        if (RectTransform* fill = fillRect.Get(); fill && fill->GetGameObject().ParentObject())
+            travel = fill->GetGameObject().ParentObject()->GetComponent<RectTransform>();
     if (!travel) travel = GetComponent<RectTransform>();
     if (!travel) return;
     Rect r = travel->ScreenRect();

@@ -36,28 +36,28 @@ IUiPointerHandler* AsHandler(Component* c) { return c ? dynamic_cast<IUiPointerH
 bool CanvasListens(const Canvas& canvas)
 {
     auto* tester = canvas.GetComponent<UiHitTester>();
-    return tester && tester->enabled();
+    return tester && tester->Enabled();
 }
 
 Graphic* HitNode(const GameObject& object, const UiFrame& frame, Vector2 point)
 {
-    if (!object.activeInHierarchy() || object.IsDestroyed()) return nullptr;
-    if (auto* group = object.GetComponent<CanvasGroup>(); group && group->enabled() && !group->blocksRaycasts)
+    if (!object.ActiveInHierarchy() || object.IsDestroyed()) return nullptr;
+    if (auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled() && !group->blocksRaycasts)
         return nullptr;
-    if (auto* mask = object.GetComponent<RectMask>(); mask && mask->enabled() && !frame.rect.Contains(point))
+    if (auto* mask = object.GetComponent<RectMask>(); mask && mask->Enabled() && !frame.rect.Contains(point))
         return nullptr;
-    const auto& children = object.children();
+    const auto& children = object.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         const GameObject& child = **it;
-        if (!child.activeSelf()) continue;
+        if (!child.ActiveSelf()) continue;
         UiFrame childFrame
-            = RectTransform::ChildFrame(frame, child.GetComponent<RectTransform>(), child.transform().localScale());
+            = RectTransform::ChildFrame(frame, child.GetComponent<RectTransform>(), child.GetTransform().LocalScale());
         if (Graphic* hit = HitNode(child, childFrame, point)) return hit;
     }
-    const auto& components = object.components();
+    const auto& components = object.Components();
     for (auto it = components.rbegin(); it != components.rend(); ++it) {
         auto* graphic = dynamic_cast<Graphic*>(it->get());
-        if (graphic && graphic->enabled() && !graphic->IsDestroyed() && graphic->raycastTarget
+        if (graphic && graphic->Enabled() && !graphic->IsDestroyed() && graphic->raycastTarget
             && frame.rect.Contains(point))
             return graphic;
     }
@@ -66,17 +66,17 @@ Graphic* HitNode(const GameObject& object, const UiFrame& frame, Vector2 point)
 
 Component* PressHandlerFrom(Graphic* hit)
 {
-    for (GameObject* o = hit ? &hit->gameObject() : nullptr; o; o = o->parentObject())
-        for (const auto& c : o->components())
-            if (AsHandler(c.get()) && c->enabled() && !c->IsDestroyed()) return c.get();
+    for (GameObject* o = hit ? &hit->GetGameObject() : nullptr; o; o = o->ParentObject())
+        for (const auto& c : o->Components())
+            if (AsHandler(c.get()) && c->Enabled() && !c->IsDestroyed()) return c.get();
     return nullptr;
 }
 
 Component* DragHandlerFrom(Component* start)
 {
-    for (GameObject* o = start ? &start->gameObject() : nullptr; o; o = o->parentObject())
-        for (const auto& c : o->components())
-            if (auto* h = AsHandler(c.get()); h && c->enabled() && !c->IsDestroyed() && h->WantsDrag()) return c.get();
+    for (GameObject* o = start ? &start->GetGameObject() : nullptr; o; o = o->ParentObject())
+        for (const auto& c : o->Components())
+            if (auto* h = AsHandler(c.get()); h && c->Enabled() && !c->IsDestroyed() && h->WantsDrag()) return c.get();
     return nullptr;
 }
 
@@ -100,9 +100,9 @@ Graphic* UiHitTester::Raycast(Vector2 screenPoint)
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas& canvas = **it;
         if (!CanvasListens(canvas)) continue;
-        float s = canvas.scaleFactor();
+        float s = canvas.ScaleFactor();
         Vector2 size = canvas.size();
-        if (Graphic* hit = HitNode(canvas.gameObject(), {{0, 0, size.x, size.y}, {1, 1}, size}, screenPoint / s))
+        if (Graphic* hit = HitNode(canvas.GetGameObject(), {{0, 0, size.x, size.y}, {1, 1}, size}, screenPoint / s))
             return hit;
     }
     return nullptr;
@@ -133,7 +133,7 @@ void UiHitTester::PointerMove(int id, Vector2 screenPoint)
     state.pointer.delta = screenPoint - state.pointer.position;
     state.pointer.position = screenPoint;
     if (!state.dragStarted) {
-        float threshold = DRAG_THRESHOLD * static_cast<float>(Screen::width()) / 540.0f;
+        float threshold = DRAG_THRESHOLD * static_cast<float>(Screen::Width()) / 540.0f;
         if (Vector2::Distance(screenPoint, state.pointer.pressPosition) < threshold) return;
         state.dragStarted = true;
         // The drag goes to the first handler that wants drags, from where the press landed.

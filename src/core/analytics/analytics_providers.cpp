@@ -4,7 +4,7 @@
 
 namespace Core::Services {
 
-void YandexMetricaProvider::initialize() { StartCoroutine(Activate_co()); }
+void YandexMetricaProvider::Initialize() { StartCoroutine(Activate_co()); }
 
 Engine::Routine YandexMetricaProvider::Activate_co()
 {

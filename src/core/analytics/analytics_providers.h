@@ -15,7 +15,7 @@ namespace Core::Services {
 // A provider with no back-end: every operation does nothing.
 class SilentAnalyticsProvider : public Engine::Component, public IAnalyticsProvider, public Attributes::Injectable {
 public:
-    void initialize() override { }
+    void Initialize() override { }
     void BuyChestInShop(const std::string&) override { }
     void Revenue(const std::string&, int, float) override { }
     void GetNewItem(const std::string&) override { }
@@ -62,9 +62,9 @@ class AmplitudeProvider final : public SilentAnalyticsProvider { };
 
 class YandexMetricaProvider final : public SilentAnalyticsProvider {
 public:
-    void initialize() override;
+    void Initialize() override;
 
-    bool activated() const { return _activated; }
+    bool Activated() const { return _activated; }
     // The parameter map of an event (empty: there is no back-end to send it to).
     std::map<std::string, std::string> Parameters() const { return {}; }
     static std::string IncomeItemId(IncomeMoneyReasons) { return {}; }

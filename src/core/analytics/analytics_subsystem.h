@@ -10,7 +10,7 @@ namespace Core::Subsystems {
 class AnalyticsSubsystem final : public Subsystem {
 public:
     void Awake() override;
-    Services::AnalyticsService* analyticsService() const { return _analyticsService; }
+    Services::AnalyticsService* GetAnalyticsService() const { return _analyticsService; }
 
 private:
     Services::AnalyticsService* _analyticsService = nullptr;

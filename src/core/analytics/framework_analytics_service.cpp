@@ -16,17 +16,17 @@ template <class F> void AnalyticsService::ForEachProvider(F&& call)
 void AnalyticsService::Run()
 {
     Service::Run();
-    IAnalyticsProvider* appsFlyer = gameObject().AddComponent<AppsFlyerProvider>();
-    IAnalyticsProvider* amplitude = gameObject().AddComponent<AmplitudeProvider>();
-    IAnalyticsProvider* yandexMetrica = gameObject().AddComponent<YandexMetricaProvider>();
+    IAnalyticsProvider* appsFlyer = GetGameObject().AddComponent<AppsFlyerProvider>();
+    IAnalyticsProvider* amplitude = GetGameObject().AddComponent<AmplitudeProvider>();
+    IAnalyticsProvider* yandexMetrica = GetGameObject().AddComponent<YandexMetricaProvider>();
     _providers = {appsFlyer, amplitude, yandexMetrica};
-    for (IAnalyticsProvider* provider : _providers) provider->initialize();
+    for (IAnalyticsProvider* provider : _providers) provider->Initialize();
 }
 
 void AnalyticsService::Update()
 {
     _deltaTimeHistoryIndex = (_deltaTimeHistoryIndex + 1) % static_cast<std::int32_t>(HISTORY_SIZE);
-    _deltaTimeHistory[static_cast<std::size_t>(_deltaTimeHistoryIndex)] = Engine::Time::deltaTime();
+    _deltaTimeHistory[static_cast<std::size_t>(_deltaTimeHistoryIndex)] = Engine::Time::DeltaTime();
 }
 
 int AnalyticsService::GetCurrentFPS() const

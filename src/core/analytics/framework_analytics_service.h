@@ -65,7 +65,7 @@ public:
     int GetCurrentFPS() const override;
     int GetAverageFPS() const override;
 
-    const std::vector<IAnalyticsProvider*>& providers() const { return _providers; }
+    const std::vector<IAnalyticsProvider*>& Providers() const { return _providers; }
     // Appends one more destination (tests, and a back-end added later).
     void AddProvider(IAnalyticsProvider& provider) { _providers.push_back(&provider); }
 

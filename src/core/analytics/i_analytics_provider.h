@@ -11,7 +11,7 @@ namespace Core::Services {
 class IAnalyticsProvider {
 public:
     virtual ~IAnalyticsProvider() = default;
-    virtual void initialize() = 0;
+    virtual void Initialize() = 0;
     virtual void BuyChestInShop(const std::string& chestName) = 0;
     virtual void Revenue(const std::string& productId, int count, float cost) = 0;
     virtual void GetNewItem(const std::string& itemName) = 0;

@@ -7,7 +7,7 @@ namespace Core {
 void SequenceCommand::OnAppInitialized()
 {
     DIBehaviour::OnAppInitialized();
-    gameObject().DontDestroyOnLoad();
+    GetGameObject().DontDestroyOnLoad();
     NextCommand();
 }
 
@@ -15,7 +15,7 @@ void SequenceCommand::NextCommand()
 {
     if (_commands.empty()) {
         _commands.clear();
-        Engine::GameObject::Destroy(&gameObject());
+        Engine::GameObject::Destroy(&GetGameObject());
         return;
     }
     std::unique_ptr<BaseCommand> command = std::move(_commands.front());
@@ -36,7 +36,7 @@ void SequenceCommand::OnCommandComplete(bool success)
         return;
     }
     _commands.clear();
-    Engine::GameObject::Destroy(&gameObject());
+    Engine::GameObject::Destroy(&GetGameObject());
 }
 
 }  // namespace Core

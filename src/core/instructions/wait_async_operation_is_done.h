@@ -14,7 +14,7 @@ public:
         : _operation(std::move(operation))
     {
     }
-    bool KeepWaiting() override { return _operation && !_operation->isDone(); }
+    bool KeepWaiting() override { return _operation && !_operation->IsDone(); }
 
 private:
     std::shared_ptr<Engine::AsyncOperation> _operation;

@@ -8,7 +8,7 @@ namespace Core::Instructions {
 
 WaitUntilWithTimeout::WaitUntilWithTimeout(std::function<bool()> keepWaiting, float timeout, IOperationResult* result)
     : _keepWaiting(std::move(keepWaiting))
-    , _deadline(Engine::Time::timeAsDouble() + timeout)
+    , _deadline(Engine::Time::TimeAsDouble() + timeout)
     , _result(result)
 {
     if (_result) _result->Reset();
@@ -16,7 +16,7 @@ WaitUntilWithTimeout::WaitUntilWithTimeout(std::function<bool()> keepWaiting, fl
 
 bool WaitUntilWithTimeout::KeepWaiting()
 {
-    if (Engine::Time::timeAsDouble() < _deadline) return _keepWaiting && _keepWaiting();
+    if (Engine::Time::TimeAsDouble() < _deadline) return _keepWaiting && _keepWaiting();
     if (_result) _result->SetError(std::make_exception_ptr(std::runtime_error("Operation timed out")));
     return false;
 }

@@ -7,7 +7,7 @@ namespace Core::Services {
 
 void DelayedCallService::DelayedCall(float delay, const DelayedCallback& callback, bool checkNull)
 {
-    delayedCalls.push_back({checkNull, Engine::Time::realtimeSinceStartup() + delay, callback, ++_queued});
+    delayedCalls.push_back({checkNull, Engine::Time::RealtimeSinceStartup() + delay, callback, ++_queued});
     DalayedCallsCount = static_cast<std::int32_t>(delayedCalls.size());
 }
 
@@ -34,7 +34,7 @@ void DelayedCallService::Update()
     const std::uint64_t walkStart = _queued;
     std::size_t i = 0;
     for (; i < delayedCalls.size();) {
-        if (delayedCalls[i].Queued > walkStart || delayedCalls[i].Delay > Engine::Time::realtimeSinceStartup()) {
+        if (delayedCalls[i].Queued > walkStart || delayedCalls[i].Delay > Engine::Time::RealtimeSinceStartup()) {
             ++i;
             continue;
         }

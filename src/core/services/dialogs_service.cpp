@@ -28,7 +28,7 @@ namespace {
 // Keeps the local placement: interface nodes are laid out from their parent's rectangle.
 void MoveUnder(Engine::GameObject& object, Engine::GameObject* parent)
 {
-    object.transform().SetParent(parent ? &parent->transform() : nullptr, false);
+    object.GetTransform().SetParent(parent ? &parent->GetTransform() : nullptr, false);
 }
 
 }  // namespace
@@ -56,9 +56,9 @@ void DialogsService::OnNotification(NotificationType type, const NotificationPar
     case NotificationType::ShowView: {
         auto* show = dynamic_cast<Notifications::ShowViewNotificationParams*>(params.get());
         if (!show) return;
-        if (Engine::Time::realtimeSinceStartup() < _lastOpenedDialogTime + OPEN_DIALOG_COOLDOWN) return;
+        if (Engine::Time::RealtimeSinceStartup() < _lastOpenedDialogTime + OPEN_DIALOG_COOLDOWN) return;
         UI::IDialogController* view = CreateDialog(show->ViewName, show->Options);
-        _lastOpenedDialogTime = Engine::Time::realtimeSinceStartup();
+        _lastOpenedDialogTime = Engine::Time::RealtimeSinceStartup();
         view->InitWithData(show->Data);
         return;
     }
@@ -128,10 +128,10 @@ UI::IDialogController* DialogsService::CreateDialog(
         && static_cast<UI::ViewType>(view->ViewTypeValue()) == UI::ViewType::Dialog && _uiSystemSettings) {
         if (Engine::GameObject* shroudNode
             = Engine::Templates::Instantiate(_uiSystemSettings->shroudTemplate, _dialogsRoot.Get())) {
-            shroudNode->SetName("Shroud_" + node->name());
+            shroudNode->SetName("Shroud_" + node->Name());
             if (auto* shroud = shroudNode->GetComponent<UI::IShroud>()) {
-                shroud->initialize(view);
-                StartCoroutine(shroud->show(view->InDuration()));
+                shroud->Initialize(view);
+                StartCoroutine(shroud->Show(view->InDuration()));
                 _shroudsByDialog[view] = dynamic_cast<Engine::Component*>(shroud);
             }
         }
@@ -160,9 +160,9 @@ void DialogsService::LateUpdate()
 
 void DialogsService::UpdateWheelLoader()
 {
-    const float now = Engine::Time::realtimeSinceStartup();
+    const float now = Engine::Time::RealtimeSinceStartup();
     // A full-screen overlay (an ad) is what was waited for: the wait starts anew when it goes.
-    if (_outsideWaits > 0 && Engine::Time::gameTimeHeld()) _outsideWaitSince = now;
+    if (_outsideWaits > 0 && Engine::Time::GameTimeHeld()) _outsideWaitSince = now;
     const bool wanted = _outsideWaits > 0 && now - _outsideWaitSince >= WHEEL_LOADER_DELAY;
     if (!wanted) {
         if (Engine::GameObject* wheel = _wheelLoader.Get()) Engine::GameObject::Destroy(wheel);
@@ -179,7 +179,7 @@ void DialogsService::RouteKeys()
 {
     if (!Engine::Input::HasCurrent()) return;
     Engine::Input& input = Engine::Input::Current();
-    const float wheel = input.mouseWheel();
+    const float wheel = input.MouseWheel();
     const bool back = input.KeyPressed(Engine::Key::Escape);
     const bool enter = input.KeyPressed(Engine::Key::Return);
     // Blocked input is blocked for the keys too.
@@ -187,7 +187,7 @@ void DialogsService::RouteKeys()
     // The topmost open dialog answers; while it opens or closes, nothing does.
     UI::IDialogController* dialog = nullptr;
     for (auto it = _dialogStack.rbegin(); it != _dialogStack.rend() && !dialog; ++it)
-        if (it->alive() && it->view->ViewTypeValue() == static_cast<int>(UI::ViewType::Dialog)) dialog = it->view;
+        if (it->Alive() && it->view->ViewTypeValue() == static_cast<int>(UI::ViewType::Dialog)) dialog = it->view;
     UI::IViewKeys* keys = nullptr;
     if (dialog) {
         if (dialog->IsClosing() || dialog->IsAnimating()) return;
@@ -196,7 +196,7 @@ void DialogsService::RouteKeys()
     } else if (_screensRoot) {
         // No dialog: the topmost screen that has keys.
         for (UI::IViewKeys* screenKeys : _screensRoot->GetComponentsInChildren<UI::IViewKeys>())
-            if (dynamic_cast<Engine::Component*>(screenKeys)->gameObject().activeInHierarchy()) keys = screenKeys;
+            if (dynamic_cast<Engine::Component*>(screenKeys)->GetGameObject().ActiveInHierarchy()) keys = screenKeys;
     }
     if (back && input.TakeKeyPress(Engine::Key::Escape) && keys) keys->PressBack();
     if (enter && input.TakeKeyPress(Engine::Key::Return) && keys) keys->PressEnter();
@@ -205,7 +205,7 @@ void DialogsService::RouteKeys()
 void DialogsService::OnDialogClosingBegin(UI::IDialogController* view)
 {
     Log("Dialog {0} started to close", view->GetViewUID());
-    if (UI::IShroud* shroud = ShroudOf(view)) StartCoroutine(shroud->hide(view->OutDuration()));
+    if (UI::IShroud* shroud = ShroudOf(view)) StartCoroutine(shroud->Hide(view->OutDuration()));
 }
 
 void DialogsService::OnDialogClosed(UI::IDialogController* view)
@@ -215,7 +215,7 @@ void DialogsService::OnDialogClosed(UI::IDialogController* view)
     view->RemoveOnClosed(UI::DialogEventHandler::Handler::Bind(this, &DialogsService::OnDialogClosed));
     _dialogsById.erase(view->GetViewUID());
     _shroudsByDialog.erase(view);
-    std::erase_if(_dialogStack, [view](const OpenView& open) { return open.view == view || !open.alive(); });
+    std::erase_if(_dialogStack, [view](const OpenView& open) { return open.view == view || !open.Alive(); });
 
     if (view->DispatchPause()) {
         bool stillPaused = std::any_of(
@@ -235,7 +235,7 @@ void DialogsService::CloseDialog(const std::string& id)
 {
     Log("Closing dialog: {0}", id);
     auto it = _dialogsById.find(id);
-    if (it == _dialogsById.end() || !it->second.alive())
+    if (it == _dialogsById.end() || !it->second.Alive())
         throw std::runtime_error("Can't find dialog " + id + " to close");
     it->second.view->CloseDialog(false);
 }
@@ -252,11 +252,11 @@ void DialogsService::CloseDialogByName(UI::ViewName viewName, bool instant)
 UI::IDialogController* DialogsService::GetOpenedDialogByName(UI::ViewName viewName)
 {
     for (auto it = _dialogStack.rbegin(); it != _dialogStack.rend(); ++it)
-        if (it->alive() && it->view->GetViewName() == viewName) return it->view;
+        if (it->Alive() && it->view->GetViewName() == viewName) return it->view;
     return nullptr;
 }
 
-UI::IDialogController* DialogsService::GetLastDialog() { return _lastDialog.alive() ? _lastDialog.view : nullptr; }
+UI::IDialogController* DialogsService::GetLastDialog() { return _lastDialog.Alive() ? _lastDialog.view : nullptr; }
 
 UI::IUiLocker* DialogsService::Locker() const { return dynamic_cast<UI::IUiLocker*>(_uiLocker.Get()); }
 
@@ -282,7 +282,7 @@ void DialogsService::IncreaseBlocking(const std::string* description)
 {
     ++_blockingOperationsCount;
     if (description && !description->empty() && _outsideWaits++ == 0)
-        _outsideWaitSince = Engine::Time::realtimeSinceStartup();
+        _outsideWaitSince = Engine::Time::RealtimeSinceStartup();
     Log("Added operation. Description: {0}. Blocking operations count: {1}",
         description ? *description : std::string("UNKNOWN"), _blockingOperationsCount);
     if (_uiLocker) return;
@@ -300,7 +300,7 @@ void DialogsService::DecreaseBlocking(const std::string* description)
     Log("Removed operation. Description: {0}. Blocking operations count: {1}",
         description ? *description : std::string("UNKNOWN"), _blockingOperationsCount);
     if (_blockingOperationsCount == 0 && _uiLocker) {
-        if (UI::IUiLocker* locker = Locker()) locker->destroy();
+        if (UI::IUiLocker* locker = Locker()) locker->Destroy();
         _uiLocker.Reset();
     }
 }
@@ -309,7 +309,7 @@ IDialogsService& DialogsService::SetRoot(Engine::WeakRef<Engine::GameObject>& sl
 {
     if (Engine::GameObject* old = slot.Get(); old && old != root) {
         std::vector<Engine::GameObject*> children;
-        for (const auto& child : old->children())
+        for (const auto& child : old->Children())
             if (!child->IsDestroyed()) children.push_back(child.get());
         for (Engine::GameObject* child : children) MoveUnder(*child, root);
     }

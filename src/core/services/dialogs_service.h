@@ -92,7 +92,7 @@ private:
     struct OpenView {
         UI::IDialogController* view = nullptr;
         Engine::WeakRef<Engine::Component> component;  // the same view, to notice it is gone
-        bool alive() const { return component.Get() != nullptr; }
+        bool Alive() const { return component.Get() != nullptr; }
     };
 
     IDialogsService& SetRoot(Engine::WeakRef<Engine::GameObject>& slot, Engine::GameObject* root);

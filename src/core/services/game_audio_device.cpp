@@ -22,7 +22,7 @@ std::shared_ptr<Engine::AudioDevice> GameAudioDevice::Acquire()
     if (Engine::AudioDevice* current = Engine::AudioDevice::Current())
         return std::shared_ptr<Engine::AudioDevice>(current, [](Engine::AudioDevice*) {});
     // Outside the game's runtime (tools, tests) the system's sound card is never touched.
-    const bool headless = !Engine::Runtime::HasCurrent() || Engine::Runtime::Current().headless();
+    const bool headless = !Engine::Runtime::HasCurrent() || Engine::Runtime::Current().Headless();
     auto device = std::make_shared<Engine::AudioDevice>(
         Engine::AudioDeviceOptions{.mode = Engine::AudioDeviceMode::Auto, .headless = headless});
     Opened() = device;

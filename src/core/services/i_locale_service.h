@@ -31,7 +31,7 @@ public:
     virtual void SetCurrentLanguage(std::string language) = 0;
     virtual std::vector<LocalizedField>& LocalizedFieldAction() = 0;
     virtual void SetLocalizedFieldAction(std::vector<LocalizedField> fields) = 0;
-    // Registers the label and sets its text to text() at once.
+    // Registers the label and sets its text to Text() at once.
     virtual void AddLocalizedFieldAction(Engine::Label* label, std::function<std::string()> text) = 0;
     // The text, or the empty string for an id the table does not hold.
     virtual std::string GetString(const std::string& localeId) = 0;

@@ -19,7 +19,7 @@ Engine::Routine LevelLoaderService::Load_co(std::int32_t level)
     co_await UnloadUnusedAssets_co();
     std::shared_ptr<Engine::AsyncOperation> load = Engine::SceneManager::LoadSceneAsync(Scenes::LEVEL_LOADER);
     // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
-    Engine::WaitUntil loaded([load] { return load->isDone(); });
+    Engine::WaitUntil loaded([load] { return load->IsDone(); });
     co_await std::move(loaded);
     co_await UnloadUnusedAssets_co();
 }

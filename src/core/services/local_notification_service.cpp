@@ -22,7 +22,7 @@ void LocalNotificationService::DeclareInjections(Attributes::InjectionDeclaratio
     inject.Field(&LocalNotificationService::_localeService);
 }
 
-Sdk::Notifications::ILocalNotificationsPlugin& LocalNotificationService::plugin() const
+Sdk::Notifications::ILocalNotificationsPlugin& LocalNotificationService::Plugin() const
 {
     return _plugin
         ? *_plugin
@@ -32,7 +32,7 @@ Sdk::Notifications::ILocalNotificationsPlugin& LocalNotificationService::plugin(
 void LocalNotificationService::Run()
 {
     Service::Run();
-    plugin().Initialize();
+    Plugin().Initialize();
 }
 
 std::string LocalNotificationService::Localized(const std::string& localeId) const
@@ -45,7 +45,7 @@ std::string LocalNotificationService::Localized(const std::string& localeId) con
 void LocalNotificationService::AddNotification(
     Settings::LocalNotificationType notificationType, std::chrono::milliseconds delay, const std::string& /*soundName*/)
 {
-    plugin().CancelNotification(IdOf(notificationType));
+    Plugin().CancelNotification(IdOf(notificationType));
     if (!_localNotificationSettings) return;
     const auto& entries = _localNotificationSettings->localNotifications;
     auto entry = std::find_if(entries.begin(), entries.end(),
@@ -58,14 +58,14 @@ void LocalNotificationService::AddNotification(
     request.title = Localized(entry->title);
     request.message = Localized(entry->message);
     request.smallIconColor = {entry->color.r, entry->color.g, entry->color.b, entry->color.a};
-    plugin().SendNotification(request);
+    Plugin().SendNotification(request);
 }
 
 void LocalNotificationService::RemoveNotification(Settings::LocalNotificationType notificationType)
 {
-    plugin().CancelNotification(IdOf(notificationType));
+    Plugin().CancelNotification(IdOf(notificationType));
 }
 
-void LocalNotificationService::CancelAllLocalNotification() { plugin().CancelAllNotifications(); }
+void LocalNotificationService::CancelAllLocalNotification() { Plugin().CancelAllNotifications(); }
 
 }  // namespace Core::Services

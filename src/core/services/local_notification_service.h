@@ -29,7 +29,7 @@ public:
 
     // The platform plugin; the desktop stand-in unless set (tests, other platforms).
     void SetPlugin(Sdk::Notifications::ILocalNotificationsPlugin& plugin) { _plugin = &plugin; }
-    Sdk::Notifications::ILocalNotificationsPlugin& plugin() const;
+    Sdk::Notifications::ILocalNotificationsPlugin& Plugin() const;
 
 protected:
     void DeclareInjections(Attributes::InjectionDeclaration& inject) const override;

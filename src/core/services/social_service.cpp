@@ -32,7 +32,7 @@ void SocialService::Initialize(Notifications::INotificationDispatcher* dispatche
     Service::Initialize(dispatcher);
 }
 
-Sdk::GameServices::IGameServicesClient& SocialService::client() const
+Sdk::GameServices::IGameServicesClient& SocialService::Client() const
 {
     return _client
         ? *_client
@@ -42,9 +42,9 @@ Sdk::GameServices::IGameServicesClient& SocialService::client() const
 void SocialService::ShowLeaderBoard()
 {
     Engine::Log::Info("Social Service: Trying to show leaderboard; active = {}", Engine::BoolText(_active));
-    if (_active && client().IsAuthenticated()) {
+    if (_active && Client().IsAuthenticated()) {
         _needToShowLeaderboard = false;
-        client().ShowLeaderboardUI(TABLE_ALL_TIME);
+        Client().ShowLeaderboardUI(TABLE_ALL_TIME);
         return;
     }
     _needToShowLeaderboard = true;
@@ -53,8 +53,8 @@ void SocialService::ShowLeaderBoard()
 
 void SocialService::SignIn()
 {
-    client().Activate();
-    client().Authenticate(Sdk::GameServices::SignInInteractivity::CanPromptOnce,
+    Client().Activate();
+    Client().Authenticate(Sdk::GameServices::SignInInteractivity::CanPromptOnce,
         [this](SignInStatus status) { OnAuthenticated(status); });
 }
 
@@ -91,7 +91,7 @@ void SocialService::PostScore(std::int32_t score)
 
 void SocialService::ReportScore()
 {
-    client().ReportScore(_scoreToReport, TABLE_ALL_TIME, [this](bool success) { OnScorePosted(success); });
+    Client().ReportScore(_scoreToReport, TABLE_ALL_TIME, [this](bool success) { OnScorePosted(success); });
 }
 
 void SocialService::OnScorePosted(bool success)

@@ -41,7 +41,7 @@ public:
     void SetPreferences(IPreferencesService* preferences) { _preferences = preferences; }
     // The platform client; the desktop's local game service unless set (tests, other platforms).
     void SetClient(Sdk::GameServices::IGameServicesClient& client) { _client = &client; }
-    Sdk::GameServices::IGameServicesClient& client() const;
+    Sdk::GameServices::IGameServicesClient& Client() const;
 
     // State, for tests and the debug panel.
     bool IsActive() const { return _active; }

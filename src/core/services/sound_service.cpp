@@ -96,7 +96,7 @@ void SoundService::Run()
 
 void SoundService::Update()
 {
-    if (GameAudioDevice::OpenedByGame(_device.get())) _device->Update(Engine::Time::unscaledDeltaTime());
+    if (GameAudioDevice::OpenedByGame(_device.get())) _device->Update(Engine::Time::UnscaledDeltaTime());
     // The game's sounds decoded one a frame from the start, not as each first plays in a level
     // (the music has its own service, and streams).
     if (_device && _soundSettings && _preloaded < _soundSettings->AudioClips.size()) {
@@ -221,8 +221,8 @@ Engine::AudioSource* SoundService::PlaySound(
     if (!audioClip || !_soundEnabled) return nullptr;
     Engine::GameObject* node = Engine::GameObject::Create("One shot audio");
     if (target) {
-        node->transform().SetPosition(target->transform().position());
-        node->transform().SetRotation(target->transform().rotation());
+        node->GetTransform().SetPosition(target->GetTransform().Position());
+        node->GetTransform().SetRotation(target->GetTransform().Rotation());
     }
     Engine::AudioSource& player = node->AddComponent<SoundEmitter>(*OpenDevice())->Player();
     player.SetLoop(false);
@@ -231,7 +231,7 @@ Engine::AudioSource* SoundService::PlaySound(
     player.SetSpatialBlend(FULL_3D);
     player.SetMinDistance(POSITIONED_MIN_DISTANCE);
     player.SetMaxDistance(POSITIONED_MAX_DISTANCE);
-    player.SetPosition(node->transform().position());
+    player.SetPosition(node->GetTransform().Position());
     player.SetChannel(BattleChannel());
     player.SetPitch(PickPitch(randomPitch, pitch));
     StartCoroutine(DestroyAfter_co(node, audioClip->Length()));

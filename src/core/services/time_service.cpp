@@ -49,10 +49,10 @@ void TimeService::DisplayingDialogStateChangedHandler(NotificationType, const No
 // crossed it, so the frames' overshoots do not add up to lost time.
 Engine::Routine TimeService::CountSeconds_co(void (TimeService::*tick)())
 {
-    double deadline = Engine::Time::timeAsDouble();
+    double deadline = Engine::Time::TimeAsDouble();
     for (;;) {
         deadline += 1;
-        co_await Engine::WaitForSeconds{static_cast<float>(deadline - Engine::Time::timeAsDouble())};
+        co_await Engine::WaitForSeconds{static_cast<float>(deadline - Engine::Time::TimeAsDouble())};
         (this->*tick)();
     }
 }

@@ -24,7 +24,7 @@ template <class T> std::shared_ptr<T> TakeOrDefault(std::vector<std::unique_ptr<
 
 }  // namespace
 
-void SettingsContainer::Awake() { gameObject().DontDestroyOnLoad(); }
+void SettingsContainer::Awake() { GetGameObject().DontDestroyOnLoad(); }
 
 void SettingsContainer::FinalizeSettings()
 {

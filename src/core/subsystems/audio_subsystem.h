@@ -12,8 +12,8 @@ public:
     // Creates the services, in start-up order: SoundService, MusicService.
     void Awake() override;
 
-    Services::SoundService* soundService() const { return _soundService; }
-    Services::MusicService* musicService() const { return _musicService; }
+    Services::SoundService* GetSoundService() const { return _soundService; }
+    Services::MusicService* GetMusicService() const { return _musicService; }
 
 private:
     Services::SoundService* _soundService = nullptr;

@@ -13,9 +13,9 @@ public:
     // Creates the services, in start-up order: GameOptionsService, PlayerDataService, SocialService, TimeService.
     void Awake() override;
 
-    Services::GameOptionsService* gameOptionsService() const { return _gameOptionsService; }
-    Services::PlayerDataService* playerDataService() const { return _playerDataService; }
-    Services::TimeService* timeService() const { return _timeService; }
+    Services::GameOptionsService* GetGameOptionsService() const { return _gameOptionsService; }
+    Services::PlayerDataService* GetPlayerDataService() const { return _playerDataService; }
+    Services::TimeService* GetTimeService() const { return _timeService; }
 
 private:
     Services::GameOptionsService* _gameOptionsService = nullptr;

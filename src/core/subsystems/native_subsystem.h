@@ -12,8 +12,8 @@ public:
     // Creates the services, in start-up order: LocalNotificationService, PreferencesService, VibrationService.
     void Awake() override;
 
-    Services::PreferencesService* preferencesService() const { return _preferencesService; }
-    Services::VibrationService* vibrationService() const { return _vibrationService; }
+    Services::PreferencesService* GetPreferencesService() const { return _preferencesService; }
+    Services::VibrationService* GetVibrationService() const { return _vibrationService; }
 
 private:
     Services::PreferencesService* _preferencesService = nullptr;

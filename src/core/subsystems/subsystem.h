@@ -45,7 +45,7 @@ protected:
     // Adds service T as a component of this subsystem's object and appends it to Services.
     template <class T> T* AddService()
     {
-        T* service = gameObject().AddComponent<T>();
+        T* service = GetGameObject().AddComponent<T>();
         Services.push_back(service);
         return service;
     }

@@ -11,7 +11,7 @@ public:
     // Creates the services, in start-up order: DelayedCallService.
     void Awake() override;
 
-    Services::DelayedCallService* delayedCallService() const { return _delayedCallService; }
+    Services::DelayedCallService* GetDelayedCallService() const { return _delayedCallService; }
 
 private:
     Services::DelayedCallService* _delayedCallService = nullptr;

@@ -12,9 +12,9 @@ class IShroud {
 public:
     virtual ~IShroud() = default;
 
-    virtual IShroud* initialize(IDialogController* linkedController) = 0;
-    virtual Engine::Routine show(float duration) = 0;
-    virtual Engine::Routine hide(float duration) = 0;
+    virtual IShroud* Initialize(IDialogController* linkedController) = 0;
+    virtual Engine::Routine Show(float duration) = 0;
+    virtual Engine::Routine Hide(float duration) = 0;
 };
 
 }  // namespace UI

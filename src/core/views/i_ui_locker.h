@@ -8,7 +8,7 @@ class IUiLocker {
 public:
     virtual ~IUiLocker() = default;
 
-    virtual void destroy() = 0;
+    virtual void Destroy() = 0;
 };
 
 }  // namespace UI

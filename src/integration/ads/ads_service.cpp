@@ -12,7 +12,7 @@ namespace Orbel::Client::Integration::Runtime::Ads {
 namespace {
 
 // Ad pacing reads game time as it was at the start of the frame.
-float Now() { return Engine::Time::time(); }
+float Now() { return Engine::Time::GetTime(); }
 
 bool IsConnected()
 {
@@ -22,7 +22,7 @@ bool IsConnected()
 
 }  // namespace
 
-Sdk::Ads::IMediationSdk& AdsService::sdk() const
+Sdk::Ads::IMediationSdk& AdsService::GetSdk() const
 {
     return _sdk ? *_sdk : static_cast<Sdk::Ads::IMediationSdk&>(Sdk::Ads::HouseAdsSdk::Shared());
 }
@@ -51,12 +51,12 @@ void AdsService::RunService(const Settings::IntegrationSettings& settings)
 {
     Engine::Log::Info("[ADS] -> Service run");
     _settings = settings;
-    _lastRewardedTime = _lastInterstitialTime = Now() - static_cast<float>(_settings.interstitialDelay());
+    _lastRewardedTime = _lastInterstitialTime = Now() - static_cast<float>(_settings.InterstitialDelay());
 }
 
 void AdsService::RunServiceManual()
 {
-    Subscribe(sdk().Events().sdkInitialized, [this] {
+    Subscribe(GetSdk().Events().sdkInitialized, [this] {
         Engine::Log::Info("[ADS] -> OnSdkInitializedEvent");
         StartCoroutine(SetUpAds_co());
     });
@@ -77,7 +77,7 @@ Engine::Routine AdsService::DelayedStart_co()
         subsystem->AnalyticsService()->RunDelayed(0);
     else
         Engine::Log::Warning("[ADS] -> No analytics service: AppsFlyer is not started");
-    Sdk::Ads::IMediationSdk& s = sdk();
+    Sdk::Ads::IMediationSdk& s = GetSdk();
     s.SetSdkKey(_settings.mediationSdkKey);
     s.SetHasUserConsent(true);
     s.InitializeSdk();
@@ -107,13 +107,13 @@ Engine::Routine AdsService::SetUpAds_co()
 
 void AdsService::MuteOn()
 {
-    sdk().SetMuted(true);
+    GetSdk().SetMuted(true);
     if (_onMuteGame) _onMuteGame(true);
 }
 
 void AdsService::MuteOff()
 {
-    sdk().SetMuted(false);
+    GetSdk().SetMuted(false);
     if (_onMuteGame) _onMuteGame(false);
 }
 
@@ -125,7 +125,7 @@ void AdsService::DisplayFailed(const char* adType, int code)
 
 void AdsService::SubscribeInterstitialEvents()
 {
-    Sdk::Ads::MediationEvents& e = sdk().Events();
+    Sdk::Ads::MediationEvents& e = GetSdk().Events();
     Subscribe(e.interstitialDisplayed, [this](const std::string&) {
         Engine::Log::Info("[ADS] -> OnInterstitialDisplayedEvent");
         _lastInterstitialTime = Now();
@@ -160,7 +160,7 @@ void AdsService::SubscribeInterstitialEvents()
 
 void AdsService::SubscribeRewardedEvents()
 {
-    Sdk::Ads::MediationEvents& e = sdk().Events();
+    Sdk::Ads::MediationEvents& e = GetSdk().Events();
     Subscribe(e.rewardedLoaded, [](const std::string&) {});
     Subscribe(e.rewardedLoadFailed, [this](const std::string&, int code) {
         Engine::Log::Info("[ADS] -> Rewarded Ad Load Failed: {}", code);
@@ -194,7 +194,7 @@ void AdsService::SubscribeRewardedEvents()
 
 void AdsService::SubscribeBannerEvents()
 {
-    Sdk::Ads::MediationEvents& e = sdk().Events();
+    Sdk::Ads::MediationEvents& e = GetSdk().Events();
     Subscribe(e.bannerLoaded, [this](const std::string&) {
         if (_settings.autoShowBannerOnStart) Invoke("ShowBanner", _settings.autoShowBannerDelay);
     });
@@ -204,8 +204,11 @@ void AdsService::SubscribeBannerEvents()
     });
 }
 
-bool AdsService::IsInterstitialVideoReady() const { return sdk().IsInterstitialReady(_settings.InterstitialAdUnitId); }
-bool AdsService::IsRewardVideoReady() const { return sdk().IsRewardedAdReady(_settings.RewardedAdUnitId); }
+bool AdsService::IsInterstitialVideoReady() const
+{
+    return GetSdk().IsInterstitialReady(_settings.InterstitialAdUnitId);
+}
+bool AdsService::IsRewardVideoReady() const { return GetSdk().IsRewardedAdReady(_settings.RewardedAdUnitId); }
 
 const std::function<bool()>& AdsService::AdShowFunc() const
 {
@@ -227,7 +230,7 @@ bool AdsService::ShowVideo(
             _onVideoAdsAvailable(REWARDED, placement, SUCCESS);
             _onVideoAdsStarted(REWARDED, placement, START);
             MuteOn();
-            sdk().ShowRewardedAd(_settings.RewardedAdUnitId);
+            GetSdk().ShowRewardedAd(_settings.RewardedAdUnitId);
             _videoPlaying = true;
             _lastRewardedTime = now;
             return true;
@@ -238,8 +241,8 @@ bool AdsService::ShowVideo(
         return false;
     }
 
-    const auto interstitialDelay = static_cast<float>(_settings.interstitialDelay());
-    const auto firstInterstitialDelay = static_cast<float>(_settings.firstInterstitialDelay());
+    const auto interstitialDelay = static_cast<float>(_settings.InterstitialDelay());
+    const auto firstInterstitialDelay = static_cast<float>(_settings.FirstInterstitialDelay());
     const bool interstitialGap = now - _lastInterstitialTime >= interstitialDelay;
     // After a rewarded video a short fixed gap applies instead of the interstitial delay.
     const bool gap
@@ -261,7 +264,7 @@ bool AdsService::ShowVideo(
         _videoPlaying = true;
         _lastInterstitialTime = now;
         MuteOn();
-        sdk().ShowInterstitial(_settings.InterstitialAdUnitId);
+        GetSdk().ShowInterstitial(_settings.InterstitialAdUnitId);
         return true;
     }
     if (_onAdNotReady) _onAdNotReady();
@@ -273,17 +276,20 @@ bool AdsService::ShowVideo(
 void AdsService::ShowBanner()
 {
     Engine::Log::Info("[ADS] -> Show Banner");
-    sdk().ShowBanner(_settings.BannerAdUnitId);
+    GetSdk().ShowBanner(_settings.BannerAdUnitId);
 }
 
 void AdsService::HideBanner()
 {
     Engine::Log::Info("[ADS] -> Hide Banner");
-    sdk().HideBanner(_settings.BannerAdUnitId);
+    GetSdk().HideBanner(_settings.BannerAdUnitId);
 }
 
-void AdsService::LoadInterstitial() { sdk().LoadInterstitial(_settings.InterstitialAdUnitId); }
-void AdsService::LoadRewardedAd() { sdk().LoadRewardedAd(_settings.RewardedAdUnitId); }
-void AdsService::CreteBanner() { sdk().CreateBanner(_settings.BannerAdUnitId, Sdk::Ads::BannerPosition::BottomCenter); }
+void AdsService::LoadInterstitial() { GetSdk().LoadInterstitial(_settings.InterstitialAdUnitId); }
+void AdsService::LoadRewardedAd() { GetSdk().LoadRewardedAd(_settings.RewardedAdUnitId); }
+void AdsService::CreteBanner()
+{
+    GetSdk().CreateBanner(_settings.BannerAdUnitId, Sdk::Ads::BannerPosition::BottomCenter);
+}
 
 }  // namespace Orbel::Client::Integration::Runtime::Ads

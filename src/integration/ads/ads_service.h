@@ -33,7 +33,7 @@ public:
 
     // The SDK the service drives; the house-ad SDK unless replaced before RunServiceManual.
     void SetSdk(Sdk::Ads::IMediationSdk& sdk) { _sdk = &sdk; }
-    Sdk::Ads::IMediationSdk& sdk() const;
+    Sdk::Ads::IMediationSdk& GetSdk() const;
 
     void RunService(const Settings::IntegrationSettings& settings) override;
     void RunServiceManual() override;
@@ -69,14 +69,14 @@ public:
     }
 
     // State for tests and the debug page.
-    float lastInterstitialTime() const { return _lastInterstitialTime; }
-    float lastRewardedTime() const { return _lastRewardedTime; }
-    const std::string& placement() const { return _placement; }
-    bool hasRewardCallback() const { return static_cast<bool>(_rewardCallback); }
-    bool isRewardReceived() const { return _isRewardReceived; }
+    float LastInterstitialTime() const { return _lastInterstitialTime; }
+    float LastRewardedTime() const { return _lastRewardedTime; }
+    const std::string& GetPlacement() const { return _placement; }
+    bool HasRewardCallback() const { return static_cast<bool>(_rewardCallback); }
+    bool IsRewardReceived() const { return _isRewardReceived; }
     // How far the ad set-up has come: 0 not started, 1 interstitial handlers, 2 rewarded
     // handlers, 3 banner handlers, 4 finished.
-    int setUpStage() const { return _setUpStage; }
+    int SetUpStage() const { return _setUpStage; }
 
     void Awake() override;
     void OnDestroy() override;

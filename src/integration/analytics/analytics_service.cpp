@@ -20,10 +20,10 @@ const char* TypeName(AnalyticType t) { return AnalyticTypeName(t); }
 template <class F> void AnalyticsService::Dispatch(AnalyticType analyticType, F&& call)
 {
     for (IAnalyticsAdapter* adapter : _adapters)
-        if (SharesDestination(adapter->analyticType(), analyticType)) call(*adapter);
+        if (SharesDestination(adapter->GetAnalyticType(), analyticType)) call(*adapter);
 }
 
-int AnalyticsService::GameSeconds() { return static_cast<int>(std::trunc(Engine::Time::timeAsDouble())); }
+int AnalyticsService::GameSeconds() { return static_cast<int>(std::trunc(Engine::Time::TimeAsDouble())); }
 
 void AnalyticsService::AddAdapter(IAnalyticsAdapter& adapter) { _adapters.push_back(&adapter); }
 
@@ -36,14 +36,14 @@ void AnalyticsService::RunService(const Settings::IntegrationSettings& settings)
 void AnalyticsService::RunInstant()
 {
     Engine::Log::Info("[ANALYTICS] -> Add AppMetrica Launcher");
-    Engine::GameObject* launcherObject = Engine::GameObject::Create("AppMetricaLauncher", &gameObject());
+    Engine::GameObject* launcherObject = Engine::GameObject::Create("AppMetricaLauncher", &GetGameObject());
     launcherObject->SetActive(false);
     auto* launcher = launcherObject->AddComponent<AppMetricaExt>();
     launcher->ApiKey = _settings.appMetricaApiKey;
     launcher->SessionTimeoutSec = _settings.appMetricaSessionTimeoutSec;
     launcherObject->SetActive(true);
 
-    auto* adapter = gameObject().AddComponent<AppMetricaAdapter>();
+    auto* adapter = GetGameObject().AddComponent<AppMetricaAdapter>();
     AddAdapter(*adapter);
     adapter->Initialize(_settings);
 }
@@ -58,7 +58,7 @@ Engine::Routine AnalyticsService::AddAppsFlyer_co(float delay)
 {
     if (delay > 0) co_await Engine::WaitForSeconds{delay};
     Engine::Log::Info("[ANALYTICS] -> Add AppsFlyer Launcher delayed");
-    Engine::GameObject* launcherObject = Engine::GameObject::Create("AppsFlyerLauncher", &gameObject());
+    Engine::GameObject* launcherObject = Engine::GameObject::Create("AppsFlyerLauncher", &GetGameObject());
     launcherObject->SetActive(false);
     auto* launcher = launcherObject->AddComponent<Sdk::AppsFlyer::AppsFlyerLauncher>();
     launcher->devKey = _settings.appsFlyerDevKey;
@@ -66,7 +66,7 @@ Engine::Routine AnalyticsService::AddAppsFlyer_co(float delay)
     launcher->getConversionData = true;
     launcherObject->SetActive(true);
 
-    auto* adapter = gameObject().AddComponent<AppsFlyerAdapter>();
+    auto* adapter = GetGameObject().AddComponent<AppsFlyerAdapter>();
     AddAdapter(*adapter);
     adapter->Initialize(_settings);
     co_await Engine::NextFrame{};

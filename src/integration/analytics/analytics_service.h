@@ -47,12 +47,12 @@ public:
     void SetAbGroupParam(AbGroupSupplier supplier) override;
 
     // The live destinations, in the order they were added (for tests and the debug page).
-    const std::vector<IAnalyticsAdapter*>& adapters() const { return _adapters; }
+    const std::vector<IAnalyticsAdapter*>& Adapters() const { return _adapters; }
     // Adds a destination (RunInstant and RunDelayed add theirs; tests add recorders).
     void AddAdapter(IAnalyticsAdapter& adapter);
     // The pending ad outcome's priority (0 when none) and whether its delay is running.
-    int pendingPriority() const { return _priority; }
-    bool isAdOutcomePending() const { return static_cast<bool>(_adsRoutine); }
+    int PendingPriority() const { return _priority; }
+    bool IsAdOutcomePending() const { return static_cast<bool>(_adsRoutine); }
 
 private:
     template <class F> void Dispatch(AnalyticType analyticType, F&& call);

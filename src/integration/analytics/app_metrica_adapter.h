@@ -10,7 +10,7 @@ namespace Orbel::Client::Integration::Runtime::Analytics {
 
 class AppMetricaAdapter final : public Engine::Component, public IAnalyticsAdapter {
 public:
-    AnalyticType analyticType() const override { return AnalyticType::AppMetrica; }
+    AnalyticType GetAnalyticType() const override { return AnalyticType::AppMetrica; }
     void Initialize(const Settings::IntegrationSettings& settings) override;
     void VideoAdsAvailable(const std::string& adType, const std::string& placement, const std::string& result) override;
     void VideoAdsStared(const std::string& adType, const std::string& placement, const std::string& result) override;

@@ -48,7 +48,7 @@ void AppMetricaExt::Shutdown()
 void AppMetricaExt::Awake()
 {
     if (g_isInitialized) {
-        Engine::GameObject::Destroy(&gameObject());
+        Engine::GameObject::Destroy(&GetGameObject());
         return;
     }
     g_isInitialized = true;

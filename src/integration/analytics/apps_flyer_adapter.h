@@ -9,7 +9,7 @@ namespace Orbel::Client::Integration::Runtime::Analytics {
 
 class AppsFlyerAdapter final : public Engine::Component, public IAnalyticsAdapter {
 public:
-    AnalyticType analyticType() const override { return AnalyticType::AppsFlyer; }
+    AnalyticType GetAnalyticType() const override { return AnalyticType::AppsFlyer; }
     void Initialize(const Settings::IntegrationSettings& settings) override;
     void VideoAdsAvailable(const std::string&, const std::string&, const std::string&) override { }
     void VideoAdsStared(const std::string&, const std::string&, const std::string&) override { }

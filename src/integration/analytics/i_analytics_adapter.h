@@ -24,7 +24,7 @@ class IAnalyticsAdapter {
 public:
     virtual ~IAnalyticsAdapter() = default;
 
-    virtual AnalyticType analyticType() const = 0;
+    virtual AnalyticType GetAnalyticType() const = 0;
     virtual void Initialize(const Settings::IntegrationSettings& settings) = 0;
     virtual void VideoAdsAvailable(const std::string& adType, const std::string& placement, const std::string& result)
         = 0;

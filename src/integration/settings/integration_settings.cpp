@@ -4,7 +4,7 @@
 
 namespace Orbel::Client::Integration::Runtime::Settings {
 
-std::int32_t IntegrationSettings::interstitialDelay() const
+std::int32_t IntegrationSettings::InterstitialDelay() const
 {
 #if defined(__APPLE__) && defined(SKYHOP_IOS)
     return interstitialDelayIos;
@@ -13,7 +13,7 @@ std::int32_t IntegrationSettings::interstitialDelay() const
 #endif
 }
 
-std::int32_t IntegrationSettings::firstInterstitialDelay() const
+std::int32_t IntegrationSettings::FirstInterstitialDelay() const
 {
 #if defined(__APPLE__) && defined(SKYHOP_IOS)
     return firstInterstitialDelayIos;

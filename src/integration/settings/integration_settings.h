@@ -60,8 +60,8 @@ public:
     std::string locationUsageDescription = "Used for best downloading ads";
 
     // The pacing values of the platform. The desktop build uses the Android ones.
-    std::int32_t interstitialDelay() const;
-    std::int32_t firstInterstitialDelay() const;
+    std::int32_t InterstitialDelay() const;
+    std::int32_t FirstInterstitialDelay() const;
 
     // Reads the fields present in `json`. A field of the wrong type keeps its default and logs
     // one error naming `source` and the field; an unknown field logs a warning.

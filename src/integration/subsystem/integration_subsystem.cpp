@@ -59,13 +59,13 @@ void IntegrationSubsystem::LoadSettings()
 void IntegrationSubsystem::Run()
 {
     Engine::Log::Info("[INTEGRATION] -> Run");
-    gameObject().AddComponent<Utils::InternetStatusService>();
+    GetGameObject().AddComponent<Utils::InternetStatusService>();
 
-    auto* analytics = gameObject().AddComponent<Analytics::AnalyticsService>();
+    auto* analytics = GetGameObject().AddComponent<Analytics::AnalyticsService>();
     _analyticsService = analytics;
     analytics->RunService(*_settings);
 
-    auto* ads = gameObject().AddComponent<Ads::AdsService>();
+    auto* ads = GetGameObject().AddComponent<Ads::AdsService>();
     _adsService = ads;
 
     _adsAnalyticsService = std::make_unique<Ads::AdsAnalyticsService>();

@@ -60,7 +60,7 @@ public:
     // Null until Run.
     Analytics::IAnalyticsService* AnalyticsService() const { return _analyticsService; }
     Ads::IAdsService* AdsService() const { return _adsService; }
-    Ads::AdsAnalyticsService* adsAnalyticsService() const { return _adsAnalyticsService.get(); }
+    Ads::AdsAnalyticsService* GetAdsAnalyticsService() const { return _adsAnalyticsService.get(); }
 
     void OnDestroy() override;
 

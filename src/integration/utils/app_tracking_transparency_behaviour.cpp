@@ -16,7 +16,7 @@ void AppTrackingTransparencyBehaviour::OnTrackingAuthorizationStatusReceived(con
     TrackingAuthorizationDelegate callback = std::move(_callback);
     _callback = nullptr;
     callback(parsed.value_or(TrackingAuthorizationStatus::NotDetermined));
-    Engine::GameObject::Destroy(&gameObject());
+    Engine::GameObject::Destroy(&GetGameObject());
 }
 
 }  // namespace Orbel::Client::Integration::Runtime::Utils

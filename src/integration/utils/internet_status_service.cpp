@@ -64,7 +64,7 @@ Engine::Routine InternetStatusService::Check_co()
 {
     co_await Engine::WaitForEndOfFrame{};
     _ping = Engine::NetworkStatus::StartPing(pingAddress);
-    _pingStartTime = Engine::Time::time();
+    _pingStartTime = Engine::Time::GetTime();
     Engine::NetworkReachability reachability = Engine::NetworkStatus::Reachability();
     if (reachability != Engine::NetworkReachability::ReachableViaCarrierDataNetwork
         && reachability != Engine::NetworkReachability::ReachableViaLocalAreaNetwork) {
@@ -79,7 +79,7 @@ Engine::Routine InternetStatusService::Check_co()
             answered = true;
             break;
         }
-        if (Engine::Time::time() - _pingStartTime < poolingRate) {
+        if (Engine::Time::GetTime() - _pingStartTime < poolingRate) {
             co_await Engine::NextFrame{};
             continue;
         }

@@ -43,8 +43,8 @@ public:
     void UnsubscribeConnectionStatusChange(std::uint64_t id);
 
     // The echo request in flight (null between checks) and when it was sent.
-    const std::shared_ptr<Engine::PingOperation>& ping() const { return _ping; }
-    float pingStartTime() const { return _pingStartTime; }
+    const std::shared_ptr<Engine::PingOperation>& Ping() const { return _ping; }
+    float PingStartTime() const { return _pingStartTime; }
 
     void Awake() override;
     void OnDestroy() override;

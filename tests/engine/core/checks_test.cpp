@@ -57,12 +57,12 @@ TEST_F(WorldTest, AChildIndexOutOfRangeFailsAndAnObjectNeverBecomesItsOwnChild)
 {
     Engine::GameObject* parent = Engine::GameObject::Create("Parent");
     Engine::GameObject* child = Engine::GameObject::Create("Child");
-    child->transform().SetParent(&parent->transform());
+    child->GetTransform().SetParent(&parent->GetTransform());
     Engine::LogCapture log;
-    EXPECT_THROW(parent->transform().GetChild(1), Engine::CheckFailure);
-    parent->transform().SetParent(&child->transform());
-    EXPECT_EQ(parent->transform().parent(), nullptr) << "the cycle is refused";
-    EXPECT_EQ(&child->transform().parent()->gameObject(), parent);
+    EXPECT_THROW(parent->GetTransform().GetChild(1), Engine::CheckFailure);
+    parent->GetTransform().SetParent(&child->GetTransform());
+    EXPECT_EQ(parent->GetTransform().Parent(), nullptr) << "the cycle is refused";
+    EXPECT_EQ(&child->GetTransform().Parent()->GetGameObject(), parent);
     EXPECT_TRUE(log.Contains("cannot become its own descendant"));
 }
 

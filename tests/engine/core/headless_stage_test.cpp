@@ -46,7 +46,7 @@ public:
     void Update() override
     {
         _frames.push_back(
-            {Engine::Time::timeAsDouble(), Engine::Time::deltaTime(), Engine::Time::realtimeSinceStartupAsDouble()});
+            {Engine::Time::TimeAsDouble(), Engine::Time::DeltaTime(), Engine::Time::RealtimeSinceStartupAsDouble()});
     }
 
 private:
@@ -120,16 +120,16 @@ struct SharedState {
 TEST(HeadlessStage, PutsBackTheEngineStateATestChangedBeforeOrInsideIt)
 {
     const SharedState states[] = {
-        {"time scale", [] { Engine::Time::SetTimeScale(0.5f); }, [] { return Engine::Time::timeScale() == 1; }},
+        {"time scale", [] { Engine::Time::SetTimeScale(0.5f); }, [] { return Engine::Time::TimeScale() == 1; }},
         {"templates", [] { Engine::Templates::Register("Probe", [](Engine::GameObject*) { return nullptr; }); },
             [] { return !Engine::Templates::Has("Probe"); }},
         {"screen size",
             [] {
                 Engine::Screen::SetSizeOverride(Engine::Vector2{123, 456});
             },
-            [] { return Engine::Screen::width() != 123; }},
+            [] { return Engine::Screen::Width() != 123; }},
         {"simulated notch", [] { Engine::Screen::SetSimulatedNotch(true); },
-            [] { return !Engine::Screen::simulatesNotch(); }},
+            [] { return !Engine::Screen::SimulatesNotch(); }},
         {"language", [] { Engine::DeviceInfo::SetLanguageOverride("de"); },
             [] { return !Engine::DeviceInfo::HasLanguageOverride(); }},
         {"text scale", [] { Engine::Label::SetTextScale(1.5f); }, [] { return Engine::Label::TextScale() == 1; }},

@@ -115,7 +115,7 @@ TEST_F(WorldTest, DestroyAndCreateDuringIteration)
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "victim:Update"), 0);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "victim:OnDestroy"), 1);
     EXPECT_FALSE(handle);
-    EXPECT_EQ(world->roots().size(), 2u);  // the killer and the object it spawned
+    EXPECT_EQ(world->Roots().size(), 2u);  // the killer and the object it spawned
 }
 
 TEST_F(WorldTest, HandlesDieWithTheirTargetAndSlotsAreNotConfused)
@@ -185,16 +185,16 @@ TEST_F(WorldTest, FindByNameAndType)
 TEST_F(WorldTest, TransformHierarchyKeepsWorldPosition)
 {
     GameObject* parent = GameObject::Create("parent");
-    parent->transform().SetLocalPosition({10, 5});
-    parent->transform().SetLocalScale({2, 2});
+    parent->GetTransform().SetLocalPosition({10, 5});
+    parent->GetTransform().SetLocalScale({2, 2});
     GameObject* child = GameObject::Create("child", parent);
-    child->transform().SetLocalPosition({1, 1});
-    EXPECT_EQ(child->transform().position(), (Engine::Vector2{12, 7}));
-    child->transform().SetParent(nullptr);
-    EXPECT_EQ(child->transform().position(), (Engine::Vector2{12, 7}));
-    EXPECT_EQ(child->parentObject(), nullptr);
-    parent->transform().SetRotation(90);
-    Engine::Vector2 p = parent->transform().TransformPoint({1, 0});
+    child->GetTransform().SetLocalPosition({1, 1});
+    EXPECT_EQ(child->GetTransform().Position(), (Engine::Vector2{12, 7}));
+    child->GetTransform().SetParent(nullptr);
+    EXPECT_EQ(child->GetTransform().Position(), (Engine::Vector2{12, 7}));
+    EXPECT_EQ(child->ParentObject(), nullptr);
+    parent->GetTransform().SetRotation(90);
+    Engine::Vector2 p = parent->GetTransform().TransformPoint({1, 0});
     EXPECT_NEAR(p.x, 10, 1e-4);
     EXPECT_NEAR(p.y, 7, 1e-4);
 }

@@ -79,13 +79,13 @@ TEST_F(WorldTest, AHoldStopsGameTimeWhateverTheScale)
     Engine::Time::SetTimeScale(1);  // a dialog closing puts the scale back: the holds stay
     RunFrames(10, 0.1);
     EXPECT_EQ(w->progress, 0);
-    EXPECT_EQ(Engine::Time::deltaTime(), 0.0f);
+    EXPECT_EQ(Engine::Time::DeltaTime(), 0.0f);
     Engine::Time::ReleaseGameTime();
     RunFrames(10, 0.1);
     EXPECT_EQ(w->progress, 0) << "one hold is left";
     Engine::Time::ReleaseGameTime();
     Engine::Time::ReleaseGameTime();  // one too many does nothing
-    EXPECT_FALSE(Engine::Time::gameTimeHeld());
+    EXPECT_FALSE(Engine::Time::GameTimeHeld());
     RunFrames(10, 0.1);
     EXPECT_EQ(w->progress, 1);
 }

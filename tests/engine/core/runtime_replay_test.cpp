@@ -29,7 +29,7 @@ TEST(RuntimeReplay, FramesTakeTheirRecordedStepsFromTheRecordedStart)
         Engine::Runtime runtime(options);
         for (int i = 0; i < 6; ++i) {
             runtime.Step();
-            steps.push_back(runtime.frameStep());
+            steps.push_back(runtime.FrameStep());
             utc.push_back(Engine::Time::UtcNowMilliseconds());
         }
         EXPECT_EQ(Engine::Time::LocalOffsetSeconds(Engine::Time::UtcNowMilliseconds()), 3600);
@@ -52,11 +52,11 @@ TEST(RuntimeReplay, TheSeedARunDrewIsTheOneItsOptionsReport)
     options.hasSeed = true;
     {
         Engine::Runtime runtime(options);
-        EXPECT_EQ(runtime.options().seed, 77u);
+        EXPECT_EQ(runtime.GetOptions().seed, 77u);
     }
     options.hasSeed = false;
     Engine::Runtime runtime(options);
-    EXPECT_EQ(runtime.options().seed, 0u) << "headless without --seed draws 0";
+    EXPECT_EQ(runtime.GetOptions().seed, 0u) << "headless without --seed draws 0";
 }
 
 }  // namespace

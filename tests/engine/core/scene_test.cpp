@@ -16,14 +16,14 @@ TEST_F(WorldTest, AsyncLoadReportsProgressAndKeepsSurvivors)
 
     auto op = SceneManager::LoadSceneAsync(1);
     std::vector<float> progress;
-    while (!op->isDone()) {
-        progress.push_back(op->progress());
+    while (!op->IsDone()) {
+        progress.push_back(op->Progress());
         RunFrames(1);
         ASSERT_LT(progress.size(), 20u);
     }
     EXPECT_GT(progress.size(), 2u);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_FLOAT_EQ(op->progress(), 1);
+    EXPECT_FLOAT_EQ(op->Progress(), 1);
     EXPECT_EQ(SceneManager::ActiveSceneIndex(), 1);
     EXPECT_NE(GameObject::Find("App"), nullptr);
     EXPECT_NE(GameObject::Find("Level"), nullptr);
@@ -36,11 +36,11 @@ TEST_F(WorldTest, AsyncLoadWaitsForActivation)
     auto op = SceneManager::LoadSceneAsync(1);
     op->allowSceneActivation = false;
     RunFrames(10);
-    EXPECT_FALSE(op->isDone());
-    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
     op->allowSceneActivation = true;
     RunFrames(1);
-    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->IsDone());
 }
 
 TEST_F(WorldTest, UnknownSceneAndTemplateAreLoggedErrors)
@@ -51,7 +51,7 @@ TEST_F(WorldTest, UnknownSceneAndTemplateAreLoggedErrors)
     EXPECT_EQ(Engine::Templates::Instantiate("NoSuchThing"), nullptr);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "NoSuchThing"));
     auto op = SceneManager::LoadSceneAsync(9);
-    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->IsDone());
     EXPECT_EQ(SceneManager::ActiveSceneIndex(), -1);
 }
 

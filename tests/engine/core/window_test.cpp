@@ -67,7 +67,7 @@ protected:
         Engine::HarnessOptions options;
         options.dataDir = folder;
         runtime = std::make_unique<Engine::Runtime>(options);
-        if (!runtime->window()) GTEST_SKIP() << "no video driver to open a window with";
+        if (!runtime->Window()) GTEST_SKIP() << "no video driver to open a window with";
     }
     void TearDown() override
     {
@@ -79,7 +79,7 @@ protected:
     {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
-        e.key.windowID = SDL_GetWindowID(runtime->window());
+        e.key.windowID = SDL_GetWindowID(runtime->Window());
         e.key.keysym.sym = key;
         e.key.keysym.mod = mod;
         SDL_PushEvent(&e);
@@ -92,12 +92,12 @@ protected:
 TEST_F(WindowTest, AResizeToOnePixelIsHeldAtTheMinimum)
 {
     int minW = 0, minH = 0;
-    SDL_GetWindowMinimumSize(runtime->window(), &minW, &minH);
+    SDL_GetWindowMinimumSize(runtime->Window(), &minW, &minH);
     EXPECT_EQ(minW, WindowPlacement::MINIMUM_WIDTH);
     EXPECT_EQ(minH, WindowPlacement::MINIMUM_HEIGHT);
-    SDL_SetWindowSize(runtime->window(), 1, 1);
+    SDL_SetWindowSize(runtime->Window(), 1, 1);
     int w = 0, h = 0;
-    SDL_GetWindowSize(runtime->window(), &w, &h);
+    SDL_GetWindowSize(runtime->Window(), &w, &h);
     EXPECT_EQ(w, WindowPlacement::MINIMUM_WIDTH);
     EXPECT_EQ(h, WindowPlacement::MINIMUM_HEIGHT);
 }
@@ -106,13 +106,13 @@ TEST_F(WindowTest, F11AndAltEnterSwitchFullScreenAndTellTheListener)
 {
     std::vector<bool> told;
     runtime->OnFullscreenChanged([&](bool on) { told.push_back(on); });
-    EXPECT_FALSE(runtime->fullscreen());
+    EXPECT_FALSE(runtime->Fullscreen());
     Key(SDLK_F11);
-    EXPECT_TRUE(runtime->fullscreen());
+    EXPECT_TRUE(runtime->Fullscreen());
     Key(SDLK_RETURN, KMOD_LALT);
-    EXPECT_FALSE(runtime->fullscreen());
+    EXPECT_FALSE(runtime->Fullscreen());
     Key(SDLK_RETURN);  // Enter alone is no switch
-    EXPECT_FALSE(runtime->fullscreen());
+    EXPECT_FALSE(runtime->Fullscreen());
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
@@ -146,22 +146,22 @@ TEST(WindowOnADisplay, TheFirstWindowFitsA1366By768Display)
         Engine::HarnessOptions options;
         options.dataDir = folder;
         Engine::Runtime runtime(options);
-        ASSERT_NE(runtime.window(), nullptr);
+        ASSERT_NE(runtime.Window(), nullptr);
         SDL_Rect usable{};
         ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
         EXPECT_EQ(usable.h, 768);
         int x = 0, y = 0, w = 0, h = 0;
-        SDL_GetWindowPosition(runtime.window(), &x, &y);
-        SDL_GetWindowSize(runtime.window(), &w, &h);
+        SDL_GetWindowPosition(runtime.Window(), &x, &y);
+        SDL_GetWindowSize(runtime.Window(), &w, &h);
         EXPECT_GE(x, usable.x);
         EXPECT_GE(y - WindowPlacement::TITLE_BAR, usable.y) << "the title bar is on the display";
         EXPECT_LE(x + w, usable.x + usable.w);
         EXPECT_LE(y + h, usable.y + usable.h);
         EXPECT_NEAR(static_cast<float>(w) / static_cast<float>(h), 540.0f / 960.0f, 0.01f);
         // A 1 × 1 resize is put back to the minimum.
-        SDL_SetWindowSize(runtime.window(), 1, 1);
+        SDL_SetWindowSize(runtime.Window(), 1, 1);
         for (int i = 0; i < 10; ++i) runtime.Step();
-        SDL_GetWindowSize(runtime.window(), &w, &h);
+        SDL_GetWindowSize(runtime.Window(), &w, &h);
         EXPECT_EQ(w, WindowPlacement::MINIMUM_WIDTH);
         EXPECT_EQ(h, WindowPlacement::MINIMUM_HEIGHT);
     }
@@ -181,11 +181,11 @@ TEST_F(WindowTest, RealTimeReadDuringAFrameIsTheTimeTheFrameBegan)
     runtime->Step();
     for (int frame = 0; frame < 3; ++frame) {
         runtime->Step();
-        const double began = Engine::Time::realtimeSinceStartupAsDouble();
+        const double began = Engine::Time::RealtimeSinceStartupAsDouble();
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        EXPECT_EQ(Engine::Time::realtimeSinceStartupAsDouble(), began) << "later in the same frame";
+        EXPECT_EQ(Engine::Time::RealtimeSinceStartupAsDouble(), began) << "later in the same frame";
         runtime->Step();
-        EXPECT_DOUBLE_EQ(Engine::Time::realtimeSinceStartupAsDouble() - began, runtime->frameStep())
+        EXPECT_DOUBLE_EQ(Engine::Time::RealtimeSinceStartupAsDouble() - began, runtime->FrameStep())
             << "the next frame's step";
     }
 }

@@ -64,7 +64,7 @@ protected:
     void Note()
     {
         journal.push_back(fmt::format("{}: {} {} stick {} steer {} A{}{} B{} Start{}{} left{} back{} lost{}",
-            world->frameCount(), pads->Connected(), pads->ActiveName(), pads->StickX(), pads->Steering(),
+            world->FrameCount(), pads->Connected(), pads->ActiveName(), pads->StickX(), pads->Steering(),
             pads->ButtonHeld(GamepadButton::A), pads->ButtonReleased(GamepadButton::A), pads->ButtonHeld(GamepadButton::B),
             pads->ButtonPressed(GamepadButton::Start), pads->ButtonHeld(GamepadButton::Start),
             pads->ButtonHeld(GamepadButton::DpadLeft), input->KeyHeld(Key::Back), pads->LostThisFrame()));
@@ -256,7 +256,7 @@ TEST_F(GamepadTest, ARecordedPadRunPlaysBackToTheSameFrames)
     journal.clear();
     auto parsed = Engine::TouchScript::Parse(script.dump(), "recorded");
     ASSERT_TRUE(parsed.has_value()) << script.dump();
-    EXPECT_TRUE(parsed->hasPadActions());
+    EXPECT_TRUE(parsed->HasPadActions());
     touch->InstallScript(std::move(*parsed));
     Engine::InputRecorder again(*world, *input, *touch);
     again.SetPadSource([this] { return pads->Recorded(); });

@@ -41,7 +41,7 @@ protected:
         CloseWorld();
     }
     // The frame now running (or the last one run), numbered from 1.
-    int Frame() const { return world->frameCount() + 1; }
+    int Frame() const { return world->FrameCount() + 1; }
 
     void RecordEvents()
     {

@@ -34,9 +34,9 @@ protected:
             RunFrames(1);
             for (Key key : {Key::Left, Key::Right})
                 if (input->KeyHeld(key))
-                    journal.push_back(fmt::format("{} held {}", world->frameCount(), KeyName(key)));
-            if (input->mouseWheel() != 0)
-                journal.push_back(fmt::format("{} wheel {}", world->frameCount(), input->mouseWheel()));
+                    journal.push_back(fmt::format("{} held {}", world->FrameCount(), KeyName(key)));
+            if (input->MouseWheel() != 0)
+                journal.push_back(fmt::format("{} wheel {}", world->FrameCount(), input->MouseWheel()));
         }
         Played p{journal, recorder.Script()};
         Destroy();

@@ -51,10 +51,10 @@ TEST_F(InputTest, MouseLeftButtonActsAsOneFinger)
     RunFrames(1);
     ASSERT_EQ(touch->Fingers().size(), 1u);
     EXPECT_EQ(touch->Fingers()[0].index, Finger::MOUSE_INDEX);
-    EXPECT_TRUE(touch->Fingers()[0].isMouse());
+    EXPECT_TRUE(touch->Fingers()[0].IsMouse());
     EXPECT_EQ(touch->Fingers()[0].screenPosition, Vector2(100, 760)) << "window y down becomes screen y up";
     EXPECT_TRUE(input->MousePressed(MouseButton::Left));
-    EXPECT_EQ(input->mousePosition(), Vector2(100, 760));
+    EXPECT_EQ(input->MousePosition(), Vector2(100, 760));
 
     input->HandleEvent(MouseMotion(160, 200, true));
     RunFrames(1);
@@ -80,10 +80,10 @@ TEST_F(InputTest, MouseMovesWithoutTheButtonAndOtherButtonsMakeNoFinger)
     EXPECT_TRUE(touch->Fingers().empty());
     EXPECT_TRUE(input->MouseHeld(MouseButton::Right));
     EXPECT_FALSE(input->MouseHeld(MouseButton::Left));
-    EXPECT_EQ(input->mousePosition(), Vector2(10, 940));
-    EXPECT_FLOAT_EQ(input->mouseWheel(), 2);
+    EXPECT_EQ(input->MousePosition(), Vector2(10, 940));
+    EXPECT_FLOAT_EQ(input->MouseWheel(), 2);
     RunFrames(1);
-    EXPECT_FLOAT_EQ(input->mouseWheel(), 0);
+    EXPECT_FLOAT_EQ(input->MouseWheel(), 0);
 }
 
 TEST_F(InputTest, MouseIsNoFingerWhenSwitchedOff)

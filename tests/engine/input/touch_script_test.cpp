@@ -48,7 +48,7 @@ protected:
         touch->InstallScript(std::move(*script));
         for (int i = 0; i < frames; ++i) {
             RunFrames(1);
-            if (input->KeyHeld(Key::Right)) journal.push_back(fmt::format("{} Right", world->frameCount()));
+            if (input->KeyHeld(Key::Right)) journal.push_back(fmt::format("{} Right", world->FrameCount()));
         }
         return journal;
     }
@@ -58,14 +58,14 @@ TEST_F(TouchScriptTest, ReadsEveryKindOfAction)
 {
     auto script = TouchScript::Parse(SAMPLE, "sample");
     ASSERT_TRUE(script.has_value());
-    ASSERT_EQ(script->actionCount(), 6u);
+    ASSERT_EQ(script->ActionCount(), 6u);
     using K = TouchScript::Action::Kind;
     const K kinds[] = {K::Tap, K::Down, K::Move, K::Up, K::Key, K::Swipe};
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(script->actions()[i].kind, kinds[i]) << i;
-    EXPECT_EQ(script->actions()[4].key, Key::Right);
-    EXPECT_EQ(script->actions()[4].hold, 15);
-    EXPECT_EQ(script->actions()[5].to, Vector2(100, 500));
-    EXPECT_FALSE(script->finished());
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(script->Actions()[i].kind, kinds[i]) << i;
+    EXPECT_EQ(script->Actions()[4].key, Key::Right);
+    EXPECT_EQ(script->Actions()[4].hold, 15);
+    EXPECT_EQ(script->Actions()[5].to, Vector2(100, 500));
+    EXPECT_FALSE(script->Finished());
 }
 
 TEST_F(TouchScriptTest, ReplaysTheSameEventsAtTheSameFrames)
@@ -90,7 +90,7 @@ TEST_F(TouchScriptTest, ReplaysTheSameEventsAtTheSameFrames)
     ASSERT_EQ(keys.size(), 15u) << "the key is held for exactly 15 frames";
     EXPECT_EQ(keys.front(), "60 Right");
     EXPECT_EQ(keys.back(), "74 Right");
-    EXPECT_TRUE(touch->script()->finished());
+    EXPECT_TRUE(touch->Script()->Finished());
 }
 
 TEST_F(TouchScriptTest, ScalesReferencePointsToTheScreen)
@@ -189,14 +189,14 @@ TEST_F(TouchScriptTest, ReadsPadLines)
     ASSERT_TRUE(script.has_value());
     using K = TouchScript::Action::Kind;
     const K kinds[] = {K::PadConnect, K::PadStick, K::PadButton, K::PadButton, K::PadDisconnect};
-    ASSERT_EQ(script->actionCount(), 5u);
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(script->actions()[i].kind, kinds[i]) << i;
-    EXPECT_EQ(script->actions()[1].stick, -32768);
-    EXPECT_EQ(TouchScript::PAD_BUTTONS[static_cast<std::size_t>(script->actions()[2].button)], "DpadRight");
-    EXPECT_EQ(script->actions()[2].hold, 0);
-    EXPECT_EQ(script->actions()[3].hold, 1);
-    EXPECT_TRUE(script->hasPadActions());
-    EXPECT_FALSE(TouchScript::Parse(SAMPLE, "sample")->hasPadActions());
+    ASSERT_EQ(script->ActionCount(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(script->Actions()[i].kind, kinds[i]) << i;
+    EXPECT_EQ(script->Actions()[1].stick, -32768);
+    EXPECT_EQ(TouchScript::PAD_BUTTONS[static_cast<std::size_t>(script->Actions()[2].button)], "DpadRight");
+    EXPECT_EQ(script->Actions()[2].hold, 0);
+    EXPECT_EQ(script->Actions()[3].hold, 1);
+    EXPECT_TRUE(script->HasPadActions());
+    EXPECT_FALSE(TouchScript::Parse(SAMPLE, "sample")->HasPadActions());
 }
 
 // The caps are named in the refusal, so whoever wrote the script knows what to change.
@@ -233,7 +233,7 @@ TEST_F(TouchScriptTest, AMissingOrDamagedFileLeavesTheRunWithoutAScript)
     EXPECT_FALSE(touch->InstallScript(damaged));
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains(damaged.string()));
-    EXPECT_EQ(touch->script(), nullptr);
+    EXPECT_EQ(touch->Script(), nullptr);
     RunFrames(3);
     EXPECT_TRUE(touch->Fingers().empty());
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
@@ -264,16 +264,16 @@ TEST_F(InstalledInputTest, TheHarnessFlagPlaysTheScriptThroughTheRuntime)
     Engine::Runtime runtime(Options(file));
     Engine::Input::Install(runtime);
     ASSERT_TRUE(Engine::Touch::HasCurrent());
-    ASSERT_NE(Engine::Touch::Current().script(), nullptr);
+    ASSERT_NE(Engine::Touch::Current().Script(), nullptr);
     std::vector<std::string> seen;
     auto sub = Engine::Touch::Current().OnFingerTap([&](const Engine::Finger& f) {
         seen.push_back(
-            fmt::format("{} Tap ({},{})", runtime.world().frameCount() + 1, f.screenPosition.x, f.screenPosition.y));
+            fmt::format("{} Tap ({},{})", runtime.GetWorld().FrameCount() + 1, f.screenPosition.x, f.screenPosition.y));
     });
     for (int i = 0; i < 6; ++i) {
         runtime.Step();
         if (Engine::Input::Current().KeyPressed(Key::Left))
-            seen.push_back(fmt::format("{} Left", runtime.world().frameCount()));
+            seen.push_back(fmt::format("{} Left", runtime.GetWorld().FrameCount()));
     }
     const std::vector<std::string> expected = {"4 Tap (270,480)", "5 Left"};
     EXPECT_EQ(seen, expected);
@@ -293,9 +293,9 @@ TEST_F(InstalledInputTest, ADamagedScriptFileLogsOneErrorAndTheRunGoesOn)
     Engine::Input::Install(runtime);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, file.string()));
-    EXPECT_EQ(Engine::Touch::Current().script(), nullptr);
+    EXPECT_EQ(Engine::Touch::Current().Script(), nullptr);
     for (int i = 0; i < 5; ++i) runtime.Step();
-    EXPECT_EQ(runtime.world().frameCount(), 5);
+    EXPECT_EQ(runtime.GetWorld().FrameCount(), 5);
     EXPECT_TRUE(Engine::Touch::Current().Fingers().empty());
     Engine::Input::Uninstall();
     Engine::Log::SetEcho(true);
@@ -307,9 +307,9 @@ TEST_F(TouchScriptTest, AWheelActionTurnsTheWheelInItsFrame)
     ASSERT_TRUE(script.has_value());
     touch->InstallScript(std::move(*script));
     RunFrames(1);
-    EXPECT_EQ(input->mouseWheel(), 0.0f);
+    EXPECT_EQ(input->MouseWheel(), 0.0f);
     RunFrames(1);
-    EXPECT_EQ(input->mouseWheel(), -1.5f);
+    EXPECT_EQ(input->MouseWheel(), -1.5f);
     RunFrames(1);
-    EXPECT_EQ(input->mouseWheel(), 0.0f);
+    EXPECT_EQ(input->MouseWheel(), 0.0f);
 }

@@ -197,8 +197,8 @@ TEST_F(TouchTest, SubscriptionsEndWithTheirHandles)
         EXPECT_EQ(downs, 1);
         Engine::InputSubscription moved = std::move(sub);
         EXPECT_FALSE(
-            sub.active());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move): the moved-from state is tested
-        EXPECT_TRUE(moved.active());
+            sub.Active());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move): the moved-from state is tested
+        EXPECT_TRUE(moved.Active());
         touch->InjectFingerDown(1, {2, 2});
         RunFrames(1);
         EXPECT_EQ(downs, 2);
@@ -225,7 +225,7 @@ TEST_F(TouchTest, SubscriptionsEndWithTheirHandles)
     touch.reset();
     late.Reset();
     first.Reset();
-    EXPECT_FALSE(late.active());
+    EXPECT_FALSE(late.Active());
 }
 
 TEST_F(TouchTest, AFailingHandlerIsLoggedAndTheOthersStillRun)
@@ -310,7 +310,7 @@ TEST_F(TouchTest, APressBelongsToTheTopmostLayerThatTakesItUntilItLifts)
         RunFrames(1);
         ASSERT_NE(touch->FindFinger(0), nullptr);
         EXPECT_EQ(touch->FindFinger(0)->owner, c.owner);
-        EXPECT_EQ(touch->FindFinger(0)->reachesWorld(), c.owner == Finger::WORLD);
+        EXPECT_EQ(touch->FindFinger(0)->ReachesWorld(), c.owner == Finger::WORLD);
         EXPECT_EQ(touch->FingersOwnedBy(c.owner).size(), 1u);
         // The owner keeps it wherever it goes, and whatever opens meanwhile.
         overlayUp = !overlayUp;
@@ -330,5 +330,5 @@ TEST_F(TouchTest, APressBelongsToTheTopmostLayerThatTakesItUntilItLifts)
     EXPECT_FALSE(touch->HasPressLayer(overlay.id));
     touch->InjectFingerDown(0, {270, 300});
     RunFrames(1);
-    EXPECT_TRUE(touch->FindFinger(0)->reachesWorld());
+    EXPECT_TRUE(touch->FindFinger(0)->ReachesWorld());
 }

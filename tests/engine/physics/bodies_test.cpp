@@ -29,11 +29,11 @@ TEST_P(RestingBody, ReportsExactlyZeroVerticalVelocityOnceLanded)
     int landedFrame = -1;
     for (int frame = 0; frame < 150; ++frame) {
         if (GetParam().steered) {
-            Vector2 p = hero->transform().position();
-            hero->transform().SetPosition({p.x + 0.01f, p.y});
+            Vector2 p = hero->GetTransform().Position();
+            hero->GetTransform().SetPosition({p.x + 0.01f, p.y});
         }
         RunFrames(1, 1.0 / 30);
-        float vy = body.velocity().y;
+        float vy = body.Velocity().y;
         if (landedFrame < 0) {
             if (vy == 0.0f) {
                 landedFrame = frame;
@@ -45,9 +45,9 @@ TEST_P(RestingBody, ReportsExactlyZeroVerticalVelocityOnceLanded)
         }
     }
     ASSERT_GE(landedFrame, 0);
-    EXPECT_NEAR(hero->transform().position().y, 1.0f, 0.03f);
+    EXPECT_NEAR(hero->GetTransform().Position().y, 1.0f, 0.03f);
     if (GetParam().steered) {
-        EXPECT_NEAR(hero->transform().position().x, 1.5f, 1e-3f);
+        EXPECT_NEAR(hero->GetTransform().Position().x, 1.5f, 1e-3f);
     }
 }
 
@@ -67,72 +67,72 @@ TEST_F(PhysicsTest, ARisingTriggerPassesAPlatformAndLandsOnItOnceSolid)
     body.SetFreezeRotation(true);
     RunFrames(10, 1.0 / 30);
 
-    float g = -Physics2D::gravity().y;
+    float g = -Physics2D::Gravity().y;
     shape.SetIsTrigger(true);
     body.SetVelocity({0, std::sqrt(3.0f * 2.0f * g)});  // 3 units high
     bool rising = true;
     bool landed = false;
     for (int frame = 0; frame < 120 && !landed; ++frame) {
         RunFrames(1, 1.0 / 30);
-        if (rising && body.velocity().y <= 0) {
+        if (rising && body.Velocity().y <= 0) {
             rising = false;
             shape.SetIsTrigger(false);
-        } else if (!rising && body.velocity().y == 0.0f) {
+        } else if (!rising && body.Velocity().y == 0.0f) {
             landed = true;
         }
     }
     ASSERT_TRUE(landed);
-    EXPECT_NEAR(hero->transform().position().y, 2.15f + 0.5f, 0.03f);  // on the platform's top
+    EXPECT_NEAR(hero->GetTransform().Position().y, 2.15f + 0.5f, 0.03f);  // on the platform's top
 }
 
 TEST_F(PhysicsTest, StepsAreFixedAndFollowGameTime)
 {
     GameObject* box = Make("box", Moving(RigidbodyType2D::Dynamic, {0, 10}));
-    long long start = Physics2D::stepCount();
+    long long start = Physics2D::StepCount();
     RunFrames(30, 1.0 / 30);  // one second
-    EXPECT_NEAR(static_cast<double>(Physics2D::stepCount() - start), 50.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(Physics2D::StepCount() - start), 50.0, 1.0);
 
-    start = Physics2D::stepCount();
+    start = Physics2D::StepCount();
     RunFrames(1, 1.0);  // a long hitch: a few steps, the rest dropped
-    EXPECT_EQ(Physics2D::stepCount() - start, Physics2D::MAX_STEPS_PER_FRAME);
+    EXPECT_EQ(Physics2D::StepCount() - start, Physics2D::MAX_STEPS_PER_FRAME);
 
     Time::SetTimeScale(0);
-    Vector2 before = box->transform().position();
-    start = Physics2D::stepCount();
+    Vector2 before = box->GetTransform().Position();
+    start = Physics2D::StepCount();
     RunFrames(20, 1.0 / 30);
-    EXPECT_EQ(Physics2D::stepCount(), start);
-    EXPECT_EQ(box->transform().position(), before);
+    EXPECT_EQ(Physics2D::StepCount(), start);
+    EXPECT_EQ(box->GetTransform().Position(), before);
 
     Time::SetTimeScale(1);
     RunFrames(3, 1.0 / 30);
-    EXPECT_LT(box->transform().position().y, before.y);
+    EXPECT_LT(box->GetTransform().Position().y, before.y);
 }
 
 TEST_F(PhysicsTest, HalfTimeScaleHalvesTheSteps)
 {
     Make("box", Moving(RigidbodyType2D::Dynamic, {0, 10}));
     Time::SetTimeScale(0.5f);
-    long long start = Physics2D::stepCount();
+    long long start = Physics2D::StepCount();
     RunFrames(40, 0.02);
-    EXPECT_EQ(Physics2D::stepCount() - start, 20);
+    EXPECT_EQ(Physics2D::StepCount() - start, 20);
 }
 
 TEST_F(PhysicsTest, TransformWritesMoveTheBodyAndTheBodyMovesTheTransform)
 {
     GameObject* box = Make("box", Moving(RigidbodyType2D::Kinematic, {0, 0}));
     Rigidbody2D& body = Body(box);
-    box->transform().SetPosition({5, 5});  // a teleport
+    box->GetTransform().SetPosition({5, 5});  // a teleport
     RunFrames(1);
-    EXPECT_EQ(body.position(), (Vector2{5, 5}));
+    EXPECT_EQ(body.Position(), (Vector2{5, 5}));
     EXPECT_EQ(Physics2D::OverlapPoint({5, 5}), box->GetComponent<Collider2D>());
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
 
     body.SetVelocity({1, 0});
     body.SetAngularVelocity(90);
     RunFrames(50);  // one second
-    EXPECT_NEAR(box->transform().position().x, 6, 1e-3);
-    EXPECT_NEAR(box->transform().rotation(), 90, 1e-2);
-    EXPECT_EQ(body.velocity(), (Vector2{1, 0}));  // the teleport kept the velocity
+    EXPECT_NEAR(box->GetTransform().Position().x, 6, 1e-3);
+    EXPECT_NEAR(box->GetTransform().Rotation(), 90, 1e-2);
+    EXPECT_EQ(body.Velocity(), (Vector2{1, 0}));  // the teleport kept the velocity
 }
 
 TEST_F(PhysicsTest, MovePositionGetsThereInOneStepAndKeepsTheVelocity)
@@ -141,12 +141,12 @@ TEST_F(PhysicsTest, MovePositionGetsThereInOneStepAndKeepsTheVelocity)
     Rigidbody2D& body = Body(box);
     body.MovePosition({1, 0.5f});
     RunFrames(1);
-    EXPECT_NEAR(box->transform().position().x, 1, 1e-4);
-    EXPECT_NEAR(box->transform().position().y, 0.5f, 1e-4);
-    EXPECT_EQ(body.velocity(), (Vector2{0, 0}));
+    EXPECT_NEAR(box->GetTransform().Position().x, 1, 1e-4);
+    EXPECT_NEAR(box->GetTransform().Position().y, 0.5f, 1e-4);
+    EXPECT_EQ(body.Velocity(), (Vector2{0, 0}));
     body.MovePosition({30, 40});  // farther than one step may travel
     RunFrames(1);
-    EXPECT_EQ(box->transform().position(), (Vector2{30, 40}));
+    EXPECT_EQ(box->GetTransform().Position(), (Vector2{30, 40}));
 }
 
 TEST_F(PhysicsTest, ForcesGravityScaleAndMassAct)
@@ -158,48 +158,48 @@ TEST_F(PhysicsTest, ForcesGravityScaleAndMassAct)
     Body(pushed).SetMass(2);
     Body(pushed).AddForce({4, 0}, ForceMode2D::Impulse);  // 4 / 2 = 2 units per second
     RunFrames(1);
-    EXPECT_EQ(Body(floating).velocity(), (Vector2{0, 0}));
-    EXPECT_NEAR(Body(pushed).velocity().x, 2, 1e-4);
-    EXPECT_FLOAT_EQ(Body(pushed).mass(), 2);
+    EXPECT_EQ(Body(floating).Velocity(), (Vector2{0, 0}));
+    EXPECT_NEAR(Body(pushed).Velocity().x, 2, 1e-4);
+    EXPECT_FLOAT_EQ(Body(pushed).Mass(), 2);
 
     Physics2D::SetGravity({0, -20});
     Body(floating).SetGravityScale(0.5f);
     RunFrames(1);
-    EXPECT_NEAR(Body(floating).velocity().y, -10 * Physics2D::FIXED_STEP, 1e-4);
-    EXPECT_EQ(Physics2D::gravity(), (Vector2{0, -20}));
+    EXPECT_NEAR(Body(floating).Velocity().y, -10 * Physics2D::FIXED_STEP, 1e-4);
+    EXPECT_EQ(Physics2D::Gravity(), (Vector2{0, -20}));
 }
 
 TEST_F(PhysicsTest, AShapeAddedBeforeItsBodyMovesWithTheBody)
 {
     GameObject* box = GameObject::Create("box");
-    box->transform().SetPosition({0, 5});
+    box->GetTransform().SetPosition({0, 5});
     box->AddComponent<BoxCollider2D>();
     GameObject* child = GameObject::Create("child", box);
-    child->transform().SetLocalPosition({2, 0});
+    child->GetTransform().SetLocalPosition({2, 0});
     child->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
     RunFrames(1);
     auto* rb = box->AddComponent<Rigidbody2D>();
     RunFrames(10);
-    EXPECT_LT(box->transform().position().y, 5);
-    EXPECT_EQ(box->GetComponent<Collider2D>()->attachedRigidbody(), rb);
-    EXPECT_EQ(child->GetComponent<Collider2D>()->attachedRigidbody(), rb);
-    Rect childBounds = child->GetComponent<Collider2D>()->bounds();
+    EXPECT_LT(box->GetTransform().Position().y, 5);
+    EXPECT_EQ(box->GetComponent<Collider2D>()->AttachedRigidbody(), rb);
+    EXPECT_EQ(child->GetComponent<Collider2D>()->AttachedRigidbody(), rb);
+    Rect childBounds = child->GetComponent<Collider2D>()->Bounds();
     EXPECT_NEAR(childBounds.Center().x, 2, 1e-3);
-    EXPECT_NEAR(childBounds.Center().y, box->transform().position().y, 1e-3);
+    EXPECT_NEAR(childBounds.Center().y, box->GetTransform().Position().y, 1e-3);
 }
 
 TEST_F(PhysicsTest, ScaleAppliesToShapes)
 {
     GameObject* box = Make("box", Fixed({0, 0}, {1, 2}));
     GameObject* ball = Make("ball", Round(Fixed({5, 0}, {1, 1})));
-    box->transform().SetLocalScale({2, -3});
-    ball->transform().SetLocalScale({1, 4});
+    box->GetTransform().SetLocalScale({2, -3});
+    ball->GetTransform().SetLocalScale({1, 4});
     box->GetComponent<Collider2D>()->SetOffset({0.5f, 0});
-    Rect b = box->GetComponent<Collider2D>()->bounds();
+    Rect b = box->GetComponent<Collider2D>()->Bounds();
     EXPECT_NEAR(b.width, 2, 0.05);
     EXPECT_NEAR(b.height, 6, 0.05);
     EXPECT_NEAR(b.Center().x, 1, 1e-3);
-    EXPECT_NEAR(ball->GetComponent<Collider2D>()->bounds().width, 4, 1e-3);
+    EXPECT_NEAR(ball->GetComponent<Collider2D>()->Bounds().width, 4, 1e-3);
 }
 
 TEST_F(PhysicsTest, DeactivatedObjectsLeaveTheWorldAndDestroyedOnesFreeTheirBodies)
@@ -207,27 +207,27 @@ TEST_F(PhysicsTest, DeactivatedObjectsLeaveTheWorldAndDestroyedOnesFreeTheirBodi
     GameObject* box = Make("box", Fixed({0, 0}));
     GameObject* mover = Make("mover", Moving(RigidbodyType2D::Dynamic, {3, 0}));
     RunFrames(1);
-    int bodies = Physics2D::bodyCount();
+    int bodies = Physics2D::BodyCount();
     EXPECT_EQ(bodies, 2);
 
     box->SetActive(false);
     mover->SetActive(false);
-    Vector2 moverAt = mover->transform().position();
+    Vector2 moverAt = mover->GetTransform().Position();
     RunFrames(5);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
     EXPECT_FALSE(box->GetComponent<Collider2D>()->IsInWorld());
-    EXPECT_EQ(mover->transform().position(), moverAt);  // a disabled body does not fall
+    EXPECT_EQ(mover->GetTransform().Position(), moverAt);  // a disabled body does not fall
 
     box->SetActive(true);
     mover->SetActive(true);
     RunFrames(1);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), box->GetComponent<Collider2D>());
-    EXPECT_LT(mover->transform().position().y, moverAt.y);
+    EXPECT_LT(mover->GetTransform().Position().y, moverAt.y);
 
     GameObject::Destroy(mover);
     GameObject::Destroy(box->GetComponent<Collider2D>());
     RunFrames(1);
-    EXPECT_EQ(Physics2D::bodyCount(), 0);
+    EXPECT_EQ(Physics2D::BodyCount(), 0);
 }
 
 struct DegenerateCase {
@@ -245,7 +245,7 @@ TEST_P(DegenerateShape, IsRefusedWithOneWarningUntilFixed)
     const DegenerateCase& c = GetParam();
     LogCapture log;
     GameObject* o = GameObject::Create("thing");
-    o->transform().SetLocalScale(c.scale);
+    o->GetTransform().SetLocalScale(c.scale);
     o->AddComponent<Rigidbody2D>();
     Collider2D* shape = nullptr;
     if (c.circle) {
@@ -267,7 +267,7 @@ TEST_P(DegenerateShape, IsRefusedWithOneWarningUntilFixed)
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"thing\""));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, c.text));
 
-    o->transform().SetLocalScale({1, 1});
+    o->GetTransform().SetLocalScale({1, 1});
     if (c.circle)
         static_cast<CircleCollider2D*>(shape)->SetRadius(0.5f);
     else
@@ -302,31 +302,31 @@ TEST_F(PhysicsTest, ABodySetUpOnAnInactiveObjectStartsWhereAndHowItWasSetWhenAct
     star->AddComponent<BoxCollider2D>()->SetSize({0.3f, 0.3f});
     body->SetIsKinematic(true);
     body->SetVelocity({0, 10});
-    star->transform().SetPosition({2, 3});
+    star->GetTransform().SetPosition({2, 3});
     RunFrames(5);
-    EXPECT_EQ(star->transform().position(), (Vector2{2, 3}));
+    EXPECT_EQ(star->GetTransform().Position(), (Vector2{2, 3}));
 
     star->SetActive(true);
     RunFrames(5);
-    EXPECT_NEAR(star->transform().position().x, 2, 1e-4);
-    EXPECT_NEAR(star->transform().position().y, 4, 1e-3);
+    EXPECT_NEAR(star->GetTransform().Position().x, 2, 1e-4);
+    EXPECT_NEAR(star->GetTransform().Position().y, 4, 1e-3);
 }
 
 TEST_F(PhysicsTest, ATemplateBuildMakesItsShapesOnceTheTreeIsAwake)
 {
     GameObject* root = BuildTree([&] {
         GameObject* o = GameObject::Create("enemy");
-        o->transform().SetPosition({0, 0});
+        o->GetTransform().SetPosition({0, 0});
         o->AddComponent<BoxCollider2D>();
         GameObject* head = GameObject::Create("head", o);
-        head->transform().SetLocalPosition({0, 1});
+        head->GetTransform().SetLocalPosition({0, 1});
         head->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
         return o;
     });
-    Transform* head = root->transform().Find("head");
+    Transform* head = root->GetTransform().Find("head");
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), root->GetComponent<Collider2D>());
-    EXPECT_EQ(Physics2D::OverlapPoint({0, 1}), head->gameObject().GetComponent<Collider2D>());
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 1}), head->GetGameObject().GetComponent<Collider2D>());
 }
 
 }  // namespace

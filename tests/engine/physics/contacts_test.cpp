@@ -42,12 +42,12 @@ TEST_P(TriggerSequence, EntersOnceAndExitsOnce)
     // From y = 3 to y = -3 through the target at the origin.
     for (int frame = 0; frame < 80; ++frame) {
         if (c.moveByTransform) {
-            Vector2 p = mover->transform().position();
-            mover->transform().SetPosition(p + c.velocity * Physics2D::FIXED_STEP);
+            Vector2 p = mover->GetTransform().Position();
+            mover->GetTransform().SetPosition(p + c.velocity * Physics2D::FIXED_STEP);
         }
         RunFrames(1);
     }
-    EXPECT_LT(mover->transform().position().y, -2.5f);
+    EXPECT_LT(mover->GetTransform().Position().y, -2.5f);
     EXPECT_EQ(journal, c.expected);
     if (c.expected == TRIGGER_IN_OUT) {
         EXPECT_GT(moverJournal->stays, 5);
@@ -91,15 +91,15 @@ TEST_F(PhysicsTest, CollisionEnterCarriesTheContactAndExitFollowsTheSeparation)
     EXPECT_EQ(hit.otherCollider, box->GetComponent<Collider2D>());
     EXPECT_EQ(hit.rigidbody, nullptr);
     EXPECT_EQ(hit.otherRigidbody, &Body(box));
-    EXPECT_EQ(&hit.gameObject(), ground);
+    EXPECT_EQ(&hit.GetGameObject(), ground);
     ASSERT_GE(hit.contactCount, 1u);
-    EXPECT_NEAR(hit.normal().x, 0, 1e-4);
-    EXPECT_NEAR(hit.normal().y, 1, 1e-4);
+    EXPECT_NEAR(hit.Normal().x, 0, 1e-4);
+    EXPECT_NEAR(hit.Normal().y, 1, 1e-4);
     EXPECT_NEAR(hit.contacts[0].point.y, 0.5f, 0.05f);
     EXPECT_GT(hit.relativeVelocity.y, 1.0f);  // the ground came up at the falling box
 
     journal.clear();
-    box->transform().SetPosition({0, 6});  // a teleport away
+    box->GetTransform().SetPosition({0, 6});  // a teleport away
     RunFrames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"box:CollisionExit:ground", "ground:CollisionExit:box"}));
 }
@@ -140,7 +140,7 @@ TEST_F(PhysicsTest, KinematicSwitchDuringFlightMeetsStaticPickupsAndEnemies)
     hero->GetComponent<Collider2D>()->SetIsTrigger(true);
     body.SetVelocity({0, 10});
     RunFrames(60);
-    EXPECT_GT(hero->transform().position().y, 8);
+    EXPECT_GT(hero->GetTransform().Position().y, 8);
     EXPECT_EQ(journal,
         (std::vector<std::string>{"hero:CollisionExit:ground", "hero:TriggerEnter:star", "hero:TriggerExit:star",
             "hero:TriggerEnter:enemy", "hero:TriggerExit:enemy"}));
@@ -168,16 +168,16 @@ public:
         if (spawned) return;
         spawned = true;
         GameObject* next = GameObject::Create("spawned");
-        next->transform().SetPosition({0, -3});
+        next->GetTransform().SetPosition({0, -3});
         next->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
-        gameObject().SetActive(false);
+        GetGameObject().SetActive(false);
     }
     bool spawned = false;
 };
 
 class DestroyOtherOnEnter : public Component {
 public:
-    void OnTriggerEnter2D(Collider2D& other) override { GameObject::Destroy(&other.gameObject()); }
+    void OnTriggerEnter2D(Collider2D& other) override { GameObject::Destroy(&other.GetGameObject()); }
 };
 
 TEST_F(PhysicsTest, BodiesCreatedHiddenAndDestroyedInsideCallbacksTakeEffectAfterDelivery)
@@ -190,17 +190,17 @@ TEST_F(PhysicsTest, BodiesCreatedHiddenAndDestroyedInsideCallbacksTakeEffectAfte
     Watch(mover);
     Body(mover).SetVelocity({0, -5});
     Physics2D::SyncTransforms();
-    int bodiesBefore = Physics2D::bodyCount();
+    int bodiesBefore = Physics2D::BodyCount();
 
     RunFrames(100);
-    EXPECT_FALSE(pickup->activeSelf());
+    EXPECT_FALSE(pickup->ActiveSelf());
     EXPECT_EQ(journal,
         (std::vector<std::string>{"mover:TriggerEnter:pickup", "mover:TriggerExit:pickup", "mover:TriggerEnter:spawned",
             "mover:TriggerExit:spawned", "mover:TriggerEnter:mine"}));
     // The mine destroyed the mover: its body went at the end of that frame. The pickup's body
     // went when it was hidden; the spawned trigger added one.
     EXPECT_EQ(world->Find("mover"), nullptr);
-    EXPECT_EQ(Physics2D::bodyCount(), bodiesBefore - 2 + 1);
+    EXPECT_EQ(Physics2D::BodyCount(), bodiesBefore - 2 + 1);
 }
 
 class ThrowingCallback : public Component {
@@ -292,9 +292,9 @@ TEST_F(PhysicsTest, RunsAreDeterministic)
         Watch(thrown);
         std::vector<Vector2> path;
         for (int frame = 0; frame < 120; ++frame) {
-            if (Body(hero).velocity().y == 0) Body(hero).SetVelocity({0.7f, 6});
+            if (Body(hero).Velocity().y == 0) Body(hero).SetVelocity({0.7f, 6});
             RunFrames(1, 1.0 / 30);
-            path.push_back(hero->transform().position());
+            path.push_back(hero->GetTransform().Position());
         }
         return std::make_pair(path, journal);
     };

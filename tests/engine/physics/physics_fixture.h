@@ -48,7 +48,7 @@ public:
 private:
     void Note(const char* what, Engine::Collider2D& other)
     {
-        _journal.push_back(gameObject().name() + ":" + what + ":" + other.gameObject().name());
+        _journal.push_back(GetGameObject().Name() + ":" + what + ":" + other.GetGameObject().Name());
     }
     std::vector<std::string>& _journal;
     bool _withStays;
@@ -102,7 +102,7 @@ protected:
     Engine::GameObject* Make(const std::string& name, const BodyPlan& plan)
     {
         Engine::GameObject* o = Engine::GameObject::Create(name);
-        o->transform().SetPosition(plan.position);
+        o->GetTransform().SetPosition(plan.position);
         o->SetLayer(plan.layer);
         if (plan.body) o->AddComponent<Engine::Rigidbody2D>()->SetBodyType(*plan.body);
         Engine::Collider2D* shape = nullptr;

@@ -10,7 +10,7 @@ namespace {
 std::vector<std::string> Names(std::vector<Collider2D*> found)
 {
     std::vector<std::string> names;
-    for (Collider2D* c : found) names.push_back(c->gameObject().name());
+    for (Collider2D* c : found) names.push_back(c->GetGameObject().Name());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -49,22 +49,22 @@ INSTANTIATE_TEST_SUITE_P(Layers, OverlapBoxMask,
 
 TEST_F(Queries, SingleOverlapsPointsAndRays)
 {
-    EXPECT_EQ(Physics2D::OverlapBox({0, 0.5f}, {1, 1}, 0, 1 << 3)->gameObject().name(), "enemy");
+    EXPECT_EQ(Physics2D::OverlapBox({0, 0.5f}, {1, 1}, 0, 1 << 3)->GetGameObject().Name(), "enemy");
     EXPECT_EQ(Physics2D::OverlapBox({5, 5}, {1, 1}, 0), nullptr);
     // Turned by 45 degrees the thin box reaches the far shape's corner region.
     EXPECT_EQ(Physics2D::OverlapBox({8.5f, 0.5f}, {0.2f, 1.9f}, 0), nullptr);
-    EXPECT_EQ(Physics2D::OverlapBox({8.5f, 0.5f}, {0.2f, 4.0f}, 90)->gameObject().name(), "far");
-    EXPECT_EQ(Physics2D::OverlapCircle({10, 1.5f}, 0.6f)->gameObject().name(), "far");
-    EXPECT_EQ(Physics2D::OverlapPoint({0.3f, 0.9f}, 1 << 5)->gameObject().name(), "star");
+    EXPECT_EQ(Physics2D::OverlapBox({8.5f, 0.5f}, {0.2f, 4.0f}, 90)->GetGameObject().Name(), "far");
+    EXPECT_EQ(Physics2D::OverlapCircle({10, 1.5f}, 0.6f)->GetGameObject().Name(), "far");
+    EXPECT_EQ(Physics2D::OverlapPoint({0.3f, 0.9f}, 1 << 5)->GetGameObject().Name(), "star");
     EXPECT_EQ(Physics2D::OverlapPoint({0.3f, 0.9f}, 1 << 0), nullptr);
 
     RaycastHit2D hit = Physics2D::Raycast({0, 5}, {0, -1});
     ASSERT_TRUE(hit);
-    EXPECT_EQ(hit.collider->gameObject().name(), "enemy");
+    EXPECT_EQ(hit.collider->GetGameObject().Name(), "enemy");
     EXPECT_NEAR(hit.point.y, 1.05f, 0.02f);
     EXPECT_NEAR(hit.distance, 5 - 1.05f, 0.02f);
     EXPECT_NEAR(hit.normal.y, 1, 1e-4);
-    EXPECT_EQ(Physics2D::Raycast({0, 5}, {0, -1}, 10, 1 << 0).collider->gameObject().name(), "platform");
+    EXPECT_EQ(Physics2D::Raycast({0, 5}, {0, -1}, 10, 1 << 0).collider->GetGameObject().Name(), "platform");
     EXPECT_FALSE(Physics2D::Raycast({0, 5}, {0, -1}, 2));
 }
 
@@ -78,11 +78,11 @@ TEST_F(Queries, TriggersCanBeLeftOutOfQueries)
 TEST_F(Queries, SeeShapesMovedAndMadeThisFrame)
 {
     GameObject* enemy = world->Find("enemy");
-    enemy->transform().SetPosition({20, 0});
+    enemy->GetTransform().SetPosition({20, 0});
     Make("newcomer", Fixed({0, 0.6f}, {0.5f, 0.5f}));
     EXPECT_EQ(Names(Physics2D::OverlapBoxAll({0, 0.5f}, {1, 1}, 0, 1 << 0)),
         (std::vector<std::string>{"newcomer", "platform"}));
-    EXPECT_EQ(Physics2D::OverlapPoint({20, 0})->gameObject().name(), "enemy");
+    EXPECT_EQ(Physics2D::OverlapPoint({20, 0})->GetGameObject().Name(), "enemy");
 }
 
 TEST_F(Queries, ADegenerateQueryBoxFindsNothing)
@@ -111,10 +111,10 @@ TEST_P(LayerMatrix, IgnoredLayersNeitherCollideNorTrigger)
     Watch(box);
     RunFrames(60);
     if (c.lands) {
-        EXPECT_NEAR(box->transform().position().y, 1, 0.03f);
+        EXPECT_NEAR(box->GetTransform().Position().y, 1, 0.03f);
         EXPECT_EQ(journal, (std::vector<std::string>{"box:CollisionEnter:ground"}));
     } else {
-        EXPECT_LT(box->transform().position().y, -4);
+        EXPECT_LT(box->GetTransform().Position().y, -4);
         EXPECT_TRUE(journal.empty());
     }
 }
@@ -131,11 +131,11 @@ TEST_F(PhysicsTest, ALayerChangeAtRunTimeIsHonoured)
     GameObject* box = Make("box", OnLayer(Moving(RigidbodyType2D::Dynamic, {0, 1.5f}), 8));
     Make("ground", OnLayer(Fixed({0, 0}, {4, 1}), 0));
     RunFrames(30);
-    EXPECT_NEAR(box->transform().position().y, 1, 0.03f);
+    EXPECT_NEAR(box->GetTransform().Position().y, 1, 0.03f);
     box->SetLayer(9);
     world->Find("ground")->SetLayer(8);
     RunFrames(30);
-    EXPECT_LT(box->transform().position().y, 0);
+    EXPECT_LT(box->GetTransform().Position().y, 0);
 }
 
 }  // namespace

@@ -41,12 +41,12 @@ TEST_P(CameraShapes, ConversionsRoundTripAndMeetAtTheCorners)
     const ShapeCase& c = GetParam();
     Camera::SetTargetSize(c.width, c.height);
     camera->orthographicSize = c.orthographicSize;
-    camera->transform().SetPosition(c.position);
+    camera->GetTransform().SetPosition(c.position);
 
     float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
-    EXPECT_FLOAT_EQ(camera->aspect(), aspect);
-    EXPECT_EQ(camera->pixelWidth(), c.width);
-    EXPECT_EQ(camera->pixelHeight(), c.height);
+    EXPECT_FLOAT_EQ(camera->Aspect(), aspect);
+    EXPECT_EQ(camera->PixelWidth(), c.width);
+    EXPECT_EQ(camera->PixelHeight(), c.height);
 
     // The view's corners and centre.
     float halfWidth = c.orthographicSize * aspect;
@@ -72,7 +72,7 @@ TEST_P(CameraShapes, ConversionsRoundTripAndMeetAtTheCorners)
         ExpectNear(camera->WorldToScreenPoint(camera->ScreenToWorldPoint(s)), s, 1e-2f, "screen-world-screen");
 
     // The fitted width the game uses: half-height = 5.0810546875 / aspect keeps 10.16 units across.
-    camera->orthographicSize = 5.0810546875f / camera->aspect();
+    camera->orthographicSize = 5.0810546875f / camera->Aspect();
     float across = camera->ViewportToWorldPoint({1, 0.5f}).x - camera->ViewportToWorldPoint({0, 0.5f}).x;
     EXPECT_NEAR(across, 10.162109375f, 1e-4f);
 }
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Portrait, CameraShapes, ::testing::ValuesIn(SHAPES), []
 TEST_F(CameraTest, HalfScreenAspectGivesTheDocumentedHeight)
 {
     Camera::SetTargetSize(540, 1080);
-    float height = 5.0810546875f / camera->aspect();
+    float height = 5.0810546875f / camera->Aspect();
     EXPECT_FLOAT_EQ(height, 10.162109375f);
 }
 
@@ -96,7 +96,7 @@ TEST_F(CameraTest, ViewportRectOffsetsScreenPoints)
     Camera::SetTargetSize(540, 960);
     camera->rect = {0.5f, 0.25f, 0.5f, 0.5f};
     camera->orthographicSize = 2;
-    EXPECT_FLOAT_EQ(camera->aspect(), 270.0f / 480.0f);
+    EXPECT_FLOAT_EQ(camera->Aspect(), 270.0f / 480.0f);
     Vector2 centre = camera->WorldToScreenPoint({0, 0});
     EXPECT_NEAR(centre.x, 405, 1e-3f);
     EXPECT_NEAR(centre.y, 480, 1e-3f);
@@ -108,21 +108,21 @@ TEST_F(CameraTest, ViewportRectOffsetsScreenPoints)
 TEST_F(CameraTest, ForcedAspectOverridesThePixelShape)
 {
     camera->SetAspect(0.5f);
-    EXPECT_FLOAT_EQ(camera->aspect(), 0.5f);
+    EXPECT_FLOAT_EQ(camera->Aspect(), 0.5f);
     camera->ResetAspect();
-    EXPECT_FLOAT_EQ(camera->aspect(), 540.0f / 960.0f);
+    EXPECT_FLOAT_EQ(camera->Aspect(), 540.0f / 960.0f);
 }
 
 TEST_F(CameraTest, MainCameraIsTheTaggedOneElseTheFirst)
 {
-    EXPECT_EQ(Camera::main(), camera);
+    EXPECT_EQ(Camera::Main(), camera);
     Engine::GameObject* other = Engine::GameObject::Create("Other");
     Camera* second = other->AddComponent<Camera>();
-    EXPECT_EQ(Camera::main(), camera);
-    camera->gameObject().SetTag("Untagged");
-    EXPECT_EQ(Camera::main(), camera);  // first enabled
+    EXPECT_EQ(Camera::Main(), camera);
+    camera->GetGameObject().SetTag("Untagged");
+    EXPECT_EQ(Camera::Main(), camera);  // first enabled
     camera->SetEnabled(false);
-    EXPECT_EQ(Camera::main(), second);
-    second->gameObject().SetActive(false);
-    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::Main(), second);
+    second->GetGameObject().SetActive(false);
+    EXPECT_EQ(Camera::Main(), nullptr);
 }

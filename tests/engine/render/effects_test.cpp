@@ -19,7 +19,7 @@ namespace {
 ParticleSystem* AddParticles(Vector2 at)
 {
     GameObject* o = GameObject::Create("particles");
-    o->transform().SetPosition(at);
+    o->GetTransform().SetPosition(at);
     auto* p = o->AddComponent<ParticleSystem>();
     p->emissionRate = 0;
     p->looping = false;
@@ -63,8 +63,8 @@ TEST_F(EffectsTest, BurstsAndRateEmitOnGameTime)
         p->Play();
         int frames = static_cast<int>(std::lround(c.seconds * 30));
         RunFrames(frames);
-        EXPECT_EQ(p->particleCount(), c.expected) << c.seconds << " s";
-        GameObject::Destroy(&p->gameObject());
+        EXPECT_EQ(p->ParticleCount(), c.expected) << c.seconds << " s";
+        GameObject::Destroy(&p->GetGameObject());
         RunFrames(1);
     }
 }
@@ -93,8 +93,8 @@ TEST_F(EffectsTest, ADensityOfAQuarterCutsBurstsRatesAndEmitsToAQuarter)
         p->Play();
         if (c.emit > 0) p->Emit(c.emit);
         RunFrames(30);
-        EXPECT_EQ(p->particleCount(), c.expected);
-        GameObject::Destroy(&p->gameObject());
+        EXPECT_EQ(p->ParticleCount(), c.expected);
+        GameObject::Destroy(&p->GetGameObject());
         RunFrames(1);
     }
     ParticleSystem::SetDensity(1);
@@ -107,11 +107,11 @@ TEST_F(EffectsTest, ParticlesDieAtTheEndOfTheirLifeAndAOneShotStops)
     p->startLifetime = 0.5f;
     p->duration = 0.2f;
     RunFrames(1);
-    EXPECT_EQ(p->particleCount(), 10u);
-    EXPECT_TRUE(p->isPlaying());
+    EXPECT_EQ(p->ParticleCount(), 10u);
+    EXPECT_TRUE(p->IsPlaying());
     RunFrames(16);
-    EXPECT_EQ(p->particleCount(), 0u);
-    EXPECT_FALSE(p->isPlaying());
+    EXPECT_EQ(p->ParticleCount(), 0u);
+    EXPECT_FALSE(p->IsPlaying());
 }
 
 TEST_F(EffectsTest, TimeScaleZeroFreezesTheEffect)
@@ -120,10 +120,10 @@ TEST_F(EffectsTest, TimeScaleZeroFreezesTheEffect)
     p->bursts = {{0, 4}};
     p->startSpeed = 3;
     RunFrames(1);
-    Vector2 before = p->particles()[0].position;
+    Vector2 before = p->Particles()[0].position;
     Engine::Time::SetTimeScale(0);
     RunFrames(10);
-    EXPECT_EQ(p->particles()[0].position, before);
+    EXPECT_EQ(p->Particles()[0].position, before);
     Engine::Time::SetTimeScale(1);
 }
 
@@ -137,7 +137,7 @@ TEST_F(EffectsTest, MotionFollowsSpeedDirectionAndGravity)
     p->Emit(1);
     const double dt = 0.01;
     for (int i = 0; i < 50; ++i) p->Simulate(static_cast<float>(dt));
-    const Engine::Particle& q = p->particles()[0];
+    const Engine::Particle& q = p->Particles()[0];
     EXPECT_NEAR(q.position.x, 1 + 2 * 0.5f, 1e-3f);
     EXPECT_NEAR(q.position.y, 2 - 0.5f * 10 * 0.25f, 0.06f);  // semi-implicit steps land a little lower
     EXPECT_NEAR(q.velocity.y, -5, 1e-3f);
@@ -148,9 +148,9 @@ TEST_F(EffectsTest, MaxParticlesCapsEmission)
     ParticleSystem* p = AddParticles({0, 0});
     p->maxParticles = 20;
     p->Emit(50);
-    EXPECT_EQ(p->particleCount(), 20u);
+    EXPECT_EQ(p->ParticleCount(), 20u);
     p->Clear();
-    EXPECT_EQ(p->particleCount(), 0u);
+    EXPECT_EQ(p->ParticleCount(), 0u);
 }
 
 TEST_F(EffectsTest, SameSeedSameParticles)
@@ -163,11 +163,11 @@ TEST_F(EffectsTest, SameSeedSameParticles)
         p->bursts = {{0, 30}};
     }
     RunFrames(5);
-    ASSERT_EQ(a->particleCount(), b->particleCount());
-    for (std::size_t i = 0; i < a->particleCount(); ++i)
-        EXPECT_EQ(a->particles()[i].position, b->particles()[i].position);
+    ASSERT_EQ(a->ParticleCount(), b->ParticleCount());
+    for (std::size_t i = 0; i < a->ParticleCount(); ++i)
+        EXPECT_EQ(a->Particles()[i].position, b->Particles()[i].position);
     // And the spread really spreads.
-    EXPECT_NE(a->particles()[0].position, a->particles()[1].position);
+    EXPECT_NE(a->Particles()[0].position, a->Particles()[1].position);
 }
 
 TEST_F(EffectsTest, LocalParticlesMoveWithTheEmitter)
@@ -179,10 +179,10 @@ TEST_F(EffectsTest, LocalParticlesMoveWithTheEmitter)
         p->startSpeed = 0;
         p->Emit(1);
     }
-    world->transform().SetPosition({3, 0});
-    local->transform().SetPosition({3, 0});
-    EXPECT_EQ(world->particles()[0].position, Vector2(0, 0));
-    EXPECT_EQ(local->transform().TransformPoint(local->particles()[0].position), Vector2(3, 0));
+    world->GetTransform().SetPosition({3, 0});
+    local->GetTransform().SetPosition({3, 0});
+    EXPECT_EQ(world->Particles()[0].position, Vector2(0, 0));
+    EXPECT_EQ(local->GetTransform().TransformPoint(local->Particles()[0].position), Vector2(3, 0));
 }
 
 TEST_F(EffectsTest, ParticlesAreDrawnWhereTheyAre)
@@ -207,23 +207,23 @@ TEST_F(EffectsTest, TrailRecordsPointsAndForgetsThemAfterItsTime)
     trail->time = 0.5f;
     trail->minVertexDistance = 0.1f;
     for (int i = 0; i < 10; ++i) {
-        o->transform().SetPosition({-2 + 0.2f * i, 0});
+        o->GetTransform().SetPosition({-2 + 0.2f * i, 0});
         RunFrames(1);
     }
-    EXPECT_EQ(trail->positionCount(), 10u);
+    EXPECT_EQ(trail->PositionCount(), 10u);
     // Standing still adds nothing, and the old points expire.
     RunFrames(3);
-    EXPECT_EQ(trail->positionCount(), 10u);
+    EXPECT_EQ(trail->PositionCount(), 10u);
     RunFrames(20);
-    EXPECT_EQ(trail->positionCount(), 0u);
+    EXPECT_EQ(trail->PositionCount(), 0u);
     // Moves shorter than the minimum distance add no point.
-    o->transform().SetPosition({0, 0});
+    o->GetTransform().SetPosition({0, 0});
     RunFrames(1);
-    o->transform().SetPosition({0.05f, 0});
+    o->GetTransform().SetPosition({0.05f, 0});
     RunFrames(1);
-    EXPECT_EQ(trail->positionCount(), 1u);
+    EXPECT_EQ(trail->PositionCount(), 1u);
     trail->Clear();
-    EXPECT_EQ(trail->positionCount(), 0u);
+    EXPECT_EQ(trail->PositionCount(), 0u);
 }
 
 TEST_F(EffectsTest, TrailIsDrawnAlongItsPathTaperingToItsEnd)
@@ -235,7 +235,7 @@ TEST_F(EffectsTest, TrailIsDrawnAlongItsPathTaperingToItsEnd)
     trail->endWidth = 0.4f;
     trail->colorGradient = {Color(0, 1, 1), Color(0, 1, 1)};
     for (int i = 0; i <= 20; ++i) {
-        o->transform().SetPosition({-2 + 0.2f * i, 1});
+        o->GetTransform().SetPosition({-2 + 0.2f * i, 1});
         RunFrames(1);
     }
     ASSERT_NE(Draw(), nullptr);
@@ -253,7 +253,7 @@ TEST_F(EffectsTest, DetachedAutodestructTrailGoesWhenEmpty)
     trail->autodestruct = true;
     Engine::WeakRef<GameObject> ref(o);
     for (int i = 0; i < 5; ++i) {
-        o->transform().SetPosition({0.3f * i, 0});
+        o->GetTransform().SetPosition({0.3f * i, 0});
         RunFrames(1);
     }
     EXPECT_TRUE(ref.IsAlive());

@@ -57,10 +57,10 @@ TEST_F(FrameCost, LayersUnderAnOpaqueFullScreenLayerAreNotDrawn)
         // The cover is known from the texture of its first draw.
         Draw();
         Draw();
-        EXPECT_EQ(renderer->lastDrawCalls(), c.drawn) << c.what;
+        EXPECT_EQ(renderer->LastDrawCalls(), c.drawn) << c.what;
         EXPECT_TRUE(Near(Pixel(400, 480), c.centre, 3))
             << c.what << ": " << Pixel(400, 480).r << "," << Pixel(400, 480).g << "," << Pixel(400, 480).b;
-        for (SpriteRenderer* s : {red, green, top}) s->gameObject().SetActive(false);
+        for (SpriteRenderer* s : {red, green, top}) s->GetGameObject().SetActive(false);
     }
 }
 
@@ -82,20 +82,20 @@ TEST_F(FrameCost, AConstantTintIsBakedIntoTheTexture)
     SpriteRenderer* clouds = AddLayer("clouds", "square", Color(1, 1, 1, 0.5f), 0, {2, 2});
     RunFrames(1);
     Draw();
-    ASSERT_NE(clouds->texture(), nullptr);
+    ASSERT_NE(clouds->GetTexture(), nullptr);
     Uint8 alphaMod = 0;
-    SDL_GetTextureAlphaMod(clouds->texture()->sdl(), &alphaMod);
+    SDL_GetTextureAlphaMod(clouds->GetTexture()->Sdl(), &alphaMod);
     EXPECT_EQ(alphaMod, 255) << "the tint is in the pixels, not modulated per frame";
     Rgba half = Pixel(270, 480);
     EXPECT_TRUE(Near(half, {(255 + 0x10) / 2, (255 + 0x20) / 2, (255 + 0x30) / 2, 255}, 3))
         << half.r << "," << half.g << "," << half.b;
 
     // A fade from the baked tint keeps the texture and modulates the rest.
-    std::size_t before = renderer->textures().rasterised();
+    std::size_t before = renderer->Textures().Rasterised();
     clouds->color = Color(1, 1, 1, 0.25f);
     RunFrames(1);
     Draw();
-    EXPECT_EQ(renderer->textures().rasterised(), before);
+    EXPECT_EQ(renderer->Textures().Rasterised(), before);
     Rgba quarter = Pixel(270, 480);
     EXPECT_TRUE(Near(quarter, {(255 + 3 * 0x10) / 4, (255 + 3 * 0x20) / 4, (255 + 3 * 0x30) / 4, 255}, 3))
         << quarter.r << "," << quarter.g << "," << quarter.b;
@@ -108,9 +108,9 @@ TEST_F(FrameCost, ASpriteIsRasterisedOnceAtItsExactSize)
         RunFrames(1);
         Draw();
     }
-    EXPECT_EQ(renderer->textures().rasterised(), 1u);
-    EXPECT_EQ(s->texture()->width(), 123);
-    EXPECT_EQ(s->texture()->height(), 50);
+    EXPECT_EQ(renderer->Textures().Rasterised(), 1u);
+    EXPECT_EQ(s->GetTexture()->Width(), 123);
+    EXPECT_EQ(s->GetTexture()->Height(), 50);
 }
 
 TEST_F(FrameCost, PreparedSpritesDrawWithoutRasterising)
@@ -120,19 +120,19 @@ TEST_F(FrameCost, PreparedSpritesDrawWithoutRasterising)
     AddLayer("b", "tall", Color(1, 1, 1, 0.8f), 2, {0.5f, 2});
     // Off screen now, seen later at the same size.
     SpriteRenderer* above = AddLayer("above", "square", Color(1, 0, 0), 3, {1, 1});
-    above->transform().SetPosition({0, 20});
+    above->GetTransform().SetPosition({0, 20});
     RunFrames(1);
     renderer->PrepareVisible();
-    std::size_t prepared = renderer->textures().rasterised();
+    std::size_t prepared = renderer->Textures().Rasterised();
     EXPECT_EQ(prepared, 4u);
     for (int i = 0; i < 5; ++i) {
         RunFrames(1);
         Draw();
     }
-    camera->transform().SetPosition({0, 20});
+    camera->GetTransform().SetPosition({0, 20});
     RunFrames(1);
     Draw();
-    EXPECT_EQ(renderer->textures().rasterised(), prepared);
+    EXPECT_EQ(renderer->Textures().Rasterised(), prepared);
 }
 
 TEST_F(FrameCost, TexturesNotDrawnForTwoSecondsArePurged)
@@ -141,18 +141,18 @@ TEST_F(FrameCost, TexturesNotDrawnForTwoSecondsArePurged)
     AddLayer("b", "half", Color::White(), 1, {1, 1});
     RunFrames(1);
     Draw();
-    EXPECT_EQ(renderer->textures().size(), 2u);
-    GameObject::Destroy(&a->gameObject());
+    EXPECT_EQ(renderer->Textures().size(), 2u);
+    GameObject::Destroy(&a->GetGameObject());
     for (int i = 0; i < 30; ++i) {
         RunFrames(1, 0.05);
         Draw();
     }
-    EXPECT_EQ(renderer->textures().size(), 2u) << "1.5 s: still kept";
+    EXPECT_EQ(renderer->Textures().size(), 2u) << "1.5 s: still kept";
     for (int i = 0; i < 20; ++i) {
         RunFrames(1, 0.05);
         Draw();
     }
-    EXPECT_EQ(renderer->textures().size(), 1u) << "2.5 s: the one nobody draws went";
+    EXPECT_EQ(renderer->Textures().size(), 1u) << "2.5 s: the one nobody draws went";
 }
 
 TEST_F(FrameCost, AMostlyClearPictureIsCopiedAsItsInkedTilesAlone)
@@ -164,19 +164,19 @@ TEST_F(FrameCost, AMostlyClearPictureIsCopiedAsItsInkedTilesAlone)
         R"(<rect x="150" y="140" width="30" height="30" fill="#00ff00"/></svg>)");
     SpriteRenderer* sparse = AddLayer("sparse", "sparse", Color::White(), 0, {2, 2});
     Draw();
-    ASSERT_NE(sparse->texture(), nullptr);
-    EXPECT_FALSE(sparse->texture()->inkRuns().empty());
-    EXPECT_LE(sparse->texture()->inkRuns().size(), 4u * 4) << "a few runs of tiles";
+    ASSERT_NE(sparse->GetTexture(), nullptr);
+    EXPECT_FALSE(sparse->GetTexture()->GetInkRuns().empty());
+    EXPECT_LE(sparse->GetTexture()->GetInkRuns().size(), 4u * 4) << "a few runs of tiles";
     // The picture spans target pixels 170..370 × 380..580.
     EXPECT_TRUE(Near(Pixel(170 + 20, 380 + 20), {255, 0, 0, 255}));
     EXPECT_TRUE(Near(Pixel(170 + 165, 380 + 155), {0, 255, 0, 255}));
     for (auto [x, y] : {std::pair{170 + 100, 380 + 100}, std::pair{170 + 5, 380 + 5}, std::pair{170 + 195, 380 + 195}})
         EXPECT_TRUE(Near(Pixel(x, y), ToRgba(BACKGROUND))) << x << "," << y;
     // Opaque and mostly covered pictures are drawn whole.
-    EXPECT_TRUE(AddLayer("square", "square", Color::White(), 1, {1, 1})->texture() == nullptr);
+    EXPECT_TRUE(AddLayer("square", "square", Color::White(), 1, {1, 1})->GetTexture() == nullptr);
     Draw();
-    EXPECT_TRUE(renderer->textures().Get("square", 100, 100)->inkRuns().empty());
-    EXPECT_TRUE(renderer->textures().Get("half", 100, 100)->inkRuns().empty()) << "below the size worth tiling";
+    EXPECT_TRUE(renderer->Textures().Get("square", 100, 100)->GetInkRuns().empty());
+    EXPECT_TRUE(renderer->Textures().Get("half", 100, 100)->GetInkRuns().empty()) << "below the size worth tiling";
 }
 
 TEST_F(FrameCost, AlternatePicturesArePreparedWithTheirRenderer)
@@ -184,18 +184,18 @@ TEST_F(FrameCost, AlternatePicturesArePreparedWithTheirRenderer)
     // A face that changes mood: every mood rasterised with the scene, none when it switches.
     SpriteRenderer* face = AddLayer("face", "square", Color::White(), 0, {0.64f, 0.64f});
     face->alternates = {Engine::Sprite("half", 100), Engine::Sprite("tall", 100)};
-    face->gameObject().SetActive(false);  // shown later, like the hero
+    face->GetGameObject().SetActive(false);  // shown later, like the hero
     RunFrames(1);
     renderer->PrepareScene();
-    const std::size_t prepared = renderer->textures().rasterised();
+    const std::size_t prepared = renderer->Textures().Rasterised();
     EXPECT_EQ(prepared, 3u);
-    face->gameObject().SetActive(true);
+    face->GetGameObject().SetActive(true);
     for (const char* picture : {"half", "tall", "square"}) {
         face->sprite = Engine::Sprite(picture, 100);
         RunFrames(1);
         Draw();
     }
-    EXPECT_EQ(renderer->textures().rasterised(), prepared);
+    EXPECT_EQ(renderer->Textures().Rasterised(), prepared);
 }
 
 TEST_F(FrameCost, ASquashDrawsTheTextureInHandAndAMoodSwitchMidSquashFindsItsPreparedTexture)
@@ -205,20 +205,20 @@ TEST_F(FrameCost, ASquashDrawsTheTextureInHandAndAMoodSwitchMidSquashFindsItsPre
     RunFrames(1);
     renderer->PrepareScene();
     Draw();
-    const std::size_t prepared = renderer->textures().rasterised();
+    const std::size_t prepared = renderer->Textures().Rasterised();
     // A bounce's squash and stretch, with the mood changing half-way.
     for (int i = 0; i <= 12; ++i) {
         float squash = 0.85f + 0.3f * static_cast<float>(i % 7) / 6;
-        face->transform().SetLocalScale({squash, 2 - squash});
+        face->GetTransform().SetLocalScale({squash, 2 - squash});
         if (i == 6) face->sprite = Engine::Sprite("half", 100);
         RunFrames(1);
         Draw();
     }
-    EXPECT_EQ(renderer->textures().rasterised(), prepared);
+    EXPECT_EQ(renderer->Textures().Rasterised(), prepared);
     // Once the size holds, the picture is rasterised at exactly that size.
     RunFrames(4);
     Draw();
-    EXPECT_EQ(face->texture()->width(), static_cast<int>(std::lround(64 * face->transform().localScale().x)));
+    EXPECT_EQ(face->GetTexture()->Width(), static_cast<int>(std::lround(64 * face->GetTransform().LocalScale().x)));
 }
 
 TEST_F(FrameCost, APicturesOtherSizesStayWhileItIsDrawn)
@@ -227,16 +227,16 @@ TEST_F(FrameCost, APicturesOtherSizesStayWhileItIsDrawn)
     RunFrames(1);
     Draw();
     // A size it passed through while moving, then nothing but the rest size for three seconds.
-    renderer->textures().Get("square", 180, 40);
+    renderer->Textures().Get("square", 180, 40);
     for (int i = 0; i < 60; ++i) {
         RunFrames(1, 0.05);
         Draw();
     }
-    EXPECT_EQ(renderer->textures().size(), 2u) << "kept while the picture is still drawn";
-    GameObject::Destroy(&a->gameObject());
+    EXPECT_EQ(renderer->Textures().size(), 2u) << "kept while the picture is still drawn";
+    GameObject::Destroy(&a->GetGameObject());
     for (int i = 0; i < 60; ++i) {
         RunFrames(1, 0.05);
         Draw();
     }
-    EXPECT_EQ(renderer->textures().size(), 0u);
+    EXPECT_EQ(renderer->Textures().size(), 0u);
 }

@@ -18,7 +18,7 @@ TEST_F(GalleryTest, ShowsEveryPictureTenLanguagesAndEffects)
     Engine::RendererSettings settings;
     settings.artFolder = SKYHOP_SOURCE_DIR "/assets/art";
     MakeRenderer(settings);
-    Engine::GameObject::Destroy(&camera->gameObject());
+    Engine::GameObject::Destroy(&camera->GetGameObject());
     RunFrames(1);
 
     Engine::LogCapture log;
@@ -34,10 +34,10 @@ TEST_F(GalleryTest, ShowsEveryPictureTenLanguagesAndEffects)
     EXPECT_EQ(texts.size(), 11u);  // the title and ten languages
     auto* particles = world->FindObjectOfType<Engine::ParticleSystem>();
     ASSERT_NE(particles, nullptr);
-    EXPECT_GT(particles->particleCount(), 0u);
+    EXPECT_GT(particles->ParticleCount(), 0u);
     auto* trail = world->FindObjectOfType<Engine::TrailRenderer>();
     ASSERT_NE(trail, nullptr);
-    EXPECT_GT(trail->positionCount(), 2u);
+    EXPECT_GT(trail->PositionCount(), 2u);
 
     std::filesystem::path shot = folder / "gallery.png";
     ASSERT_TRUE(renderer->WriteScreenshot(shot));

@@ -18,7 +18,7 @@ TEST_F(RendererTest, HeadlessRunWithoutScreenshotsDrawsNothing)
 {
     GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>()->sprite = Engine::Sprite("square");
     RunFrames(10);
-    EXPECT_EQ(renderer->framesDrawn(), 0);
+    EXPECT_EQ(renderer->FramesDrawn(), 0);
 }
 
 TEST_F(RendererTest, ScreenshotEveryNthFrameWritesNumberedPictures)
@@ -29,7 +29,7 @@ TEST_F(RendererTest, ScreenshotEveryNthFrameWritesNumberedPictures)
     MakeRenderer(settings);
     GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>()->sprite = Engine::Sprite("square");
     RunFrames(7);
-    EXPECT_EQ(renderer->framesDrawn(), 2);
+    EXPECT_EQ(renderer->FramesDrawn(), 2);
     for (int n : {3, 6})
         EXPECT_TRUE(std::filesystem::exists(folder / "shots" / ("frame_" + std::to_string(n) + ".png"))) << n;
     for (int n : {1, 2, 4, 7})
@@ -65,15 +65,15 @@ TEST_F(RendererTest, AWideTargetDrawsTheWorldInACentredPortraitColumn)
     s->color = Color(1, 0, 0);
     std::vector<Engine::Vector2> overlaySizes;
     renderer->AddOverlay([&](Engine::RenderContext& c) {
-        overlaySizes.push_back({float(c.targetWidth()), float(c.targetHeight())});
+        overlaySizes.push_back({float(c.TargetWidth()), float(c.TargetHeight())});
         c.FillRect({0, 0, 10, 10}, Color(0, 0, 1));  // the column's top-left corner
     });
     ASSERT_NE(Draw(), nullptr);
     EXPECT_EQ(frame->w, 1920);
     // The camera sees the 810 × 1080 column, whose centre is the window's.
-    EXPECT_EQ(Engine::Camera::targetWidth(), 810);
-    EXPECT_EQ(Engine::Camera::targetHeight(), 1080);
-    EXPECT_NEAR(camera->aspect(), 0.75f, 1e-4f);
+    EXPECT_EQ(Engine::Camera::TargetWidth(), 810);
+    EXPECT_EQ(Engine::Camera::TargetHeight(), 1080);
+    EXPECT_NEAR(camera->Aspect(), 0.75f, 1e-4f);
     EXPECT_TRUE(Near(Pixel(960, 540), {255, 0, 0, 255}));
     EXPECT_TRUE(Near(Pixel(560, 1070), ToRgba(BACKGROUND))) << "inside the column";
     EXPECT_FALSE(Near(Pixel(100, 540), ToRgba(BACKGROUND))) << "beside the column: the frame";
@@ -98,7 +98,7 @@ TEST_F(RendererTest, DrawEveryFrameDrawsEachFrameOfTheLoop)
     settings.drawEveryFrame = true;
     MakeRenderer(settings);
     RunFrames(4);
-    EXPECT_EQ(renderer->framesDrawn(), 4);
+    EXPECT_EQ(renderer->FramesDrawn(), 4);
 }
 
 TEST_F(RendererTest, OverlaysDrawOverTheWorldInOrder)
@@ -152,9 +152,9 @@ TEST_F(RendererTest, PicturesOfTheRealArtRasterise)
     for (const std::string& name : names) {
         Engine::Vector2 size = Engine::PictureLoader::IntrinsicSize(name);
         EXPECT_GT(size.x, 0) << name;
-        auto texture = renderer->textures().Get(name, 48, 48);
+        auto texture = renderer->Textures().Get(name, 48, 48);
         ASSERT_NE(texture, nullptr) << name;
-        EXPECT_FALSE(texture->isMarker()) << name;
+        EXPECT_FALSE(texture->IsMarker()) << name;
     }
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u);
 }
@@ -172,13 +172,13 @@ TEST_F(RendererTest, WindowedRendererDrawsEveryFrameIntoTheWindow)
         settings.fontsFolder = NOTO;
         renderer.reset();
         renderer = std::make_unique<Engine::Renderer>(*world, settings);
-        EXPECT_EQ(renderer->width(), 360);
-        EXPECT_EQ(Engine::Camera::targetHeight(), 640);
+        EXPECT_EQ(renderer->Width(), 360);
+        EXPECT_EQ(Engine::Camera::TargetHeight(), 640);
         auto* s = GameObject::Create("s")->AddComponent<Engine::SpriteRenderer>();
         s->sprite = Engine::Sprite("square");
         s->color = Color(1, 0, 0);
         RunFrames(3);
-        EXPECT_EQ(renderer->framesDrawn(), 3);
+        EXPECT_EQ(renderer->FramesDrawn(), 3);
         std::filesystem::path file = folder / "window.png";
         ASSERT_TRUE(renderer->WriteScreenshot(file));
         SDL_Surface* loaded = IMG_Load(file.c_str());

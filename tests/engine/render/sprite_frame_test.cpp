@@ -20,7 +20,7 @@ namespace {
 SpriteRenderer* AddSprite(const char* name, const std::string& picture, Vector2 at, Color color = Color::White())
 {
     GameObject* o = GameObject::Create(name);
-    o->transform().SetPosition(at);
+    o->GetTransform().SetPosition(at);
     auto* sprite = o->AddComponent<SpriteRenderer>();
     sprite->sprite = Engine::Sprite(picture, 100);
     sprite->color = color;
@@ -44,7 +44,7 @@ TEST_P(SpritePlacement, SpriteCoversItsRectangleAndNothingElse)
 {
     const PlacementCase& c = GetParam();
     SpriteRenderer* s = AddSprite("square", "square", c.position, Color(1, 0, 0));
-    s->transform().SetLocalScale(c.scale);
+    s->GetTransform().SetLocalScale(c.scale);
     ASSERT_NE(Draw(), nullptr);
     EXPECT_TRUE(Near(PixelAtWorld(c.inside), {255, 0, 0, 255})) << "inside " << c.inside.x << "," << c.inside.y;
     EXPECT_TRUE(Near(PixelAtWorld(c.outside), ToRgba(BACKGROUND))) << "outside " << c.outside.x << "," << c.outside.y;
@@ -85,7 +85,7 @@ TEST_F(SpriteFrame, FlipXMirrorsThePicture)
 TEST_F(SpriteFrame, FlipYAndRotationTurnThePicture)
 {
     SpriteRenderer* s = AddSprite("half", "half", {0, 0});
-    s->transform().SetRotation(90);  // counter-clockwise: the left half goes to the bottom
+    s->GetTransform().SetRotation(90);  // counter-clockwise: the left half goes to the bottom
     ASSERT_NE(Draw(), nullptr);
     EXPECT_TRUE(Near(PixelAtWorld({0, -0.25f}), {0, 0, 255, 255}));
     EXPECT_TRUE(Near(PixelAtWorld({0, 0.25f}), ToRgba(BACKGROUND)));
@@ -132,10 +132,10 @@ TEST_F(SpriteFrame, SortingLayerOrderAndDepthDecideWhatIsOnTop)
     for (const Case& c : cases) {
         red->sortingLayer = c.redLayer;
         red->sortingOrder = c.redOrder;
-        red->transform().SetZ(c.redZ);
+        red->GetTransform().SetZ(c.redZ);
         green->sortingLayer = c.greenLayer;
         green->sortingOrder = c.greenOrder;
-        green->transform().SetZ(c.greenZ);
+        green->GetTransform().SetZ(c.greenZ);
         ASSERT_NE(Draw(), nullptr);
         Rgba expected = c.redOnTop ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
         EXPECT_TRUE(Near(PixelAtWorld({0, 0}), expected))
@@ -158,10 +158,10 @@ TEST_F(SpriteFrame, DisabledAndInactiveSpritesAreNotDrawn)
     ASSERT_NE(Draw(), nullptr);
     EXPECT_TRUE(Near(PixelAtWorld({0, 0}), ToRgba(BACKGROUND)));
     s->SetEnabled(true);
-    s->gameObject().SetActive(false);
+    s->GetGameObject().SetActive(false);
     Draw();
     EXPECT_TRUE(Near(PixelAtWorld({0, 0}), ToRgba(BACKGROUND)));
-    s->gameObject().SetActive(true);
+    s->GetGameObject().SetActive(true);
     Draw();
     EXPECT_TRUE(Near(PixelAtWorld({0, 0}), {255, 0, 0, 255}));
 }
@@ -169,13 +169,13 @@ TEST_F(SpriteFrame, DisabledAndInactiveSpritesAreNotDrawn)
 TEST_F(SpriteFrame, CameraPositionAndViewportMoveTheWorld)
 {
     AddSprite("square", "square", {0, 0}, Color(1, 0, 0));
-    camera->transform().SetPosition({2, 3});
+    camera->GetTransform().SetPosition({2, 3});
     ASSERT_NE(Draw(), nullptr);
     // The origin is now 2 units left and 3 down of the centre.
     EXPECT_TRUE(Near(Pixel(270 - 200, 480 + 300), {255, 0, 0, 255}));
     EXPECT_TRUE(Near(Pixel(270, 480), ToRgba(BACKGROUND)));
 
-    camera->transform().SetPosition({0, 0});
+    camera->GetTransform().SetPosition({0, 0});
     camera->rect = {0.5f, 0, 0.5f, 1};  // right half only: black on the left
     Draw();
     EXPECT_TRUE(Near(Pixel(10, 10), {0, 0, 0, 255}));
@@ -196,7 +196,7 @@ TEST_F(SpriteFrame, MissingPictureDrawsAMarkerAndWarnsOnce)
     EXPECT_TRUE(Near(PixelAtWorld({2.5f, 2}), magenta));
     EXPECT_EQ(log.Count("nowhere/missing"), 1u);
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
-    EXPECT_TRUE(b->texture()->isMarker());
+    EXPECT_TRUE(b->GetTexture()->IsMarker());
 }
 
 TEST_F(SpriteFrame, DamagedPictureDrawsAMarkerAndWarnsOnce)
@@ -215,12 +215,12 @@ TEST_F(SpriteFrame, UnusedTexturesArePurged)
     SpriteRenderer* a = AddSprite("a", "square", {0, 0});
     AddSprite("b", "half", {1, 1});
     ASSERT_NE(Draw(), nullptr);
-    EXPECT_EQ(renderer->textures().size(), 2u);
+    EXPECT_EQ(renderer->Textures().size(), 2u);
     EXPECT_EQ(renderer->PurgeUnused(), 0u);
-    GameObject::Destroy(&a->gameObject());
+    GameObject::Destroy(&a->GetGameObject());
     RunFrames(1);
     EXPECT_GE(Engine::Resources::UnloadUnusedAssets(), 1u);
-    EXPECT_EQ(renderer->textures().size(), 1u);
+    EXPECT_EQ(renderer->Textures().size(), 1u);
 }
 
 TEST_F(SpriteFrame, AnimatedSizesReuseAFewTextures)
@@ -228,10 +228,10 @@ TEST_F(SpriteFrame, AnimatedSizesReuseAFewTextures)
     SpriteRenderer* s = AddSprite("a", "square", {0, 0});
     for (int i = 0; i <= 30; ++i) {
         float squash = 0.85f + 0.3f * static_cast<float>(i) / 30;
-        s->transform().SetLocalScale({squash, 2 - squash});
+        s->GetTransform().SetLocalScale({squash, 2 - squash});
         Draw();
     }
-    EXPECT_LE(renderer->textures().size(), 8u);
+    EXPECT_LE(renderer->Textures().size(), 8u);
 }
 
 TEST_F(SpriteFrame, SettledSpriteGetsATextureOfExactlyItsSize)
@@ -239,11 +239,11 @@ TEST_F(SpriteFrame, SettledSpriteGetsATextureOfExactlyItsSize)
     SpriteRenderer* s = AddSprite("a", "square", {0.123f, 0});
     s->size = {1.234f, 0.5f};
     Draw();
-    EXPECT_EQ(s->texture()->width(), 123);  // a first draw: its exact size at once
+    EXPECT_EQ(s->GetTexture()->Width(), 123);  // a first draw: its exact size at once
     RunFrames(4);
     Draw();
-    EXPECT_EQ(s->texture()->width(), 123);
-    EXPECT_EQ(s->texture()->height(), 50);
+    EXPECT_EQ(s->GetTexture()->Width(), 123);
+    EXPECT_EQ(s->GetTexture()->Height(), 50);
     // Pixel-snapped: the left edge falls on a whole pixel.
     EXPECT_TRUE(Near(PixelAtWorld({0.123f - 0.61f, 0}), {255, 255, 255, 255}));
     EXPECT_TRUE(Near(PixelAtWorld({0.123f - 0.63f, 0}), ToRgba(BACKGROUND)));
@@ -257,14 +257,14 @@ TEST_F(SpriteFrame, AbsurdGeometryIsSkippedWithOneLineAndTheRestDraws)
     const float inf = std::numeric_limits<float>::infinity();
     AddSprite("far", "square", {1e30f, 0}, Color(0, 0, 1));
     AddSprite("nan", "square", {std::numeric_limits<float>::quiet_NaN(), 0}, Color(0, 0, 1));
-    AddSprite("huge", "square", {0, 0}, Color(0, 0, 1))->transform().SetLocalScale({2e6f, 2e6f});
-    AddSprite("infinite", "square", {0, 0}, Color(0, 0, 1))->transform().SetLocalScale({inf, 1});
+    AddSprite("huge", "square", {0, 0}, Color(0, 0, 1))->GetTransform().SetLocalScale({2e6f, 2e6f});
+    AddSprite("infinite", "square", {0, 0}, Color(0, 0, 1))->GetTransform().SetLocalScale({inf, 1});
     AddSprite("square", "square", {1, 1}, Color(1, 0, 0));
     ASSERT_NE(Draw(), nullptr);
     EXPECT_TRUE(Near(PixelAtWorld({1, 1}), {255, 0, 0, 255}));
     EXPECT_TRUE(Near(PixelAtWorld({0, 0}), ToRgba(BACKGROUND)));
     ASSERT_NE(Draw(), nullptr);
-    camera->transform().SetPosition({0, inf});
+    camera->GetTransform().SetPosition({0, inf});
     ASSERT_NE(Draw(), nullptr);
     EXPECT_EQ(log.Count("[Renderer] Refused to draw"), 1u);
 }

@@ -87,7 +87,7 @@ TEST_F(TextTest, RunsSplitByScriptWithMarksAndSpacesKept)
 
 TEST_F(TextTest, EveryLanguageIsCoveredByItsFaceAndMeasures)
 {
-    TextRenderer& text = renderer->text();
+    TextRenderer& text = renderer->Text();
     TextStyle style{.pixelSize = 28};
     for (const ScriptCase& c : LANGUAGES) {
         Vector2 size = text.Measure(c.text, style);
@@ -107,7 +107,7 @@ TEST_F(TextTest, ThaiMarksStackOnTheirLetter)
 {
     // "ที่" is tho thahan with sara ii and mai ek above it: shaped, the marks add no width but
     // ink above the letter; unshaped they would stand beside it.
-    TextRenderer& text = renderer->text();
+    TextRenderer& text = renderer->Text();
     TextStyle style{.pixelSize = 40};
     float bare = text.Measure("ท", style).x;
     float marked = text.Measure("ที่", style).x;
@@ -128,7 +128,7 @@ TEST_F(TextTest, ThaiMarksStackOnTheirLetter)
 
 TEST_F(TextTest, BoldIsWiderThanRegular)
 {
-    TextRenderer& text = renderer->text();
+    TextRenderer& text = renderer->Text();
     TextStyle regular{.pixelSize = 30};
     TextStyle bold{.pixelSize = 30, .weight = Engine::FontWeight::Bold};
     EXPECT_GT(text.Measure("Victory", bold).x, text.Measure("Victory", regular).x);
@@ -137,7 +137,7 @@ TEST_F(TextTest, BoldIsWiderThanRegular)
 
 TEST_F(TextTest, WrapsToTheWidthAtSpacesAndBetweenThaiClusters)
 {
-    TextRenderer& text = renderer->text();
+    TextRenderer& text = renderer->Text();
     TextStyle style{.pixelSize = 24};
     struct Case {
         const char* text;
@@ -178,7 +178,7 @@ std::string Lines(TextRenderer& renderer, const std::string& text, TextStyle sty
 
 TEST_F(TextTest, LinesBreakBetweenWordsByTheLanguagesRules)
 {
-    TextRenderer& text = renderer->text();
+    TextRenderer& text = renderer->Text();
     TextStyle style{.pixelSize = 28};
     struct Case {
         const char* language;
@@ -201,15 +201,15 @@ TEST_F(TextTest, LinesBreakBetweenWordsByTheLanguagesRules)
             EXPECT_NE(lines.find(word), std::string::npos) << word << " in " << lines;
     }
     // One iterator per language, made once however many texts it breaks.
-    const std::size_t iterators = Engine::LineBreaker::iteratorCount();
+    const std::size_t iterators = Engine::LineBreaker::IteratorCount();
     for (int i = 0; i < 20; ++i) Lines(text, cases[0].text, style, 120);
-    EXPECT_EQ(Engine::LineBreaker::iteratorCount(), iterators);
+    EXPECT_EQ(Engine::LineBreaker::IteratorCount(), iterators);
     Engine::LineBreaker::SetLanguage("");
 }
 
 TEST_F(TextTest, BestFitShrinksAWordThatCannotFitBeforeCuttingIt)
 {
-    TextRenderer& text = renderer->text();
+    TextRenderer& text = renderer->Text();
     Engine::LineBreaker::SetLanguage("FR");
     TextStyle style{.pixelSize = 40};
     const Vector2 box{220, 120};
@@ -233,7 +233,7 @@ TEST_F(TextTest, BestFitShrinksAWordThatCannotFitBeforeCuttingIt)
 
 TEST_F(TextTest, BestFitShrinksUntilItFits)
 {
-    TextRenderer& text = renderer->text();
+    TextRenderer& text = renderer->Text();
     TextStyle style{.pixelSize = 60, .wrap = false};
     Vector2 box{200, 50};
     int size = text.BestFitSize("Continue the level", style, box, 8);
@@ -252,7 +252,7 @@ TEST_F(TextTest, BestFitShrinksUntilItFits)
 
 TEST_F(TextTest, DrawsInkInsideItsRectangleAligned)
 {
-    TextRenderer& text = renderer->text();
+    TextRenderer& text = renderer->Text();
     struct Case {
         Engine::TextAlign align;
         const char* content;
@@ -298,23 +298,23 @@ TEST_F(TextTest, DrawsInkInsideItsRectangleAligned)
 
 TEST_F(TextTest, RunsAreCachedAcrossColoursAndPurgedWhenUnused)
 {
-    TextRenderer& text = renderer->text();
+    TextRenderer& text = renderer->Text();
     Engine::Color colours[] = {Engine::Color(1, 0, 0), Engine::Color(0, 1, 0, 0.5f)};
     int index = 0;
     int overlay = renderer->AddOverlay([&](Engine::RenderContext&) {
         text.Draw("Score 10", {.pixelSize = 30, .color = colours[index]}, {0, 0, 540, 100});
     });
     Draw();
-    std::size_t cached = text.cachedRuns();
+    std::size_t cached = text.CachedRuns();
     EXPECT_GT(cached, 0u);
     index = 1;
     Draw();
-    EXPECT_EQ(text.cachedRuns(), cached);
+    EXPECT_EQ(text.CachedRuns(), cached);
     renderer->RemoveOverlay(overlay);
     text.PurgeUnused();
     Draw();
     EXPECT_EQ(text.PurgeUnused(), cached);
-    EXPECT_EQ(text.cachedRuns(), 0u);
+    EXPECT_EQ(text.CachedRuns(), 0u);
 }
 
 TEST_F(TextTest, MissingFontsWarnOnceAndMeasureNothing)

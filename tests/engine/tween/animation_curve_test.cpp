@@ -71,8 +71,8 @@ TEST(AnimationCurveTest, KeysStayInTimeOrder)
     c.AddKey({0, 0, 0, 0});
     EXPECT_EQ(c.AddKey({0.5f, 5, 0, 0}), 1u);
     EXPECT_EQ(c.AddKey({0.5f, 6, 0, 0}), 1u);  // same time: replaced
-    ASSERT_EQ(c.length(), 3u);
-    EXPECT_FLOAT_EQ(c.keys()[1].value, 6);
+    ASSERT_EQ(c.Length(), 3u);
+    EXPECT_FLOAT_EQ(c.Keys()[1].value, 6);
     EXPECT_FLOAT_EQ(c.Duration(), 1);
 }
 

@@ -41,7 +41,7 @@ TEST_F(TweenTest, ClipsPlayByNameAndMoveTheTransform)
     auto* anim = go->AddComponent<Animation>();
     anim->AddClip(Shared(MOVE));
     anim->AddClip(Shared(R"({"name": "Rest", "curves": [{"property": "localPosition.x", "keys": [[0, 5]]}]})"));
-    ASSERT_EQ(anim->clipCount(), 2u);
+    ASSERT_EQ(anim->ClipCount(), 2u);
     EXPECT_FLOAT_EQ(anim->GetClip("Move")->length, 1);
 
     ASSERT_TRUE(anim->Play("Move"));
@@ -51,20 +51,20 @@ TEST_F(TweenTest, ClipsPlayByNameAndMoveTheTransform)
     const float ys[] = {1.5f, 2, 1.5f, 1};
     for (int i = 0; i < 4; ++i) {
         RunFrames(1);
-        EXPECT_FLOAT_EQ(go->transform().localPosition().x, xs[i]);
-        EXPECT_FLOAT_EQ(go->transform().localScale().y, ys[i]);
+        EXPECT_FLOAT_EQ(go->GetTransform().LocalPosition().x, xs[i]);
+        EXPECT_FLOAT_EQ(go->GetTransform().LocalScale().y, ys[i]);
     }
     EXPECT_FALSE(anim->IsPlaying());
     RunFrames(1);
-    EXPECT_FLOAT_EQ(go->transform().localPosition().x, 2);
+    EXPECT_FLOAT_EQ(go->GetTransform().LocalPosition().x, 2);
 
     // Playing again starts from the beginning.
     anim->Play("Move");
-    EXPECT_FLOAT_EQ(go->transform().localPosition().x, 0);
+    EXPECT_FLOAT_EQ(go->GetTransform().LocalPosition().x, 0);
     RunFrames(1);
-    EXPECT_FLOAT_EQ(go->transform().localPosition().x, 0.5f);
+    EXPECT_FLOAT_EQ(go->GetTransform().LocalPosition().x, 0.5f);
     anim->Play("Rest");
-    EXPECT_FLOAT_EQ(go->transform().localPosition().x, 5);
+    EXPECT_FLOAT_EQ(go->GetTransform().LocalPosition().x, 5);
 }
 
 TEST_F(TweenTest, UnknownClipNamesAreLoggedAndIgnored)
@@ -88,14 +88,14 @@ TEST_F(TweenTest, LoopingClipsWrapAndStopHolds)
     anim->AddClip(std::make_shared<const AnimationClip>(clip), "Sway");
     anim->Play("Spin");
     RunFrames(5);
-    EXPECT_FLOAT_EQ(go->transform().localPosition().x, 0.5f);
+    EXPECT_FLOAT_EQ(go->GetTransform().LocalPosition().x, 0.5f);
     EXPECT_TRUE(anim->IsPlaying("Spin"));
     anim->Play("Sway");
     RunFrames(5);
-    EXPECT_FLOAT_EQ(go->transform().localPosition().x, 1.5f);
+    EXPECT_FLOAT_EQ(go->GetTransform().LocalPosition().x, 1.5f);
     anim->Stop();
     RunFrames(1);
-    EXPECT_FLOAT_EQ(go->transform().localPosition().x, 1.5f);
+    EXPECT_FLOAT_EQ(go->GetTransform().LocalPosition().x, 1.5f);
 }
 
 TEST_F(TweenTest, ClipsReachChildrenAndColourTargets)
@@ -114,7 +114,7 @@ TEST_F(TweenTest, ClipsReachChildrenAndColourTargets)
     EXPECT_FLOAT_EQ(tint->color.a, 0.5f);
     EXPECT_FLOAT_EQ(tint->color.g, 0.75f);
     EXPECT_FLOAT_EQ(tint->color.r, 1);
-    EXPECT_FLOAT_EQ(smoke->transform().localRotation(), 45);
+    EXPECT_FLOAT_EQ(smoke->GetTransform().LocalRotation(), 45);
 
     // A missing child or colour target: one warning, the rest still plays.
     Engine::LogCapture log;
@@ -126,7 +126,7 @@ TEST_F(TweenTest, ClipsReachChildrenAndColourTargets)
         {"property": "localPosition.y", "keys": [[0, 0], [1, 4]]}]})"));
     other->Play("Fade");
     RunFrames(2);
-    EXPECT_FLOAT_EQ(bare->transform().localPosition().y, 2);
+    EXPECT_FLOAT_EQ(bare->GetTransform().LocalPosition().y, 2);
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
 }
 
@@ -161,8 +161,8 @@ TEST_F(TweenTest, UnscaledClipsPlayWhileTimeStandsStill)
     }
     Engine::Time::SetTimeScale(0);
     RunFrames(1, 0.5);
-    EXPECT_FLOAT_EQ(scaledObject->transform().localPosition().x, 0);
-    EXPECT_FLOAT_EQ(uiObject->transform().localPosition().x, 1);
+    EXPECT_FLOAT_EQ(scaledObject->GetTransform().LocalPosition().x, 0);
+    EXPECT_FLOAT_EQ(uiObject->GetTransform().LocalPosition().x, 1);
 }
 
 TEST_F(TweenTest, ClipAssetsLoadOnceAndPlayAutomatically)
@@ -195,7 +195,7 @@ TEST_F(TweenTest, ClipAssetsLoadOnceAndPlayAutomatically)
     anim->playAutomatically = true;
     RunFrames(1, 0.5);
     EXPECT_TRUE(anim->IsPlaying("lift"));
-    EXPECT_FLOAT_EQ(go->transform().localPosition().y, 0.25f);
+    EXPECT_FLOAT_EQ(go->GetTransform().LocalPosition().y, 0.25f);
 
     Engine::Resources::SetAssetsRoot(savedRoot);
     std::filesystem::remove_all(root);

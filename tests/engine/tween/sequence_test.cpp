@@ -71,19 +71,20 @@ TEST_F(TweenTest, ConsecutiveTweensOfOnePropertyStartWhereTheLastEnded)
 {
     GameObject* picture = GameObject::Create("Picture");
     Sequence s = Tweens::NewSequence();
-    s.Append(Tweens::LocalMoveX(picture->transform(), -1, 1).SetEase(Ease::Linear))
-        .Append(Tweens::LocalMoveX(picture->transform(), 1, 1).SetEase(Ease::Linear));
+    s.Append(Tweens::LocalMoveX(picture->GetTransform(), -1, 1).SetEase(Ease::Linear))
+        .Append(Tweens::LocalMoveX(picture->GetTransform(), 1, 1).SetEase(Ease::Linear));
     RunFrames(1, 0.5);
-    EXPECT_FLOAT_EQ(picture->transform().localPosition().x, -0.5f);
+    EXPECT_FLOAT_EQ(picture->GetTransform().LocalPosition().x, -0.5f);
     RunFrames(1, 1);
-    EXPECT_FLOAT_EQ(picture->transform().localPosition().x, 0);
+    EXPECT_FLOAT_EQ(picture->GetTransform().LocalPosition().x, 0);
     RunFrames(1, 0.5);
-    EXPECT_FLOAT_EQ(picture->transform().localPosition().x, 1);
+    EXPECT_FLOAT_EQ(picture->GetTransform().LocalPosition().x, 1);
     // A whole sequence in one long frame still plays every element in order.
     Sequence again = Tweens::NewSequence();
-    again.Append(Tweens::LocalMoveX(picture->transform(), 3, 1)).Append(Tweens::LocalMoveX(picture->transform(), 2, 1));
+    again.Append(Tweens::LocalMoveX(picture->GetTransform(), 3, 1))
+        .Append(Tweens::LocalMoveX(picture->GetTransform(), 2, 1));
     RunFrames(1, 5);
-    EXPECT_FLOAT_EQ(picture->transform().localPosition().x, 2);
+    EXPECT_FLOAT_EQ(picture->GetTransform().LocalPosition().x, 2);
 }
 
 TEST_F(TweenTest, CallbacksFireOnceWhenTheirTimeIsPassed)
@@ -207,7 +208,7 @@ TEST_F(TweenTest, ASequenceDiesSilentlyWhenANestedTargetIsDestroyed)
     GameObject* platform = GameObject::Create("Platform");
     int called = 0;
     Sequence s = Tweens::NewSequence();
-    s.Append(Tweens::LocalMoveX(platform->transform(), -0.1f, 0.5f))
+    s.Append(Tweens::LocalMoveX(platform->GetTransform(), -0.1f, 0.5f))
         .AppendCallback([&] { ++called; })
         .OnComplete([&] { ++called; })
         .OnKill([&] { ++called; });

@@ -31,13 +31,13 @@ TEST_F(TweenTest, MoveReachesTheEndAtItsDurationAndCompletesOnce)
     GameObject* go = GameObject::Create("Hero");
     int completed = 0;
     int killed = 0;
-    Tween t = Tweens::Move(go->transform(), {4, 8}, 1).SetEase(Ease::Linear);
+    Tween t = Tweens::Move(go->GetTransform(), {4, 8}, 1).SetEase(Ease::Linear);
     t.OnComplete([&] { ++completed; }).OnKill([&] { ++killed; });
     const float expected[] = {1, 2, 3, 4};
     for (float x : expected) {
         RunFrames(1);
-        EXPECT_FLOAT_EQ(go->transform().position().x, x);
-        EXPECT_FLOAT_EQ(go->transform().position().y, 2 * x);
+        EXPECT_FLOAT_EQ(go->GetTransform().Position().x, x);
+        EXPECT_FLOAT_EQ(go->GetTransform().Position().y, 2 * x);
     }
     EXPECT_FALSE(t.IsActive());
     EXPECT_TRUE(t.IsComplete());
@@ -49,9 +49,9 @@ TEST_F(TweenTest, MoveReachesTheEndAtItsDurationAndCompletesOnce)
 TEST_F(TweenTest, UnsetEaseMeansTheLibraryDefault)
 {
     GameObject* go = GameObject::Create("Box");
-    Tweens::LocalMoveX(go->transform(), 1, 1);
+    Tweens::LocalMoveX(go->GetTransform(), 1, 1);
     RunFrames(1, 0.5);
-    EXPECT_FLOAT_EQ(go->transform().localPosition().x, 0.75f);  // OutQuad
+    EXPECT_FLOAT_EQ(go->GetTransform().LocalPosition().x, 0.75f);  // OutQuad
 
     Tweens::Init({.defaultEase = Ease::InQuad});
     Value value;
@@ -184,13 +184,13 @@ TEST_F(TweenTest, DelayHoldsTheStartUntilItHasPassed)
 TEST_F(TweenTest, RelativeEndIsAnOffsetFromTheStart)
 {
     GameObject* go = GameObject::Create("Hero");
-    go->transform().SetPosition({3, 1});
-    Tweens::MoveY(go->transform(), -2, 1).SetRelative().SetEase(Ease::Linear);
+    go->GetTransform().SetPosition({3, 1});
+    Tweens::MoveY(go->GetTransform(), -2, 1).SetRelative().SetEase(Ease::Linear);
     RunFrames(1, 0.5);
-    EXPECT_FLOAT_EQ(go->transform().position().y, 0);
+    EXPECT_FLOAT_EQ(go->GetTransform().Position().y, 0);
     RunFrames(1, 0.5);
-    EXPECT_FLOAT_EQ(go->transform().position().y, -1);
-    EXPECT_FLOAT_EQ(go->transform().position().x, 3);
+    EXPECT_FLOAT_EQ(go->GetTransform().Position().y, -1);
+    EXPECT_FLOAT_EQ(go->GetTransform().Position().x, 3);
 }
 
 TEST_F(TweenTest, ATweenDiesSilentlyWithItsTarget)
@@ -198,7 +198,7 @@ TEST_F(TweenTest, ATweenDiesSilentlyWithItsTarget)
     GameObject* go = GameObject::Create("Enemy");
     int called = 0;
     float* x = nullptr;
-    Tween move = Tweens::LocalMoveX(go->transform(), 10, 1).SetEase(Ease::Linear).OnComplete([&] { ++called; });
+    Tween move = Tweens::LocalMoveX(go->GetTransform(), 10, 1).SetEase(Ease::Linear).OnComplete([&] { ++called; });
     move.OnKill([&] { ++called; });
     // A tween on the caller's own accessors, tied to the object by its target.
     float seen = 0;
@@ -237,20 +237,20 @@ TEST_F(TweenTest, KillByTargetStopsOnlyThatObjectsTweens)
 {
     GameObject* a = GameObject::Create("A");
     GameObject* b = GameObject::Create("B");
-    Tweens::LocalMoveX(a->transform(), 1, 1).SetEase(Ease::Linear);
-    Tweens::Scale(a->transform(), 2, 1).SetEase(Ease::Linear);
-    Tween other = Tweens::LocalMoveX(b->transform(), 1, 1).SetEase(Ease::Linear);
+    Tweens::LocalMoveX(a->GetTransform(), 1, 1).SetEase(Ease::Linear);
+    Tweens::Scale(a->GetTransform(), 2, 1).SetEase(Ease::Linear);
+    Tween other = Tweens::LocalMoveX(b->GetTransform(), 1, 1).SetEase(Ease::Linear);
     RunFrames(1);
     EXPECT_TRUE(Tweens::IsTweening(a));
     EXPECT_EQ(Tweens::Kill(a), 2u);
     EXPECT_FALSE(Tweens::IsTweening(a));
     RunFrames(1);
-    EXPECT_FLOAT_EQ(a->transform().localPosition().x, 0.25f);
-    EXPECT_FLOAT_EQ(a->transform().localScale().x, 1.25f);
-    EXPECT_FLOAT_EQ(b->transform().localPosition().x, 0.5f);
+    EXPECT_FLOAT_EQ(a->GetTransform().LocalPosition().x, 0.25f);
+    EXPECT_FLOAT_EQ(a->GetTransform().LocalScale().x, 1.25f);
+    EXPECT_FLOAT_EQ(b->GetTransform().LocalPosition().x, 0.5f);
     EXPECT_TRUE(other.IsPlaying());
     EXPECT_EQ(Tweens::Kill(b, true), 1u);
-    EXPECT_FLOAT_EQ(b->transform().localPosition().x, 1);
+    EXPECT_FLOAT_EQ(b->GetTransform().LocalPosition().x, 1);
 }
 
 TEST_F(TweenTest, PauseHoldsAndPlayGoesOn)
@@ -271,18 +271,18 @@ TEST_F(TweenTest, PauseHoldsAndPlayGoesOn)
 TEST_F(TweenTest, RotationGoesTheShortWayOrBeyondAWholeTurn)
 {
     GameObject* wheel = GameObject::Create("Wheel");
-    Tween spin = Tweens::LocalRotate(wheel->transform(), -360, 1, Engine::RotateMode::Beyond360)
+    Tween spin = Tweens::LocalRotate(wheel->GetTransform(), -360, 1, Engine::RotateMode::Beyond360)
                      .SetEase(Ease::Linear)
                      .SetLoops(-1, LoopType::Incremental);
     GameObject* dial = GameObject::Create("Dial");
-    dial->transform().SetLocalRotation(10);
-    Tweens::LocalRotate(dial->transform(), 350, 1).SetEase(Ease::Linear);
+    dial->GetTransform().SetLocalRotation(10);
+    Tweens::LocalRotate(dial->GetTransform(), 350, 1).SetEase(Ease::Linear);
     RunFrames(1, 0.5);
-    EXPECT_FLOAT_EQ(wheel->transform().localRotation(), -180);
-    EXPECT_FLOAT_EQ(dial->transform().localRotation(), 0);
+    EXPECT_FLOAT_EQ(wheel->GetTransform().LocalRotation(), -180);
+    EXPECT_FLOAT_EQ(dial->GetTransform().LocalRotation(), 0);
     RunFrames(1, 1);
-    EXPECT_FLOAT_EQ(wheel->transform().localRotation(), -540);
-    EXPECT_FLOAT_EQ(dial->transform().localRotation(), -10);
+    EXPECT_FLOAT_EQ(wheel->GetTransform().LocalRotation(), -540);
+    EXPECT_FLOAT_EQ(dial->GetTransform().LocalRotation(), -10);
     spin.Kill();
 }
 
@@ -290,39 +290,39 @@ TEST_F(TweenTest, PunchSwingsOutAndComesBack)
 {
     GameObject* effect = GameObject::Create("Effect");
     // No vibrato and no elasticity: one swing out to the punch and straight back.
-    Tweens::PunchScale(effect->transform(), {3, 3}, 1, 0, 0).SetEase(Ease::Linear);
+    Tweens::PunchScale(effect->GetTransform(), {3, 3}, 1, 0, 0).SetEase(Ease::Linear);
     const float expected[] = {2.5f, 4, 2.5f, 1};
     for (float s : expected) {
         RunFrames(1);
-        EXPECT_FLOAT_EQ(effect->transform().localScale().x, s);
+        EXPECT_FLOAT_EQ(effect->GetTransform().LocalScale().x, s);
     }
     // With vibrato the swings shrink and alternate, and the scale still ends where it began.
-    Tween shake = Tweens::PunchScale(effect->transform(), {1, 1}, 1, 4, 1).SetEase(Ease::Linear);
+    Tween shake = Tweens::PunchScale(effect->GetTransform(), {1, 1}, 1, 4, 1).SetEase(Ease::Linear);
     float lowest = 1;
     for (int i = 0; i < 16; ++i) {
         RunFrames(1, 1.0 / 16);
-        lowest = std::min(lowest, effect->transform().localScale().x);
+        lowest = std::min(lowest, effect->GetTransform().LocalScale().x);
     }
     EXPECT_LT(lowest, 1);
-    EXPECT_FLOAT_EQ(effect->transform().localScale().x, 1);
+    EXPECT_FLOAT_EQ(effect->GetTransform().LocalScale().x, 1);
     EXPECT_FALSE(shake.IsActive());
 }
 
 TEST_F(TweenTest, JumpArcsOverAStraightMove)
 {
     GameObject* ninja = GameObject::Create("Ninja");
-    Tweens::Jump(ninja->transform(), {4, 0}, 2, 1, 1).SetEase(Ease::Linear);
+    Tweens::Jump(ninja->GetTransform(), {4, 0}, 2, 1, 1).SetEase(Ease::Linear);
     const Vector2 expected[] = {{1, 1.5f}, {2, 2}, {3, 1.5f}, {4, 0}};
     for (Vector2 p : expected) {
         RunFrames(1);
-        EXPECT_FLOAT_EQ(ninja->transform().position().x, p.x);
-        EXPECT_FLOAT_EQ(ninja->transform().position().y, p.y);
+        EXPECT_FLOAT_EQ(ninja->GetTransform().Position().x, p.x);
+        EXPECT_FLOAT_EQ(ninja->GetTransform().Position().y, p.y);
     }
-    Tweens::Jump(ninja->transform(), {0, 0}, 1, 2, 1).SetEase(Ease::Linear);
+    Tweens::Jump(ninja->GetTransform(), {0, 0}, 1, 2, 1).SetEase(Ease::Linear);
     RunFrames(1);
-    EXPECT_FLOAT_EQ(ninja->transform().position().y, 1);  // top of the first of two hops
+    EXPECT_FLOAT_EQ(ninja->GetTransform().Position().y, 1);  // top of the first of two hops
     RunFrames(1);
-    EXPECT_FLOAT_EQ(ninja->transform().position().y, 0);  // between the hops
+    EXPECT_FLOAT_EQ(ninja->GetTransform().Position().y, 0);  // between the hops
 }
 
 TEST_F(TweenTest, FadeChangesOnlyTheAlphaAndEndsWithItsComponent)

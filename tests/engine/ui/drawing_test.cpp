@@ -18,7 +18,7 @@ protected:
     Engine::Image* Solid(
         const std::string& name, Vector2 position, Vector2 size, Color color, Engine::GameObject* parent = nullptr)
     {
-        auto* image = Node(name, {0.5f, 0.5f}, position, size, parent)->gameObject().AddComponent<Engine::Image>();
+        auto* image = Node(name, {0.5f, 0.5f}, position, size, parent)->GetGameObject().AddComponent<Engine::Image>();
         image->color = color;
         return image;
     }
@@ -38,7 +38,7 @@ TEST_F(DrawingTest, SolidImagesAreDrawnInOrderWithTheirGroupsOpacity)
     EXPECT_TRUE(UiTest::Near(ScreenPixel({320, 480}), {0, 255, 0, 255}));
     EXPECT_TRUE(UiTest::Near(ScreenPixel({20, 20}), {0, 0, 0, 255}));
 
-    green->gameObject().AddComponent<Engine::CanvasGroup>()->alpha = 0.5f;
+    green->GetGameObject().AddComponent<Engine::CanvasGroup>()->alpha = 0.5f;
     Draw();
     EXPECT_TRUE(UiTest::Near(ScreenPixel({320, 480}), {128, 128, 0, 255}, 6));
 }
@@ -46,7 +46,7 @@ TEST_F(DrawingTest, SolidImagesAreDrawnInOrderWithTheirGroupsOpacity)
 TEST_F(DrawingTest, NineSlicingKeepsTheCornersWhateverTheSize)
 {
     auto* rect = Node("panel", {0.5f, 0.5f}, {0, 0}, {480, 300});
-    auto* panel = rect->gameObject().AddComponent<Engine::Image>();
+    auto* panel = rect->GetGameObject().AddComponent<Engine::Image>();
     panel->SetSliced("ui/panel", 56);
     Draw();
     // The card is white inside and its rounded corner leaves the very corner pixel clear.
@@ -63,8 +63,8 @@ TEST_F(DrawingTest, NineSlicesShowNoSeamsAtAnyScale)
     for (float scale : {1.0f, 0.913f, 0.8f, 1.137f, 0.6667f, 1.35f}) {
         SCOPED_TRACE(scale);
         auto* rect = Node("panel", {0.5f, 0.5f}, {0.37f, 0.61f}, {403.3f, 287.7f});
-        rect->transform().SetLocalScale({scale, scale});
-        auto* panel = rect->gameObject().AddComponent<Engine::Image>();
+        rect->GetTransform().SetLocalScale({scale, scale});
+        auto* panel = rect->GetGameObject().AddComponent<Engine::Image>();
         panel->SetSliced("ui/panel", 56);
         Draw();
         const Engine::Rect r = rect->ScreenRect();
@@ -83,7 +83,7 @@ TEST_F(DrawingTest, NineSlicesShowNoSeamsAtAnyScale)
         }
         EXPECT_EQ(darkColumns, 0);
         EXPECT_EQ(darkRows, 0);
-        Engine::GameObject::Destroy(&rect->gameObject());
+        Engine::GameObject::Destroy(&rect->GetGameObject());
         RunFrames(1);
     }
 }
@@ -91,7 +91,7 @@ TEST_F(DrawingTest, NineSlicesShowNoSeamsAtAnyScale)
 TEST_F(DrawingTest, RadialFillSweepsClockwiseFromTheTop)
 {
     auto* rect = Node("ring", {0.5f, 0.5f}, {0, 0}, {200, 200});
-    auto* image = rect->gameObject().AddComponent<Engine::Image>();
+    auto* image = rect->GetGameObject().AddComponent<Engine::Image>();
     image->picture = "ui/panel_inset";
     image->type = Engine::ImageType::Filled;
     image->fillAmount = 0.25f;
@@ -118,8 +118,8 @@ TEST_F(DrawingTest, RadialFillSweepsClockwiseFromTheTop)
 TEST_F(DrawingTest, MasksClipWhatIsBelowThem)
 {
     auto* mask = Node("mask", {0.5f, 0.5f}, {0, 0}, {100, 100});
-    mask->gameObject().AddComponent<Engine::RectMask>();
-    Solid("wide", {0, 0}, {400, 50}, Color(0, 0, 1), &mask->gameObject());
+    mask->GetGameObject().AddComponent<Engine::RectMask>();
+    Solid("wide", {0, 0}, {400, 50}, Color(0, 0, 1), &mask->GetGameObject());
     Draw();
     EXPECT_TRUE(UiTest::Near(ScreenPixel({270, 480}), {0, 0, 255, 255}));
     EXPECT_TRUE(UiTest::Near(ScreenPixel({400, 480}), {0, 0, 0, 255}));
@@ -128,7 +128,7 @@ TEST_F(DrawingTest, MasksClipWhatIsBelowThem)
 TEST_F(DrawingTest, LabelsDrawTheirTextInsideTheRectangleAndShrinkToFit)
 {
     auto* rect = Node("label", {0.5f, 0.5f}, {0, 0}, {300, 60});
-    auto* label = rect->gameObject().AddComponent<Engine::Label>();
+    auto* label = rect->GetGameObject().AddComponent<Engine::Label>();
     label->SetText("Play");
     label->fontSize = 40;
     Draw();
@@ -136,7 +136,7 @@ TEST_F(DrawingTest, LabelsDrawTheirTextInsideTheRectangleAndShrinkToFit)
     for (int y = 450; y < 510; ++y)
         for (int x = 120; x < 420; ++x) lit += IsLit({static_cast<float>(x), static_cast<float>(y)}) ? 1 : 0;
     EXPECT_GT(lit, 100);
-    EXPECT_EQ(label->laidOutPixelSize(), 40);
+    EXPECT_EQ(label->LaidOutPixelSize(), 40);
     Engine::Rect bounds = label->TextBounds();
     EXPECT_GT(bounds.x, 120);
     EXPECT_LT(bounds.x + bounds.width, 420);
@@ -145,8 +145,8 @@ TEST_F(DrawingTest, LabelsDrawTheirTextInsideTheRectangleAndShrinkToFit)
     label->bestFit = true;
     label->minFontSize = 8;
     ASSERT_TRUE(label->Rebuild());
-    EXPECT_LT(label->laidOutPixelSize(), 40);
-    EXPECT_LE(label->layout().height, 60);
+    EXPECT_LT(label->LaidOutPixelSize(), 40);
+    EXPECT_LE(label->GetLayout().height, 60);
     EXPECT_LE(label->TextBounds().width, 300.5f);
 
     label->SetText("เล่นอีกครั้ง");
@@ -172,20 +172,20 @@ TEST_F(DrawingTest, TheTextScaleEnlargesLabelsOnlyAsFarAsTheyStillFit)
     };
     for (const Case& c : cases) {
         auto* rect = Node(c.text, {0.5f, 0.5f}, {0, 0}, c.box);
-        auto* label = rect->gameObject().AddComponent<Engine::Label>();
+        auto* label = rect->GetGameObject().AddComponent<Engine::Label>();
         label->SetText(c.text);
         label->fontSize = 30;
         label->minFontSize = 8;
         label->bestFit = c.bestFit;
         Engine::Label::SetTextScale(c.scale);
         ASSERT_TRUE(label->Rebuild());
-        EXPECT_GE(label->laidOutPixelSize(), c.atLeast) << c.text << " at " << c.scale;
-        EXPECT_LE(label->laidOutPixelSize(), c.atMost) << c.text << " at " << c.scale;
-        if (label->laidOutPixelSize() > 30 || c.bestFit) {
-            EXPECT_LE(label->layout().height, c.box.y + 0.5f) << c.text;
+        EXPECT_GE(label->LaidOutPixelSize(), c.atLeast) << c.text << " at " << c.scale;
+        EXPECT_LE(label->LaidOutPixelSize(), c.atMost) << c.text << " at " << c.scale;
+        if (label->LaidOutPixelSize() > 30 || c.bestFit) {
+            EXPECT_LE(label->GetLayout().height, c.box.y + 0.5f) << c.text;
             EXPECT_LE(label->TextBounds().width, c.box.x + 0.5f) << c.text;
         }
-        Engine::GameObject::Destroy(&rect->gameObject());
+        Engine::GameObject::Destroy(&rect->GetGameObject());
     }
     Engine::Label::SetTextScale(1);
 }
@@ -193,13 +193,13 @@ TEST_F(DrawingTest, TheTextScaleEnlargesLabelsOnlyAsFarAsTheyStillFit)
 TEST_F(DrawingTest, GridLayoutPlacesCellsRowByRowCentred)
 {
     auto* grid = Node("grid", {0.5f, 0.5f}, {0, 0}, {540, 600});
-    auto* layout = grid->gameObject().AddComponent<Engine::GridLayout>();
+    auto* layout = grid->GetGameObject().AddComponent<Engine::GridLayout>();
     layout->cellSize = {100, 120};
     layout->spacing = {20, 10};
     layout->columns = 4;
     layout->paddingTop = 5;
     std::vector<Engine::RectTransform*> cells;
-    for (int i = 0; i < 6; ++i) cells.push_back(Node("cell", {0, 0}, {0, 0}, {100, 120}, &grid->gameObject()));
+    for (int i = 0; i < 6; ++i) cells.push_back(Node("cell", {0, 0}, {0, 0}, {100, 120}, &grid->GetGameObject()));
     layout->Rebuild();
     // Four columns 460 wide, centred: the first starts at x 40; row 2 starts 130 lower.
     EXPECT_NEAR(cells[0]->CanvasRect().x, 40, 1e-3f);

@@ -18,9 +18,9 @@ namespace {
 
 Engine::Button* MakeButton(Engine::RectTransform* rect, int& clicks)
 {
-    auto* image = rect->gameObject().AddComponent<Engine::Image>();
+    auto* image = rect->GetGameObject().AddComponent<Engine::Image>();
     image->picture = "ui/button_primary_normal";
-    auto* button = rect->gameObject().AddComponent<Engine::Button>();
+    auto* button = rect->GetGameObject().AddComponent<Engine::Button>();
     button->targetGraphic = image;
     button->normalPicture = "ui/button_primary_normal";
     button->pressedPicture = "ui/button_primary_pressed";
@@ -35,31 +35,31 @@ class HitTesterTest : public UiTest::UiFixture { };
 TEST_F(HitTesterTest, TheLaterSiblingIsHitFirstAndChildrenBeforeParents)
 {
     auto* back = Node("back", {0.5f, 0.5f}, {0, 0}, {300, 300});
-    back->gameObject().AddComponent<Engine::Image>();
-    auto* child = Node("child", {0.5f, 0.5f}, {-100, 0}, {50, 50}, &back->gameObject());
-    auto* childImage = child->gameObject().AddComponent<Engine::Image>();
+    back->GetGameObject().AddComponent<Engine::Image>();
+    auto* child = Node("child", {0.5f, 0.5f}, {-100, 0}, {50, 50}, &back->GetGameObject());
+    auto* childImage = child->GetGameObject().AddComponent<Engine::Image>();
     auto* front = Node("front", {0.5f, 0.5f}, {100, 0}, {100, 100});
-    auto* frontImage = front->gameObject().AddComponent<Engine::Image>();
+    auto* frontImage = front->GetGameObject().AddComponent<Engine::Image>();
 
     EXPECT_EQ(Engine::UiHitTester::Raycast({370, 480}), frontImage);
     EXPECT_EQ(Engine::UiHitTester::Raycast({170, 480}), childImage);
-    EXPECT_EQ(&Engine::UiHitTester::Raycast({270, 600})->gameObject(), &back->gameObject());
+    EXPECT_EQ(&Engine::UiHitTester::Raycast({270, 600})->GetGameObject(), &back->GetGameObject());
     EXPECT_EQ(Engine::UiHitTester::Raycast({10, 10}), nullptr);
 
     frontImage->raycastTarget = false;
-    EXPECT_EQ(&Engine::UiHitTester::Raycast({370, 480})->gameObject(), &back->gameObject());
-    front->gameObject().SetActive(false);
+    EXPECT_EQ(&Engine::UiHitTester::Raycast({370, 480})->GetGameObject(), &back->GetGameObject());
+    front->GetGameObject().SetActive(false);
     frontImage->raycastTarget = true;
-    EXPECT_EQ(&Engine::UiHitTester::Raycast({370, 480})->gameObject(), &back->gameObject());
+    EXPECT_EQ(&Engine::UiHitTester::Raycast({370, 480})->GetGameObject(), &back->GetGameObject());
 }
 
 TEST_F(HitTesterTest, GroupsMasksAndTheSwitchDecideWhatCanBeHit)
 {
     auto* back = Node("back", {0.5f, 0.5f}, {0, 0}, {540, 960});
-    auto* backImage = back->gameObject().AddComponent<Engine::Image>();
+    auto* backImage = back->GetGameObject().AddComponent<Engine::Image>();
     auto* cover = Node("cover", {0.5f, 0.5f}, {0, 0}, {200, 200});
-    auto* coverImage = cover->gameObject().AddComponent<Engine::Image>();
-    auto* group = cover->gameObject().AddComponent<Engine::CanvasGroup>();
+    auto* coverImage = cover->GetGameObject().AddComponent<Engine::Image>();
+    auto* group = cover->GetGameObject().AddComponent<Engine::CanvasGroup>();
 
     EXPECT_EQ(Engine::UiHitTester::Raycast({270, 480}), coverImage);
     group->alpha = 0;  // invisible still blocks
@@ -69,9 +69,9 @@ TEST_F(HitTesterTest, GroupsMasksAndTheSwitchDecideWhatCanBeHit)
 
     // A mask keeps its children from being hit outside it.
     auto* masked = Node("masked", {0.5f, 0.5f}, {0, 300}, {100, 100});
-    masked->gameObject().AddComponent<Engine::RectMask>();
-    auto* wide = Node("wide", {0.5f, 0.5f}, {0, 0}, {400, 50}, &masked->gameObject());
-    auto* wideImage = wide->gameObject().AddComponent<Engine::Image>();
+    masked->GetGameObject().AddComponent<Engine::RectMask>();
+    auto* wide = Node("wide", {0.5f, 0.5f}, {0, 0}, {400, 50}, &masked->GetGameObject());
+    auto* wideImage = wide->GetGameObject().AddComponent<Engine::Image>();
     EXPECT_EQ(Engine::UiHitTester::Raycast({270, 780}), wideImage);
     EXPECT_EQ(Engine::UiHitTester::Raycast({440, 780}), backImage);
 
@@ -82,13 +82,13 @@ TEST_F(HitTesterTest, GroupsMasksAndTheSwitchDecideWhatCanBeHit)
 TEST_F(HitTesterTest, HigherCanvasesAreHitFirst)
 {
     auto* low = Node("low", {0.5f, 0.5f}, {0, 0}, {100, 100});
-    low->gameObject().AddComponent<Engine::Image>();
+    low->GetGameObject().AddComponent<Engine::Image>();
     Engine::GameObject* topRoot = Engine::GameObject::Create("Top");
     auto* top = topRoot->AddComponent<Engine::Canvas>();
     topRoot->AddComponent<Engine::UiHitTester>();
     top->sortingOrder = 5;
     auto* high = Node("high", {0.5f, 0.5f}, {0, 0}, {100, 100}, topRoot);
-    auto* highImage = high->gameObject().AddComponent<Engine::Image>();
+    auto* highImage = high->GetGameObject().AddComponent<Engine::Image>();
     EXPECT_EQ(Engine::UiHitTester::Raycast({270, 480}), highImage);
     top->sortingOrder = -5;
     EXPECT_NE(Engine::UiHitTester::Raycast({270, 480}), highImage);
@@ -103,13 +103,13 @@ TEST_F(HitTesterTest, AFingerTapClicksAButtonAndShowsThePressedLookMeanwhile)
 
     touch->InjectFingerDown(0, {270, 480});
     RunFrames(1);
-    EXPECT_TRUE(button->isPressed());
+    EXPECT_TRUE(button->IsPressed());
     EXPECT_EQ(button->targetGraphic->picture, "ui/button_primary_pressed");
     EXPECT_TRUE(touch->Fingers().at(0).startedOverGui);
     touch->InjectFingerUp(0, {270, 480});
     RunFrames(1);
     EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(button->isPressed());
+    EXPECT_FALSE(button->IsPressed());
     EXPECT_EQ(button->targetGraphic->picture, "ui/button_primary_normal");
 
     // Lifting somewhere else is no click; neither is a tap on a button that is not usable.
@@ -120,50 +120,50 @@ TEST_F(HitTesterTest, AFingerTapClicksAButtonAndShowsThePressedLookMeanwhile)
     touch->InjectFingerUp(0, {20, 100});
     RunFrames(1);
     EXPECT_EQ(clicks, 1);
-    rect->gameObject().AddComponent<Engine::CanvasGroup>()->interactable = false;
+    rect->GetGameObject().AddComponent<Engine::CanvasGroup>()->interactable = false;
     TouchTap({270, 480});
     EXPECT_EQ(clicks, 1);
     button->interactable = true;
-    rect->gameObject().GetComponent<Engine::CanvasGroup>()->interactable = true;
+    rect->GetGameObject().GetComponent<Engine::CanvasGroup>()->interactable = true;
     TouchTap({270, 480});
     EXPECT_EQ(clicks, 2);
 
     // A press whose lift never comes (the focus is lost) ends without a click.
     input->QueuePointerEvent({Engine::PointerSource::Injected, 3, Engine::PointerPhase::Down, {270, 480}});
     RunFrames(1);
-    EXPECT_TRUE(button->isPressed());
+    EXPECT_TRUE(button->IsPressed());
     input->QueuePointerEvent({Engine::PointerSource::Injected, 3, Engine::PointerPhase::Cancel, {270, 480}});
     RunFrames(1);
     EXPECT_TRUE(touch->FindFinger(3)->cancelled);
-    EXPECT_FALSE(button->isPressed());
+    EXPECT_FALSE(button->IsPressed());
     EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(HitTesterTest, TogglesFlipOnClickAndCanBeSetSilently)
 {
     auto* rect = Node("toggle", {0.5f, 0.5f}, {0, 0}, {120, 64});
-    rect->gameObject().AddComponent<Engine::Image>()->picture = "ui/toggle_track_off";
-    auto* knob = Node("on", {0.5f, 0.5f}, {0, 0}, {56, 56}, &rect->gameObject());
-    auto* toggle = rect->gameObject().AddComponent<Engine::Toggle>();
-    toggle->graphic = &knob->gameObject();
+    rect->GetGameObject().AddComponent<Engine::Image>()->picture = "ui/toggle_track_off";
+    auto* knob = Node("on", {0.5f, 0.5f}, {0, 0}, {56, 56}, &rect->GetGameObject());
+    auto* toggle = rect->GetGameObject().AddComponent<Engine::Toggle>();
+    toggle->graphic = &knob->GetGameObject();
     std::vector<bool> changes;
     toggle->onValueChanged.AddListener([&](bool on) { changes.push_back(on); });
 
     Engine::UiHitTester::Tap({270, 480});
-    EXPECT_TRUE(toggle->isOn());
-    EXPECT_TRUE(knob->gameObject().activeSelf());
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_TRUE(knob->GetGameObject().ActiveSelf());
     Engine::UiHitTester::Tap({270, 480});
     toggle->SetIsOnWithoutNotify(true);
-    EXPECT_TRUE(toggle->isOn());
+    EXPECT_TRUE(toggle->IsOn());
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 
 TEST_F(HitTesterTest, ASliderFollowsThePressAndTheDrag)
 {
     auto* rect = Node("slider", {0.5f, 0.5f}, {0, 0}, {320, 56});
-    rect->gameObject().AddComponent<Engine::Image>()->picture = "ui/slider_track";
-    auto* slider = rect->gameObject().AddComponent<Engine::Slider>();
-    auto* fill = Node("fill", {0, 0}, {0, 0}, {0, 0}, &rect->gameObject());
+    rect->GetGameObject().AddComponent<Engine::Image>()->picture = "ui/slider_track";
+    auto* slider = rect->GetGameObject().AddComponent<Engine::Slider>();
+    auto* fill = Node("fill", {0, 0}, {0, 0}, {0, 0}, &rect->GetGameObject());
     fill->anchorMax = {0, 1};
     slider->fillRect = fill;
     std::vector<float> values;
@@ -171,12 +171,12 @@ TEST_F(HitTesterTest, ASliderFollowsThePressAndTheDrag)
 
     // The slider spans x 110..430 on the screen.
     Engine::UiHitTester::PointerDown(0, {190, 480});
-    EXPECT_NEAR(slider->value(), 0.25f, 1e-4f);
+    EXPECT_NEAR(slider->GetValue(), 0.25f, 1e-4f);
     Engine::UiHitTester::PointerMove(0, {350, 480});
-    EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
+    EXPECT_NEAR(slider->GetValue(), 0.75f, 1e-4f);
     Engine::UiHitTester::PointerMove(0, {900, 480});
     Engine::UiHitTester::PointerUp(0, {900, 480});
-    EXPECT_FLOAT_EQ(slider->value(), 1);
+    EXPECT_FLOAT_EQ(slider->GetValue(), 1);
     EXPECT_FLOAT_EQ(fill->anchorMax.x, 1);
     EXPECT_EQ(values.size(), 3u);
     slider->SetValueWithoutNotify(0.5f);
@@ -186,27 +186,27 @@ TEST_F(HitTesterTest, ASliderFollowsThePressAndTheDrag)
 TEST_F(HitTesterTest, APagedViewTurnsPagesWithDragsAndTakesTheDragFromAButton)
 {
     auto* view = Node("view", {0.5f, 0.5f}, {0, 0}, {540, 600});
-    view->gameObject().AddComponent<Engine::RectMask>();
-    auto* pager = view->gameObject().AddComponent<Engine::PagedScrollView>();
-    auto* content = Node("content", {0, 0}, {0, 0}, {0, 0}, &view->gameObject());
+    view->GetGameObject().AddComponent<Engine::RectMask>();
+    auto* pager = view->GetGameObject().AddComponent<Engine::PagedScrollView>();
+    auto* content = Node("content", {0, 0}, {0, 0}, {0, 0}, &view->GetGameObject());
     pager->content = content;
     int clicks = 0;
     for (int i = 0; i < 3; ++i) {
-        auto* page = Node("page" + std::to_string(i), {0, 0}, {0, 0}, {0, 0}, &content->gameObject());
-        page->gameObject().AddComponent<Engine::Image>()->color = Engine::Color(0, 0, 0, 0.01f);
-        MakeButton(Node("b", {0.5f, 0.5f}, {0, 0}, {240, 96}, &page->gameObject()), clicks);
+        auto* page = Node("page" + std::to_string(i), {0, 0}, {0, 0}, {0, 0}, &content->GetGameObject());
+        page->GetGameObject().AddComponent<Engine::Image>()->color = Engine::Color(0, 0, 0, 0.01f);
+        MakeButton(Node("b", {0.5f, 0.5f}, {0, 0}, {240, 96}, &page->GetGameObject()), clicks);
     }
     std::vector<int> pages;
     pager->onPageChanged.AddListener([&](int p) { pages.push_back(p); });
     RunFrames(1);
-    EXPECT_EQ(pager->pageCount(), 3);
+    EXPECT_EQ(pager->PageCount(), 3);
 
     // A drag that starts on a button turns the page and does not click it.
     Engine::UiHitTester::PointerDown(0, {300, 480});
     Engine::UiHitTester::PointerMove(0, {250, 480});
     Engine::UiHitTester::PointerMove(0, {100, 480});
     Engine::UiHitTester::PointerUp(0, {100, 480});
-    EXPECT_EQ(pager->currentPage(), 1);
+    EXPECT_EQ(pager->CurrentPage(), 1);
     Engine::Time::SetTimeScale(0);  // the settle runs on unscaled time
     RunFrames(15);
     EXPECT_NEAR(content->anchoredPosition.x, -540, 0.5f);
@@ -216,9 +216,9 @@ TEST_F(HitTesterTest, APagedViewTurnsPagesWithDragsAndTakesTheDragFromAButton)
     Engine::UiHitTester::PointerDown(0, {300, 480});
     Engine::UiHitTester::PointerMove(0, {270, 480});
     Engine::UiHitTester::PointerUp(0, {270, 480});
-    EXPECT_EQ(pager->currentPage(), 1);
+    EXPECT_EQ(pager->CurrentPage(), 1);
     pager->SetPage(7, false);
-    EXPECT_EQ(pager->currentPage(), 2);
+    EXPECT_EQ(pager->CurrentPage(), 2);
     EXPECT_EQ(pages, (std::vector<int>{1, 2}));
     Engine::UiHitTester::Tap({270, 480});
     EXPECT_EQ(clicks, 1);

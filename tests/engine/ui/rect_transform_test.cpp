@@ -57,19 +57,19 @@ TEST_F(RectTransformTest, OffsetsMoveTheCornersOnly)
     rect->SetOffsetMin({10, 20});
     rect->SetOffsetMax({-30, -40});
     ExpectRect(rect->CanvasRect(), {10, 20, 500, 900}, "inset");
-    EXPECT_NEAR(rect->offsetMin().x, 10, 1e-4f);
-    EXPECT_NEAR(rect->offsetMax().y, -40, 1e-4f);
+    EXPECT_NEAR(rect->OffsetMin().x, 10, 1e-4f);
+    EXPECT_NEAR(rect->OffsetMax().y, -40, 1e-4f);
 }
 
 TEST_F(RectTransformTest, ScaleActsAboutThePivotAndReachesChildren)
 {
     auto* panel = Node("panel", {0.5f, 0.5f}, {0, 0}, {200, 100});
-    auto* child = Node("child", {0, 0}, {0, 0}, {20, 20}, &panel->gameObject());
+    auto* child = Node("child", {0, 0}, {0, 0}, {20, 20}, &panel->GetGameObject());
     child->pivot = {0, 0};
-    panel->transform().SetLocalScale({0.5f, 0.5f});
+    panel->GetTransform().SetLocalScale({0.5f, 0.5f});
     ExpectRect(panel->CanvasRect(), {220, 455, 100, 50}, "panel");
     ExpectRect(child->CanvasRect(), {220, 455, 10, 10}, "child");
-    panel->transform().SetLocalScale({0, 0});
+    panel->GetTransform().SetLocalScale({0, 0});
     EXPECT_FLOAT_EQ(child->CanvasRect().width, 0);
 }
 
@@ -92,18 +92,18 @@ TEST_F(RectTransformTest, CanvasScalesTheReferenceResolutionToTheScreen)
             << c.screen.x << "x" << c.screen.y << " match " << c.match;
     }
     Engine::Screen::SetSizeOverride(Vector2{1080, 2340});
-    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2);
     EXPECT_NEAR(canvas->size().y, 1170, 1e-3f);
 }
 
 TEST_F(RectTransformTest, SafeAreaIsTheWholeScreenUnlessTheNotchIsSimulated)
 {
-    Rect whole = Engine::Screen::safeArea();
+    Rect whole = Engine::Screen::SafeArea();
     ExpectRect(whole, {0, 0, 540, 960}, "no notch");
     Engine::Screen::SetSimulatedNotch(true);
-    ExpectRect(Engine::Screen::safeArea(), {0, 34, 540, 960 - 34 - 24}, "notch");
+    ExpectRect(Engine::Screen::SafeArea(), {0, 34, 540, 960 - 34 - 24}, "notch");
     Engine::Screen::SetSizeOverride(Vector2{1080, 1920});
-    ExpectRect(Engine::Screen::safeArea(), {0, 68, 1080, 1920 - 68 - 48}, "notch at twice the size");
+    ExpectRect(Engine::Screen::SafeArea(), {0, 68, 1080, 1920 - 68 - 48}, "notch at twice the size");
 }
 
 TEST_F(RectTransformTest, PlayColumnIsPortraitInEveryWindowShape)
@@ -125,15 +125,15 @@ TEST_F(RectTransformTest, PlayColumnIsPortraitInEveryWindowShape)
         std::string what = std::to_string(int(c.window.x)) + "x" + std::to_string(int(c.window.y));
         ExpectRect(Engine::Screen::ColumnOf(c.window), c.column, what.c_str());
         Engine::Screen::SetSizeOverride(c.window);
-        EXPECT_EQ(Engine::Screen::width(), int(c.column.width)) << what;
-        EXPECT_EQ(Engine::Screen::height(), int(c.column.height)) << what;
-        EXPECT_EQ(Engine::Screen::windowWidth(), int(c.window.x)) << what;
+        EXPECT_EQ(Engine::Screen::Width(), int(c.column.width)) << what;
+        EXPECT_EQ(Engine::Screen::Height(), int(c.column.height)) << what;
+        EXPECT_EQ(Engine::Screen::WindowWidth(), int(c.window.x)) << what;
     }
     // The notch insets the column, scaled by the column's width, not the window's.
     Engine::Screen::SetSizeOverride(Vector2{1920, 1080});
     Engine::Screen::SetSimulatedNotch(true);
     const float k = 810.0f / 540;
-    ExpectRect(Engine::Screen::safeArea(), {0, 34 * k, 810, 1080 - 58 * k}, "notch in the column");
+    ExpectRect(Engine::Screen::SafeArea(), {0, 34 * k, 810, 1080 - 58 * k}, "notch in the column");
 }
 
 TEST_F(RectTransformTest, ExpandingCanvasFitsTheReferenceBothWays)
@@ -159,7 +159,7 @@ TEST_F(RectTransformTest, ExpandingCanvasFitsTheReferenceBothWays)
     }
     canvas->screenMatchMode = Engine::ScreenMatchMode::Expand;
     Engine::Screen::SetSizeOverride(Vector2{1920, 1080});  // a 810 × 1080 column
-    EXPECT_NEAR(canvas->scaleFactor(), 1.125f, 1e-4f);
+    EXPECT_NEAR(canvas->ScaleFactor(), 1.125f, 1e-4f);
     EXPECT_NEAR(canvas->size().x, 720, 1e-2f);
     EXPECT_NEAR(canvas->size().y, 960, 1e-2f);
 }

@@ -51,7 +51,7 @@ protected:
     Engine::RectTransform* Node(const std::string& name, Engine::Vector2 anchor, Engine::Vector2 position,
         Engine::Vector2 size, Engine::GameObject* parent = nullptr)
     {
-        Engine::GameObject* o = Engine::GameObject::Create(name, parent ? parent : &canvas->gameObject());
+        Engine::GameObject* o = Engine::GameObject::Create(name, parent ? parent : &canvas->GetGameObject());
         auto* rect = o->AddComponent<Engine::RectTransform>();
         rect->Place(anchor, position, size);
         return rect;
