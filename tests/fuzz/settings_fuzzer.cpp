@@ -17,10 +17,9 @@ SKYHOP_FUZZ_TARGET(Settings)
     Engine::Log::SetEcho(false);
     // Paths inside the settings (levels, catalogues) resolve in an empty folder: the fuzzer
     // reads the settings themselves, not the files of the machine.
+    static const FuzzTargets::ProcessFolder root("skyhop_fuzz_settings_assets");
     static const bool rooted = [] {
-        auto root = std::filesystem::temp_directory_path() / "skyhop_fuzz_settings_assets";
-        std::filesystem::create_directories(root);
-        Engine::Resources::SetAssetsRoot(root);
+        Engine::Resources::SetAssetsRoot(root.Path());
         return true;
     }();
     (void)rooted;

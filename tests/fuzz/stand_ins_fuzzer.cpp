@@ -32,8 +32,8 @@ SKYHOP_FUZZ_TARGET(StandIns)
     }
     // The notifications file is read from disk, and a damaged one is moved aside: a folder of
     // this process, emptied after every input.
-    static const std::filesystem::path folder
-        = std::filesystem::temp_directory_path() / ("skyhop_fuzz_notifications_" + std::to_string(::getpid()));
+    static const FuzzTargets::ProcessFolder scratch("skyhop_fuzz_notifications");
+    const std::filesystem::path& folder = scratch.Path();
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "notifications.json";
     std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
