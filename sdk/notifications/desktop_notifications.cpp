@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/json_number.h"
 #include "engine/log.h"
+#include "engine/shared_library.h"
 #include "engine/time.h"
 #include "engine/world.h"
 
@@ -12,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #ifdef SKYHOP_HAVE_LIBNOTIFY
-#include <dlfcn.h>
 #include <libnotify/notify.h>
 #endif
 
@@ -107,24 +107,17 @@ struct Libnotify {
 const Libnotify* LoadLibnotify()
 {
     static const std::optional<Libnotify> loaded = []() -> std::optional<Libnotify> {
-        void* library = dlopen("libnotify.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            Engine::Log::Info("[Notifications] No desktop notifications: {}", dlerror());
+        const Engine::SharedLibrary library("libnotify.so.4");
+        if (!library.Opened()) {
+            Engine::Log::Info("[Notifications] No desktop notifications: {}", library.Error());
             return std::nullopt;
         }
         Libnotify l{};
-        bool found = true;
-        auto find = [&]<typename F>(F& function, const char* name) {
-            function = reinterpret_cast<F>(dlsym(library, name));
-            found = found && function;
-        };
-        find(l.init, "notify_init");
-        find(l.getServerInfo, "notify_get_server_info");
-        find(l.notificationNew, "notify_notification_new");
-        find(l.notificationShow, "notify_notification_show");
-        find(l.objectUnref, "g_object_unref");
-        find(l.errorFree, "g_error_free");
-        find(l.free, "g_free");
+        const bool found = library.Find(l.init, "notify_init") && library.Find(l.getServerInfo, "notify_get_server_info")
+            && library.Find(l.notificationNew, "notify_notification_new")
+            && library.Find(l.notificationShow, "notify_notification_show")
+            && library.Find(l.objectUnref, "g_object_unref") && library.Find(l.errorFree, "g_error_free")
+            && library.Find(l.free, "g_free");
         if (found) return l;
         Engine::Log::Warning("[Notifications] No desktop notifications: libnotify.so.4 lacks a function the game uses");
         return std::nullopt;

@@ -1,13 +1,13 @@
 #include "engine/picture_loader.h"
 
 #include "engine/log.h"
+#include "engine/shared_library.h"
 
 #include "engine/svg_module.h"
 
 #include "sdl_image.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -37,16 +37,16 @@ const EngineSvgModule* SvgModule()
         std::string why = "not found";
         for (const auto& file : candidates) {
             if (!std::filesystem::is_regular_file(file, ec)) continue;
-            void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!library) {
-                why = dlerror();
+            SharedLibrary library(file.c_str());
+            if (!library.Opened()) {
+                why = library.Error();
                 continue;
             }
-            auto table = reinterpret_cast<const EngineSvgModule* (*)()>(dlsym(library, ENGINE_SVG_MODULE_SYMBOL));
-            const EngineSvgModule* found = table ? table() : nullptr;
+            const EngineSvgModule* (*table)() = nullptr;
+            const EngineSvgModule* found = library.Find(table, ENGINE_SVG_MODULE_SYMBOL) ? table() : nullptr;
             if (found && found->version == ENGINE_SVG_MODULE_VERSION) return found;
             why = file.string() + " is not this engine's SVG rasteriser";
-            dlclose(library);
+            library.Close();
         }
         Log::Error("[Render] The SVG rasteriser cannot be loaded ({}); SVG pictures draw as markers", why);
         return static_cast<const EngineSvgModule*>(nullptr);

@@ -1,10 +1,10 @@
 #include "sdl_image.h"
 
 #include "engine/log.h"
+#include "engine/shared_library.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <dlfcn.h>
 
 #include <optional>
 
@@ -20,16 +20,13 @@ struct Functions {
 const Functions* Library()
 {
     static const std::optional<Functions> functions = []() -> std::optional<Functions> {
-        void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        const SharedLibrary library("libSDL2_image-2.0.so.0");
         Functions f{};
-        if (library) {
-            f.init = reinterpret_cast<decltype(f.init)>(dlsym(library, "IMG_Init"));
-            f.load = reinterpret_cast<decltype(f.load)>(dlsym(library, "IMG_Load"));
-            f.savePng = reinterpret_cast<decltype(f.savePng)>(dlsym(library, "IMG_SavePNG"));
-        }
-        if (!library || !f.init || !f.load || !f.savePng) {
+        const bool found = library.Find(f.init, "IMG_Init") && library.Find(f.load, "IMG_Load")
+            && library.Find(f.savePng, "IMG_SavePNG");
+        if (!found) {
             Log::Error("[Render] SDL2_image cannot be loaded ({}); PNG pictures draw as markers",
-                library ? "a function is missing" : dlerror());
+                library.Opened() ? "a function is missing" : library.Error());
             return std::nullopt;
         }
         f.init(IMG_INIT_PNG);
