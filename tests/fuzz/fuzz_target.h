@@ -9,15 +9,11 @@
 // without crashing, hanging or tripping a sanitizer whatever the bytes are. Log lines go
 // nowhere (Log::SetEcho(false)); damaged input is expected.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace FuzzTargets {
 
@@ -39,29 +35,6 @@ inline std::string_view Text(const std::uint8_t* data, std::size_t size)
 {
     return {reinterpret_cast<const char*>(data), size};
 }
-
-// A scratch folder of this process for a target that reads files, removed with everything in it
-// when the process ends. Keep one as a function-local static.
-class ProcessFolder {
-public:
-    explicit ProcessFolder(const std::string& name)
-        : _path(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(_path);
-    }
-    ~ProcessFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    ProcessFolder(const ProcessFolder&) = delete;
-    ProcessFolder& operator=(const ProcessFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
 
 }  // namespace FuzzTargets
 

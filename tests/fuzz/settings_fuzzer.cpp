@@ -3,6 +3,8 @@
 
 #include "fuzz/fuzz_target.h"
 
+#include "fakes/temp_folder.h"
+
 #include "core/attributes/injectable.h"
 #include "core/settings/settings_reader.h"
 
@@ -17,7 +19,7 @@ SKYHOP_FUZZ_TARGET(Settings)
     Engine::Log::SetEcho(false);
     // Paths inside the settings (levels, catalogues) resolve in an empty folder: the fuzzer
     // reads the settings themselves, not the files of the machine.
-    static const FuzzTargets::ProcessFolder root("skyhop_fuzz_settings_assets");
+    static const SkyhopTest::TempFolder root("skyhop_fuzz_settings_assets");
     static const bool rooted = [] {
         Engine::Resources::SetAssetsRoot(root.Path());
         return true;

@@ -3,6 +3,8 @@
 
 #include "fuzz/fuzz_target.h"
 
+#include "fakes/temp_folder.h"
+
 #include "sdk/ads/house_ads_settings.h"
 #include "sdk/gameservices/local_game_services_settings.h"
 #include "sdk/notifications/desktop_notifications.h"
@@ -32,9 +34,8 @@ SKYHOP_FUZZ_TARGET(StandIns)
     }
     // The notifications file is read from disk, and a damaged one is moved aside: a folder of
     // this process, emptied after every input.
-    static const FuzzTargets::ProcessFolder scratch("skyhop_fuzz_notifications");
+    static const SkyhopTest::TempFolder scratch("skyhop_fuzz_notifications");
     const std::filesystem::path& folder = scratch.Path();
-    std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "notifications.json";
     std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
     {
