@@ -3,6 +3,7 @@
 // texture cache and by whoever draws it. When its renderer goes (Texture::ReleaseAll), the
 // texture becomes empty (Sdl() is null) and holders fetch a new one.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ public:
     // covered (drawn whole). Copied unscaled, the runs alone give the same picture for less.
     const std::vector<int>& GetInkRuns() const { return _inkRuns; }
     static constexpr int INK_TILE = 32;
+    // A mostly clear picture drawn at a global alpha below 1 (a layer fading) is drawn from a copy
+    // whose pixels carry that alpha: SDL blends per-pixel alpha quickly, but per-pixel alpha times
+    // a global alpha only through its slow generic path. The copy is made again only when the
+    // alpha changes, from the ink runs alone. Null for a picture without ink runs.
+    SDL_Texture* Faded(std::uint8_t alpha) const;
     // When it was last fetched or drawn, in real seconds (the cache purges what is not drawn).
     double LastUsed() const { return _lastUsed; }
     void Touch(double now) const { _lastUsed = now; }
@@ -58,6 +64,9 @@ private:
     bool _isMarker;
     bool _opaque = false;
     std::vector<int> _inkRuns;
+    std::vector<std::uint32_t> _inkPixels;  // ARGB8888, the runs' pixels one run after another
+    mutable SDL_Texture* _faded = nullptr;
+    mutable int _fadedAlpha = -1;
     mutable double _lastUsed = 0;
 };
 

@@ -77,6 +77,22 @@ std::vector<int> InkRuns(SDL_Surface* surface)
     return runs;
 }
 
+// The pixels of the runs as ARGB8888, one run after another, row by row.
+std::vector<std::uint32_t> InkPixels(SDL_Surface* surface, const std::vector<int>& runs)
+{
+    if (runs.empty()) return {};
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return {};
+    std::vector<std::uint32_t> pixels;
+    for (std::size_t i = 0; i + 3 < runs.size(); i += 4)
+        for (int y = runs[i + 1]; y < runs[i + 1] + runs[i + 3]; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            pixels.insert(pixels.end(), row + runs[i], row + runs[i] + runs[i + 2]);
+        }
+    SDL_FreeSurface(argb);
+    return pixels;
+}
+
 }  // namespace
 
 Texture::Texture(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, std::string picture, bool isMarker)
@@ -94,12 +110,16 @@ Texture::~Texture()
 {
     Live().erase(this);
     if (_texture) SDL_DestroyTexture(_texture);
+    if (_faded) SDL_DestroyTexture(_faded);
 }
 
 void Texture::ReleaseAll(SDL_Renderer* renderer)
 {
     for (Texture* texture : Live()) {
-        if (texture->_renderer != renderer || !texture->_texture) continue;
+        if (texture->_renderer != renderer) continue;
+        if (texture->_faded) SDL_DestroyTexture(texture->_faded);
+        texture->_faded = nullptr;
+        if (!texture->_texture) continue;
         SDL_DestroyTexture(texture->_texture);
         texture->_texture = nullptr;
     }
@@ -124,7 +144,37 @@ std::shared_ptr<Texture> Texture::FromSurface(
     auto made = std::make_shared<Texture>(renderer, texture, surface->w, surface->h, std::move(picture), isMarker);
     made->SetOpaque(opaque);
     if (!made->Opaque()) made->_inkRuns = InkRuns(surface);
+    made->_inkPixels = InkPixels(surface, made->_inkRuns);
     return made;
+}
+
+SDL_Texture* Texture::Faded(std::uint8_t alpha) const
+{
+    if (_inkPixels.empty() || !_texture) return nullptr;
+    if (!_faded) {
+        _faded = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, _width, _height);
+        if (!_faded) return nullptr;
+        SDL_SetTextureBlendMode(_faded, SDL_BLENDMODE_BLEND);
+        // Outside the runs the picture is clear whatever its alpha.
+        std::vector<std::uint32_t> clear(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), 0);
+        SDL_UpdateTexture(_faded, nullptr, clear.data(), _width * 4);
+        _fadedAlpha = -1;
+    }
+    if (_fadedAlpha == alpha) return _faded;
+    std::vector<std::uint32_t> run;
+    const std::uint32_t* from = _inkPixels.data();
+    for (std::size_t i = 0; i + 3 < _inkRuns.size(); i += 4) {
+        SDL_Rect rect{_inkRuns[i], _inkRuns[i + 1], _inkRuns[i + 2], _inkRuns[i + 3]};
+        run.resize(static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h));
+        // As SDL's global alpha would scale it.
+        for (std::uint32_t& pixel : run) {
+            const std::uint32_t source = *from++;
+            pixel = (((source >> 24) * alpha / 255) << 24) | (source & 0xffffffu);
+        }
+        SDL_UpdateTexture(_faded, &rect, run.data(), rect.w * 4);
+    }
+    _fadedAlpha = alpha;
+    return _faded;
 }
 
 }  // namespace Engine
