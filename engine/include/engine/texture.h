@@ -49,13 +49,16 @@ public:
     // A mostly clear picture drawn at a global alpha below 1 (a layer fading) is drawn from a copy
     // whose pixels carry that alpha: SDL blends per-pixel alpha quickly, but per-pixel alpha times
     // a global alpha only through its slow generic path. The copy is made again only when the
-    // alpha changes, from the ink runs alone. Null for a picture without ink runs.
+    // alpha changes, from the ink runs alone; it is made with the picture. Null for a picture
+    // without ink runs.
     SDL_Texture* Faded(std::uint8_t alpha) const;
     // When it was last fetched or drawn, in real seconds (the cache purges what is not drawn).
     double LastUsed() const { return _lastUsed; }
     void Touch(double now) const { _lastUsed = now; }
 
 private:
+    void PrepareFading(SDL_Surface* surface);
+
     SDL_Renderer* _renderer;
     SDL_Texture* _texture;
     int _width;
@@ -67,6 +70,7 @@ private:
     std::vector<std::uint32_t> _inkPixels;  // ARGB8888, the runs' pixels one run after another
     mutable SDL_Texture* _faded = nullptr;
     mutable int _fadedAlpha = -1;
+    mutable std::vector<std::uint32_t> _fadedRun;  // scratch: one run at the faded alpha
     mutable double _lastUsed = 0;
 };
 

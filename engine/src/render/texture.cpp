@@ -77,19 +77,15 @@ std::vector<int> InkRuns(SDL_Surface* surface)
     return runs;
 }
 
-// The pixels of the runs as ARGB8888, one run after another, row by row.
-std::vector<std::uint32_t> InkPixels(SDL_Surface* surface, const std::vector<int>& runs)
+// The pixels of the runs of an ARGB8888 surface, one run after another, row by row.
+std::vector<std::uint32_t> InkPixels(SDL_Surface* argb, const std::vector<int>& runs)
 {
-    if (runs.empty()) return {};
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) return {};
     std::vector<std::uint32_t> pixels;
     for (std::size_t i = 0; i + 3 < runs.size(); i += 4)
         for (int y = runs[i + 1]; y < runs[i + 1] + runs[i + 3]; ++y) {
             const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
             pixels.insert(pixels.end(), row + runs[i], row + runs[i] + runs[i + 2]);
         }
-    SDL_FreeSurface(argb);
     return pixels;
 }
 
@@ -144,24 +140,32 @@ std::shared_ptr<Texture> Texture::FromSurface(
     auto made = std::make_shared<Texture>(renderer, texture, surface->w, surface->h, std::move(picture), isMarker);
     made->SetOpaque(opaque);
     if (!made->Opaque()) made->_inkRuns = InkRuns(surface);
-    made->_inkPixels = InkPixels(surface, made->_inkRuns);
+    if (!made->_inkRuns.empty()) made->PrepareFading(surface);
     return made;
+}
+
+void Texture::PrepareFading(SDL_Surface* surface)
+{
+    // Made with the picture (while a level or view loads), not at the first fade in play.
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return;
+    _faded = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, _width, _height);
+    if (_faded && SDL_UpdateTexture(_faded, nullptr, argb->pixels, argb->pitch) == 0) {
+        SDL_SetTextureBlendMode(_faded, SDL_BLENDMODE_BLEND);
+        _inkPixels = InkPixels(argb, _inkRuns);
+        _fadedAlpha = 255;
+    } else if (_faded) {
+        SDL_DestroyTexture(_faded);
+        _faded = nullptr;
+    }
+    SDL_FreeSurface(argb);
 }
 
 SDL_Texture* Texture::Faded(std::uint8_t alpha) const
 {
-    if (_inkPixels.empty() || !_texture) return nullptr;
-    if (!_faded) {
-        _faded = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, _width, _height);
-        if (!_faded) return nullptr;
-        SDL_SetTextureBlendMode(_faded, SDL_BLENDMODE_BLEND);
-        // Outside the runs the picture is clear whatever its alpha.
-        std::vector<std::uint32_t> clear(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), 0);
-        SDL_UpdateTexture(_faded, nullptr, clear.data(), _width * 4);
-        _fadedAlpha = -1;
-    }
+    if (!_faded || !_texture) return nullptr;
     if (_fadedAlpha == alpha) return _faded;
-    std::vector<std::uint32_t> run;
+    std::vector<std::uint32_t>& run = _fadedRun;
     const std::uint32_t* from = _inkPixels.data();
     for (std::size_t i = 0; i + 3 < _inkRuns.size(); i += 4) {
         SDL_Rect rect{_inkRuns[i], _inkRuns[i + 1], _inkRuns[i + 2], _inkRuns[i + 3]};
