@@ -46,12 +46,12 @@ public:
     // covered (drawn whole). Copied unscaled, the runs alone give the same picture for less.
     const std::vector<int>& GetInkRuns() const { return _inkRuns; }
     static constexpr int INK_TILE = 32;
-    // A mostly clear picture drawn at a global alpha below 1 (a layer fading) is drawn from a copy
-    // whose pixels carry that alpha: SDL blends per-pixel alpha quickly, but per-pixel alpha times
-    // a global alpha only through its slow generic path. The copy is made again only when the
-    // alpha changes, from the ink runs alone; it is made with the picture. Null for a picture
-    // without ink runs.
-    SDL_Texture* Faded(std::uint8_t alpha) const;
+    // A mostly clear picture drawn at a global alpha below 1 (a layer fading) is drawn with that
+    // alpha in its pixels: SDL blends per-pixel alpha quickly, but per-pixel alpha times a global
+    // alpha only through its slow generic path. CarryAlpha rewrites the ink runs (from a copy of
+    // their pixels kept with the picture) when the alpha differs from the last one; draw the
+    // texture unmodulated after it. False for a picture without ink runs (modulate it instead).
+    bool CarryAlpha(std::uint8_t alpha) const;
     // When it was last fetched or drawn, in real seconds (the cache purges what is not drawn).
     double LastUsed() const { return _lastUsed; }
     void Touch(double now) const { _lastUsed = now; }
@@ -67,10 +67,9 @@ private:
     bool _isMarker;
     bool _opaque = false;
     std::vector<int> _inkRuns;
-    std::vector<std::uint32_t> _inkPixels;  // ARGB8888, the runs' pixels one run after another
-    mutable SDL_Texture* _faded = nullptr;
-    mutable int _fadedAlpha = -1;
-    mutable std::vector<std::uint32_t> _fadedRun;  // scratch: one run at the faded alpha
+    std::vector<std::uint32_t> _inkPixels;    // ARGB8888, the runs' pixels one run after another
+    mutable int _carriedAlpha = 255;          // the alpha the texture's pixels carry
+    mutable std::vector<std::uint32_t> _run;  // scratch: one run at the carried alpha
     mutable double _lastUsed = 0;
 };
 

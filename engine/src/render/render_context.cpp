@@ -135,12 +135,7 @@ void RenderContext::DrawTexture(
     // (the texture's other users expect blending back afterwards).
     bool copy = texture.Opaque() && tint.a >= 1;
     SDL_Texture* sdl = texture.Sdl();
-    if (!copy && tint.a < 1) {
-        if (SDL_Texture* faded = texture.Faded(Channel(tint.a))) {
-            sdl = faded;
-            tint.a = 1;
-        }
-    }
+    if (!copy && texture.CarryAlpha(Channel(tint.a))) tint.a = 1;
     Tint(sdl, tint);
     if (copy) SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_NONE);
     texture.Touch(_textures.Now());

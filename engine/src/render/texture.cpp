@@ -106,16 +106,12 @@ Texture::~Texture()
 {
     Live().erase(this);
     if (_texture) SDL_DestroyTexture(_texture);
-    if (_faded) SDL_DestroyTexture(_faded);
 }
 
 void Texture::ReleaseAll(SDL_Renderer* renderer)
 {
     for (Texture* texture : Live()) {
-        if (texture->_renderer != renderer) continue;
-        if (texture->_faded) SDL_DestroyTexture(texture->_faded);
-        texture->_faded = nullptr;
-        if (!texture->_texture) continue;
+        if (texture->_renderer != renderer || !texture->_texture) continue;
         SDL_DestroyTexture(texture->_texture);
         texture->_texture = nullptr;
     }
@@ -146,26 +142,28 @@ std::shared_ptr<Texture> Texture::FromSurface(
 
 void Texture::PrepareFading(SDL_Surface* surface)
 {
-    // Made with the picture (while a level or view loads), not at the first fade in play.
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    Uint32 format = 0;
+    if (SDL_QueryTexture(_texture, &format, nullptr, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888)
+        return;
+    // The rasteriser's surfaces are ARGB8888 already: read them in place.
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+        ? surface
+        : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return;
-    _faded = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, _width, _height);
-    if (_faded && SDL_UpdateTexture(_faded, nullptr, argb->pixels, argb->pitch) == 0) {
-        SDL_SetTextureBlendMode(_faded, SDL_BLENDMODE_BLEND);
-        _inkPixels = InkPixels(argb, _inkRuns);
-        _fadedAlpha = 255;
-    } else if (_faded) {
-        SDL_DestroyTexture(_faded);
-        _faded = nullptr;
+    if (SDL_MUSTLOCK(argb) && SDL_LockSurface(argb) != 0) {
+        if (argb != surface) SDL_FreeSurface(argb);
+        return;
     }
-    SDL_FreeSurface(argb);
+    _inkPixels = InkPixels(argb, _inkRuns);
+    if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
+    if (argb != surface) SDL_FreeSurface(argb);
 }
 
-SDL_Texture* Texture::Faded(std::uint8_t alpha) const
+bool Texture::CarryAlpha(std::uint8_t alpha) const
 {
-    if (!_faded || !_texture) return nullptr;
-    if (_fadedAlpha == alpha) return _faded;
-    std::vector<std::uint32_t>& run = _fadedRun;
+    if (_inkPixels.empty() || !_texture) return false;
+    if (_carriedAlpha == alpha) return true;
+    std::vector<std::uint32_t>& run = _run;
     const std::uint32_t* from = _inkPixels.data();
     for (std::size_t i = 0; i + 3 < _inkRuns.size(); i += 4) {
         SDL_Rect rect{_inkRuns[i], _inkRuns[i + 1], _inkRuns[i + 2], _inkRuns[i + 3]};
@@ -175,10 +173,10 @@ SDL_Texture* Texture::Faded(std::uint8_t alpha) const
             const std::uint32_t source = *from++;
             pixel = (((source >> 24) * alpha / 255) << 24) | (source & 0xffffffu);
         }
-        SDL_UpdateTexture(_faded, &rect, run.data(), rect.w * 4);
+        if (SDL_UpdateTexture(_texture, &rect, run.data(), rect.w * 4) != 0) return false;
     }
-    _fadedAlpha = alpha;
-    return _faded;
+    _carriedAlpha = alpha;
+    return true;
 }
 
 }  // namespace Engine
