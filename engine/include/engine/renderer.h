@@ -121,6 +121,7 @@ public:
     // Releases textures and text runs nobody draws any more; returns how many.
     std::size_t PurgeUnused();
     int FramesDrawn() const;
+    // The draws of the last frame over its background (the drawables', the overlays').
     std::size_t LastDrawCalls() const;
     // How many visible drawables the last frame skipped as hidden under an opaque cover.
     std::size_t LastHiddenDrawables() const;

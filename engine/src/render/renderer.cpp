@@ -36,8 +36,6 @@ constexpr SDL_Color FRAME_COLOR{14, 16, 26, 255};
 
 constexpr const char* SYSTEM_NOTO = "/usr/share/fonts/truetype/noto";
 
-Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(value) * 255)); }
-
 bool DrawsBefore(const Drawable* a, const Drawable* b)
 {
     if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
@@ -309,23 +307,23 @@ void Renderer::DrawFrame(bool present)
     if (covered) --first;
 
     SDL_RenderSetClipRect(r.sdl, nullptr);
-    Color background = camera ? camera->backgroundColor : Color::Black();
+    // The background is opaque, so its fills are plain fills: blended, each would cost a blend of
+    // every pixel it covers for the same picture.
+    Color background = (camera ? camera->backgroundColor : Color::Black()).WithAlpha(1);
+    const Rect whole{0, 0, static_cast<float>(columnWidth), static_cast<float>(columnHeight)};
     if (fullView) {
-        if (!covered) {
-            // (A clear would ignore the viewport: the column is filled instead.)
-            SDL_Rect whole{0, 0, columnWidth, columnHeight};
-            SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
-            SDL_RenderFillRect(r.sdl, &whole);
-        }
+        // (A clear would ignore the viewport: the column is filled instead.)
+        if (!covered) context.FillRect(whole, background);
     } else {
         // Inside the column, what the camera's viewport leaves out is black.
-        SDL_Rect whole{0, 0, columnWidth, columnHeight};
-        SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
-        SDL_RenderFillRect(r.sdl, &whole);
-        SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
-        SDL_RenderFillRect(r.sdl, &clip);
+        context.FillRect(whole, Color::Black());
+        context.FillRect({static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
+                             static_cast<float>(clip.h)},
+            background);
         SDL_RenderSetClipRect(r.sdl, &clip);
     }
+    // (The background is the renderer's own, not a draw of the frame's drawables.)
+    const std::size_t backgroundDraws = context.DrawCalls();
     r.lastHidden = first;
     if (r.launch && !covered) {
         // The launch picture until the game's own first screen replaces it.
@@ -345,7 +343,7 @@ void Renderer::DrawFrame(bool present)
     SDL_RenderSetClipRect(r.sdl, nullptr);
     SDL_RenderSetViewport(r.sdl, nullptr);
     r.text->EndFrame();
-    r.lastDrawCalls = context.DrawCalls();
+    r.lastDrawCalls = context.DrawCalls() - backgroundDraws;
     ++r.framesDrawn;
     FrameStats::MarkDrawn();
     // Memory follows the screen: what was not drawn for a while goes.

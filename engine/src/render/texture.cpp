@@ -127,4 +127,48 @@ std::shared_ptr<Texture> Texture::FromSurface(
     return made;
 }
 
+std::shared_ptr<Texture> Texture::Mirror(bool flipX, bool flipY) const
+{
+    if (!_texture || !_renderer || (!flipX && !flipY)) return nullptr;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(_renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)
+        || !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+        return nullptr;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(_texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    SDL_Texture* mirror = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, _width, _height);
+    if (!mirror) return nullptr;
+    // A plain copy of every pixel, alpha included, whatever the texture's modulation holds.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(_texture, &blend);
+    SDL_GetTextureColorMod(_texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(_texture, &a);
+    SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(_texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(_texture, 255);
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    bool drawn = SDL_SetRenderTarget(_renderer, mirror) == 0
+        && SDL_RenderCopyEx(_renderer, _texture, nullptr, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(flip)) == 0;
+    SDL_SetRenderTarget(_renderer, previous);
+    SDL_SetTextureBlendMode(_texture, blend);
+    SDL_SetTextureColorMod(_texture, r, g, b);
+    SDL_SetTextureAlphaMod(_texture, a);
+    if (!drawn) {
+        Log::Warning("[Render] Cannot mirror \"{}\": {}", _picture, SDL_GetError());
+        SDL_DestroyTexture(mirror);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(mirror, SDL_BLENDMODE_BLEND);
+    auto made = std::make_shared<Texture>(_renderer, mirror, _width, _height, _picture, _isMarker);
+    made->_opaque = _opaque;
+    made->_inkRuns = _inkRuns;
+    for (std::size_t i = 0; i + 3 < made->_inkRuns.size(); i += 4) {
+        if (flipX) made->_inkRuns[i] = _width - _inkRuns[i] - _inkRuns[i + 2];
+        if (flipY) made->_inkRuns[i + 1] = _height - _inkRuns[i + 1] - _inkRuns[i + 3];
+    }
+    return made;
+}
+
 }  // namespace Engine
