@@ -145,8 +145,12 @@ private:
     bool CatchesNear(const Mover& enemy, float x, float y, float t);  // the rest, once near
     Mover Band(const Seen& s) const;
     float Shove(float x, float y, float t, const std::vector<const Mover*>& enemies);
-    // Fills _near with what a flight kept below `ceiling` may meet.
-    void GatherNear(float ceiling);
+    // Fills `near` with what a flight kept below `ceiling` may meet.
+    struct Near;
+    void GatherNear(float ceiling, Near& near) const;
+    // Works out what every flight from `start` shares (see Departure).
+    void Depart(const Start& start);
+    static bool SameStart(const Start& a, const Start& b);
     // How many physics steps the frame `frame` frames from now takes.
     int PhysicsSteps(int frame) const;
     std::string HopperNote(std::uint64_t id) const;  // for the trace
@@ -206,7 +210,30 @@ private:
         std::vector<const Mover*> landings, enemies;
         std::vector<std::size_t> pickups;
     };
-    Near _near;
+    // What every flight from one start shares, whatever its target: the take-off (its rise
+    // speed and when it leaves) and the part of the scene below the flight's top. The planner
+    // flies many targets from each start, so this is worked out once a start.
+    struct Departure {
+        Start start;
+        float vy = 0, t = 0, ceiling = 0;
+        Near near;
+        bool known = false;  // for `start` in the scene as sorted now
+    };
+    Departure _departure;
+    Near _everything;  // what a flight pushed above its top looks at: all of it
+    // Lookahead of each surface seen (by its index in _seen), NaN until asked for this frame.
+    std::vector<float> _lookaheads;
+    // The planner's lists, kept for their memory.
+    std::vector<float> _targets, _nextTargets;
+    std::vector<Plan> _plans;
+    // The jump that follows a landing, judged once for each place and time landed at.
+    struct FollowUp {
+        Start start;
+        std::uint64_t landsOn = 0;
+        float score = 0;
+        Outcome outcome = Outcome::Dies;
+    };
+    std::vector<FollowUp> _followUps;
     float _catchMargin = 0;  // room kept around enemies (set from the bot's constant)
     std::map<std::uint64_t, Engine::Vector2> _lastPositions;
     std::map<std::uint64_t, HopperTrack> _hoppers;
