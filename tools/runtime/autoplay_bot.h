@@ -66,6 +66,8 @@ public:
     bool Playing() const { return _phase == Phase::Playing; }
     // Wall-clock seconds spent looking and planning so far.
     double ThinkingSeconds() const { return _thinkingSeconds; }
+    // Flights simulated so far (each a steering target tried from some start).
+    long Flights() const { return _flights; }
 
 private:
     enum class Kind { Platform, Broken, Trampoline, Ground, Enemy, Star, Booster, Finish };
@@ -176,6 +178,7 @@ private:
     Phase _phase = Phase::Launching;
     int _frame = 0;
     double _thinkingSeconds = 0;
+    long _flights = 0;
     int _phaseFrame = 0;
     int _taps = 0;
     int _releaseFingerAt = -1;

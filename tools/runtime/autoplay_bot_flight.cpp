@@ -207,6 +207,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(float target)
 
 AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target)
 {
+    ++_flights;
     Plan plan;
     plan.target = target;
     if (!_departure.known || !SameStart(_departure.start, start)) Depart(start);
