@@ -157,6 +157,8 @@ private:
     int PhysicsSteps(int frame) const;
     std::string HopperNote(std::uint64_t id) const;  // for the trace
     bool SafeTakeOff(const Seen& surface, float x, float top, float t, bool later);
+    // SafeTakeOff, answered once for each landing while the room kept around enemies holds.
+    bool SafeTakeOffOnce(const Seen& surface, float x, float top, float t, bool later);
     // Where an enemy may be t seconds from now (more than one place while a hopper's rest has
     // no known start).
     const std::vector<Engine::Vector2>& EnemyAt(const Seen& enemy, float t);
@@ -237,6 +239,14 @@ private:
         Outcome outcome = Outcome::Dies;
     };
     std::vector<FollowUp> _followUps;
+    // SafeTakeOff's answers since the room kept around enemies was last set.
+    struct TakeOff {
+        std::uint64_t surface = 0;
+        float x = 0, top = 0, t = 0;
+        bool later = false;
+        bool safe = false;
+    };
+    std::vector<TakeOff> _takeOffs;
     float _catchMargin = 0;  // room kept around enemies (set from the bot's constant)
     std::map<std::uint64_t, Engine::Vector2> _lastPositions;
     std::map<std::uint64_t, HopperTrack> _hoppers;

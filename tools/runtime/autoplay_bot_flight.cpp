@@ -317,7 +317,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target)
                         landingTop = top;
                     }
                 }
-                if (landing && !SafeTakeOff(*landing, x, landingTop, t, start.t > 0)) {
+                if (landing && !SafeTakeOffOnce(*landing, x, landingTop, t, start.t > 0)) {
                     // It would stand where an enemy walks, or rise into one.
                     plan.outcome = Outcome::Dies;
                     plan.landsOn = landing->id;
@@ -404,6 +404,20 @@ float AutoplayBot::Shove(float x, float y, float t, const std::vector<const Move
         x = e.x + (x < e.x ? -reach : reach);
     }
     return x;
+}
+
+bool AutoplayBot::SafeTakeOffOnce(const Seen& surface, float x, float top, float t, bool later)
+{
+    // Flights toward different targets often land alike (the hero lands before it reaches
+    // either): the take-off from there is judged once.
+    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    for (const TakeOff& known : _takeOffs)
+        if (known.surface == surface.id && same(known.x, x) && same(known.top, top) && same(known.t, t)
+            && known.later == later)
+            return known.safe;
+    const bool safe = SafeTakeOff(surface, x, top, t, later);
+    _takeOffs.push_back({surface.id, x, top, t, later, safe});
+    return safe;
 }
 
 bool AutoplayBot::SafeTakeOff(const Seen& surface, float x, float top, float t, bool later)

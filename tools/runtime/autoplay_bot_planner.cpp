@@ -64,6 +64,7 @@ AutoplayBot::Plan AutoplayBot::ChoosePlan()
 
 AutoplayBot::Plan AutoplayBot::BestPlan()
 {
+    _takeOffs.clear();  // the room kept around enemies may have changed
     std::vector<float>& targets = _targets;
     targets.assign(1, _hero.position.x);
     for (float x = -_feel.reach; x <= _feel.reach + 0.01f; x += 0.4f) targets.push_back(x);
