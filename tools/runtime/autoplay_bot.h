@@ -211,8 +211,10 @@ private:
     };
     Scene _scene;
     // The part of the scene one simulated flight looks at (see GatherNear).
+    // Landings come in two lists: what stands still, highest top first (ties in the scene's
+    // order), so a step looks only at the tops its feet pass; and enemies, which move.
     struct Near {
-        std::vector<const Mover*> landings, enemies;
+        std::vector<const Mover*> stillLandings, enemyLandings, enemies;
         std::vector<std::size_t> pickups;
     };
     // What every flight from one start shares, whatever its target: the take-off (its rise

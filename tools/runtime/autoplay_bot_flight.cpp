@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string_view>
 
@@ -153,11 +154,19 @@ void AutoplayBot::GatherNear(float ceiling, Near& near) const
     // scene's order. The tests mirror the simulation's own: a surface's top below the feet, an
     // enemy's box (with room to spare) below the head, a pickup below the head.
     const float head = ceiling + _feel.heroHeight + 0.01f;
-    near.landings.clear();
+    near.stillLandings.clear();
+    near.enemyLandings.clear();
     near.enemies.clear();
     near.pickups.clear();
-    for (const Mover& m : _scene.landings)
-        if ((m.seen->kind == Kind::Enemy ? m.low + ENEMY_TOP : m.top) <= ceiling + 0.01f) near.landings.push_back(&m);
+    for (const Mover& m : _scene.landings) {
+        if (m.seen->kind == Kind::Enemy) {
+            if (m.low + ENEMY_TOP <= ceiling + 0.01f) near.enemyLandings.push_back(&m);
+        } else if (m.top <= ceiling + 0.01f) {
+            near.stillLandings.push_back(&m);
+        }
+    }
+    std::stable_sort(near.stillLandings.begin(), near.stillLandings.end(),
+        [](const Mover* a, const Mover* b) { return a->top > b->top; });
     for (const Mover& m : _scene.enemies)
         if (m.low + ENEMY_BOTTOM - ENEMY_MARGIN * HOPPER_ROOM < head) near.enemies.push_back(&m);
     for (std::size_t i = 0; i < _scene.pickups.size(); ++i)
@@ -294,28 +303,39 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target)
                 }
             }
             if (solid) {
+                // What the feet pass the top of this step: the highest, and of equal tops the
+                // first in the scene's order.
                 const Seen* landing = nullptr;
                 float landingTop = -1e9f;
-                for (const Mover* landable : near->landings) {
+                const Mover* landingMover = nullptr;
+                for (const Mover* landable : near->enemyLandings) {
                     const Mover& surface = *landable;
                     const Seen& s = *surface.seen;
-                    float top = surface.top;
-                    Engine::Vector2 at = s.position;
-                    if (s.kind == Kind::Enemy) {
-                        // Nowhere in its band would it meet the feet this step.
-                        if (y > surface.high + ENEMY_TOP + 0.001f || previous < surface.low + ENEMY_TOP - 0.002f)
-                            continue;
-                        if (s.id == start.spent) continue;
-                        at = EnemyAt(s, before).front();
-                        top = at.y + ENEMY_TOP;
-                    } else if (previous < top - 0.002f || y > top + 0.001f || s.id == start.spent) {
-                        continue;
-                    }
+                    // Nowhere in its band would it meet the feet this step.
+                    if (y > surface.high + ENEMY_TOP + 0.001f || previous < surface.low + ENEMY_TOP - 0.002f) continue;
+                    if (s.id == start.spent) continue;
+                    const Engine::Vector2 at = EnemyAt(s, before).front();
+                    const float top = at.y + ENEMY_TOP;
                     if (std::fabs(at.x - x) >= surface.reach) continue;
                     if (previous >= top - 0.002f && y <= top + 0.001f && top > landingTop) {
                         landing = &s;
                         landingTop = top;
+                        landingMover = landable;
                     }
+                }
+                const auto& still = near->stillLandings;
+                for (auto it = std::partition_point(
+                         still.begin(), still.end(), [&](const Mover* m) { return previous < m->top - 0.002f; });
+                     it != still.end() && y <= (*it)->top + 0.001f; ++it) {
+                    const Mover& surface = **it;
+                    const Seen& s = *surface.seen;
+                    if (s.id == start.spent || std::fabs(s.position.x - x) >= surface.reach) continue;
+                    if (surface.top > landingTop
+                        || (surface.top == landingTop && landingMover && std::less<>{}(&surface, landingMover))) {
+                        landing = &s;
+                        landingTop = surface.top;
+                    }
+                    break;  // the rest are lower
                 }
                 if (landing && !SafeTakeOffOnce(*landing, x, landingTop, t, start.t > 0)) {
                     // It would stand where an enemy walks, or rise into one.
