@@ -28,6 +28,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -131,6 +132,10 @@ private:
     };
 
     bool LookAtScreen();
+    // The object World::Find(name) gives, remembered in `known` while it stays where Find finds
+    // it (alive, active, under active parents): searching the whole scene for it every frame is
+    // much of the bot's looking.
+    Engine::GameObject* Remembered(Engine::WeakRef<Engine::GameObject>& known, std::string_view name);
     void ForgetCourse();  // a fresh course: nothing seen of the old one holds
     bool TapConsent();
     void Tap(Engine::Vector2 screenPoint);
@@ -197,6 +202,7 @@ private:
     std::optional<Launch> _launch;
     bool _rising = false;
     int _stepPhase = 0;  // where the coming frame falls in the physics' beat
+    Engine::WeakRef<Engine::GameObject> _cameraObject, _heroObject, _groundObject, _levelObject;
     View _view;
     Hero _hero;
     std::optional<Engine::Vector2> _lastHeroPosition;
