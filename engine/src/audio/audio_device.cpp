@@ -88,7 +88,8 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options)
     case AudioDeviceMode::Auto:
     case AudioDeviceMode::Playback:
         if (!options.headless && OpenPlayback()) break;
-        if (OpenLoopback(options, AudioDeviceMode::Null)) {
+        // Nothing hears the null device: it mixes in the cheapest format there is.
+        if (OpenLoopback({.frequency = 8000, .channels = 1, .sampleType = AudioSampleType::Int16}, AudioDeviceMode::Null)) {
             Log::Info("[Audio] {}: sound is mixed into the null device",
                 options.headless ? "Headless run" : "No sound device");
         }

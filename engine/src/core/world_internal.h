@@ -42,11 +42,18 @@ struct InvokeEntry {
     bool cancelled = false;
 };
 
+// A hook's function lives apart from the list, so a phase runs each in place (its own state
+// lasts from frame to frame) while hooks are added and removed around it.
+struct HookRun {
+    std::function<void()> run;
+    bool removed = false;
+};
+
 struct Hook {
     std::uint64_t id;
     FramePhase phase;
     int order;
-    std::function<void()> run;
+    std::shared_ptr<HookRun> run;
 };
 
 struct World::Impl {
@@ -75,6 +82,7 @@ struct World::Impl {
 
     std::vector<Hook> hooks;
     std::uint64_t nextHookId = 1;
+    std::vector<std::shared_ptr<HookRun>> hooksToRun;  // RunHooks' list, kept for its memory
 
     // Lifecycle
     void AwakeAndEnable(Component& c);
