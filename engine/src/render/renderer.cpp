@@ -2,6 +2,7 @@
 #include "engine/check.h"
 
 #include "engine/camera.h"
+#include "engine/data_folder.h"
 #include "engine/drawable.h"
 #include "engine/exit_codes.h"
 #include "engine/frame_stats.h"
@@ -140,6 +141,7 @@ Renderer::Renderer(World& world, RendererSettings settings)
     r.width = std::max(1, r.settings.width);
     r.height = std::max(1, r.settings.height);
     PictureLoader::SetArtRoot(r.settings.artFolder.empty() ? Resources::PathOf("art") : r.settings.artFolder);
+    PictureLoader::SetCacheFolder(r.settings.pictureCache);
     r.text
         = std::make_unique<TextRenderer>(r.settings.fontsFolder.empty() ? DefaultFontsFolder() : r.settings.fontsFolder);
     // A window's renderer exists from the start, so its size is known to the cameras at once.
@@ -174,6 +176,7 @@ Renderer::~Renderer()
     Impl& r = *_impl;
     if (World::HasCurrent() && &World::Current() == r.world) r.world->RemoveHook(r.hook);
     r.DestroyTarget();
+    PictureLoader::SetCacheFolder({});
     r.text.reset();
     if (g_current == this) g_current = nullptr;
 }
@@ -198,6 +201,8 @@ Renderer& Renderer::Install(Runtime& runtime)
     settings.screenshotFile = options.screenshot;
     settings.screenshotEvery = options.screenshotEvery;
     settings.screenshotDir = options.screenshotDir;
+    // A window keeps what the SVG rasteriser drew, so the next launch at this size needs none.
+    if (!settings.headless) settings.pictureCache = DataFolder::DefaultCachePath("skyhop") / "pictures";
     g_installed = std::make_unique<Renderer>(runtime.GetWorld(), settings);
     if (runtime.Window()) {
         SetWindowIcon(runtime.Window());
