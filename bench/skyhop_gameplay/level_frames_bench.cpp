@@ -2,6 +2,9 @@
 
 #include "goals.h"
 
+#include "engine/audio_device.h"
+#include "engine/log.h"
+
 #include <SDL.h>
 #include <fmt/format.h>
 
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 
@@ -34,14 +38,16 @@ std::string Slurp(const std::filesystem::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-LevelRun PlayInAWindow(int level)
+// `cache`: the XDG cache folder of the run, where the game keeps the pictures it drew.
+LevelRun PlayInAWindow(int level, const std::filesystem::path& cache)
 {
     auto dir = std::filesystem::temp_directory_path() / ("skyhop_bench_frames_" + std::to_string(level));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '")
-        + SKYHOP_BINARY_DIR + "/src/skyhop' --autoplay --seed 1 --fixed-dt 0.0333333 --stats --level "
-        + std::to_string(level) + " --data-dir '" + dir.string() + "' >/dev/null 2>'" + (dir / "log.txt").string() + "'";
+    std::string command = "XDG_CACHE_HOME='" + cache.string()
+        + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '" + SKYHOP_BINARY_DIR
+        + "/src/skyhop' --autoplay --seed 1 --fixed-dt 0.0333333 --stats --level " + std::to_string(level)
+        + " --data-dir '" + dir.string() + "' >/dev/null 2>'" + (dir / "log.txt").string() + "'";
     LevelRun run;
     if (std::system(command.c_str()) == -1) return run;
     std::string log = Slurp(dir / "log.txt");
@@ -57,12 +63,12 @@ LevelRun PlayInAWindow(int level)
     return run;
 }
 
-double AnchorMegabytes(const char* self, const std::vector<std::pair<int, int>>& sizes)
+double AnchorMegabytes(const char* self, const std::vector<std::pair<int, int>>& sizes, bool sound)
 {
     std::string list;
     for (auto [w, h] : sizes) list += fmt::format("{}{}x{}", list.empty() ? "" : ",", w, h);
-    std::string command = fmt::format(
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '{}' --replay-anchor '{}'", self, list.empty() ? "1x1" : list);
+    std::string command = fmt::format("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '{}' {} '{}'",
+        self, sound ? "--replay-anchor-sound" : "--replay-anchor", list.empty() ? "1x1" : list);
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[256] = {};
@@ -74,8 +80,14 @@ double AnchorMegabytes(const char* self, const std::vector<std::pair<int, int>>&
 
 }  // namespace
 
-int ReplayAnchor(const std::vector<std::pair<int, int>>& textureSizes)
+int ReplayAnchor(const std::vector<std::pair<int, int>>& textureSizes, bool sound)
 {
+    // The sound device as the game opens it (OpenAL Soft's context alone holds some 8 MB).
+    std::optional<Engine::AudioDevice> device;
+    if (sound) {
+        Engine::Log::SetEcho(false);
+        device.emplace();
+    }
     SDL_Init(SDL_INIT_VIDEO);
     SDL_Window* window = SDL_CreateWindow("anchor", 0, 0, 540, 960, 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -109,6 +121,14 @@ void RunLevelFramesBenchmarks(const char* self, const std::vector<std::pair<int,
     double worstRatio = -1, peak = -1;
     std::string worst;
     int timed = 0;
+    // A window keeps the pictures it drew for the next launch (~/.cache/skyhop/pictures): a
+    // launch that shows a picture for the first time on a machine draws it with the SVG
+    // rasteriser (librsvg, cairo and glib, some 16 MB), every later one reads it. The runs get a
+    // cache folder of their own, new, so the first launch is a first one whatever this machine
+    // played before; the goal is each level's second launch, its pictures cached by the first.
+    auto cache = std::filesystem::temp_directory_path() / "skyhop_bench_frames_cache";
+    std::filesystem::remove_all(cache);
+    const double firstLaunch = PlayInAWindow(0, cache).peakMegabytes;
     // Each level is played twice and its calmer run counts: a hitch of the game's own (a first
     // use, a load) comes back in every run, while a frame the shared machine's scheduler took
     // away from the game seldom falls in both.
@@ -116,8 +136,9 @@ void RunLevelFramesBenchmarks(const char* self, const std::vector<std::pair<int,
     for (int level = 0; level < levels; ++level) {
         LevelRun run;
         for (int attempt = 0; attempt < RUNS; ++attempt) {
-            LevelRun next = PlayInAWindow(level);
-            peak = std::max(peak, next.peakMegabytes);
+            LevelRun next = PlayInAWindow(level, cache);
+            // The memory of a level's second launch, which finds its pictures in the cache.
+            if (attempt == RUNS - 1) peak = std::max(peak, next.peakMegabytes);
             if (next.timed && (!run.timed || next.max / next.p50 < run.max / run.p50)) run = next;
         }
         if (!run.timed) continue;
@@ -133,10 +154,20 @@ void RunLevelFramesBenchmarks(const char* self, const std::vector<std::pair<int,
     else
         Goals::AtMost("worst drawn frame / median, every level", worstRatio, 3.0, "x",
             fmt::format("{} levels windowed on the dummy driver, the calmer of {} runs each; {}", levels, RUNS, worst));
-    double anchor = AnchorMegabytes(self, frameTextures);
+    std::filesystem::remove_all(cache);
+    double anchor = AnchorMegabytes(self, frameTextures, false);
     if (peak <= 0 || anchor <= 0)
         Goals::Unmeasured("peak RSS windowed / bare SDL2 replay", "no memory figure");
     else
         Goals::AtMost("peak RSS windowed / bare SDL2 replay", peak / anchor, 1.5, "x",
-            fmt::format("game {:.1f} MB, replay of a frame's {} textures {:.1f} MB", peak, frameTextures.size(), anchor));
+            fmt::format("game {:.1f} MB with its pictures cached (the first launch, drawing them, {:.1f} MB), "
+                        "replay of a frame's {} textures {:.1f} MB",
+                peak, firstLaunch, frameTextures.size(), anchor));
+    // The same replay with the game's sound device open beside it: what a program that draws
+    // this frame and can play a sound holds at the least.
+    double sounding = AnchorMegabytes(self, frameTextures, true);
+    if (peak > 0 && sounding > 0)
+        std::printf("peak RSS windowed / bare SDL2 replay with the sound device open: %.2f (game %.1f MB, replay "
+                    "%.1f MB)\n",
+            peak / sounding, peak, sounding);
 }
