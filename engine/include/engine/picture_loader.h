@@ -23,6 +23,7 @@
 
 #include "engine/math.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -57,9 +58,11 @@ public:
     // The marker: magenta with a dark cross, at any size.
     static SDL_Surface* MakeMarker(int pixelWidth, int pixelHeight);
 
-    // The picture cache's folder (created on first write; kept under 64 MB, what was read or
-    // written longest ago removed first); empty, the default: none.
-    static void SetCacheFolder(const std::filesystem::path& folder);
+    // The picture cache's folder (created on first write); empty, the default: none. Setting it
+    // prunes it to `maxBytes`: what was read or written longest ago goes first, down to three
+    // quarters of that.
+    static constexpr std::uintmax_t CACHE_BYTES = 64u << 20;
+    static void SetCacheFolder(const std::filesystem::path& folder, std::uintmax_t maxBytes = CACHE_BYTES);
     static const std::filesystem::path& CacheFolder();
 
     // Whether bakes and the cache are read (on unless the baking tool, which draws from the SVG,

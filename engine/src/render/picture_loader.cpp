@@ -218,10 +218,10 @@ void SaveCached(std::string_view picture, const std::filesystem::path& file, SDL
     }
 }
 
-// Keeps the cache under CACHE_BYTES: the files read or written longest ago go first.
-void PruneCache(const std::filesystem::path& folder)
+// Keeps the cache under `limit` bytes: the files read or written longest ago go first, down to
+// three quarters of it.
+void PruneCache(const std::filesystem::path& folder, std::uintmax_t limit)
 {
-    constexpr std::uintmax_t CACHE_BYTES = 64u << 20;
     struct Entry {
         std::filesystem::file_time_type time;
         std::uintmax_t bytes;
@@ -238,10 +238,10 @@ void PruneCache(const std::filesystem::path& folder)
         total += entry.bytes;
         entries.push_back(std::move(entry));
     }
-    if (total <= CACHE_BYTES) return;
+    if (total <= limit) return;
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
     for (const Entry& entry : entries) {
-        if (total <= CACHE_BYTES / 4 * 3) break;
+        if (total <= limit / 4 * 3) break;
         if (std::filesystem::remove(entry.file, ec)) total -= entry.bytes;
     }
 }
@@ -504,11 +504,11 @@ SDL_Surface* PictureLoader::MakeMarker(int pixelWidth, int pixelHeight)
     return surface;
 }
 
-void PictureLoader::SetCacheFolder(const std::filesystem::path& folder)
+void PictureLoader::SetCacheFolder(const std::filesystem::path& folder, std::uintmax_t maxBytes)
 {
     State().cache = folder;
     State().cacheWarned = false;
-    if (!folder.empty()) PruneCache(folder);
+    if (!folder.empty()) PruneCache(folder, maxBytes);
 }
 
 const std::filesystem::path& PictureLoader::CacheFolder() { return State().cache; }

@@ -1,16 +1,21 @@
 // Pictures the SVG rasteriser drew are kept in the picture cache, so a later launch reads them as
 // it reads the build's bakes: the same pixels, alpha included, without loading the rasteriser.
 
+#include "engine/log.h"
 #include "engine/picture_loader.h"
 
 #include "fakes/pixel_probe.h"
 #include "fakes/temp_folder.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +121,58 @@ TEST_F(PictureCache, AnEditedOrDamagedPictureIsDrawnAgain)
         SDL_FreeSurface(surface);
         std::filesystem::remove_all(cache.Path());
     }
+}
+
+TEST_F(PictureCache, ACacheThatCannotBeWrittenIsOneWarningAndThePicturesStillShow)
+{
+    Write("ui/badge", BADGE_SVG);
+    SkyhopTest::WriteBytes(cache / "taken", "a file where the cache's folder would go");
+    PictureLoader::SetCacheFolder(cache / "taken" / "pictures");
+    Engine::LogCapture log;
+    for (int width : {48, 24}) {
+        bool isMarker = true;
+        SDL_Surface* surface = PictureLoader::Rasterize("ui/badge", width, width * 2 / 3, &isMarker);
+        EXPECT_FALSE(isMarker);
+        EXPECT_TRUE(SkyhopTest::Near(PixelAt(surface, width / 3, width / 3), {0xe0, 0x40, 0x30, 255}));
+        SDL_FreeSurface(surface);
+    }
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "picture cache"));
+}
+
+// Every window size keeps its own pictures: without a bound the cache would grow with each one.
+TEST_F(PictureCache, TheCacheIsPrunedToItsBoundTheLongestUnusedFirst)
+{
+    Write("ui/badge", BADGE_SVG);
+    auto cachedSizes = [&] {
+        std::vector<std::string> sizes;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(cache.Path()))
+            if (entry.is_regular_file()) {
+                std::string name = entry.path().filename().string();  // badge.48x32.<hash>.bmp
+                sizes.push_back(name.substr(6, name.find('.', 6) - 6));
+            }
+        std::sort(sizes.begin(), sizes.end());
+        return sizes;
+    };
+    std::uintmax_t largest = 0;
+    for (int width : {48, 60, 72, 84}) {
+        SDL_FreeSurface(PictureLoader::Rasterize("ui/badge", width, 32));
+        // Written hours apart, the narrowest first.
+        std::string prefix = fmt::format("badge.{}x32.", width);
+        for (const auto& entry : std::filesystem::directory_iterator(cache / "ui"))
+            if (entry.path().filename().string().starts_with(prefix)) {
+                std::filesystem::last_write_time(
+                    entry.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(10 - width / 12));
+                largest = std::max(largest, entry.file_size());
+            }
+    }
+    ASSERT_EQ(cachedSizes(), (std::vector<std::string>{"48x32", "60x32", "72x32", "84x32"}));
+    Relaunch();
+    SDL_FreeSurface(PictureLoader::Rasterize("ui/badge", 48, 32));  // the oldest, read again
+    // Over a bound of three of the largest: pruned to three quarters of it, the least lately used
+    // going first.
+    PictureLoader::SetCacheFolder(cache.Path(), 3 * largest);
+    EXPECT_EQ(cachedSizes(), (std::vector<std::string>{"48x32", "84x32"}));
 }
 
 TEST_F(PictureCache, APlainSvgsSizeIsReadWithoutTheRasteriser)
