@@ -38,16 +38,18 @@ std::string Slurp(const std::filesystem::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// `cache`: the XDG cache folder of the run, where the game keeps the pictures it drew.
+// `cache`: the picture cache the runs share (the data folder's "cache" points there), so that a
+// launch finds what earlier launches drew.
 LevelRun PlayInAWindow(int level, const std::filesystem::path& cache)
 {
     auto dir = std::filesystem::temp_directory_path() / ("skyhop_bench_frames_" + std::to_string(level));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::string command = "XDG_CACHE_HOME='" + cache.string()
-        + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '" + SKYHOP_BINARY_DIR
-        + "/src/skyhop' --autoplay --seed 1 --fixed-dt 0.0333333 --stats --level " + std::to_string(level)
-        + " --data-dir '" + dir.string() + "' >/dev/null 2>'" + (dir / "log.txt").string() + "'";
+    std::filesystem::create_directories(cache);
+    std::filesystem::create_directory_symlink(cache, dir / "cache");
+    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '")
+        + SKYHOP_BINARY_DIR + "/src/skyhop' --autoplay --seed 1 --fixed-dt 0.0333333 --stats --level "
+        + std::to_string(level) + " --data-dir '" + dir.string() + "' >/dev/null 2>'" + (dir / "log.txt").string() + "'";
     LevelRun run;
     if (std::system(command.c_str()) == -1) return run;
     std::string log = Slurp(dir / "log.txt");
@@ -118,17 +120,16 @@ void RunLevelFramesBenchmarks(const char* self, const std::vector<std::pair<int,
 {
     const char* limit = std::getenv("SKYHOP_BENCH_LEVELS");
     const int levels = limit ? std::clamp(std::atoi(limit), 1, 30) : 30;
-    double worstRatio = -1, peak = -1;
+    double worstRatio = -1, peak = -1, cachedPeak = -1;
     std::string worst;
     int timed = 0;
-    // A window keeps the pictures it drew for the next launch (~/.cache/skyhop/pictures): a
-    // launch that shows a picture for the first time on a machine draws it with the SVG
-    // rasteriser (librsvg, cairo and glib, some 16 MB), every later one reads it. The runs get a
-    // cache folder of their own, new, so the first launch is a first one whatever this machine
-    // played before; the goal is each level's second launch, its pictures cached by the first.
+    // A window keeps the pictures it drew for the next launch: a launch that shows a picture for
+    // the first time draws it with the SVG rasteriser (librsvg, cairo and glib, some 16 MB), every
+    // later one reads it. The runs share a cache that starts empty, so a level's first launch
+    // draws what no earlier level showed. The goal is the worst launch of all; the worst second
+    // launch, its pictures cached by the first, is printed beside it.
     auto cache = std::filesystem::temp_directory_path() / "skyhop_bench_frames_cache";
     std::filesystem::remove_all(cache);
-    const double firstLaunch = PlayInAWindow(0, cache).peakMegabytes;
     // Each level is played twice and its calmer run counts: a hitch of the game's own (a first
     // use, a load) comes back in every run, while a frame the shared machine's scheduler took
     // away from the game seldom falls in both.
@@ -137,8 +138,8 @@ void RunLevelFramesBenchmarks(const char* self, const std::vector<std::pair<int,
         LevelRun run;
         for (int attempt = 0; attempt < RUNS; ++attempt) {
             LevelRun next = PlayInAWindow(level, cache);
-            // The memory of a level's second launch, which finds its pictures in the cache.
-            if (attempt == RUNS - 1) peak = std::max(peak, next.peakMegabytes);
+            peak = std::max(peak, next.peakMegabytes);
+            if (attempt == RUNS - 1) cachedPeak = std::max(cachedPeak, next.peakMegabytes);
             if (next.timed && (!run.timed || next.max / next.p50 < run.max / run.p50)) run = next;
         }
         if (!run.timed) continue;
@@ -160,14 +161,14 @@ void RunLevelFramesBenchmarks(const char* self, const std::vector<std::pair<int,
         Goals::Unmeasured("peak RSS windowed / bare SDL2 replay", "no memory figure");
     else
         Goals::AtMost("peak RSS windowed / bare SDL2 replay", peak / anchor, 1.5, "x",
-            fmt::format("game {:.1f} MB with its pictures cached (the first launch, drawing them, {:.1f} MB), "
-                        "replay of a frame's {} textures {:.1f} MB",
-                peak, firstLaunch, frameTextures.size(), anchor));
+            fmt::format("game {:.1f} MB, {:.1f} MB once its pictures are cached; replay of a frame's {} textures "
+                        "{:.1f} MB",
+                peak, cachedPeak, frameTextures.size(), anchor));
     // The same replay with the game's sound device open beside it: what a program that draws
     // this frame and can play a sound holds at the least.
     double sounding = AnchorMegabytes(self, frameTextures, true);
-    if (peak > 0 && sounding > 0)
-        std::printf("peak RSS windowed / bare SDL2 replay with the sound device open: %.2f (game %.1f MB, replay "
-                    "%.1f MB)\n",
-            peak / sounding, peak, sounding);
+    if (cachedPeak > 0 && sounding > 0)
+        std::printf("peak RSS windowed, pictures cached / bare SDL2 replay with the sound device open: %.2f (game "
+                    "%.1f MB, replay %.1f MB)\n",
+            cachedPeak / sounding, cachedPeak, sounding);
 }

@@ -60,9 +60,12 @@ public:
 
     // The picture cache's folder (created on first write); empty, the default: none. Setting it
     // prunes it to `maxBytes`: what was read or written longest ago goes first, down to three
-    // quarters of that.
+    // quarters of that. Nothing is written while the disk has less than `minFreeBytes` free
+    // beyond the file: the player's progress needs that room more than a cache does.
     static constexpr std::uintmax_t CACHE_BYTES = 64u << 20;
-    static void SetCacheFolder(const std::filesystem::path& folder, std::uintmax_t maxBytes = CACHE_BYTES);
+    static constexpr std::uintmax_t CACHE_MIN_FREE_BYTES = 32u << 20;
+    static void SetCacheFolder(const std::filesystem::path& folder, std::uintmax_t maxBytes = CACHE_BYTES,
+        std::uintmax_t minFreeBytes = CACHE_MIN_FREE_BYTES);
     static const std::filesystem::path& CacheFolder();
 
     // Whether bakes and the cache are read (on unless the baking tool, which draws from the SVG,

@@ -78,6 +78,7 @@ struct Bake {
 struct LoaderState {
     std::filesystem::path root = "assets/art";
     std::filesystem::path cache;  // empty: no picture cache
+    std::uintmax_t cacheMinFree = 0;
     bool cacheWarned = false;
     std::map<std::string, std::vector<Bake>, std::less<>> bakes;
     std::map<std::string, std::string, std::less<>> hashes;  // of each SVG's bytes
@@ -203,6 +204,19 @@ void SaveCached(std::string_view picture, const std::filesystem::path& file, SDL
     std::filesystem::path cached = CachedFileOf(picture, file, surface->w, surface->h);
     if (cached.empty()) return;
     std::error_code ec;
+    // The free room of the disk the cache is on, asked of the nearest folder that exists.
+    std::filesystem::path existing = State().cache;
+    while (existing.has_relative_path() && !std::filesystem::exists(existing, ec)) existing = existing.parent_path();
+    const std::uintmax_t bytes = static_cast<std::uintmax_t>(surface->pitch) * surface->h;
+    std::filesystem::space_info space = std::filesystem::space(existing, ec);
+    if (!ec && space.available < State().cacheMinFree + bytes) {
+        if (!State().cacheWarned) {
+            State().cacheWarned = true;
+            Log::Warning("[Render] The disk is nearly full ({} KiB free): the picture cache {} keeps nothing new",
+                space.available / 1024, State().cache.string());
+        }
+        return;
+    }
     std::filesystem::create_directories(cached.parent_path(), ec);
     std::filesystem::path temporary = cached;
     temporary += fmt::format(".{}.part", static_cast<long>(::getpid()));
@@ -504,9 +518,11 @@ SDL_Surface* PictureLoader::MakeMarker(int pixelWidth, int pixelHeight)
     return surface;
 }
 
-void PictureLoader::SetCacheFolder(const std::filesystem::path& folder, std::uintmax_t maxBytes)
+void PictureLoader::SetCacheFolder(
+    const std::filesystem::path& folder, std::uintmax_t maxBytes, std::uintmax_t minFreeBytes)
 {
     State().cache = folder;
+    State().cacheMinFree = minFreeBytes;
     State().cacheWarned = false;
     if (!folder.empty()) PruneCache(folder, maxBytes);
 }

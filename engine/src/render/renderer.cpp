@@ -201,8 +201,12 @@ Renderer& Renderer::Install(Runtime& runtime)
     settings.screenshotFile = options.screenshot;
     settings.screenshotEvery = options.screenshotEvery;
     settings.screenshotDir = options.screenshotDir;
-    // A window keeps what the SVG rasteriser drew, so the next launch at this size needs none.
-    if (!settings.headless) settings.pictureCache = DataFolder::DefaultCachePath("skyhop") / "pictures";
+    // A window keeps what the SVG rasteriser drew, so the next launch at this size needs none: in
+    // the platform's cache folder, or inside a data folder given on the command line, so that a
+    // run with a folder of its own (a test, a benchmark) leaves nothing outside it.
+    if (!settings.headless)
+        settings.pictureCache = options.dataDir.empty() ? DataFolder::DefaultCachePath("skyhop") / "pictures"
+                                                        : options.dataDir / "cache" / "pictures";
     g_installed = std::make_unique<Renderer>(runtime.GetWorld(), settings);
     if (runtime.Window()) {
         SetWindowIcon(runtime.Window());

@@ -140,6 +140,27 @@ TEST_F(PictureCache, ACacheThatCannotBeWrittenIsOneWarningAndThePicturesStillSho
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "picture cache"));
 }
 
+// The player's progress needs the room more than the cache does.
+TEST_F(PictureCache, ANearlyFullDiskKeepsNothingNewAndSaysSoOnce)
+{
+    Write("ui/badge", BADGE_SVG);
+    std::error_code ec;
+    const std::uintmax_t available = std::filesystem::space(cache.Path(), ec).available;
+    ASSERT_FALSE(ec);
+    // Asking for more free room than the disk has makes it a nearly full one.
+    PictureLoader::SetCacheFolder(cache.Path(), PictureLoader::CACHE_BYTES, available + (1u << 30));
+    Engine::LogCapture log;
+    for (int width : {48, 24}) {
+        bool isMarker = true;
+        SDL_Surface* surface = PictureLoader::Rasterize("ui/badge", width, width * 2 / 3, &isMarker);
+        EXPECT_FALSE(isMarker);
+        SDL_FreeSurface(surface);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(cache.Path()));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "nearly full"));
+}
+
 // Every window size keeps its own pictures: without a bound the cache would grow with each one.
 TEST_F(PictureCache, TheCacheIsPrunedToItsBoundTheLongestUnusedFirst)
 {
