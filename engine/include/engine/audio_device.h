@@ -62,6 +62,8 @@ public:
     bool IsOpen() const { return _context != nullptr; }
     int Frequency() const { return _frequency; }
     int Channels() const { return _channels; }
+    // How many auxiliary effect sends each source of the open context has (-1 when none is open).
+    int AuxiliarySends() const;
 
     AudioListener& Listener() { return *_listener; }
     const AudioListener& Listener() const { return *_listener; }

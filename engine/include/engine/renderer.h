@@ -43,8 +43,9 @@ struct RendererSettings {
     std::filesystem::path screenshotFile;  // written by Install's shutdown hook; empty: none
     int screenshotEvery = 0;               // write DIR/frame_<n>.png every n-th frame (n from 1)
     std::filesystem::path screenshotDir;
-    std::filesystem::path artFolder;    // empty: the assets' "art" folder
-    std::filesystem::path fontsFolder;  // empty: DefaultFontsFolder()
+    std::filesystem::path artFolder;     // empty: the assets' "art" folder
+    std::filesystem::path fontsFolder;   // empty: DefaultFontsFolder()
+    std::filesystem::path pictureCache;  // PictureLoader's cache of drawn SVGs; empty: none
 };
 
 class Renderer {

@@ -2,6 +2,7 @@
 #include "engine/check.h"
 
 #include "engine/camera.h"
+#include "engine/data_folder.h"
 #include "engine/drawable.h"
 #include "engine/exit_codes.h"
 #include "engine/frame_stats.h"
@@ -138,6 +139,7 @@ Renderer::Renderer(World& world, RendererSettings settings)
     r.width = std::max(1, r.settings.width);
     r.height = std::max(1, r.settings.height);
     PictureLoader::SetArtRoot(r.settings.artFolder.empty() ? Resources::PathOf("art") : r.settings.artFolder);
+    PictureLoader::SetCacheFolder(r.settings.pictureCache);
     r.text
         = std::make_unique<TextRenderer>(r.settings.fontsFolder.empty() ? DefaultFontsFolder() : r.settings.fontsFolder);
     // A window's renderer exists from the start, so its size is known to the cameras at once.
@@ -172,6 +174,7 @@ Renderer::~Renderer()
     Impl& r = *_impl;
     if (World::HasCurrent() && &World::Current() == r.world) r.world->RemoveHook(r.hook);
     r.DestroyTarget();
+    PictureLoader::SetCacheFolder({});
     r.text.reset();
     if (g_current == this) g_current = nullptr;
 }
@@ -196,6 +199,12 @@ Renderer& Renderer::Install(Runtime& runtime)
     settings.screenshotFile = options.screenshot;
     settings.screenshotEvery = options.screenshotEvery;
     settings.screenshotDir = options.screenshotDir;
+    // A window keeps what the SVG rasteriser drew, so the next launch at this size needs none: in
+    // the platform's cache folder, or inside a data folder given on the command line, so that a
+    // run with a folder of its own (a test, a benchmark) leaves nothing outside it.
+    if (!settings.headless)
+        settings.pictureCache = options.dataDir.empty() ? DataFolder::DefaultCachePath("skyhop") / "pictures"
+                                                        : options.dataDir / "cache" / "pictures";
     g_installed = std::make_unique<Renderer>(runtime.GetWorld(), settings);
     if (runtime.Window()) {
         SetWindowIcon(runtime.Window());
