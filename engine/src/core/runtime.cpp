@@ -406,8 +406,8 @@ int Runtime::Run(int firstScene)
         Step();
         if (r.options.frames >= 0 && r.world->FrameCount() >= r.options.frames) break;
         if (!r.manualClock && r.paced) {
-            // Pace windowed runs to the target frame rate.
-            double budget = 1.0 / r.targetFrameRate;
+            // Pace windowed runs to the target frame rate; what falls due sooner has its frame then.
+            double budget = std::min(1.0 / r.targetFrameRate, r.world->NextFrameDue());
             double spent = SystemClock().MonotonicSeconds() - frameStart;
             if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
         }

@@ -8,6 +8,7 @@
 #include "engine/object.h"
 #include "engine/tween.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,6 +43,8 @@ public:
     // Delay plus every loop: the room the tween takes on a sequence's timeline.
     double Span() const { return delay + FullDuration(); }
     double Elapsed() const { return _elapsed; }
+    // Seconds of its own clock until a top-level tween completes (infinite for endless loops).
+    double Remaining() const { return std::max(0.0, delay - _elapsedDelay) + (FullDuration() - _elapsed); }
     int CompletedLoops() const;
     float EaseOf(float progress) const;
     bool Rendering() const { return _inGoto; }

@@ -374,6 +374,29 @@ TEST_F(TweenTest, RoutinesWaitForCompletion)
     EXPECT_TRUE(waiter->done);
 }
 
+// A paced run has its frame when the soonest tween ends (delay included, on the tween's clock),
+// and the next one at once after a tween ended, so that its waiter goes on without sleeping out
+// a frame.
+TEST_F(TweenTest, TheFrameATweenEndsInIsAskedFor)
+{
+    Value value, slow;
+    auto* waiter = GameObject::Create("Waiter")->AddComponent<Waiter>();
+    waiter->tween = value.To(1, 0.5f).SetDelay(0.25f);
+    slow.To(1, 2).SetUpdate(UpdateType::Unscaled);
+    RunFrames(1);
+    EXPECT_NEAR(Engine::World::Current().NextFrameDue(), 0.5, 1e-6);
+    Engine::Time::SetTimeScale(0.5f);  // game time at half speed: twice the real time
+    RunFrames(1);
+    EXPECT_NEAR(Engine::World::Current().NextFrameDue(), 2 * (0.5 - 0.125), 1e-6);
+    Engine::Time::SetTimeScale(1);
+    RunFrames(1, 0.375);
+    EXPECT_FALSE(waiter->done);
+    EXPECT_EQ(Engine::World::Current().NextFrameDue(), 0);
+    RunFrames(1, 0.01);
+    EXPECT_TRUE(waiter->done);
+    EXPECT_NEAR(Engine::World::Current().NextFrameDue(), 2 - 0.25 - 0.25 - 0.375 - 0.01, 1e-6);
+}
+
 TEST_F(TweenTest, InitTwiceKeepsOneRunner)
 {
     Tweens::Init();
