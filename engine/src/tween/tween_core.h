@@ -36,6 +36,7 @@ public:
     bool playing = true;  // false while paused
     bool complete = false;
     bool started = false;        // start values taken
+    bool awaited = false;        // a routine waits for its completion
     TweenCore* owner = nullptr;  // the sequence this tween belongs to
 
     virtual bool IsSequence() const { return false; }
