@@ -99,15 +99,15 @@ int RegisterGame(Engine::Runtime& runtime)
     }
     Engine::UrlOpener::SetHeadless(options.headless);
     if (!options.lang.empty()) Engine::DeviceInfo::SetLanguageOverride(options.lang);
+    // Engine facilities the game draws and reads input through (App.Initialize starts the tweens).
+    Engine::Renderer::Install(runtime);
+    // A normal launch shows the splash picture at once, while the framework starts: before
+    // anything else is read (the preference store, the data folder's files).
+    if (options.scene.empty()) Startup::ShowLaunchPicture();
     // What a recording of this launch's runs starts from, before anything changes it.
     nlohmann::json replayStart = Replays::CaptureStartState(options);
     ApplyHarnessLevel(options);  // --level N: recorded as the level last played, before start-up
     Sdk::Network::InstallDevelopmentNetwork(Engine::DataFolder::Path());  // sdk/network.json, when present
-
-    // Engine facilities the game draws and reads input through (App.Initialize starts the tweens).
-    Engine::Renderer::Install(runtime);
-    // A normal launch shows the splash picture at once, while the framework starts.
-    if (options.scene.empty()) Startup::ShowLaunchPicture();
     Engine::Input::Install(runtime);
     static std::unique_ptr<Replays::RunRecorder> recorder;
     recorder = std::make_unique<Replays::RunRecorder>(runtime, std::move(replayStart));

@@ -48,6 +48,10 @@ bool World::HasCurrent() { return !Worlds().empty(); }
 
 int World::FrameCount() const { return _impl->frameCount; }
 
+void World::WakeIn(double seconds) { _impl->WakeIn(seconds); }
+
+double World::NextFrameDue() const { return _impl->wakeIn; }
+
 const std::vector<std::unique_ptr<GameObject>>& World::Roots() const { return _impl->roots; }
 
 GameObject* World::Find(std::string_view name) const
@@ -254,6 +258,7 @@ void World::RunFrame(double frameDelta)
     Impl& w = *_impl;
     Time::BeginFrame(frameDelta);
     w.inFrame = true;
+    w.wakeIn = std::numeric_limits<double>::infinity();
 
     w.RunHooks(FramePhase::Input);
     w.RunHooks(FramePhase::Physics);

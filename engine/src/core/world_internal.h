@@ -10,8 +10,10 @@
 #include "engine/type_name.h"
 #include "engine/world.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -77,6 +79,8 @@ struct World::Impl {
     RoutineEntry* runningRoutine = nullptr;
     bool inFrame = false;
     bool iteratingRoutines = false;
+    // The soonest moment something asked for a frame, in seconds from this frame's start.
+    double wakeIn = std::numeric_limits<double>::infinity();
 
     std::vector<InvokeEntry> invokes;
 
@@ -105,6 +109,7 @@ struct World::Impl {
     // Routines
     RoutineHandle StartRoutine(Component* owner, Routine routine, std::uint64_t parent);
     void ResumeEntry(RoutineEntry& e);
+    void WakeIn(double seconds) { wakeIn = seconds >= 0 ? std::min(wakeIn, seconds) : 0; }
     void StopRoutine(std::uint64_t id);
     void MarkStopped(std::uint64_t id);
     void SweepIfSafe();

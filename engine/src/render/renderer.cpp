@@ -207,7 +207,7 @@ Renderer& Renderer::Install(Runtime& runtime)
                                                         : options.dataDir / "cache" / "pictures";
     g_installed = std::make_unique<Renderer>(runtime.GetWorld(), settings);
     if (runtime.Window()) {
-        SetWindowIcon(runtime.Window());
+        // (The window icon waits for the first present: it is not what the player sees first.)
         // A resized window is drawn again at once at its new size, so the frame the window
         // system shows meanwhile is never a stretched or blank old one.
         runtime.AddEventListener([](const SDL_Event& e) {
@@ -364,7 +364,10 @@ void Renderer::DrawFrame(bool present)
         SDL_RenderFlush(r.sdl);
     } else if (present) {
         SDL_RenderPresent(r.sdl);
-        if (!r.presented) Log::Info("[Render] First frame presented");
+        if (!r.presented) {
+            Log::Info("[Render] First frame presented");
+            if (r.settings.window) SetWindowIcon(r.settings.window);
+        }
         r.presented = true;
     }
 }

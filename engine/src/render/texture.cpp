@@ -112,10 +112,21 @@ std::shared_ptr<Texture> Texture::FromSurface(
     // An opaque picture goes up without an alpha channel: blended at a global alpha (a layer
     // fading in) it takes SDL's fast surface-alpha blitter instead of the per-pixel one.
     bool opaque = IsOpaque(surface);
-    SDL_Surface* solid
-        = opaque && surface->format->Amask ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, solid ? solid : surface);
-    if (solid) SDL_FreeSurface(solid);
+    SDL_Texture* texture = nullptr;
+    if (opaque && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // The same bytes read as RGB888 (its top byte unused): no converted copy on the way up.
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+        if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+    }
+    if (!texture) {
+        SDL_Surface* solid
+            = opaque && surface->format->Amask ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
+        texture = SDL_CreateTextureFromSurface(renderer, solid ? solid : surface);
+        if (solid) SDL_FreeSurface(solid);
+    }
     if (!texture) {
         Log::Error("[Render] Cannot make a texture for \"{}\": {}", picture, SDL_GetError());
         return nullptr;
