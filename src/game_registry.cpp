@@ -8,7 +8,6 @@
 #include "game/endless_course.h"
 #include "game/gameplay_fixture.h"
 #include "game/gameplay_templates.h"
-#include "game/player.h"
 #include "game/run_recorder.h"
 #include "integration/subsystem/integration_subsystem.h"
 #include "sdk/network/development_network.h"
@@ -37,8 +36,6 @@
 #include "engine/touch.h"
 #include "engine/url_opener.h"
 #include "engine/world.h"
-
-#include <cmath>
 
 #include <fstream>
 
@@ -142,11 +139,6 @@ int RegisterGame(Engine::Runtime& runtime)
     InstallHarnessSummary(runtime);
     runtime.AddShutdownHook([] { recorder.reset(); });
     if (options.autoplay) InstallAutoplayBot(runtime);
-    // The closing JSON line reports the hero's best height (0 without a hero in play).
-    runtime.AddShutdownHook([&runtime] {
-        const Player* hero = Engine::World::HasCurrent() ? Engine::World::Current().FindObjectOfType<Player>() : nullptr;
-        runtime.Summary()["height"] = hero ? std::round(static_cast<double>(hero->MaxHeight()) * 100) / 100 : 0.0;
-    });
 
     if (!options.scene.empty()) {
         int index = Engine::SceneManager::IndexOf(options.scene);
