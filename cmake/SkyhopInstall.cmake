@@ -37,6 +37,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Skyhop developers <games@skyhop.example
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The runtime packages, found from the executable's shared libraries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL2_ttf, which the game opens when it makes its first font (not among the executable's own).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-ttf-2.0-0 (>= 2.20)")
 # Desktop notifications through libnotify, which the game opens when one is due.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libnotify4)
 include(CPack)

@@ -8,7 +8,6 @@
 #include "game/endless_course.h"
 #include "game/gameplay_fixture.h"
 #include "game/gameplay_templates.h"
-#include "game/player.h"
 #include "game/run_recorder.h"
 #include "integration/subsystem/integration_subsystem.h"
 #include "sdk/network/development_network.h"
@@ -37,8 +36,6 @@
 #include "engine/touch.h"
 #include "engine/url_opener.h"
 #include "engine/world.h"
-
-#include <cmath>
 
 #include <fstream>
 
@@ -99,15 +96,15 @@ int RegisterGame(Engine::Runtime& runtime)
     }
     Engine::UrlOpener::SetHeadless(options.headless);
     if (!options.lang.empty()) Engine::DeviceInfo::SetLanguageOverride(options.lang);
+    // Engine facilities the game draws and reads input through (App.Initialize starts the tweens).
+    Engine::Renderer::Install(runtime);
+    // A normal launch shows the splash picture at once, while the framework starts: before
+    // anything else is read (the preference store, the data folder's files).
+    if (options.scene.empty()) Startup::ShowLaunchPicture();
     // What a recording of this launch's runs starts from, before anything changes it.
     nlohmann::json replayStart = Replays::CaptureStartState(options);
     ApplyHarnessLevel(options);  // --level N: recorded as the level last played, before start-up
     Sdk::Network::InstallDevelopmentNetwork(Engine::DataFolder::Path());  // sdk/network.json, when present
-
-    // Engine facilities the game draws and reads input through (App.Initialize starts the tweens).
-    Engine::Renderer::Install(runtime);
-    // A normal launch shows the splash picture at once, while the framework starts.
-    if (options.scene.empty()) Startup::ShowLaunchPicture();
     Engine::Input::Install(runtime);
     static std::unique_ptr<Replays::RunRecorder> recorder;
     recorder = std::make_unique<Replays::RunRecorder>(runtime, std::move(replayStart));
@@ -142,11 +139,6 @@ int RegisterGame(Engine::Runtime& runtime)
     InstallHarnessSummary(runtime);
     runtime.AddShutdownHook([] { recorder.reset(); });
     if (options.autoplay) InstallAutoplayBot(runtime);
-    // The closing JSON line reports the hero's best height (0 without a hero in play).
-    runtime.AddShutdownHook([&runtime] {
-        const Player* hero = Engine::World::HasCurrent() ? Engine::World::Current().FindObjectOfType<Player>() : nullptr;
-        runtime.Summary()["height"] = hero ? std::round(static_cast<double>(hero->MaxHeight()) * 100) / 100 : 0.0;
-    });
 
     if (!options.scene.empty()) {
         int index = Engine::SceneManager::IndexOf(options.scene);

@@ -176,7 +176,7 @@ double BareFrameMicros(const Scene& layout, double stepsPerFrame)
 
 int main(int argc, char** argv)
 {
-    if (argc > 2 && std::string(argv[1]) == "--replay-anchor") {
+    if (argc > 2 && (std::string(argv[1]) == "--replay-anchor" || std::string(argv[1]) == "--replay-anchor-sound")) {
         std::vector<std::pair<int, int>> sizes;
         for (std::string list = argv[2]; !list.empty();) {
             std::size_t comma = list.find(',');
@@ -185,7 +185,7 @@ int main(int argc, char** argv)
             if (std::sscanf(item.c_str(), "%dx%d", &w, &h) == 2) sizes.emplace_back(w, h);
             list = comma == std::string::npos ? "" : list.substr(comma + 1);
         }
-        return ReplayAnchor(sizes);
+        return ReplayAnchor(sizes, std::string(argv[1]) == "--replay-anchor-sound");
     }
     Engine::Log::SetEcho(false);
     Engine::Resources::SetAssetsRoot(SKYHOP_SOURCE_DIR "/assets");

@@ -2,6 +2,9 @@
 
 #include "goals.h"
 
+#include "engine/audio_device.h"
+#include "engine/log.h"
+
 #include <SDL.h>
 #include <fmt/format.h>
 
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 
@@ -34,11 +38,15 @@ std::string Slurp(const std::filesystem::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-LevelRun PlayInAWindow(int level)
+// `cache`: the picture cache the runs share (the data folder's "cache" points there), so that a
+// launch finds what earlier launches drew.
+LevelRun PlayInAWindow(int level, const std::filesystem::path& cache)
 {
     auto dir = std::filesystem::temp_directory_path() / ("skyhop_bench_frames_" + std::to_string(level));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(cache);
+    std::filesystem::create_directory_symlink(cache, dir / "cache");
     std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '")
         + SKYHOP_BINARY_DIR + "/src/skyhop' --autoplay --seed 1 --fixed-dt 0.0333333 --stats --level "
         + std::to_string(level) + " --data-dir '" + dir.string() + "' >/dev/null 2>'" + (dir / "log.txt").string() + "'";
@@ -57,12 +65,12 @@ LevelRun PlayInAWindow(int level)
     return run;
 }
 
-double AnchorMegabytes(const char* self, const std::vector<std::pair<int, int>>& sizes)
+double AnchorMegabytes(const char* self, const std::vector<std::pair<int, int>>& sizes, bool sound)
 {
     std::string list;
     for (auto [w, h] : sizes) list += fmt::format("{}{}x{}", list.empty() ? "" : ",", w, h);
-    std::string command = fmt::format(
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '{}' --replay-anchor '{}'", self, list.empty() ? "1x1" : list);
+    std::string command = fmt::format("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '{}' {} '{}'",
+        self, sound ? "--replay-anchor-sound" : "--replay-anchor", list.empty() ? "1x1" : list);
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[256] = {};
@@ -74,8 +82,14 @@ double AnchorMegabytes(const char* self, const std::vector<std::pair<int, int>>&
 
 }  // namespace
 
-int ReplayAnchor(const std::vector<std::pair<int, int>>& textureSizes)
+int ReplayAnchor(const std::vector<std::pair<int, int>>& textureSizes, bool sound)
 {
+    // The sound device as the game opens it (OpenAL Soft's context alone holds some 8 MB).
+    std::optional<Engine::AudioDevice> device;
+    if (sound) {
+        Engine::Log::SetEcho(false);
+        device.emplace();
+    }
     SDL_Init(SDL_INIT_VIDEO);
     SDL_Window* window = SDL_CreateWindow("anchor", 0, 0, 540, 960, 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -106,9 +120,16 @@ void RunLevelFramesBenchmarks(const char* self, const std::vector<std::pair<int,
 {
     const char* limit = std::getenv("SKYHOP_BENCH_LEVELS");
     const int levels = limit ? std::clamp(std::atoi(limit), 1, 30) : 30;
-    double worstRatio = -1, peak = -1;
+    double worstRatio = -1, peak = -1, cachedPeak = -1;
     std::string worst;
     int timed = 0;
+    // A window keeps the pictures it drew for the next launch: a launch that shows a picture for
+    // the first time draws it with the SVG rasteriser (librsvg, cairo and glib, some 16 MB), every
+    // later one reads it. The runs share a cache that starts empty, so a level's first launch
+    // draws what no earlier level showed. The goal is the worst launch of all; the worst second
+    // launch, its pictures cached by the first, is printed beside it.
+    auto cache = std::filesystem::temp_directory_path() / "skyhop_bench_frames_cache";
+    std::filesystem::remove_all(cache);
     // Each level is played twice and its calmer run counts: a hitch of the game's own (a first
     // use, a load) comes back in every run, while a frame the shared machine's scheduler took
     // away from the game seldom falls in both.
@@ -116,8 +137,9 @@ void RunLevelFramesBenchmarks(const char* self, const std::vector<std::pair<int,
     for (int level = 0; level < levels; ++level) {
         LevelRun run;
         for (int attempt = 0; attempt < RUNS; ++attempt) {
-            LevelRun next = PlayInAWindow(level);
+            LevelRun next = PlayInAWindow(level, cache);
             peak = std::max(peak, next.peakMegabytes);
+            if (attempt == RUNS - 1) cachedPeak = std::max(cachedPeak, next.peakMegabytes);
             if (next.timed && (!run.timed || next.max / next.p50 < run.max / run.p50)) run = next;
         }
         if (!run.timed) continue;
@@ -133,10 +155,20 @@ void RunLevelFramesBenchmarks(const char* self, const std::vector<std::pair<int,
     else
         Goals::AtMost("worst drawn frame / median, every level", worstRatio, 3.0, "x",
             fmt::format("{} levels windowed on the dummy driver, the calmer of {} runs each; {}", levels, RUNS, worst));
-    double anchor = AnchorMegabytes(self, frameTextures);
+    std::filesystem::remove_all(cache);
+    double anchor = AnchorMegabytes(self, frameTextures, false);
     if (peak <= 0 || anchor <= 0)
         Goals::Unmeasured("peak RSS windowed / bare SDL2 replay", "no memory figure");
     else
         Goals::AtMost("peak RSS windowed / bare SDL2 replay", peak / anchor, 1.5, "x",
-            fmt::format("game {:.1f} MB, replay of a frame's {} textures {:.1f} MB", peak, frameTextures.size(), anchor));
+            fmt::format("game {:.1f} MB, {:.1f} MB once its pictures are cached; replay of a frame's {} textures "
+                        "{:.1f} MB",
+                peak, cachedPeak, frameTextures.size(), anchor));
+    // The same replay with the game's sound device open beside it: what a program that draws
+    // this frame and can play a sound holds at the least.
+    double sounding = AnchorMegabytes(self, frameTextures, true);
+    if (cachedPeak > 0 && sounding > 0)
+        std::printf("peak RSS windowed, pictures cached / bare SDL2 replay with the sound device open: %.2f (game "
+                    "%.1f MB, replay %.1f MB)\n",
+            cachedPeak / sounding, cachedPeak, sounding);
 }

@@ -8,7 +8,8 @@
 #include <vector>
 
 // The bare SDL2 anchor: a window, the software renderer and textures of these sizes, drawn once;
-// prints its peak resident memory in MB. Run as this program with --replay-anchor.
-int ReplayAnchor(const std::vector<std::pair<int, int>>& textureSizes);
+// prints its peak resident memory in MB. Run as this program with --replay-anchor, or
+// --replay-anchor-sound to open the game's sound device beside it (`sound`).
+int ReplayAnchor(const std::vector<std::pair<int, int>>& textureSizes, bool sound);
 // `self`: this program, for the anchor; `frameTextures`: the texture sizes of a drawn frame.
 void RunLevelFramesBenchmarks(const char* self, const std::vector<std::pair<int, int>>& frameTextures);

@@ -73,7 +73,7 @@ TEST(HeadlessRun, AScreenshotThatCannotBeWrittenFailsTheRunWithCodeSeven)
 }
 
 // The closing line's "height": the hero's best height in the running level or course, in world
-// units with two decimals, and 0 outside play.
+// units with two decimals, kept once a level is won, and 0 outside play.
 TEST(HeadlessRun, ReportsTheHerosBestHeightWithTwoDecimals)
 {
     struct Case {
@@ -83,6 +83,7 @@ TEST(HeadlessRun, ReportsTheHerosBestHeightWithTwoDecimals)
     const Case cases[] = {
         {"--frames 90", 0, 0},                    // the start-up scene: nothing is played
         {"--scene fixture --frames 600", 4, 60},  // the scripted course climbs
+        {"--autoplay --level 0", 10, 1000},       // the bot wins the first level: its height stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);

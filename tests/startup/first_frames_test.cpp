@@ -22,6 +22,7 @@
 #include "engine/renderer.h"
 #include "engine/texture_cache.h"
 
+#include <dlfcn.h>
 #include <map>
 #include <optional>
 #include <set>
@@ -75,6 +76,20 @@ TEST_F(FirstFrames, TheFirstPresentAndTheWindowIconNeedNoSvgRasteriser)
     EXPECT_EQ(renderer->FramesDrawn(), 1);
     EXPECT_EQ(Engine::PictureLoader::SvgRasterisations(), before);
     Engine::PictureLoader::SetArtRoot(SKYHOP_SOURCE_DIR "/assets/art");
+}
+
+TEST_F(FirstFrames, TheFirstPresentLoadsNoFontLibrary)
+{
+    // SDL2_ttf and its libraries (FreeType, HarfBuzz, GLib, ...) load when the first text is
+    // drawn, not at exec nor with the renderer: the launch picture has no text.
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    if (run.successful_test_count() + run.failed_test_count() > 1)  // (this one counts as passed)
+        GTEST_SKIP() << "needs a process of its own (as ctest runs it): an earlier test may have drawn text";
+    Startup::ShowLaunchPicture();
+    EXPECT_EQ(renderer->FramesDrawn(), 1);
+    void* ttf = dlopen("libSDL2_ttf-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_EQ(ttf, nullptr) << "SDL2_ttf was loaded before the first present";
+    if (ttf) dlclose(ttf);
 }
 
 TEST_F(FirstFrames, ALevelsFirstFramesRasteriseNothingAfterItsLoad)

@@ -28,6 +28,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -66,6 +67,8 @@ public:
     bool Playing() const { return _phase == Phase::Playing; }
     // Wall-clock seconds spent looking and planning so far.
     double ThinkingSeconds() const { return _thinkingSeconds; }
+    // Flights simulated so far (each a steering target tried from some start).
+    long Flights() const { return _flights; }
 
 private:
     enum class Kind { Platform, Broken, Trampoline, Ground, Enemy, Star, Booster, Finish };
@@ -129,6 +132,10 @@ private:
     };
 
     bool LookAtScreen();
+    // The object World::Find(name) gives, remembered in `known` while it stays where Find finds
+    // it (alive, active, under active parents): searching the whole scene for it every frame is
+    // much of the bot's looking.
+    Engine::GameObject* Remembered(Engine::WeakRef<Engine::GameObject>& known, std::string_view name);
     void ForgetCourse();  // a fresh course: nothing seen of the old one holds
     bool TapConsent();
     void Tap(Engine::Vector2 screenPoint);
@@ -145,12 +152,18 @@ private:
     bool CatchesNear(const Mover& enemy, float x, float y, float t);  // the rest, once near
     Mover Band(const Seen& s) const;
     float Shove(float x, float y, float t, const std::vector<const Mover*>& enemies);
-    // Fills _near with what a flight kept below `ceiling` may meet.
-    void GatherNear(float ceiling);
+    // Fills `near` with what a flight kept below `ceiling` may meet.
+    struct Near;
+    void GatherNear(float ceiling, Near& near) const;
+    // Works out what every flight from `start` shares (see Departure).
+    void Depart(const Start& start);
+    static bool SameStart(const Start& a, const Start& b);
     // How many physics steps the frame `frame` frames from now takes.
     int PhysicsSteps(int frame) const;
     std::string HopperNote(std::uint64_t id) const;  // for the trace
     bool SafeTakeOff(const Seen& surface, float x, float top, float t, bool later);
+    // SafeTakeOff, answered once for each landing while the room kept around enemies holds.
+    bool SafeTakeOffOnce(const Seen& surface, float x, float top, float t, bool later);
     // Where an enemy may be t seconds from now (more than one place while a hopper's rest has
     // no known start).
     const std::vector<Engine::Vector2>& EnemyAt(const Seen& enemy, float t);
@@ -172,6 +185,7 @@ private:
     Phase _phase = Phase::Launching;
     int _frame = 0;
     double _thinkingSeconds = 0;
+    long _flights = 0;
     int _phaseFrame = 0;
     int _taps = 0;
     int _releaseFingerAt = -1;
@@ -188,6 +202,7 @@ private:
     std::optional<Launch> _launch;
     bool _rising = false;
     int _stepPhase = 0;  // where the coming frame falls in the physics' beat
+    Engine::WeakRef<Engine::GameObject> _cameraObject, _heroObject, _groundObject, _levelObject;
     View _view;
     Hero _hero;
     std::optional<Engine::Vector2> _lastHeroPosition;
@@ -202,11 +217,44 @@ private:
     };
     Scene _scene;
     // The part of the scene one simulated flight looks at (see GatherNear).
+    // Landings come in two lists: what stands still, highest top first (ties in the scene's
+    // order), so a step looks only at the tops its feet pass; and enemies, which move.
     struct Near {
-        std::vector<const Mover*> landings, enemies;
+        std::vector<const Mover*> stillLandings, enemyLandings, enemies;
         std::vector<std::size_t> pickups;
     };
-    Near _near;
+    // What every flight from one start shares, whatever its target: the take-off (its rise
+    // speed and when it leaves) and the part of the scene below the flight's top. The planner
+    // flies many targets from each start, so this is worked out once a start.
+    struct Departure {
+        Start start;
+        float vy = 0, t = 0, ceiling = 0;
+        Near near;
+        bool known = false;  // for `start` in the scene as sorted now
+    };
+    Departure _departure;
+    Near _everything;  // what a flight pushed above its top looks at: all of it
+    // Lookahead of each surface seen (by its index in _seen), NaN until asked for this frame.
+    std::vector<float> _lookaheads;
+    // The planner's lists, kept for their memory.
+    std::vector<float> _targets, _nextTargets;
+    std::vector<Plan> _plans;
+    // The jump that follows a landing, judged once for each place and time landed at.
+    struct FollowUp {
+        Start start;
+        std::uint64_t landsOn = 0;
+        float score = 0;
+        Outcome outcome = Outcome::Dies;
+    };
+    std::vector<FollowUp> _followUps;
+    // SafeTakeOff's answers since the room kept around enemies was last set.
+    struct TakeOff {
+        std::uint64_t surface = 0;
+        float x = 0, top = 0, t = 0;
+        bool later = false;
+        bool safe = false;
+    };
+    std::vector<TakeOff> _takeOffs;
     float _catchMargin = 0;  // room kept around enemies (set from the bot's constant)
     std::map<std::uint64_t, Engine::Vector2> _lastPositions;
     std::map<std::uint64_t, HopperTrack> _hoppers;

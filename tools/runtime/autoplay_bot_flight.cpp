@@ -21,9 +21,11 @@
 #include "engine/transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string_view>
 
@@ -146,21 +148,65 @@ bool AutoplayBot::CatchesNear(const Mover& enemy, float x, float y, float t)
     return false;
 }
 
-void AutoplayBot::GatherNear(float ceiling)
+void AutoplayBot::GatherNear(float ceiling, Near& near) const
 {
     // What a flight whose feet stay below `ceiling` may land on, be caught by or pick up, in the
     // scene's order. The tests mirror the simulation's own: a surface's top below the feet, an
     // enemy's box (with room to spare) below the head, a pickup below the head.
     const float head = ceiling + _feel.heroHeight + 0.01f;
-    _near.landings.clear();
-    _near.enemies.clear();
-    _near.pickups.clear();
-    for (const Mover& m : _scene.landings)
-        if ((m.seen->kind == Kind::Enemy ? m.low + ENEMY_TOP : m.top) <= ceiling + 0.01f) _near.landings.push_back(&m);
+    near.stillLandings.clear();
+    near.enemyLandings.clear();
+    near.enemies.clear();
+    near.pickups.clear();
+    for (const Mover& m : _scene.landings) {
+        if (m.seen->kind == Kind::Enemy) {
+            if (m.low + ENEMY_TOP <= ceiling + 0.01f) near.enemyLandings.push_back(&m);
+        } else if (m.top <= ceiling + 0.01f) {
+            near.stillLandings.push_back(&m);
+        }
+    }
+    std::stable_sort(near.stillLandings.begin(), near.stillLandings.end(),
+        [](const Mover* a, const Mover* b) { return a->top > b->top; });
     for (const Mover& m : _scene.enemies)
-        if (m.low + ENEMY_BOTTOM - ENEMY_MARGIN * HOPPER_ROOM < head) _near.enemies.push_back(&m);
+        if (m.low + ENEMY_BOTTOM - ENEMY_MARGIN * HOPPER_ROOM < head) near.enemies.push_back(&m);
     for (std::size_t i = 0; i < _scene.pickups.size(); ++i)
-        if (_scene.pickups[i]->position.y - 0.4f < head) _near.pickups.push_back(i);
+        if (_scene.pickups[i]->position.y - 0.4f < head) near.pickups.push_back(i);
+}
+
+bool AutoplayBot::SameStart(const Start& a, const Start& b)
+{
+    // To the bit: a flight from one is the very flight from the other.
+    auto same = [](float p, float q) { return std::bit_cast<std::uint32_t>(p) == std::bit_cast<std::uint32_t>(q); };
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.vy, b.vy) && same(a.t, b.t) && a.standing == b.standing
+        && a.spent == b.spent && same(a.deathLine, b.deathLine);
+}
+
+void AutoplayBot::Depart(const Start& start)
+{
+    Departure& d = _departure;
+    d.start = start;
+    d.vy = start.vy;
+    d.t = start.t;
+    if (start.standing) {
+        // It takes off by itself from what it stands on.
+        float factor = 1;
+        bool bounce = false;
+        for (const Seen& s : _seen) {
+            if (!IsSurface(s.kind) || s.id == start.spent) continue;
+            if (std::fabs(SurfaceTop(s) - start.y) < 0.3f
+                && std::fabs(s.position.x - start.x) < SurfaceHalfWidth(s) + _feel.heroHalfWidth) {
+                if (s.kind == Kind::Trampoline) factor = std::max(factor, _feel.trampolineFactor);
+                if (s.kind == Kind::Trampoline || s.kind == Kind::Enemy) bounce = true;
+            }
+        }
+        d.vy = std::sqrt(2 * _feel.gravity * _feel.jumpHeight * factor);
+        if (!bounce) d.t += _feel.takeOffDelay;
+    }
+    // Nothing wholly above the top of this flight can meet the hero: look only at the rest.
+    // (A push up onto a ledge can lift it past that top; then everything is looked at.)
+    d.ceiling = start.y + (d.vy > 0 ? d.vy * d.vy / (2 * _feel.gravity) : 0) + 0.05f;
+    GatherNear(d.ceiling, d.near);
+    d.known = true;
 }
 
 AutoplayBot::Plan AutoplayBot::Evaluate(float target)
@@ -170,35 +216,20 @@ AutoplayBot::Plan AutoplayBot::Evaluate(float target)
 
 AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target)
 {
+    ++_flights;
     Plan plan;
     plan.target = target;
+    if (!_departure.known || !SameStart(_departure.start, start)) Depart(start);
     float x = start.x;
     float y = start.y;
-    float vy = start.vy;
-    float t = start.t;
+    float vy = _departure.vy;
+    float t = _departure.t;
     const float horizon = start.t + SIM_HORIZON;
     // The hero's picture narrows as it stretches, so it can be further out than its reach: a
     // plan starts from where it is.
     const float wall = std::max(_feel.reach, std::fabs(start.x));
-    if (start.standing) {
-        // It takes off by itself from what it stands on.
-        float factor = 1;
-        bool bounce = false;
-        for (const Seen& s : _seen) {
-            if (!IsSurface(s.kind) || s.id == start.spent) continue;
-            if (std::fabs(SurfaceTop(s) - y) < 0.3f
-                && std::fabs(s.position.x - x) < SurfaceHalfWidth(s) + _feel.heroHalfWidth) {
-                if (s.kind == Kind::Trampoline) factor = std::max(factor, _feel.trampolineFactor);
-                if (s.kind == Kind::Trampoline || s.kind == Kind::Enemy) bounce = true;
-            }
-        }
-        vy = std::sqrt(2 * _feel.gravity * _feel.jumpHeight * factor);
-        if (!bounce) t += _feel.takeOffDelay;
-    }
-    // Nothing wholly above the top of this flight can meet the hero: look only at the rest.
-    // (A push up onto a ledge can lift it past that top; then everything is looked at.)
-    float ceiling = y + (vy > 0 ? vy * vy / (2 * _feel.gravity) : 0) + 0.05f;
-    GatherNear(ceiling);
+    float ceiling = _departure.ceiling;
+    const Near* near = &_departure.near;
     // The camera follows the best height, and with it the line below which the hero is lost.
     const float drop = BOTTOM_LINE_SHARE * _view.halfHeight;
     float deathLine = std::max(_deathLine, start.deathLine);
@@ -241,7 +272,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target)
             }
             if (y > ceiling) {
                 ceiling = std::numeric_limits<float>::infinity();
-                GatherNear(ceiling);
+                near = &_everything;
             }
         }
         // The physics runs in fixed steps, one or two a frame: a contact is judged at each.
@@ -256,13 +287,13 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target)
                 return plan;
             }
             if (!solid)
-                for (const Mover* enemy : _near.enemies)
+                for (const Mover* enemy : near->enemies)
                     if (Catches(*enemy, x, y, before) || Catches(*enemy, x, 0.5f * (y + previous), before)) {
                         plan.outcome = Outcome::Dies;
                         plan.score = -20000 + t;
                         return plan;
                     }
-            for (std::size_t i : _near.pickups) {
+            for (std::size_t i : near->pickups) {
                 const Seen& s = *_scene.pickups[i];
                 if (picked & (1ull << i)) continue;
                 if (std::fabs(s.position.x - x) < PICKUP_REACH && y < s.position.y + 0.4f
@@ -272,30 +303,41 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target)
                 }
             }
             if (solid) {
+                // What the feet pass the top of this step: the highest, and of equal tops the
+                // first in the scene's order.
                 const Seen* landing = nullptr;
                 float landingTop = -1e9f;
-                for (const Mover* near : _near.landings) {
-                    const Mover& surface = *near;
+                const Mover* landingMover = nullptr;
+                for (const Mover* landable : near->enemyLandings) {
+                    const Mover& surface = *landable;
                     const Seen& s = *surface.seen;
-                    float top = surface.top;
-                    Engine::Vector2 at = s.position;
-                    if (s.kind == Kind::Enemy) {
-                        // Nowhere in its band would it meet the feet this step.
-                        if (y > surface.high + ENEMY_TOP + 0.001f || previous < surface.low + ENEMY_TOP - 0.002f)
-                            continue;
-                        if (s.id == start.spent) continue;
-                        at = EnemyAt(s, before).front();
-                        top = at.y + ENEMY_TOP;
-                    } else if (previous < top - 0.002f || y > top + 0.001f || s.id == start.spent) {
-                        continue;
-                    }
+                    // Nowhere in its band would it meet the feet this step.
+                    if (y > surface.high + ENEMY_TOP + 0.001f || previous < surface.low + ENEMY_TOP - 0.002f) continue;
+                    if (s.id == start.spent) continue;
+                    const Engine::Vector2 at = EnemyAt(s, before).front();
+                    const float top = at.y + ENEMY_TOP;
                     if (std::fabs(at.x - x) >= surface.reach) continue;
                     if (previous >= top - 0.002f && y <= top + 0.001f && top > landingTop) {
                         landing = &s;
                         landingTop = top;
+                        landingMover = landable;
                     }
                 }
-                if (landing && !SafeTakeOff(*landing, x, landingTop, t, start.t > 0)) {
+                const auto& still = near->stillLandings;
+                for (auto it = std::partition_point(
+                         still.begin(), still.end(), [&](const Mover* m) { return previous < m->top - 0.002f; });
+                     it != still.end() && y <= (*it)->top + 0.001f; ++it) {
+                    const Mover& surface = **it;
+                    const Seen& s = *surface.seen;
+                    if (s.id == start.spent || std::fabs(s.position.x - x) >= surface.reach) continue;
+                    if (surface.top > landingTop
+                        || (surface.top == landingTop && landingMover && std::less<>{}(&surface, landingMover))) {
+                        landing = &s;
+                        landingTop = surface.top;
+                    }
+                    break;  // the rest are lower
+                }
+                if (landing && !SafeTakeOffOnce(*landing, x, landingTop, t, start.t > 0)) {
                     // It would stand where an enemy walks, or rise into one.
                     plan.outcome = Outcome::Dies;
                     plan.landsOn = landing->id;
@@ -310,8 +352,9 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target)
                     plan.landTime = t;
                     plan.landKind = landing->kind;
                     plan.deathLine = deathLine;
-                    score = landingTop * 10 + Lookahead(*landing) + pickups * 9
-                        - 0.04f * std::fabs(target - _hero.position.x);
+                    float& lookahead = _lookaheads[static_cast<std::size_t>(landing - _seen.data())];
+                    if (std::isnan(lookahead)) lookahead = Lookahead(*landing);
+                    score = landingTop * 10 + lookahead + pickups * 9 - 0.04f * std::fabs(target - _hero.position.x);
                     // Enemies underfoot move: a stomp is worth less than a still platform.
                     if (landing->kind == Kind::Enemy) score -= 6;
                     if (landing->kind == Kind::Broken) score -= 1;
@@ -332,7 +375,7 @@ AutoplayBot::Plan AutoplayBot::Evaluate(const Start& start, float target)
         float d = target - x;
         if (std::fabs(d) > DEAD_ZONE)
             x += std::copysign(_feel.steeringSpeed * SIM_STEP, d);  // a held key moves a whole step
-        if (solid) x = Shove(x, y, t, _near.enemies);
+        if (solid) x = Shove(x, y, t, near->enemies);
         x = std::clamp(x, -wall, wall);
     }
     plan.outcome = Outcome::Airborne;
@@ -381,6 +424,20 @@ float AutoplayBot::Shove(float x, float y, float t, const std::vector<const Move
         x = e.x + (x < e.x ? -reach : reach);
     }
     return x;
+}
+
+bool AutoplayBot::SafeTakeOffOnce(const Seen& surface, float x, float top, float t, bool later)
+{
+    // Flights toward different targets often land alike (the hero lands before it reaches
+    // either): the take-off from there is judged once.
+    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    for (const TakeOff& known : _takeOffs)
+        if (known.surface == surface.id && same(known.x, x) && same(known.top, top) && same(known.t, t)
+            && known.later == later)
+            return known.safe;
+    const bool safe = SafeTakeOff(surface, x, top, t, later);
+    _takeOffs.push_back({surface.id, x, top, t, later, safe});
+    return safe;
 }
 
 bool AutoplayBot::SafeTakeOff(const Seen& surface, float x, float top, float t, bool later)

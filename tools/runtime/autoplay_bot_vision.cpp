@@ -63,12 +63,21 @@ float AutoplayBot::SurfaceHalfWidth(const Seen& s)
     }
 }
 
+Engine::GameObject* AutoplayBot::Remembered(Engine::WeakRef<Engine::GameObject>& known, std::string_view name)
+{
+    Engine::GameObject* o = known.Get();
+    if (o && !o->IsDestroyed() && o->ActiveInHierarchy() && o->Name() == name) return o;
+    o = _runtime.GetWorld().Find(name);
+    known = o;
+    return o;
+}
+
 bool AutoplayBot::LookAtScreen()
 {
     Engine::World& world = _runtime.GetWorld();
-    Engine::GameObject* cameraObject = world.Find("GameCamera");
+    Engine::GameObject* cameraObject = Remembered(_cameraObject, "GameCamera");
     Engine::Camera* camera = cameraObject ? cameraObject->GetComponentInChildren<Engine::Camera>() : nullptr;
-    Engine::GameObject* heroObject = world.Find("Player");
+    Engine::GameObject* heroObject = Remembered(_heroObject, "Player");
     if (!camera || !heroObject) {
         _lastHeroPosition.reset();
         return false;
@@ -93,7 +102,7 @@ bool AutoplayBot::LookAtScreen()
         }
         seen.push_back(s);
     };
-    if (Engine::GameObject* ground = world.Find("Ground")) look(*ground, Kind::Ground);
+    if (Engine::GameObject* ground = Remembered(_groundObject, "Ground")) look(*ground, Kind::Ground);
     auto lookAtObject = [&](Engine::GameObject& o) {
         if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
         std::string_view name = o.Name();
@@ -116,13 +125,16 @@ bool AutoplayBot::LookAtScreen()
             look(o, Kind::Finish);
         }
     };
-    if (Engine::GameObject* level = world.Find("LevelController")) {
+    if (Engine::GameObject* level = Remembered(_levelObject, "LevelController")) {
         Engine::Transform& root = level->GetTransform();
         for (std::size_t i = 0; i < root.ChildCount(); ++i) lookAtObject(root.GetChild(i).GetGameObject());
     }
-    // The endless course lays its rows out at the top of the scene.
-    if (world.Find("LevelGenerator"))
-        for (const auto& root : world.Roots()) lookAtObject(*root);
+    // The endless course lays its rows out at the top of the scene, where its generator is.
+    const auto& roots = world.Roots();
+    if (std::any_of(roots.begin(), roots.end(), [](const auto& root) {
+            return root->Name() == "LevelGenerator" && root->ActiveSelf() && !root->IsDestroyed();
+        }))
+        for (const auto& root : roots) lookAtObject(*root);
     _seen = std::move(seen);
     _lastPositions = std::move(positions);
     TrackHoppers(dt);

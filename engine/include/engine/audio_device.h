@@ -10,7 +10,8 @@
 //  - Playback: the system's default output (`alcOpenDevice(NULL)`).
 //  - Null: when the run is headless or there is no sound device, an OpenAL Soft loopback device
 //    that mixes into nothing; `Update(seconds)` keeps sources advancing as the game runs, so they
-//    finish and report their time as on a real device.
+//    finish and report their time as on a real device. Standing in for playback (Auto) it mixes
+//    8 kHz mono 16-bit, the cheapest, and streamed sounds queue silence instead of being decoded.
 //  - Loopback: for tests and benchmarks; the caller pulls the mix into memory with `Render`.
 //  - Off: OpenAL itself could not be started; every call quietly does nothing.
 
@@ -41,7 +42,8 @@ struct AudioDeviceOptions {
     AudioDeviceMode mode = AudioDeviceMode::Auto;
     // A headless run never touches the system's sound device.
     bool headless = false;
-    // Format of the loopback mix (Null and Loopback); a playback device picks its own.
+    // Format of the loopback mix (Null asked for by name, and Loopback); a playback device picks
+    // its own.
     int frequency = 48000;
     int channels = 2;  // 1 (mono) or 2 (stereo)
     AudioSampleType sampleType = AudioSampleType::Float32;
@@ -60,6 +62,8 @@ public:
     bool IsOpen() const { return _context != nullptr; }
     int Frequency() const { return _frequency; }
     int Channels() const { return _channels; }
+    // How many auxiliary effect sends each source of the open context has (-1 when none is open).
+    int AuxiliarySends() const;
 
     AudioListener& Listener() { return *_listener; }
     const AudioListener& Listener() const { return *_listener; }

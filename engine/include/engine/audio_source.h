@@ -78,14 +78,16 @@ public:
     float DistanceGain() const;
     float EffectiveGain() const;
 
-    // A streamed clip: decodes what was played since the last call and queues it (the device's
-    // Update calls it each frame, so playback never waits on a whole decode).
+    // A streamed clip: decodes what was played since the last call and queues it (on the null
+    // device, silence of the same length); the device's Update calls it each frame, so playback
+    // never waits on a whole decode.
     void FeedStream();
 
 private:
     friend class AudioDevice;
     struct Stream;
     bool Streaming() const;
+    bool Heard() const;  // false on the null device, which mixes into nothing
     void StartStream(std::size_t frame);
     void StopStream();
     void Detach();

@@ -22,6 +22,9 @@ public:
     static bool IsWritable();
     // The platform's default location for a game of this name.
     static std::filesystem::path DefaultPath(std::string_view gameName);
+    // The platform's folder for what a game of this name can make again (its picture cache):
+    // $XDG_CACHE_HOME/<name>, else ~/.cache/<name>.
+    static std::filesystem::path DefaultCachePath(std::string_view gameName);
 
     // Writes `contents` to `relative` inside the folder atomically (temporary file, fsync,
     // rename): a crash leaves the old file or the new one, never a torn one.

@@ -33,6 +33,7 @@ private:
     std::filesystem::path _files[2];
     bool _warned[2] = {false, false};
     std::map<std::pair<int, int>, TTF_Font*> _faces;
+    bool _ttfAsked = false;  // SDL2_ttf starts with the first face asked for, not with the font
     bool _ttfStarted = false;
 };
 

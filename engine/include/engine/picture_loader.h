@@ -12,11 +12,18 @@
 // that size is read from there (an opaque one asked for smaller, down to half, is that bake
 // scaled down smoothly), so the first frames need no SVG rasteriser.
 //
+// An SVG drawn by the rasteriser is kept in the picture cache, when there is one, as
+// "<cache>/<name>.<W>x<H>.<hash of the SVG>.bmp"; a later launch reads it from there as it reads a
+// bake, so a window of the same size shows its pictures without loading the rasteriser at all
+// (with librsvg, cairo and glib it is some 16 MB of a windowed run's memory). An SVG's own size
+// is read from its root element when it is plain (pixels, or a view box), for the same reason.
+//
 // Surfaces returned are SDL_PIXELFORMAT_ARGB8888 with straight (not premultiplied) alpha; the
 // caller owns them (SDL_FreeSurface).
 
 #include "engine/math.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -51,10 +58,23 @@ public:
     // The marker: magenta with a dark cross, at any size.
     static SDL_Surface* MakeMarker(int pixelWidth, int pixelHeight);
 
-    // Whether bakes are read (on unless the baking tool, which draws from the SVG, turns it off).
+    // The picture cache's folder (created on first write); empty, the default: none. Setting it
+    // prunes it to `maxBytes`: what was read or written longest ago goes first, down to three
+    // quarters of that. Nothing is written while the disk has less than `minFreeBytes` free
+    // beyond the file: the player's progress needs that room more than a cache does.
+    static constexpr std::uintmax_t CACHE_BYTES = 64u << 20;
+    static constexpr std::uintmax_t CACHE_MIN_FREE_BYTES = 32u << 20;
+    static void SetCacheFolder(const std::filesystem::path& folder, std::uintmax_t maxBytes = CACHE_BYTES,
+        std::uintmax_t minFreeBytes = CACHE_MIN_FREE_BYTES);
+    static const std::filesystem::path& CacheFolder();
+
+    // Whether bakes and the cache are read (on unless the baking tool, which draws from the SVG,
+    // turns it off).
     static void UseBakes(bool use);
     // How many times an SVG was drawn by the rasteriser (not read from a bake) in this run.
     static std::size_t SvgRasterisations();
+    // How many SVG documents the rasteriser parsed in this run.
+    static std::size_t SvgDocumentsParsed();
 
     // Forgets parsed pictures and the set of pictures already warned about (tests, art reload).
     static void Reset();

@@ -43,8 +43,9 @@ struct RendererSettings {
     std::filesystem::path screenshotFile;  // written by Install's shutdown hook; empty: none
     int screenshotEvery = 0;               // write DIR/frame_<n>.png every n-th frame (n from 1)
     std::filesystem::path screenshotDir;
-    std::filesystem::path artFolder;    // empty: the assets' "art" folder
-    std::filesystem::path fontsFolder;  // empty: DefaultFontsFolder()
+    std::filesystem::path artFolder;     // empty: the assets' "art" folder
+    std::filesystem::path fontsFolder;   // empty: DefaultFontsFolder()
+    std::filesystem::path pictureCache;  // PictureLoader's cache of drawn SVGs; empty: none
 };
 
 class Renderer {
@@ -121,6 +122,7 @@ public:
     // Releases textures and text runs nobody draws any more; returns how many.
     std::size_t PurgeUnused();
     int FramesDrawn() const;
+    // The draws of the last frame over its background (the drawables', the overlays').
     std::size_t LastDrawCalls() const;
     // How many visible drawables the last frame skipped as hidden under an opaque cover.
     std::size_t LastHiddenDrawables() const;

@@ -5,7 +5,8 @@
 // The picture is rasterised for the size it takes on screen, so it stays sharp at any pixel
 // density: the first draw and a size that has held for a few frames get a texture of exactly
 // the size shown, copied unscaled; while its size changes (a squash, a pulse) it uses a few
-// shared sizes from a ladder. A tint that holds is baked into the texture.
+// shared sizes from a ladder. A tint that holds is baked into the texture. A mirrored sprite
+// draws its texture mirrored once, where the renderer would mirror every copy in software.
 
 #include "engine/color_target.h"
 #include "engine/drawable.h"
@@ -60,6 +61,11 @@ private:
     bool PreparedSize(float pixelsX, float pixelsY, int& width, int& height) const;
 
     std::shared_ptr<Texture> _texture;
+    // `_texture` mirrored as last drawn (null where the renderer mirrors its copies itself).
+    std::shared_ptr<Texture> _mirrored;
+    std::shared_ptr<Texture> _mirroredFrom;
+    bool _mirroredX = false;
+    bool _mirroredY = false;
     std::vector<std::shared_ptr<Texture>> _alternateTextures;
     std::vector<std::shared_ptr<Texture>> _animatedTextures;  // sizes covering animatedScales
     Color _textureTint = Color::White();

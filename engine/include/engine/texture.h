@@ -27,6 +27,12 @@ public:
     static std::shared_ptr<Texture> FromSurface(
         SDL_Renderer* renderer, SDL_Surface* surface, std::string picture, bool isMarker = false);
 
+    // This texture mirrored across (flipX) and/or up and down (flipY), drawn once into a texture
+    // of its own: for renderers that mirror in software on every copy (SDL's software renderer
+    // goes through a scratch surface each time). Null where that does not pay (a GPU renderer)
+    // or SDL refuses; then copy this one flipped.
+    std::shared_ptr<Texture> Mirror(bool flipX, bool flipY) const;
+
     // Destroys the SDL textures of every Texture made by `renderer`; call before destroying it.
     static void ReleaseAll(SDL_Renderer* renderer);
 

@@ -41,8 +41,8 @@ public:
     // every frame (a squash, a pulse) reuses a few textures instead of rasterising each frame.
     // The picture is drawn scaled to the exact size.
     std::shared_ptr<Texture> GetNear(std::string_view picture, float pixelWidth, float pixelHeight);
-    // A soft white disc (particles without a picture).
-    std::shared_ptr<Texture> Disc();
+    // A soft white disc `pixels` wide and high (particles without a picture), made once a size.
+    std::shared_ptr<Texture> Disc(int pixels);
 
     // Releases the textures no one else holds; returns how many.
     std::size_t PurgeUnused();
@@ -70,7 +70,7 @@ public:
 private:
     SDL_Renderer* _renderer;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> _textures;
-    std::shared_ptr<Texture> _disc;
+    std::map<int, std::shared_ptr<Texture>> _discs;  // by side
     double _now = 0;
     std::size_t _rasterised = 0;
     std::map<std::string, int, std::less<>> _rasterisedOf;

@@ -99,6 +99,8 @@ public:
 protected:
     friend class Sequence;
     friend class Tweens;
+    // A routine waits for this tween: a paced run has a frame when it ends (Tweens::Update).
+    void MarkAwaited() const;
     explicit Tween(std::shared_ptr<Detail::TweenCore> core)
         : _core(std::move(core))
     {
@@ -120,6 +122,7 @@ private:
 
 inline Tween::WaitForCompletionInstruction Tween::WaitForCompletion() const
 {
+    MarkAwaited();
     return WaitForCompletionInstruction(*this);
 }
 

@@ -52,6 +52,13 @@ public:
     void RunFrame(double frameDelta);
     int FrameCount() const;
 
+    // Paced runs sleep between frames. Something that falls due before the next frame (a
+    // routine's wait running out, a tween ending, a routine a finished one lets go on) asks for
+    // a frame at that moment instead: seconds of real time from the start of this frame, 0 for
+    // at once. NextFrameDue() answers the soonest asked since the last frame began.
+    void WakeIn(double seconds);
+    double NextFrameDue() const;
+
     // Engine facilities plug into the frame here. Hooks of one phase run in order of `order`,
     // then of registration.
     FrameHookId AddHook(FramePhase phase, std::function<void()> hook, int order = 0);

@@ -8,6 +8,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,11 @@ namespace Engine {
 namespace {
 
 AudioDevice* g_current = nullptr;
+
+// The game plays no effects through auxiliary sends. OpenAL Soft allocates its voices for 256
+// sources at context creation whatever the attributes ask, each with the filter state of every
+// send: two default sends would hold some 0.8 MB that is never used.
+constexpr ALCint NO_SENDS[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
 std::uint64_t g_generation = 1;
 
 // Null mode never mixes more than this in one Update, so a long hitch does not stall a frame.
@@ -88,7 +94,8 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options)
     case AudioDeviceMode::Auto:
     case AudioDeviceMode::Playback:
         if (!options.headless && OpenPlayback()) break;
-        if (OpenLoopback(options, AudioDeviceMode::Null)) {
+        // Nothing hears the null device: it mixes in the cheapest format there is.
+        if (OpenLoopback({.frequency = 8000, .channels = 1, .sampleType = AudioSampleType::Int16}, AudioDeviceMode::Null)) {
             Log::Info("[Audio] {}: sound is mixed into the null device",
                 options.headless ? "Headless run" : "No sound device");
         }
@@ -107,6 +114,14 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options)
         _pauseWorld = &World::Current();
         _pauseHook = _pauseWorld->AddHook(FramePhase::Input, [this] { SetPaused(_pauseWorld->ApplicationPaused()); });
     }
+}
+
+int AudioDevice::AuxiliarySends() const
+{
+    if (!_device) return -1;
+    ALCint sends = -1;
+    alcGetIntegerv(AsDevice(_device), ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+    return sends;
 }
 
 void AudioDevice::SetPaused(bool paused)
@@ -146,7 +161,7 @@ bool AudioDevice::OpenPlayback()
 {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return false;
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    ALCcontext* context = alcCreateContext(device, NO_SENDS);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
@@ -200,6 +215,8 @@ bool AudioDevice::OpenLoopback(const AudioDeviceOptions& options, AudioDeviceMod
         ALC_FALSE,
         ALC_HRTF_SOFT,
         ALC_FALSE,
+        NO_SENDS[0],
+        NO_SENDS[1],
         0,
     };
     ALCcontext* context = alcCreateContext(device, attributes);

@@ -41,6 +41,8 @@ struct AudioSource::Stream {
 
 bool AudioSource::Streaming() const { return _clip && _clip->Streamed(); }
 
+bool AudioSource::Heard() const { return _device && _device->Mode() != AudioDeviceMode::Null; }
+
 void AudioSource::StopStream()
 {
     if (!_stream) return;
@@ -64,7 +66,7 @@ void AudioSource::StartStream(std::size_t frame)
     Stream& s = *_stream;
     if (!s.reader) s.reader = AudioStream::Open(_clip->StreamFile());
     if (!s.reader) return;
-    s.reader->Seek(frame);
+    if (Heard()) s.reader->Seek(frame);
     s.queueStart = s.nextFrame = frame;
     s.ended = false;
     s.wantPlaying = true;
@@ -88,9 +90,17 @@ void AudioSource::FeedStream()
     if (!s.wantPlaying) return;
     const std::size_t slice = static_cast<std::size_t>(SLICE_SECONDS * static_cast<float>(_clip->Frequency()));
     const int channels = s.reader->Channels();
+    // The null device mixes into nothing: a slice of silence as long as the sound's own keeps
+    // its time and its end, without decoding it (the scratch is never written there, so it
+    // stays silent).
+    const bool heard = Heard();
     s.scratch.resize(slice * static_cast<std::size_t>(channels));
     while (!s.ended && !s.free.empty()) {
-        std::size_t read = s.reader->Read(s.scratch.data(), slice, _loop);
+        std::size_t read = slice;
+        if (heard)
+            read = s.reader->Read(s.scratch.data(), slice, _loop);
+        else if (!_loop)
+            read = std::min(slice, frames - s.nextFrame);
         if (read < slice && !_loop) s.ended = true;
         if (read == 0) break;
         ALuint buffer = s.free.back();
@@ -100,6 +110,7 @@ void AudioSource::FeedStream()
         alSourceQueueBuffers(_source, 1, &buffer);
         s.queued.push_back(read);
         s.nextFrame = (s.nextFrame + read) % frames;
+        if (!heard && !_loop && s.nextFrame == 0) s.ended = true;  // queued up to its very end
     }
     ALint state = AL_STOPPED;
     alGetSourcei(_source, AL_SOURCE_STATE, &state);

@@ -204,6 +204,15 @@ std::filesystem::path DataFolder::DefaultPath(std::string_view gameName)
     return std::filesystem::temp_directory_path() / gameName;
 }
 
+std::filesystem::path DataFolder::DefaultCachePath(std::string_view gameName)
+{
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / gameName;
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return std::filesystem::path(home) / ".cache" / gameName;
+    return std::filesystem::temp_directory_path() / gameName / "cache";
+}
+
 const std::filesystem::path& DataFolder::Path()
 {
     std::filesystem::path& path = Current();

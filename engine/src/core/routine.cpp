@@ -13,14 +13,36 @@ namespace Engine {
 
 using Awaiter = Routine::promise_type::Awaiter;
 
+namespace {
+
+// When a wait on the clock runs out, in real seconds from the start of this frame; never while
+// game time stands still.
+double DueIn(const RoutineWait& wait)
+{
+    if (wait.kind == RoutineWait::Kind::RealTime) return wait.until - Time::RealtimeSinceStartupAsDouble();
+    if (wait.kind != RoutineWait::Kind::GameTime || !(Time::TimeScale() > 0))
+        return std::numeric_limits<double>::infinity();
+    return (wait.until - Time::TimeAsDouble()) / Time::TimeScale();
+}
+
+// The frame in which the wait's time runs out begins when it does, not up to a frame later.
+RoutineWait AskForDueFrame(RoutineWait wait)
+{
+    if (World::HasCurrent()) World::Current().WakeIn(DueIn(wait));
+    return wait;
+}
+
+}  // namespace
+
 Awaiter Routine::promise_type::await_transform(WaitForSeconds w)
 {
-    return {this, {RoutineWait::Kind::GameTime, Time::TimeAsDouble() + w.seconds, nullptr, 0}};
+    return {this, AskForDueFrame({RoutineWait::Kind::GameTime, Time::TimeAsDouble() + w.seconds, nullptr, 0})};
 }
 
 Awaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w)
 {
-    return {this, {RoutineWait::Kind::RealTime, Time::RealtimeSinceStartupAsDouble() + w.seconds, nullptr, 0}};
+    return {this,
+        AskForDueFrame({RoutineWait::Kind::RealTime, Time::RealtimeSinceStartupAsDouble() + w.seconds, nullptr, 0})};
 }
 
 Awaiter Routine::promise_type::await_transform(NextFrame)
@@ -92,6 +114,8 @@ void World::Impl::ResumeEntry(RoutineEntry& e)
         e.done = true;
     }
     if (e.handle.done()) e.done = true;
+    // The routine that waits on this one goes on in the next frame: no need to sleep before it.
+    if (e.done && e.parent) WakeIn(0);
     // Suspended between frames, the next frame counts as a later one.
     e.suspendedFrame = inFrame ? frameCount : frameCount - 1;
 }
@@ -191,6 +215,8 @@ void World::Impl::RunRoutines(bool endOfFrame)
         if (ready) ResumeEntry(*routines[i]);
     }
     iteratingRoutines = false;
+    for (const auto& entry : routines)
+        if (!entry->done && !entry->stopped) WakeIn(DueIn(entry->handle.promise().wait));
     Sweep();
 }
 

@@ -406,8 +406,11 @@ int Runtime::Run(int firstScene)
         Step();
         if (r.options.frames >= 0 && r.world->FrameCount() >= r.options.frames) break;
         if (!r.manualClock && r.paced) {
-            // Pace windowed runs to the target frame rate.
-            double budget = 1.0 / r.targetFrameRate;
+            // Pace windowed runs to the target frame rate; what falls due sooner has its frame
+            // then, though frames never come more than four times as often (something that falls
+            // due at once every frame would otherwise spin).
+            const double period = 1.0 / r.targetFrameRate;
+            double budget = std::clamp(r.world->NextFrameDue(), period / 4, period);
             double spent = SystemClock().MonotonicSeconds() - frameStart;
             if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
         }

@@ -48,6 +48,10 @@ bool World::HasCurrent() { return !Worlds().empty(); }
 
 int World::FrameCount() const { return _impl->frameCount; }
 
+void World::WakeIn(double seconds) { _impl->WakeIn(seconds); }
+
+double World::NextFrameDue() const { return _impl->wakeIn; }
+
 const std::vector<std::unique_ptr<GameObject>>& World::Roots() const { return _impl->roots; }
 
 GameObject* World::Find(std::string_view name) const
@@ -211,7 +215,7 @@ FrameHookId World::AddHook(FramePhase phase, std::function<void()> hook, int ord
 {
     std::uint64_t id = _impl->nextHookId++;
     auto& hooks = _impl->hooks;
-    Hook h{id, phase, order, std::move(hook)};
+    Hook h{id, phase, order, std::make_shared<HookRun>(HookRun{std::move(hook)})};
     auto at = std::upper_bound(hooks.begin(), hooks.end(), h,
         [](const Hook& a, const Hook& b) { return a.phase != b.phase ? a.phase < b.phase : a.order < b.order; });
     hooks.insert(at, std::move(h));
@@ -220,22 +224,33 @@ FrameHookId World::AddHook(FramePhase phase, std::function<void()> hook, int ord
 
 void World::RemoveHook(FrameHookId id)
 {
-    std::erase_if(_impl->hooks, [&](const Hook& h) { return h.id == id.id; });
+    std::erase_if(_impl->hooks, [&](const Hook& h) {
+        if (h.id != id.id) return false;
+        h.run->removed = true;  // a phase under way skips it
+        return true;
+    });
 }
 
 void World::Impl::RunHooks(FramePhase phase)
 {
-    // Copy: a hook may add or remove hooks.
-    std::vector<std::function<void()>> toRun;
+    // The phase's hooks as it starts: one added meanwhile runs from the next frame, one removed
+    // meanwhile runs no more. Each runs in place (the list holds it while it runs, even when it
+    // removes itself). A hook may run a frame of its own, so the list is taken, not shared.
+    std::vector<std::shared_ptr<HookRun>> toRun;
+    toRun.swap(hooksToRun);
+    toRun.clear();
     for (const Hook& h : hooks)
         if (h.phase == phase) toRun.push_back(h.run);
-    for (auto& run : toRun) {
+    for (const auto& hook : toRun) {
+        if (hook->removed) continue;
         try {
-            run();
+            hook->run();
         } catch (const std::exception& e) {
             RunErrors::Report("[World] Exception in a frame hook: {}", e.what());
         }
     }
+    toRun.clear();
+    hooksToRun.swap(toRun);
 }
 
 void World::RunFrame(double frameDelta)
@@ -243,6 +258,7 @@ void World::RunFrame(double frameDelta)
     Impl& w = *_impl;
     Time::BeginFrame(frameDelta);
     w.inFrame = true;
+    w.wakeIn = std::numeric_limits<double>::infinity();
 
     w.RunHooks(FramePhase::Input);
     w.RunHooks(FramePhase::Physics);

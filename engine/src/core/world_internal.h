@@ -10,8 +10,10 @@
 #include "engine/type_name.h"
 #include "engine/world.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -42,11 +44,18 @@ struct InvokeEntry {
     bool cancelled = false;
 };
 
+// A hook's function lives apart from the list, so a phase runs each in place (its own state
+// lasts from frame to frame) while hooks are added and removed around it.
+struct HookRun {
+    std::function<void()> run;
+    bool removed = false;
+};
+
 struct Hook {
     std::uint64_t id;
     FramePhase phase;
     int order;
-    std::function<void()> run;
+    std::shared_ptr<HookRun> run;
 };
 
 struct World::Impl {
@@ -70,11 +79,14 @@ struct World::Impl {
     RoutineEntry* runningRoutine = nullptr;
     bool inFrame = false;
     bool iteratingRoutines = false;
+    // The soonest moment something asked for a frame, in seconds from this frame's start.
+    double wakeIn = std::numeric_limits<double>::infinity();
 
     std::vector<InvokeEntry> invokes;
 
     std::vector<Hook> hooks;
     std::uint64_t nextHookId = 1;
+    std::vector<std::shared_ptr<HookRun>> hooksToRun;  // RunHooks' list, kept for its memory
 
     // Lifecycle
     void AwakeAndEnable(Component& c);
@@ -97,6 +109,7 @@ struct World::Impl {
     // Routines
     RoutineHandle StartRoutine(Component* owner, Routine routine, std::uint64_t parent);
     void ResumeEntry(RoutineEntry& e);
+    void WakeIn(double seconds) { wakeIn = seconds >= 0 ? std::min(wakeIn, seconds) : 0; }
     void StopRoutine(std::uint64_t id);
     void MarkStopped(std::uint64_t id);
     void SweepIfSafe();

@@ -149,25 +149,23 @@ void ParticleSystem::Simulate(float deltaTime)
 
 bool ParticleSystem::FetchTexture(RenderContext& context)
 {
-    if (sprite.empty()) {
-        if (!_texture) _texture = context.Textures().Disc();
-        return _texture != nullptr;
-    }
-    // One texture for the system's largest particle, rasterised once: the sizes of particles
-    // come and go with each one's birth and death.
+    // One texture for the system's largest particle, rasterised once at exactly its size: the
+    // sizes of particles come and go with each one's birth and death, and a particle of that size
+    // is a plain copy.
     float localScale = simulationSpace == SimulationSpace::Local ? std::fabs(GetTransform().LossyScale().x) : 1.0f;
     float largest
         = (startSize + std::fabs(startSizeSpread)) * std::max(sizeOverLifetimeStart, sizeOverLifetimeEnd) * localScale;
-    if (largest <= 0) return false;
-    float pixels = largest * context.GetCamera().PixelsPerUnitY();
-    Vector2 pictureSize = sprite.PixelSize();
+    if (!(largest > 0)) return false;
+    float pixels = std::min(largest * context.GetCamera().PixelsPerUnitY(), TextureCache::MAX_SIDE_F);
+    Vector2 pictureSize = sprite.empty() ? Vector2{1, 1} : sprite.PixelSize();
     float longer = std::max(pictureSize.x, pictureSize.y);
     if (longer <= 0) longer = 1;
-    int width = 1, height = 1;
-    TextureCache::NearSize(pixels * pictureSize.x / longer, pixels * pictureSize.y / longer, width, height);
-    if (!_texture || !_texture->Sdl() || _texture->GetRenderer() != context.Sdl() || _texture->Width() != width
-        || _texture->Height() != height || _texture->Picture() != sprite.picture)
-        _texture = context.Textures().Get(sprite.picture, width, height);
+    auto side = [](float wanted) { return std::clamp(static_cast<int>(std::lround(wanted)), 1, TextureCache::MAX_SIDE); };
+    int width = side(pixels * pictureSize.x / longer), height = side(pixels * pictureSize.y / longer);
+    if (_texture && _texture->Sdl() && _texture->GetRenderer() == context.Sdl() && _texture->Width() == width
+        && _texture->Height() == height && _texture->Picture() == (sprite.empty() ? "disc" : sprite.picture))
+        return true;
+    _texture = sprite.empty() ? context.Textures().Disc(width) : context.Textures().Get(sprite.picture, width, height);
     return _texture != nullptr;
 }
 
@@ -184,7 +182,9 @@ void ParticleSystem::Draw(RenderContext& context)
 
     if (!FetchTexture(context)) return;
 
-    float aspect = static_cast<float>(_texture->Width()) / static_cast<float>(std::max(1, _texture->Height()));
+    const float textureWidth = static_cast<float>(_texture->Width()),
+                textureHeight = static_cast<float>(_texture->Height());
+    const float aspect = textureWidth / std::max(1.0f, textureHeight);
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     vertices.reserve(_particles.size() * 4);
@@ -202,6 +202,12 @@ void ParticleSystem::Draw(RenderContext& context)
         // Quad half sizes in target pixels: the texture's shape, `size` high.
         float hh = size * camera.PixelsPerUnitY() / 2, hw = hh * aspect;
         float angle = -(p.rotation + localRotation) * Mathf::Deg2Rad;
+        if (angle == 0 && std::fabs(2 * hw - textureWidth) < 0.5f && std::fabs(2 * hh - textureHeight) < 0.5f) {
+            // A particle of the texture's size goes to whole pixels: an unscaled copy.
+            hw = textureWidth / 2;
+            hh = textureHeight / 2;
+            center = {std::round(center.x - hw) + hw, std::round(center.y - hh) + hh};
+        }
         float cs = std::cos(angle), sn = std::sin(angle);
         SDL_Color color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
         int base = static_cast<int>(vertices.size());

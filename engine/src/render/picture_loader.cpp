@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 #include <map>
 #include <memory>
 #include <set>
+
+#include <unistd.h>
 
 namespace Engine {
 namespace {
@@ -74,11 +77,17 @@ struct Bake {
 
 struct LoaderState {
     std::filesystem::path root = "assets/art";
+    std::filesystem::path cache;  // empty: no picture cache
+    std::uintmax_t cacheMinFree = 0;
+    bool cacheWarned = false;
     std::map<std::string, std::vector<Bake>, std::less<>> bakes;
+    std::map<std::string, std::string, std::less<>> hashes;  // of each SVG's bytes
+    std::map<std::string, Vector2, std::less<>> sizes;       // each picture's own size
     // Parsed SVGs, and the pictures known to be unusable (null document).
     std::map<std::string, DocumentPtr, std::less<>> svgs;
     std::set<std::string, std::less<>> warned;
     std::size_t svgRasterisations = 0;
+    std::size_t svgDocumentsParsed = 0;
     bool useBakes = true;
 };
 
@@ -107,6 +116,7 @@ void* SvgDocument(std::string_view picture, const std::filesystem::path& file)
         return nullptr;
     }
     char* error = nullptr;
+    ++State().svgDocumentsParsed;
     void* document = module->open(file.c_str(), &error);
     if (!document) WarnOnce(picture, "is damaged (" + TakeError(error) + ")");
     svgs.emplace(std::string(picture), DocumentPtr(document));
@@ -149,13 +159,160 @@ std::string HashOf(const std::filesystem::path& file)
     return fmt::format("{:016x}", hash);
 }
 
+// The hash of the SVG behind `picture`, read once per picture.
+const std::string& PictureHash(std::string_view picture, const std::filesystem::path& file)
+{
+    auto& hashes = State().hashes;
+    if (auto it = hashes.find(picture); it != hashes.end()) return it->second;
+    return hashes.emplace(std::string(picture), HashOf(file)).first->second;
+}
+
+// Where the picture cache keeps `picture` at this size; empty without a cache or a readable SVG.
+std::filesystem::path CachedFileOf(std::string_view picture, const std::filesystem::path& file, int width, int height)
+{
+    const LoaderState& state = State();
+    if (state.cache.empty()) return {};
+    const std::string& hash = PictureHash(picture, file);
+    if (hash.empty()) return {};
+    return state.cache / fmt::format("{}.{}x{}.{}.bmp", picture, width, height, hash);
+}
+
+SDL_Surface* LoadCached(std::string_view picture, const std::filesystem::path& file, int width, int height)
+{
+    std::filesystem::path cached = CachedFileOf(picture, file, width, height);
+    std::error_code ec;
+    if (cached.empty() || !std::filesystem::is_regular_file(cached, ec)) return nullptr;
+    SDL_Surface* loaded = SDL_LoadBMP(cached.c_str());
+    if (!loaded) return nullptr;  // damaged: drawn again and written anew
+    SDL_Surface* converted = loaded->format->format == SDL_PIXELFORMAT_ARGB8888
+        ? loaded
+        : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (converted != loaded) SDL_FreeSurface(loaded);
+    if (converted && (converted->w != width || converted->h != height)) {
+        SDL_FreeSurface(converted);
+        return nullptr;
+    }
+    // Read lately: the last to go when the cache is pruned.
+    std::filesystem::last_write_time(cached, std::filesystem::file_time_type::clock::now(), ec);
+    return converted;
+}
+
+// Keeps what the rasteriser drew for later launches: written aside and renamed into place, so a
+// reader (another instance) never sees half a file.
+void SaveCached(std::string_view picture, const std::filesystem::path& file, SDL_Surface* surface)
+{
+    std::filesystem::path cached = CachedFileOf(picture, file, surface->w, surface->h);
+    if (cached.empty()) return;
+    std::error_code ec;
+    // The free room of the disk the cache is on, asked of the nearest folder that exists.
+    std::filesystem::path existing = State().cache;
+    while (existing.has_relative_path() && !std::filesystem::exists(existing, ec)) existing = existing.parent_path();
+    const std::uintmax_t bytes = static_cast<std::uintmax_t>(surface->pitch) * surface->h;
+    std::filesystem::space_info space = std::filesystem::space(existing, ec);
+    if (!ec && space.available < State().cacheMinFree + bytes) {
+        if (!State().cacheWarned) {
+            State().cacheWarned = true;
+            Log::Warning("[Render] The disk is nearly full ({} KiB free): the picture cache {} keeps nothing new",
+                space.available / 1024, State().cache.string());
+        }
+        return;
+    }
+    std::filesystem::create_directories(cached.parent_path(), ec);
+    std::filesystem::path temporary = cached;
+    temporary += fmt::format(".{}.part", static_cast<long>(::getpid()));
+    bool saved = !ec && SDL_SaveBMP(surface, temporary.c_str()) == 0;
+    if (saved) std::filesystem::rename(temporary, cached, ec);
+    if (saved && !ec) return;
+    std::string why = ec ? ec.message() : SDL_GetError();
+    std::filesystem::remove(temporary, ec);
+    if (!State().cacheWarned) {
+        State().cacheWarned = true;
+        Log::Warning("[Render] The picture cache {} cannot be written ({}); pictures are drawn anew",
+            State().cache.string(), why);
+    }
+}
+
+// Keeps the cache under `limit` bytes: the files read or written longest ago go first, down to
+// three quarters of it.
+void PruneCache(const std::filesystem::path& folder, std::uintmax_t limit)
+{
+    struct Entry {
+        std::filesystem::file_time_type time;
+        std::uintmax_t bytes;
+        std::filesystem::path file;
+    };
+    std::vector<Entry> entries;
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        Entry entry{it->last_write_time(ec), it->file_size(ec), it->path()};
+        if (ec) continue;
+        total += entry.bytes;
+        entries.push_back(std::move(entry));
+    }
+    if (total <= limit) return;
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    for (const Entry& entry : entries) {
+        if (total <= limit / 4 * 3) break;
+        if (std::filesystem::remove(entry.file, ec)) total -= entry.bytes;
+    }
+}
+
+// An SVG's own size from its root element, read without the rasteriser when it is plain: a width
+// and a height in pixels, or neither and a view box. False for anything else (other units,
+// percentages), which the rasteriser answers.
+bool PlainSvgSize(const std::filesystem::path& file, double& width, double& height)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t start = head.find("<svg");
+    if (start == std::string::npos) return false;
+    std::size_t end = head.find('>', start);
+    if (end == std::string::npos) return false;
+    std::string_view tag = std::string_view(head).substr(start + 4, end - start - 4);
+    auto attribute = [&](std::string_view name, std::string& value) {
+        for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+            std::size_t after = at + name.size();
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+            while (after < tag.size() && std::isspace(static_cast<unsigned char>(tag[after]))) ++after;
+            if (after >= tag.size() || tag[after] != '=') continue;
+            ++after;
+            while (after < tag.size() && std::isspace(static_cast<unsigned char>(tag[after]))) ++after;
+            if (after >= tag.size() || (tag[after] != '"' && tag[after] != '\'')) return false;
+            std::size_t close = tag.find(tag[after], after + 1);
+            if (close == std::string_view::npos) return false;
+            value = std::string(tag.substr(after + 1, close - after - 1));
+            return true;
+        }
+        return false;
+    };
+    auto pixels = [](const std::string& text, double& out) {
+        char* rest = nullptr;
+        out = std::strtod(text.c_str(), &rest);
+        std::string_view unit(rest);
+        while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.remove_suffix(1);
+        return rest != text.c_str() && out > 0 && (unit.empty() || unit == "px");
+    };
+    std::string w, h, box;
+    bool hasWidth = attribute("width", w), hasHeight = attribute("height", h);
+    if (hasWidth || hasHeight) return hasWidth && hasHeight && pixels(w, width) && pixels(h, height);
+    if (!attribute("viewBox", box)) return false;
+    std::replace(box.begin(), box.end(), ',', ' ');
+    double x = 0, y = 0;
+    return std::sscanf(box.c_str(), "%lf %lf %lf %lf", &x, &y, &width, &height) == 4 && width > 0 && height > 0;
+}
+
 // The bakes of this very SVG beside it, found once per picture.
 const std::vector<Bake>& BakesOf(std::string_view picture, const std::filesystem::path& file)
 {
     auto& bakes = State().bakes;
     if (auto it = bakes.find(picture); it != bakes.end()) return it->second;
     std::vector<Bake> found;
-    std::string hash = HashOf(file);
+    std::string hash = PictureHash(picture, file);
     std::string prefix = file.stem().string() + ".", suffix = "." + hash + ".bmp";
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(file.parent_path(), ec);
@@ -296,10 +453,14 @@ Vector2 PictureLoader::IntrinsicSize(std::string_view picture)
         return {MARKER_SIZE, MARKER_SIZE};
     }
     if (file.extension() == ".svg") {
+        auto& sizes = State().sizes;
+        if (auto it = sizes.find(picture); it != sizes.end()) return it->second;
         double width = 0, height = 0;
-        void* document = SvgDocument(picture, file);
-        if (document && SvgModule()->size(document, &width, &height))
-            return {static_cast<float>(width), static_cast<float>(height)};
+        bool known = PlainSvgSize(file, width, height);
+        void* document = known ? nullptr : SvgDocument(picture, file);
+        if (known || (document && SvgModule()->size(document, &width, &height)))
+            return sizes.emplace(std::string(picture), Vector2{static_cast<float>(width), static_cast<float>(height)})
+                .first->second;
         if (document) WarnOnce(picture, "has no size");
         return {MARKER_SIZE, MARKER_SIZE};
     }
@@ -323,9 +484,12 @@ SDL_Surface* PictureLoader::Rasterize(std::string_view picture, int pixelWidth, 
         WarnOnce(picture, "is missing");
     } else if (file.extension() == ".svg") {
         if (State().useBakes) surface = LoadBaked(picture, file, pixelWidth, pixelHeight);
+        if (!surface && State().useBakes) surface = LoadCached(picture, file, pixelWidth, pixelHeight);
         if (!surface)
-            if (void* document = SvgDocument(picture, file))
+            if (void* document = SvgDocument(picture, file)) {
                 surface = RasterizeSvg(document, picture, pixelWidth, pixelHeight);
+                if (surface && State().useBakes) SaveCached(picture, file, surface);
+            }
     } else {
         surface = RasterizePng(file, picture, pixelWidth, pixelHeight);
     }
@@ -354,14 +518,29 @@ SDL_Surface* PictureLoader::MakeMarker(int pixelWidth, int pixelHeight)
     return surface;
 }
 
+void PictureLoader::SetCacheFolder(
+    const std::filesystem::path& folder, std::uintmax_t maxBytes, std::uintmax_t minFreeBytes)
+{
+    State().cache = folder;
+    State().cacheMinFree = minFreeBytes;
+    State().cacheWarned = false;
+    if (!folder.empty()) PruneCache(folder, maxBytes);
+}
+
+const std::filesystem::path& PictureLoader::CacheFolder() { return State().cache; }
+
 void PictureLoader::UseBakes(bool use) { State().useBakes = use; }
 
 std::size_t PictureLoader::SvgRasterisations() { return State().svgRasterisations; }
+
+std::size_t PictureLoader::SvgDocumentsParsed() { return State().svgDocumentsParsed; }
 
 void PictureLoader::Reset()
 {
     State().svgs.clear();
     State().bakes.clear();
+    State().hashes.clear();
+    State().sizes.clear();
     State().warned.clear();
 }
 

@@ -2,6 +2,7 @@
 #include "engine/check.h"
 
 #include "engine/camera.h"
+#include "engine/data_folder.h"
 #include "engine/drawable.h"
 #include "engine/exit_codes.h"
 #include "engine/frame_stats.h"
@@ -35,8 +36,6 @@ std::unique_ptr<Renderer> g_installed;
 constexpr SDL_Color FRAME_COLOR{14, 16, 26, 255};
 
 constexpr const char* SYSTEM_NOTO = "/usr/share/fonts/truetype/noto";
-
-Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(value) * 255)); }
 
 bool DrawsBefore(const Drawable* a, const Drawable* b)
 {
@@ -140,6 +139,7 @@ Renderer::Renderer(World& world, RendererSettings settings)
     r.width = std::max(1, r.settings.width);
     r.height = std::max(1, r.settings.height);
     PictureLoader::SetArtRoot(r.settings.artFolder.empty() ? Resources::PathOf("art") : r.settings.artFolder);
+    PictureLoader::SetCacheFolder(r.settings.pictureCache);
     r.text
         = std::make_unique<TextRenderer>(r.settings.fontsFolder.empty() ? DefaultFontsFolder() : r.settings.fontsFolder);
     // A window's renderer exists from the start, so its size is known to the cameras at once.
@@ -174,6 +174,7 @@ Renderer::~Renderer()
     Impl& r = *_impl;
     if (World::HasCurrent() && &World::Current() == r.world) r.world->RemoveHook(r.hook);
     r.DestroyTarget();
+    PictureLoader::SetCacheFolder({});
     r.text.reset();
     if (g_current == this) g_current = nullptr;
 }
@@ -198,9 +199,15 @@ Renderer& Renderer::Install(Runtime& runtime)
     settings.screenshotFile = options.screenshot;
     settings.screenshotEvery = options.screenshotEvery;
     settings.screenshotDir = options.screenshotDir;
+    // A window keeps what the SVG rasteriser drew, so the next launch at this size needs none: in
+    // the platform's cache folder, or inside a data folder given on the command line, so that a
+    // run with a folder of its own (a test, a benchmark) leaves nothing outside it.
+    if (!settings.headless)
+        settings.pictureCache = options.dataDir.empty() ? DataFolder::DefaultCachePath("skyhop") / "pictures"
+                                                        : options.dataDir / "cache" / "pictures";
     g_installed = std::make_unique<Renderer>(runtime.GetWorld(), settings);
     if (runtime.Window()) {
-        SetWindowIcon(runtime.Window());
+        // (The window icon waits for the first present: it is not what the player sees first.)
         // A resized window is drawn again at once at its new size, so the frame the window
         // system shows meanwhile is never a stretched or blank old one.
         runtime.AddEventListener([](const SDL_Event& e) {
@@ -309,23 +316,23 @@ void Renderer::DrawFrame(bool present)
     if (covered) --first;
 
     SDL_RenderSetClipRect(r.sdl, nullptr);
-    Color background = camera ? camera->backgroundColor : Color::Black();
+    // The background is opaque, so its fills are plain fills: blended, each would cost a blend of
+    // every pixel it covers for the same picture.
+    Color background = (camera ? camera->backgroundColor : Color::Black()).WithAlpha(1);
+    const Rect whole{0, 0, static_cast<float>(columnWidth), static_cast<float>(columnHeight)};
     if (fullView) {
-        if (!covered) {
-            // (A clear would ignore the viewport: the column is filled instead.)
-            SDL_Rect whole{0, 0, columnWidth, columnHeight};
-            SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
-            SDL_RenderFillRect(r.sdl, &whole);
-        }
+        // (A clear would ignore the viewport: the column is filled instead.)
+        if (!covered) context.FillRect(whole, background);
     } else {
         // Inside the column, what the camera's viewport leaves out is black.
-        SDL_Rect whole{0, 0, columnWidth, columnHeight};
-        SDL_SetRenderDrawColor(r.sdl, 0, 0, 0, 255);
-        SDL_RenderFillRect(r.sdl, &whole);
-        SDL_SetRenderDrawColor(r.sdl, Channel(background.r), Channel(background.g), Channel(background.b), 255);
-        SDL_RenderFillRect(r.sdl, &clip);
+        context.FillRect(whole, Color::Black());
+        context.FillRect({static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
+                             static_cast<float>(clip.h)},
+            background);
         SDL_RenderSetClipRect(r.sdl, &clip);
     }
+    // (The background is the renderer's own, not a draw of the frame's drawables.)
+    const std::size_t backgroundDraws = context.DrawCalls();
     r.lastHidden = first;
     if (r.launch && !covered) {
         // The launch picture until the game's own first screen replaces it.
@@ -345,7 +352,7 @@ void Renderer::DrawFrame(bool present)
     SDL_RenderSetClipRect(r.sdl, nullptr);
     SDL_RenderSetViewport(r.sdl, nullptr);
     r.text->EndFrame();
-    r.lastDrawCalls = context.DrawCalls();
+    r.lastDrawCalls = context.DrawCalls() - backgroundDraws;
     ++r.framesDrawn;
     FrameStats::MarkDrawn();
     // Memory follows the screen: what was not drawn for a while goes.
@@ -357,7 +364,10 @@ void Renderer::DrawFrame(bool present)
         SDL_RenderFlush(r.sdl);
     } else if (present) {
         SDL_RenderPresent(r.sdl);
-        if (!r.presented) Log::Info("[Render] First frame presented");
+        if (!r.presented) {
+            Log::Info("[Render] First frame presented");
+            if (r.settings.window) SetWindowIcon(r.settings.window);
+        }
         r.presented = true;
     }
 }

@@ -204,8 +204,22 @@ void SpriteRenderer::Draw(RenderContext& context)
     if (!context.AcceptsSprite(center, drawn)) return;
     float radius = 0.5f * std::sqrt(drawn.x * drawn.x + drawn.y * drawn.y);
     if (!context.IsVisible(center, radius)) return;
-    if (FetchTexture(context, drawn))
-        context.DrawSprite(*_texture, center, drawn, t.Rotation(), DrawTint(), flipX, flipY);
+    if (!FetchTexture(context, drawn)) return;
+    const float rotation = t.Rotation();
+    const bool mirrorX = flipX != (drawn.x < 0), mirrorY = flipY != (drawn.y < 0);
+    if ((mirrorX || mirrorY) && rotation == 0) {
+        if (_mirroredFrom != _texture || _mirroredX != mirrorX || _mirroredY != mirrorY) {
+            _mirrored = _texture->Mirror(mirrorX, mirrorY);
+            _mirroredFrom = _texture;
+            _mirroredX = mirrorX;
+            _mirroredY = mirrorY;
+        }
+        if (_mirrored && _mirrored->Sdl()) {
+            context.DrawSprite(*_mirrored, center, {std::fabs(drawn.x), std::fabs(drawn.y)}, rotation, DrawTint());
+            return;
+        }
+    }
+    context.DrawSprite(*_texture, center, drawn, rotation, DrawTint(), flipX, flipY);
 }
 
 void SpriteRenderer::OnHidden()
@@ -213,6 +227,8 @@ void SpriteRenderer::OnHidden()
     // A hidden sprite lets its texture be purged; it is fetched again when shown. The sizes
     // prepared for its animation stay: it is hidden until the animation shows it again.
     _texture.reset();
+    _mirrored.reset();
+    _mirroredFrom.reset();
     _alternateTextures.clear();
 }
 

@@ -3,8 +3,9 @@
 #include "engine/line_breaker.h"
 #include "engine/log.h"
 
+#include "sdl_ttf.h"
+
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -140,7 +141,7 @@ int TextRenderer::RunWidth(const TextRun& run, FontWeight weight, int pixelSize)
     if (!face) return 0;
     int width = 0, height = 0;
     ++_measured;
-    if (TTF_SizeUTF8(face, run.text.c_str(), &width, &height) != 0) return 0;
+    if (SdlTtf::SizeUtf8(face, run.text.c_str(), &width, &height) != 0) return 0;
     constexpr std::size_t MAX_WIDTHS = 4096;
     if (_widths.size() >= MAX_WIDTHS) _widths.clear();
     _widths.emplace(std::move(key), width);
@@ -155,11 +156,11 @@ TextLayout TextRenderer::Layout(std::string_view utf8, const TextStyle& style, f
     for (const auto& point : Decode(utf8)) hasThai = hasThai || IsThai(point.value);
     TTF_Font* mainFace = Face(style.weight, TextScript::Main, size);
     TTF_Font* thaiFace = hasThai ? Face(style.weight, TextScript::Thai, size) : nullptr;
-    int lineSkip = mainFace ? TTF_FontLineSkip(mainFace) : size;
-    int ascent = mainFace ? TTF_FontAscent(mainFace) : size;
+    int lineSkip = mainFace ? SdlTtf::FontLineSkip(mainFace) : size;
+    int ascent = mainFace ? SdlTtf::FontAscent(mainFace) : size;
     if (thaiFace) {
-        lineSkip = std::max(lineSkip, TTF_FontLineSkip(thaiFace));
-        ascent = std::max(ascent, TTF_FontAscent(thaiFace));
+        lineSkip = std::max(lineSkip, SdlTtf::FontLineSkip(thaiFace));
+        ascent = std::max(ascent, SdlTtf::FontAscent(thaiFace));
     }
     layout.lineHeight = std::max(1, static_cast<int>(std::lround(lineSkip * style.lineSpacing)));
     layout.ascent = ascent;
@@ -268,7 +269,7 @@ std::shared_ptr<Texture> TextRenderer::RunTexture(const TextRun& run, FontWeight
     }
     TTF_Font* face = Face(weight, run.script, pixelSize);
     if (!face || !_renderer) return nullptr;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(face, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface = SdlTtf::RenderUtf8Blended(face, run.text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;
     auto texture = Texture::FromSurface(_renderer, surface, run.text);
     SDL_FreeSurface(surface);
@@ -309,7 +310,7 @@ void TextRenderer::Draw(const TextLayout& layout, const TextStyle& style, const 
                     SDL_SetTextureColorMod(
                         texture->Sdl(), Channel(style.color.r), Channel(style.color.g), Channel(style.color.b));
                     SDL_SetTextureAlphaMod(texture->Sdl(), Channel(style.color.a));
-                    float left = x, above = baseline - static_cast<float>(TTF_FontAscent(face)) * scale;
+                    float left = x, above = baseline - static_cast<float>(SdlTtf::FontAscent(face)) * scale;
                     SDL_FRect target{scaled ? left : std::round(left), scaled ? above : std::round(above),
                         static_cast<float>(texture->Width()) * scale, static_cast<float>(texture->Height()) * scale};
                     SDL_RenderCopyF(_renderer, texture->Sdl(), nullptr, &target);

@@ -124,10 +124,21 @@ std::shared_ptr<Texture> Texture::FromSurface(
     // An opaque picture goes up without an alpha channel: blended at a global alpha (a layer
     // fading in) it takes SDL's fast surface-alpha blitter instead of the per-pixel one.
     bool opaque = IsOpaque(surface);
-    SDL_Surface* solid
-        = opaque && surface->format->Amask ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, solid ? solid : surface);
-    if (solid) SDL_FreeSurface(solid);
+    SDL_Texture* texture = nullptr;
+    if (opaque && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // The same bytes read as RGB888 (its top byte unused): no converted copy on the way up.
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+        if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+    }
+    if (!texture) {
+        SDL_Surface* solid
+            = opaque && surface->format->Amask ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
+        texture = SDL_CreateTextureFromSurface(renderer, solid ? solid : surface);
+        if (solid) SDL_FreeSurface(solid);
+    }
     if (!texture) {
         Log::Error("[Render] Cannot make a texture for \"{}\": {}", picture, SDL_GetError());
         return nullptr;
@@ -177,6 +188,52 @@ bool Texture::CarryAlpha(std::uint8_t alpha) const
     }
     _carriedAlpha = alpha;
     return true;
+}
+
+std::shared_ptr<Texture> Texture::Mirror(bool flipX, bool flipY) const
+{
+    if (!_texture || !_renderer || (!flipX && !flipY)) return nullptr;
+    // The mirror copies the pixels as they are: without a fade's alpha in them.
+    if (_carriedAlpha != 255 && !CarryAlpha(255)) return nullptr;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(_renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)
+        || !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+        return nullptr;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(_texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    SDL_Texture* mirror = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, _width, _height);
+    if (!mirror) return nullptr;
+    // A plain copy of every pixel, alpha included, whatever the texture's modulation holds.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(_texture, &blend);
+    SDL_GetTextureColorMod(_texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(_texture, &a);
+    SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(_texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(_texture, 255);
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    bool drawn = SDL_SetRenderTarget(_renderer, mirror) == 0
+        && SDL_RenderCopyEx(_renderer, _texture, nullptr, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(flip)) == 0;
+    SDL_SetRenderTarget(_renderer, previous);
+    SDL_SetTextureBlendMode(_texture, blend);
+    SDL_SetTextureColorMod(_texture, r, g, b);
+    SDL_SetTextureAlphaMod(_texture, a);
+    if (!drawn) {
+        Log::Warning("[Render] Cannot mirror \"{}\": {}", _picture, SDL_GetError());
+        SDL_DestroyTexture(mirror);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(mirror, SDL_BLENDMODE_BLEND);
+    auto made = std::make_shared<Texture>(_renderer, mirror, _width, _height, _picture, _isMarker);
+    made->_opaque = _opaque;
+    made->_inkRuns = _inkRuns;
+    for (std::size_t i = 0; i + 3 < made->_inkRuns.size(); i += 4) {
+        if (flipX) made->_inkRuns[i] = _width - _inkRuns[i] - _inkRuns[i + 2];
+        if (flipY) made->_inkRuns[i + 1] = _height - _inkRuns[i + 1] - _inkRuns[i + 3];
+    }
+    return made;
 }
 
 }  // namespace Engine

@@ -101,30 +101,32 @@ std::shared_ptr<Texture> TextureCache::GetNear(std::string_view picture, float p
     return Get(picture, width, height);
 }
 
-std::shared_ptr<Texture> TextureCache::Disc()
+std::shared_ptr<Texture> TextureCache::Disc(int pixels)
 {
-    if (_disc) return _disc;
-    constexpr int SIZE = 64;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
+    const int side = std::clamp(pixels, 1, MAX_SIDE);
+    if (auto it = _discs.find(side); it != _discs.end()) return it->second;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
-    for (int y = 0; y < SIZE; ++y) {
+    for (int y = 0; y < side; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < SIZE; ++x) {
-            float dx = (x + 0.5f) / SIZE * 2 - 1, dy = (y + 0.5f) / SIZE * 2 - 1;
+        for (int x = 0; x < side; ++x) {
+            float dx = (x + 0.5f) / side * 2 - 1, dy = (y + 0.5f) / side * 2 - 1;
             float d = std::sqrt(dx * dx + dy * dy);
             // Solid core, soft rim.
             float a = std::clamp((1.0f - d) / 0.35f, 0.0f, 1.0f);
             row[x] = (static_cast<Uint32>(a * 255 + 0.5f) << 24) | 0xffffff;
         }
     }
-    _disc = Texture::FromSurface(_renderer, surface, "disc");
+    std::shared_ptr<Texture> disc = Texture::FromSurface(_renderer, surface, "disc");
     SDL_FreeSurface(surface);
-    return _disc;
+    if (disc) _discs.emplace(side, disc);
+    return disc;
 }
 
 std::size_t TextureCache::PurgeUnused()
 {
     std::size_t released = 0;
+    released += std::erase_if(_discs, [](const auto& disc) { return disc.second.use_count() == 1; });
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second.use_count() == 1) {
             it = _textures.erase(it);
@@ -162,7 +164,7 @@ std::size_t TextureCache::PurgeStale(double now, double maxAgeSeconds)
 void TextureCache::Clear()
 {
     _textures.clear();
-    _disc.reset();
+    _discs.clear();
 }
 
 }  // namespace Engine

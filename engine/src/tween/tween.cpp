@@ -8,6 +8,11 @@
 
 namespace Engine {
 
+void Tween::MarkAwaited() const
+{
+    if (_core) _core->awaited = true;
+}
+
 void Tween::Kill(bool complete)
 {
     if (_core) _core->Kill(complete);

@@ -8,6 +8,7 @@
 #include "engine/object.h"
 #include "engine/tween.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,6 +36,7 @@ public:
     bool playing = true;  // false while paused
     bool complete = false;
     bool started = false;        // start values taken
+    bool awaited = false;        // a routine waits for its completion
     TweenCore* owner = nullptr;  // the sequence this tween belongs to
 
     virtual bool IsSequence() const { return false; }
@@ -42,6 +44,8 @@ public:
     // Delay plus every loop: the room the tween takes on a sequence's timeline.
     double Span() const { return delay + FullDuration(); }
     double Elapsed() const { return _elapsed; }
+    // Seconds of its own clock until a top-level tween completes (infinite for endless loops).
+    double Remaining() const { return std::max(0.0, delay - _elapsedDelay) + (FullDuration() - _elapsed); }
     int CompletedLoops() const;
     float EaseOf(float progress) const;
     bool Rendering() const { return _inGoto; }

@@ -8,6 +8,7 @@
 #include "tween_core.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -132,11 +133,24 @@ void Tweens::Update(float deltaTime, float unscaledDeltaTime)
     // new ones (which wait in `arriving`).
     // `running` neither grows nor shrinks during the loop, so references into it stay valid.
     std::size_t n = r.running.size();
+    // A paced run has its next frame when the soonest tween a routine waits for ends, and at
+    // once after one ended, so that the routine goes on without waiting out a frame first.
+    // (Other tweens keep the even pace: a squash ending between two frames needs no frame.)
+    double due = std::numeric_limits<double>::infinity();
+    const float scale = Time::TimeScale();
     for (std::size_t i = 0; i < n; ++i) {
         TweenCore& core = *r.running[i];
         if (!core.active || core.owner) continue;
-        core.Advance(core.updateType == UpdateType::Unscaled ? unscaledDeltaTime : deltaTime);
+        const bool unscaled = core.updateType == UpdateType::Unscaled;
+        const bool wasComplete = core.complete;
+        core.Advance(unscaled ? unscaledDeltaTime : deltaTime);
+        if (!core.awaited) continue;
+        if (core.complete && !wasComplete)
+            due = 0;
+        else if (core.active && core.playing && !core.complete && (unscaled || scale > 0))
+            due = std::min(due, core.Remaining() / (unscaled ? 1.0 : static_cast<double>(scale)));
     }
+    if (World::HasCurrent()) World::Current().WakeIn(due);
     r.updating = false;
     std::erase_if(r.running, Runner::Gone);
     for (auto& core : r.arriving)

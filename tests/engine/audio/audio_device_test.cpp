@@ -145,6 +145,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, AudioFormatTest,
             + (info.param.type == AudioSampleType::Float32 ? "Float" : "Int16");
     });
 
+// The game plays no effects through auxiliary sends, and OpenAL Soft gives each of its voices
+// (allocated for 256 sources whatever is asked) the filter state of every send: a context made
+// with the default two sends holds about 0.8 MB it never uses.
+TEST(AudioDeviceTest, TheMixerIsMadeWithoutAuxiliarySends)
+{
+    for (AudioDeviceMode mode : {AudioDeviceMode::Auto, AudioDeviceMode::Null, AudioDeviceMode::Loopback}) {
+        SCOPED_TRACE(AudioDevice::ModeName(mode));
+        AudioDevice device{{.mode = mode}};
+        ASSERT_TRUE(device.IsOpen());
+        EXPECT_EQ(device.AuxiliarySends(), 0);
+    }
+}
+
 TEST(AudioDeviceTest, PlaybackDeviceRefusesToRenderWithOneWarning)
 {
     AudioDevice device{{.mode = AudioDeviceMode::Playback}};

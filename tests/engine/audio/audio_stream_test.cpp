@@ -123,3 +123,52 @@ TEST_F(AudioStreamTest, SetTimeMovesThePlayheadAndPauseHoldsIt)
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes this process has read from files so far (Linux's count, every thread included).
+std::uint64_t BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+}  // namespace
+
+// The null device mixes into nothing (a headless run): a long sound there keeps its time and
+// ends (or wraps) when it should, but its file is not read and decoded past what opening it takes.
+TEST(AudioStreamNullTest, TheNullDeviceTimesALongSoundWithoutDecodingIt)
+{
+    constexpr float LENGTH = AudioClip::STREAM_SECONDS + 1;
+    const std::filesystem::path file = WriteTone("null_device", LENGTH);
+    const auto size = std::filesystem::file_size(file);
+    for (bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        AudioDevice device{{.mode = AudioDeviceMode::Null, .frequency = RATE, .channels = 1}};
+        ASSERT_EQ(device.Mode(), AudioDeviceMode::Null);
+        AudioSource source(device);
+        source.SetClip(AudioClip::Load(file));
+        source.SetLoop(loop);
+        const std::uint64_t before = BytesRead();
+        source.Play();
+        for (int frame = 0; frame < 30 * 10; ++frame) device.Update(1.0f / 30);
+        EXPECT_TRUE(source.IsPlaying());
+        EXPECT_NEAR(source.Time(), 10.0f, 0.05f);
+        source.SetTime(2);
+        EXPECT_NEAR(source.Time(), 2.0f, 0.01f);
+        for (int frame = 0; frame < 30 * 10; ++frame) device.Update(1.0f / 30);
+        if (loop) {
+            EXPECT_TRUE(source.IsPlaying());
+            EXPECT_NEAR(source.Time(), 12.0f - LENGTH, 0.05f) << "it wraps";
+        } else {
+            EXPECT_FALSE(source.IsPlaying()) << "it ends after its length";
+        }
+        EXPECT_LT(BytesRead() - before, size / 8) << "of a " << size << "-byte file";
+    }
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+}

@@ -66,3 +66,50 @@ TEST_F(WorldTest, InvokeRunsAfterRoutinesAndBeforeTweens)
     RunFrames(1);
     EXPECT_EQ(j, (std::vector<std::string>{"Start", "Update", "Invoke", "Tweens", "LateUpdate"}));
 }
+
+// A hook runs in place: what it keeps in its own state lasts from one frame to the next.
+TEST_F(WorldTest, AHookKeepsItsOwnStateFromFrameToFrame)
+{
+    int seen = 0;
+    world->AddHook(Engine::FramePhase::EndOfFrame, [&seen, count = 0]() mutable { seen = ++count; });
+    RunFrames(3);
+    EXPECT_EQ(seen, 3);
+}
+
+// The hooks of a phase are the ones there as it starts: one added meanwhile runs from the next
+// frame, one removed meanwhile (its owner gone) runs no more, not even in that phase.
+TEST_F(WorldTest, AHookAddedOrRemovedDuringAPhaseCountsFromThatMoment)
+{
+    std::vector<std::string>& j = journal;
+    Engine::FrameHookId later{};
+    bool added = false;
+    world->AddHook(Engine::FramePhase::Tweens, [&] {
+        j.push_back("first");
+        if (!added) {
+            added = true;
+            world->AddHook(Engine::FramePhase::Tweens, [&] { j.push_back("added"); });
+        } else {
+            world->RemoveHook(later);
+        }
+    });
+    later = world->AddHook(Engine::FramePhase::Tweens, [&] { j.push_back("later"); });
+    RunFrames(1);
+    EXPECT_EQ(j, (std::vector<std::string>{"first", "later"}));
+    j.clear();
+    RunFrames(1);
+    EXPECT_EQ(j, (std::vector<std::string>{"first", "added"}));
+}
+
+// A hook that removes itself finishes its run.
+TEST_F(WorldTest, AHookMayRemoveItself)
+{
+    Engine::FrameHookId self{};
+    std::string note = "kept by the hook";
+    std::vector<std::string> seen;
+    self = world->AddHook(Engine::FramePhase::Render, [&, note] {
+        world->RemoveHook(self);
+        seen.push_back(note);
+    });
+    RunFrames(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"kept by the hook"}));
+}

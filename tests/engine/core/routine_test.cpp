@@ -2,6 +2,9 @@
 
 #include "engine/log.h"
 
+#include <cmath>
+#include <limits>
+
 using Engine::GameObject;
 
 namespace {
@@ -140,6 +143,54 @@ TEST_F(WorldTest, StopCoroutineByHandle)
     EXPECT_EQ(w->progress, 1);
     EXPECT_TRUE(w->destroyedLocal);
     w->StopCoroutine(h);  // stopping twice is harmless
+}
+
+// A paced run sleeps between frames; a wait whose time runs out before the next frame would
+// begin asks for its frame at that moment (in real seconds from this frame's start), so it ends
+// in the frame its time runs out rather than up to a frame later.
+struct DueCase {
+    const char* name;
+    bool realTime;
+    float timeScale;
+    double due;  // after one frame of 0.125 s into a wait of 0.5 s
+};
+
+class RoutineDueTest : public WorldTest, public ::testing::WithParamInterface<DueCase> { };
+
+TEST_P(RoutineDueTest, AWaitAsksForTheFrameItsTimeRunsOutIn)
+{
+    const DueCase& c = GetParam();
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    Engine::Time::SetTimeScale(c.timeScale);
+    w->StartCoroutine(c.realTime ? w->RealTime_co(0.5f) : w->GameTime_co(0.5f));
+    RunFrames(1, 0.125);
+    const double due = Engine::World::Current().NextFrameDue();
+    if (std::isinf(c.due)) {
+        EXPECT_TRUE(std::isinf(due));
+        return;
+    }
+    EXPECT_NEAR(due, c.due, 1e-6);
+    RunFrames(1, due);  // the frame that begins when asked
+    EXPECT_EQ(w->progress, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, RoutineDueTest,
+    ::testing::Values(DueCase{"GameTime", false, 1, 0.375}, DueCase{"HalfSpeedGameTime", false, 0.5f, 0.875},
+        DueCase{"GameTimeStandingStill", false, 0, std::numeric_limits<double>::infinity()},
+        DueCase{"RealTime", true, 1, 0.375}, DueCase{"RealTimeAtScaleZero", true, 0, 0.375}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorldTest, ARoutineThatEndsAsksForItsParentsFrameAtOnce)
+{
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    w->StartCoroutine(w->Nested_co());
+    RunFrames(1, 0.05);
+    EXPECT_NEAR(Engine::World::Current().NextFrameDue(), 0.05, 1e-6);
+    RunFrames(1, 0.06);  // the nested wait ends; its parent goes on in the next frame
+    EXPECT_EQ(w->progress, 1);
+    EXPECT_EQ(Engine::World::Current().NextFrameDue(), 0);
+    RunFrames(1, 0.05);
+    EXPECT_EQ(w->progress, 11);
 }
 
 TEST_F(WorldTest, NestedRoutineRunsToItsEndFirst)

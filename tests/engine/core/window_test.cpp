@@ -2,6 +2,8 @@
 // it takes, and full screen switched by F11 and Alt+Enter.
 
 #include "engine/log.h"
+#include "engine/picture_loader.h"
+#include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/time.h"
 #include "engine/window_placement.h"
@@ -188,4 +190,14 @@ TEST_F(WindowTest, RealTimeReadDuringAFrameIsTheTimeTheFrameBegan)
         EXPECT_DOUBLE_EQ(Engine::Time::RealtimeSinceStartupAsDouble() - began, runtime->FrameStep())
             << "the next frame's step";
     }
+}
+
+// A run given a data folder of its own (a test, a benchmark) keeps its picture cache inside it,
+// so it leaves nothing in the player's cache folder.
+TEST_F(WindowTest, AWindowsPictureCacheIsInsideTheDataFolderItWasGiven)
+{
+    Engine::Renderer::Install(*runtime);
+    EXPECT_EQ(Engine::PictureLoader::CacheFolder(), folder / "cache" / "pictures");
+    Engine::Renderer::Uninstall();
+    EXPECT_TRUE(Engine::PictureLoader::CacheFolder().empty());
 }

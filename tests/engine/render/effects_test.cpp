@@ -3,6 +3,7 @@
 
 #include "render_fixture.h"
 
+#include "engine/draw_record.h"
 #include "engine/particle_system.h"
 #include "engine/trail_renderer.h"
 #include "engine/transform.h"
@@ -198,6 +199,53 @@ TEST_F(EffectsTest, ParticlesAreDrawnWhereTheyAre)
     EXPECT_TRUE(Near(at, {255, 128, 0, 255}, 6)) << at.r << "," << at.g << "," << at.b;
     EXPECT_TRUE(Near(PixelAtWorld({1.5f, 0}), ToRgba(BACKGROUND)));
     EXPECT_EQ(CountNonBackground(frame, 300, 0, 540, 960), 0);
+}
+
+TEST_F(EffectsTest, ParticlesOfTheirTexturesSizeAreCopiedUnscaledOnWholePixels)
+{
+    // A particle is one copy of the system's texture: rasterised at the particle's size and put on
+    // whole pixels, the copy is a plain blit, not a per-particle rescale of a larger picture.
+    struct Case {
+        const char* what;
+        std::string picture;  // empty: the soft disc
+        float size;           // world units; the camera shows 100 pixels a unit
+        int pixels;           // the texture's side
+    };
+    const Case cases[] = {
+        {"soft disc", "", 0.2f, 20},
+        {"picture", "square", 0.238f, 24},
+    };
+    for (const Case& c : cases) {
+        ParticleSystem* p = AddParticles({0.123f, -0.456f});
+        if (!c.picture.empty()) p->sprite = Engine::Sprite(c.picture, 100);
+        p->startSpeed = 1;
+        p->startSize = c.size;
+        p->Emit(5);
+        RunFrames(1);
+        std::vector<Engine::RecordedDraw> draws;
+        Engine::RecordDraws(&draws);
+        Draw();
+        Engine::RecordDraws(nullptr);
+        const Engine::RecordedDraw* geometry = nullptr;
+        for (const Engine::RecordedDraw& d : draws)
+            if (d.kind == Engine::RecordedDraw::Kind::Geometry) geometry = &d;
+        ASSERT_NE(geometry, nullptr) << c.what;
+        ASSERT_NE(geometry->texture, nullptr) << c.what;
+        int width = 0, height = 0;
+        SDL_QueryTexture(geometry->texture, nullptr, nullptr, &width, &height);
+        EXPECT_EQ(width, c.pixels) << c.what;
+        EXPECT_EQ(height, c.pixels) << c.what;
+        ASSERT_EQ(geometry->vertices.size(), 4u * 5) << c.what;
+        for (std::size_t q = 0; q < geometry->vertices.size(); q += 4) {
+            const SDL_FPoint a = geometry->vertices[q].position, b = geometry->vertices[q + 2].position;
+            EXPECT_EQ(b.x - a.x, static_cast<float>(c.pixels)) << c.what;
+            EXPECT_EQ(b.y - a.y, static_cast<float>(c.pixels)) << c.what;
+            EXPECT_EQ(a.x, std::round(a.x)) << c.what;
+            EXPECT_EQ(a.y, std::round(a.y)) << c.what;
+        }
+        GameObject::Destroy(&p->GetGameObject());
+        RunFrames(1);
+    }
 }
 
 TEST_F(EffectsTest, TrailRecordsPointsAndForgetsThemAfterItsTime)

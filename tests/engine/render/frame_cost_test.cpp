@@ -4,6 +4,7 @@
 
 #include "render_fixture.h"
 
+#include "engine/draw_record.h"
 #include "engine/sprite_renderer.h"
 #include "engine/transform.h"
 
@@ -75,6 +76,92 @@ TEST_F(FrameCost, TheFrameIsClearedOnceAndNotAtAllUnderACover)
     Draw();
     EXPECT_TRUE(Near(Pixel(10, 10), {255, 255, 0, 255}));
     EXPECT_TRUE(Near(Pixel(539, 959), {255, 255, 0, 255}));
+}
+
+TEST_F(FrameCost, TheBackgroundIsFilledWithoutBlending)
+{
+    // An opaque background is a plain fill of the column: blended, it costs SDL's per-pixel blend
+    // over every pixel of the screen for the same picture. Around a camera's smaller viewport the
+    // black is opaque too.
+    struct Case {
+        const char* what;
+        Engine::Rect viewport;
+        std::vector<Engine::Rect> fills;  // in target pixels
+    };
+    const Case cases[] = {
+        {"whole view", {0, 0, 1, 1}, {{0, 0, 540, 960}}},
+        {"smaller viewport", {0, 0.5f, 1, 0.5f}, {{0, 0, 540, 960}, {0, 0, 540, 480}}},
+    };
+    for (const Case& c : cases) {
+        camera->rect = c.viewport;
+        std::vector<Engine::RecordedDraw> draws;
+        Engine::RecordDraws(&draws);
+        Draw();
+        Engine::RecordDraws(nullptr);
+        ASSERT_EQ(draws.size(), c.fills.size()) << c.what;
+        for (std::size_t i = 0; i < draws.size(); ++i) {
+            const Engine::RecordedDraw& fill = draws[i];
+            EXPECT_EQ(fill.kind, Engine::RecordedDraw::Kind::Fill) << c.what;
+            EXPECT_EQ(fill.blend, SDL_BLENDMODE_NONE) << c.what;
+            EXPECT_EQ(fill.tint.a, 255) << c.what;
+            EXPECT_EQ(fill.target.x, c.fills[i].x) << c.what;
+            EXPECT_EQ(fill.target.y, c.fills[i].y) << c.what;
+            EXPECT_EQ(fill.target.w, c.fills[i].width) << c.what;
+            EXPECT_EQ(fill.target.h, c.fills[i].height) << c.what;
+        }
+        EXPECT_EQ(renderer->LastDrawCalls(), 0u) << c.what << ": the background is no drawable's draw";
+        EXPECT_TRUE(Near(Pixel(10, 10), ToRgba(BACKGROUND))) << c.what;
+    }
+    EXPECT_TRUE(Near(Pixel(10, 900), {0, 0, 0, 255})) << "outside the viewport";
+}
+
+TEST_F(FrameCost, AMirroredSpriteIsMirroredOnceNotOnEveryCopy)
+{
+    // SDL's software renderer mirrors a flipped copy through a scratch surface every time; a
+    // sprite that stays mirrored draws a texture mirrored once, without rasterising it again.
+    struct Case {
+        const char* what;
+        bool flipX, flipY;
+        Vector2 size;
+        Rgba left, right;  // the picture's left half is blue, its right half clear
+    };
+    const Rgba blue{0, 0, 255, 255}, background = ToRgba(BACKGROUND);
+    const Case cases[] = {
+        {"flipped across", true, false, {2, 2}, background, blue},
+        {"negative width", false, false, {-2, 2}, background, blue},
+        {"flipped up and down", false, true, {2, 2}, blue, background},
+        {"both ways", true, true, {2, 2}, background, blue},
+    };
+    for (const Case& c : cases) {
+        SpriteRenderer* s = AddLayer("mirrored", "half", Color::White(), 0, c.size);
+        s->flipX = c.flipX;
+        s->flipY = c.flipY;
+        const int rasterised = renderer->Textures().RasterisedOf("half");
+        std::vector<Engine::RecordedDraw> draws;
+        Engine::RecordDraws(&draws);
+        for (int i = 0; i < 3; ++i) {
+            RunFrames(1);
+            Draw();
+        }
+        Engine::RecordDraws(nullptr);
+        std::vector<const Engine::RecordedDraw*> copies;
+        for (const Engine::RecordedDraw& d : draws)
+            if (d.kind == Engine::RecordedDraw::Kind::Copy) copies.push_back(&d);
+        ASSERT_EQ(copies.size(), 3u) << c.what;
+        for (const Engine::RecordedDraw* d : copies) {
+            EXPECT_EQ(d->flip, SDL_FLIP_NONE) << c.what;
+            EXPECT_EQ(d->texture, copies.front()->texture) << c.what << ": mirrored once";
+        }
+        EXPECT_EQ(renderer->Textures().RasterisedOf("half"), rasterised + 1) << c.what;
+        // The sprite spans target pixels 170..370 × 380..580.
+        EXPECT_TRUE(Near(Pixel(220, 430), c.left)) << c.what;
+        EXPECT_TRUE(Near(Pixel(320, 430), c.right)) << c.what;
+        EXPECT_TRUE(Near(Pixel(220, 530), c.left)) << c.what;
+        s->GetGameObject().SetActive(false);
+        GameObject::Destroy(&s->GetGameObject());
+        RunFrames(1);
+        renderer->PurgeUnused();
+    }
 }
 
 TEST_F(FrameCost, AConstantTintIsBakedIntoTheTexture)

@@ -3,6 +3,7 @@
 #include "engine/routine.h"
 #include "engine/transform.h"
 
+#include <cmath>
 #include <vector>
 
 using Engine::Ease;
@@ -372,6 +373,29 @@ TEST_F(TweenTest, RoutinesWaitForCompletion)
     EXPECT_FALSE(waiter->done);
     RunFrames(1);
     EXPECT_TRUE(waiter->done);
+}
+
+// A paced run has its frame when the soonest tween a routine waits for ends (delay included, on
+// the tween's clock), and the next one at once after it ended, so that the routine goes on
+// without sleeping out a frame. Tweens nobody waits for keep the even pace.
+TEST_F(TweenTest, TheFrameAnAwaitedTweenEndsInIsAskedFor)
+{
+    Value value, quick;
+    auto* waiter = GameObject::Create("Waiter")->AddComponent<Waiter>();
+    waiter->tween = value.To(1, 0.5f).SetDelay(0.25f);
+    quick.To(1, 0.3f).SetUpdate(UpdateType::Unscaled);  // ends sooner, awaited by nobody
+    RunFrames(1);
+    EXPECT_NEAR(Engine::World::Current().NextFrameDue(), 0.5, 1e-6);
+    Engine::Time::SetTimeScale(0.5f);  // game time at half speed: twice the real time
+    RunFrames(1);                      // the quick tween ends: no frame asked for it
+    EXPECT_NEAR(Engine::World::Current().NextFrameDue(), 2 * (0.5 - 0.125), 1e-6);
+    Engine::Time::SetTimeScale(1);
+    RunFrames(1, 0.375);
+    EXPECT_FALSE(waiter->done);
+    EXPECT_EQ(Engine::World::Current().NextFrameDue(), 0);
+    RunFrames(1, 0.01);
+    EXPECT_TRUE(waiter->done);
+    EXPECT_TRUE(std::isinf(Engine::World::Current().NextFrameDue()));
 }
 
 TEST_F(TweenTest, InitTwiceKeepsOneRunner)
