@@ -12,7 +12,7 @@ AppMetricaStandIn::AppMetricaStandIn()
 {
 }
 
-AppMetricaStandIn::~AppMetricaStandIn() { _lines.Flush(); }
+AppMetricaStandIn::~AppMetricaStandIn() { _lines.Sync(); }
 
 void AppMetricaStandIn::ActivateWithConfiguration(const AppMetricaConfig& config)
 {
@@ -38,7 +38,7 @@ void AppMetricaStandIn::ResumeSession()
 void AppMetricaStandIn::PauseSession()
 {
     _sessionActive = false;
-    _lines.Flush();
+    _lines.Sync();
     if (_config.logs && _activated) Engine::Log::Info("[AppMetrica] Session paused");
 }
 
@@ -77,6 +77,6 @@ void AppMetricaStandIn::SendEventsBuffer() { _lines.Flush(); }
 
 void AppMetricaStandIn::SetUserProfileID(const std::string& id) { _userProfileId = id; }
 
-void AppMetricaStandIn::Shutdown() { _lines.Flush(); }
+void AppMetricaStandIn::Shutdown() { _lines.Sync(); }
 
 }  // namespace Sdk::AppMetrica

@@ -6,7 +6,9 @@
 // in analytics/appmetrica.jsonl of the data folder (errors: "error", "message", "stack_trace"
 // instead of "event" and "parameters"). Lines are buffered and written in batches, on
 // SendEventsBuffer, on PauseSession, on Shutdown and when the SDK object goes away, so a normal
-// exit never loses one. The API key is never logged in the clear.
+// exit never loses one; SendEventsBuffer (a level's start or finish) does not wait for the disk,
+// the pause, the shutdown and the SDK going away sync the file. The API key is never logged in
+// the clear.
 //
 // All calls come from the main thread.
 
@@ -74,6 +76,8 @@ public:
     const std::filesystem::path& File() const { return _lines.File(); }
     std::size_t PendingLines() const { return _lines.PendingLines(); }
     const std::string& Buffered() const { return _lines.Buffered(); }
+    // How many times the file was synced to the disk, for tests.
+    std::size_t Syncs() const { return _lines.Syncs(); }
     // How many events are buffered before they are written (32 by default), and dropping the
     // buffer unwritten: for measurements.
     void SetBatchLines(std::size_t lines) { _lines.SetBatchLines(lines); }

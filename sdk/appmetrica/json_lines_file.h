@@ -2,11 +2,13 @@
 // A buffered JSON-lines file in the data folder, shared by the analytics SDK stand-ins.
 //
 // Lines are kept in memory and appended to the file in one write when the batch is full, when
-// the owner flushes (session pause, explicit send, application exit) and when the object is
-// destroyed. Each flush is a single O_APPEND write followed by fsync, so a normal exit never loses
-// a line; a process killed inside that write can leave at most a cut last line, and the next flush
-// starts on a fresh line so that every complete line stays one JSON object. Header-only so that
-// the stand-ins share it without depending on one another.
+// the owner flushes (an explicit send during play) and, synced to the disk, at the calm moments
+// (session pause, application exit, the object destroyed). A flush is a single O_APPEND write:
+// once it returns the lines are the system's, so neither a normal exit nor a crash of the process
+// loses one, and a play frame never waits for the disk; Sync then makes what was written survive
+// a power cut as well. A process killed inside that write can leave at most a cut last line, and
+// the next flush starts on a fresh line so that every complete line stays one JSON object.
+// Header-only so that the stand-ins share it without depending on one another.
 
 #include "engine/log.h"
 
@@ -31,14 +33,14 @@ public:
         , _batchLines(batchLines ? batchLines : 1)
     {
     }
-    ~JsonLinesFile() { Flush(); }
+    ~JsonLinesFile() { Sync(); }
     JsonLinesFile(const JsonLinesFile&) = delete;
     JsonLinesFile& operator=(const JsonLinesFile&) = delete;
 
     // Sets the file the lines go to. Lines still buffered go to the previous file first.
     void Open(const std::filesystem::path& file)
     {
-        Flush();
+        Sync();
         _file = file;
     }
     bool IsOpen() const { return !_file.empty(); }
@@ -56,9 +58,27 @@ public:
     void SetBatchLines(std::size_t lines) { _batchLines = lines ? lines : 1; }
     // The buffered text, for measurements and tests.
     const std::string& Buffered() const { return _buffer; }
+    // How many times the file was synced to the disk, for tests.
+    std::size_t Syncs() const { return _syncs; }
 
-    // Appends the buffered lines to the file. False when it cannot be written (logged once, not
-    // again until a write has succeeded); the lines stay buffered for the next try.
+    // Flushes, then syncs the file to the disk if anything was written since the last sync (for
+    // the calm moments: a pause, the exit). False when the lines cannot be written.
+    bool Sync()
+    {
+        if (!Flush()) return false;
+        if (!_unsynced) return true;
+        int fd = ::open(_file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return Fail("cannot open");
+        ::fsync(fd);
+        ++_syncs;
+        ::close(fd);
+        _unsynced = false;
+        return true;
+    }
+
+    // Appends the buffered lines to the file, without waiting for the disk. False when it cannot
+    // be written (logged once, not again until a write has succeeded); the lines stay buffered
+    // for the next try.
     bool Flush()
     {
         if (_buffer.empty()) return true;
@@ -82,8 +102,8 @@ public:
             data += n;
             left -= static_cast<std::size_t>(n);
         }
-        ::fsync(fd);
         ::close(fd);
+        _unsynced = true;
         _buffer.clear();
         _pendingLines = 0;
         _failing = false;
@@ -117,6 +137,8 @@ private:
     std::filesystem::path _file;
     std::string _buffer;
     std::size_t _pendingLines = 0;
+    std::size_t _syncs = 0;
+    bool _unsynced = false;  // written since the last sync
     bool _failing = false;
 };
 

@@ -46,7 +46,7 @@ void AppsFlyer::StartSDK()
     // A normal exit runs the runtime's close hooks once the world is gone.
     if (!s.shutdownHooked && Engine::Runtime::HasCurrent()) {
         s.shutdownHooked = true;
-        Engine::Runtime::Current().AddCloseHook([] { S().lines.Flush(); });
+        Engine::Runtime::Current().AddCloseHook([] { S().lines.Sync(); });
     }
     Engine::Log::Info("[AppsFlyer] Started");
 }
@@ -68,12 +68,12 @@ void AppsFlyer::SendEvent(const std::string& eventName, const StringMap& eventVa
     s.lines.Append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
-void AppsFlyer::FlushEvents() { S().lines.Flush(); }
+void AppsFlyer::FlushEvents() { S().lines.Sync(); }
 
 void AppsFlyer::Shutdown()
 {
     State& s = S();
-    s.lines.Flush();
+    s.lines.Sync();
     s.started = false;
     s.shutdownHooked = false;
     s.minTimeBetweenSessions = 5;

@@ -6,6 +6,7 @@
 #include "core/services/preferences_service.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -214,6 +215,21 @@ TEST_F(Preferences, ValuesOutliveTheStore)
     Engine::PreferenceStore::ResetShared();  // as a restart does
     EXPECT_EQ(prefs->GetInt("sessions_count", 0), 12);
     EXPECT_EQ(prefs->GetFloat("volume", 0), std::numeric_limits<float>::denorm_min());
+}
+
+TEST_F(Preferences, AWinIsDurableAtOnceAndThePauseMovesTheLogIntoTheFile)
+{
+    // The win's progress is synced with its own commit; the checkpoint waits for the pause.
+    Engine::PreferenceStore& store = Engine::PreferenceStore::Shared();
+    EXPECT_TRUE(store.CommitsAreDurable());
+    const std::filesystem::path log = store.File().string() + "-wal";
+    player->CompleteCurrentLevel(3);
+    prefs->Save();
+    std::error_code ec;
+    EXPECT_GT(std::filesystem::file_size(log, ec), 0u) << "no checkpoint in play";
+    prefs->Pause(true);
+    EXPECT_EQ(std::filesystem::file_size(log, ec), 0u) << "the pause checkpoints";
+    prefs->Pause(false);
 }
 
 }  // namespace

@@ -76,6 +76,28 @@ TEST_F(AnalyticsStandInsTest, AppMetricaBatchesLinesAndFlushesOnSendPauseAndDest
     EXPECT_EQ(Json::parse(lines.back())["parameters"], Json::object());
 }
 
+TEST_F(AnalyticsStandInsTest, AppMetricaSendsDuringPlayWithoutSyncingAndSyncsWhenTheSessionPauses)
+{
+    // A send during play (a level's finish) writes its lines at once but does not wait for the
+    // disk; pausing, exiting and the SDK going away make everything written durable.
+    Sdk::AppMetrica::AppMetricaStandIn sdk;
+    sdk.ActivateWithConfiguration({.apiKey = "metrica-key-0042"});
+    sdk.ReportEvent("level_finish", Json{{"level_number", 1}, {"result", "win"}});
+    sdk.SendEventsBuffer();
+    EXPECT_EQ(Lines(Sdk::AppMetrica::AppMetricaStandIn::FILE_NAME).size(), 1u);
+    for (int i = 0; i < 32; ++i) sdk.ReportEvent("level_up", Json{{"level", i}});
+    EXPECT_EQ(Lines(Sdk::AppMetrica::AppMetricaStandIn::FILE_NAME).size(), 33u);
+    EXPECT_EQ(sdk.Syncs(), 0u);
+    sdk.PauseSession();
+    EXPECT_EQ(sdk.Syncs(), 1u) << "what was written unsynced is synced once at the pause";
+    sdk.PauseSession();
+    EXPECT_EQ(sdk.Syncs(), 1u) << "nothing new: no sync";
+    sdk.ReportEvent("level_start", Json{{"level_number", 2}});
+    sdk.Shutdown();
+    EXPECT_EQ(sdk.Syncs(), 2u);
+    EXPECT_EQ(Lines(Sdk::AppMetrica::AppMetricaStandIn::FILE_NAME).size(), 34u);
+}
+
 TEST_F(AnalyticsStandInsTest, AppMetricaDropsEventsBeforeActivationAndWhenStatisticsAreOff)
 {
     Engine::LogCapture log;

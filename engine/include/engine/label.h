@@ -64,6 +64,8 @@ public:
 
 private:
     bool LayoutFor(TextRenderer& text, const Rect& target, float scaleFactor);
+    // The pixel size `shown` is laid out at in a box of this size (shrunk to fit if need be).
+    int PixelSizeFor(TextRenderer& text, const std::string& shown, Vector2 box, float scaleFactor) const;
     // The bounds of the kept layout drawn `ratio` times its size aligned in `target`.
     void UpdateBounds(const Rect& target, float scaleFactor, float ratio);
     std::size_t StyleKey() const;
@@ -78,6 +80,7 @@ private:
     std::string _laidText;
     int _laidWidth = -1, _laidHeight = -1;
     float _laidScale = 0;
+    Vector2 _laidBox{};  // the target rectangle's size of the last layout
     std::size_t _styleKey = 0;
     float _drawnScale = 0;  // the scale factor of the last draw
 };

@@ -11,7 +11,9 @@
 // A typed read returns the default when the key is absent or holds another kind.
 //
 // The file uses SQLite's write-ahead log, or its rollback journal where the log's shared-memory
-// index cannot be had (a nearly full disk: a fresh store must fit in a few kilobytes).
+// index cannot be had (a nearly full disk: a fresh store must fit in a few kilobytes). Either way
+// a commit is synced before it returns, so a value written survives a power cut; the log is moved
+// into the file at Checkpoint, when the store closes, and by SQLite when it grows long.
 // A damaged or unreadable file is moved aside (kept, never deleted), the store starts empty and
 // one error line says so ("[PreferenceStore] ..."), and the copy sits beside the store as
 // "<file>.damaged-<UTC time>" (with its -wal/-shm).
@@ -55,8 +57,16 @@ public:
     Kind KindOf(std::string_view key) const;
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
-    // Writes whatever earlier writes left unwritten, then checkpoints the write-ahead log.
+    // Writes whatever earlier writes left unwritten. Every write is durable once it returns
+    // true (it reaches the disk with one sync of the log or journal), so a Save in play costs no
+    // more than that.
     bool Save();
+    // Moves the write-ahead log into the database file and empties it (several syncs): for calm
+    // moments (the application paused or closing, a level loading), never inside play.
+    void Checkpoint();
+    // True when each commit is synced to the disk before it returns, so it survives a power cut
+    // (false for a store in memory only).
+    bool CommitsAreDurable() const;
     // True while some value of the session is not on disk (a write failed, or the store keeps
     // values in memory only).
     bool HasUnsavedChanges() const;

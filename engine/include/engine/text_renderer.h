@@ -106,6 +106,8 @@ public:
     // How many runs were rendered so far, in all and of one text at any size (a text rendered
     // at each size it passes shows here).
     std::size_t Rasterised() const { return _rasterised; }
+    // How many runs were measured with a face (each run at each size once).
+    std::size_t Measured() const { return _measured; }
     int RasterisedOf(std::string_view run) const;
 
 private:
@@ -124,6 +126,8 @@ private:
     std::uint64_t _lastPurge = 0;
     std::size_t _rasterised = 0;
     std::map<std::string, int, std::less<>> _rasterisedOf;
+    std::map<std::string, int, std::less<>> _widths;  // measured run widths, keyed like the runs
+    std::size_t _measured = 0;
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 // texture cache and by whoever draws it. When its renderer goes (Texture::ReleaseAll), the
 // texture becomes empty (Sdl() is null) and holders fetch a new one.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,11 +52,19 @@ public:
     // covered (drawn whole). Copied unscaled, the runs alone give the same picture for less.
     const std::vector<int>& GetInkRuns() const { return _inkRuns; }
     static constexpr int INK_TILE = 32;
+    // A mostly clear picture drawn at a global alpha below 1 (a layer fading) is drawn with that
+    // alpha in its pixels: SDL blends per-pixel alpha quickly, but per-pixel alpha times a global
+    // alpha only through its slow generic path. CarryAlpha rewrites the ink runs (from a copy of
+    // their pixels kept with the picture) when the alpha differs from the last one; draw the
+    // texture unmodulated after it. False for a picture without ink runs (modulate it instead).
+    bool CarryAlpha(std::uint8_t alpha) const;
     // When it was last fetched or drawn, in real seconds (the cache purges what is not drawn).
     double LastUsed() const { return _lastUsed; }
     void Touch(double now) const { _lastUsed = now; }
 
 private:
+    void PrepareFading(SDL_Surface* surface);
+
     SDL_Renderer* _renderer;
     SDL_Texture* _texture;
     int _width;
@@ -64,6 +73,9 @@ private:
     bool _isMarker;
     bool _opaque = false;
     std::vector<int> _inkRuns;
+    std::vector<std::uint32_t> _inkPixels;    // ARGB8888, the runs' pixels one run after another
+    mutable int _carriedAlpha = 255;          // the alpha the texture's pixels carry
+    mutable std::vector<std::uint32_t> _run;  // scratch: one run at the carried alpha
     mutable double _lastUsed = 0;
 };
 

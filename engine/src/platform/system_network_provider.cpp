@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -301,8 +303,46 @@ private:
 
 }  // namespace
 
+SystemNetworkProvider::~SystemNetworkProvider()
+{
+    if (_watch >= 0) ::close(_watch);
+}
+
+bool SystemNetworkProvider::InterfacesMayHaveChanged()
+{
+    if (_watch == -2) {
+        _watch = ::socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+        sockaddr_nl local{};
+        local.nl_family = AF_NETLINK;
+        local.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
+        if (_watch >= 0 && ::bind(_watch, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
+            ::close(_watch);
+            _watch = -1;
+        }
+        if (_watch < 0) _watch = -1;
+        return true;
+    }
+    if (_watch < 0 || !_known) return true;
+    // Any message (or a lost one: the queue overflowed) means something changed; drain them all.
+    bool changed = false;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t size = ::recv(_watch, buffer.data(), buffer.size(), MSG_DONTWAIT);
+        if (size > 0 || (size < 0 && errno == ENOBUFS)) {
+            changed = true;
+            continue;
+        }
+        if (size < 0 && errno == EINTR) continue;
+        break;
+    }
+    return changed;
+}
+
 NetworkReachability SystemNetworkProvider::Reachability()
 {
+    if (!InterfacesMayHaveChanged()) return _last;
+    ++_interfaceReads;
+    _known = false;
     ifaddrs* interfaces = nullptr;
     if (::getifaddrs(&interfaces) != 0) return NetworkReachability::NotReachable;
     bool reachable = false;
@@ -314,7 +354,9 @@ NetworkReachability SystemNetworkProvider::Reachability()
         reachable = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
     }
     ::freeifaddrs(interfaces);
-    return reachable ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    _last = reachable ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    _known = true;
+    return _last;
 }
 
 std::shared_ptr<PingOperation> SystemNetworkProvider::StartPing(const std::string& address)

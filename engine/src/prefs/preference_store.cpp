@@ -281,7 +281,9 @@ struct PreferenceStore::Impl {
             int code = QueryText("PRAGMA journal_mode = WAL", mode);
             if (code == SQLITE_OK && mode == "wal") {
                 rollbackJournal = false;
-                code = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+                // FULL syncs the log at each commit (one sync): a value written survives a power
+                // cut without waiting for a checkpoint.
+                code = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
                 if (code != SQLITE_OK) return Failed(code, "synchronous");
                 return {};
             }
@@ -638,13 +640,25 @@ bool PreferenceStore::DeleteAll()
 bool PreferenceStore::Save()
 {
     std::lock_guard lock(_impl->mutex);
-    bool stored = _impl->Flush("save", "*");
-    if (!_impl->db || _impl->memoryOnly || _impl->rollbackJournal || !stored) return stored;
-    // Moves the log into the database file and syncs it, so the values also survive a power cut.
+    return _impl->Flush("save", "*");
+}
+
+void PreferenceStore::Checkpoint()
+{
+    std::lock_guard lock(_impl->mutex);
+    if (!_impl->db || _impl->memoryOnly || _impl->rollbackJournal) return;
     int code = sqlite3_wal_checkpoint_v2(_impl->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (code != SQLITE_OK && code != SQLITE_BUSY)
         Log::Warning("[PreferenceStore] Cannot checkpoint {}: {}", _impl->file.string(), sqlite3_errmsg(_impl->db));
-    return stored;
+}
+
+bool PreferenceStore::CommitsAreDurable() const
+{
+    std::lock_guard lock(_impl->mutex);
+    if (!_impl->db || _impl->memoryOnly) return false;
+    int level = 0;
+    // FULL (2) or EXTRA (3): the log or journal is synced at each commit.
+    return _impl->QueryInt("PRAGMA synchronous", level) == SQLITE_OK && level >= 2;
 }
 
 bool PreferenceStore::HasUnsavedChanges() const

@@ -131,11 +131,13 @@ void RenderContext::DrawTexture(
     tint = Snapped(tint);
     if (tint.a <= 0 || target.width <= 0 || target.height <= 0) return;
     if (!SaneTarget("a texture", target.x, target.y, target.width, target.height)) return;
-    Tint(texture.Sdl(), tint);
     // An opaque picture drawn at full alpha hides what is behind it: a plain copy, no blending
     // (the texture's other users expect blending back afterwards).
     bool copy = texture.Opaque() && tint.a >= 1;
-    if (copy) SDL_SetTextureBlendMode(texture.Sdl(), SDL_BLENDMODE_NONE);
+    SDL_Texture* sdl = texture.Sdl();
+    if (!copy && texture.CarryAlpha(Channel(tint.a))) tint.a = 1;
+    Tint(sdl, tint);
+    if (copy) SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_NONE);
     texture.Touch(_textures.Now());
     SDL_FRect rect{target.x, target.y, target.width, target.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
@@ -148,17 +150,16 @@ void RenderContext::DrawTexture(
             SDL_Rect src{runs[i], runs[i + 1], runs[i + 2], runs[i + 3]};
             SDL_FRect dst{target.x + static_cast<float>(src.x), target.y + static_cast<float>(src.y),
                 static_cast<float>(src.w), static_cast<float>(src.h)};
-            SDL_RenderCopyF(_renderer, texture.Sdl(), &src, &dst);
+            SDL_RenderCopyF(_renderer, sdl, &src, &dst);
         }
     } else if (clockwiseDegrees == 0 && flip == 0)
-        SDL_RenderCopyF(_renderer, texture.Sdl(), nullptr, &rect);
+        SDL_RenderCopyF(_renderer, sdl, nullptr, &rect);
     else
-        SDL_RenderCopyExF(
-            _renderer, texture.Sdl(), nullptr, &rect, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
-    if (copy) SDL_SetTextureBlendMode(texture.Sdl(), SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyExF(_renderer, sdl, nullptr, &rect, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (copy) SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
     if (g_recording) {
         RecordedDraw d;
-        d.texture = texture.Sdl();
+        d.texture = sdl;
         d.target = rect;
         d.tint = {Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a)};
         d.blend = copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;

@@ -98,6 +98,7 @@ void TextRenderer::SetRenderer(SDL_Renderer* renderer)
 {
     if (renderer == _renderer) return;
     _runs.clear();
+    _widths.clear();
     _renderer = renderer;
 }
 
@@ -129,10 +130,21 @@ TTF_Font* TextRenderer::Face(FontWeight weight, TextScript script, int pixelSize
 
 int TextRenderer::RunWidth(const TextRun& run, FontWeight weight, int pixelSize)
 {
+    if (run.text.empty()) return 0;
+    // Measuring shapes the text and may load glyphs: a best fit measures the same runs at
+    // several sizes, and a label laid out again (a counter going back to a value) measures them
+    // once more. Each width is measured once.
+    std::string key
+        = fmt::format("{}|{}|{}|{}", static_cast<int>(weight), static_cast<int>(run.script), pixelSize, run.text);
+    if (auto it = _widths.find(key); it != _widths.end()) return it->second;
     TTF_Font* face = Face(weight, run.script, pixelSize);
-    if (!face || run.text.empty()) return 0;
+    if (!face) return 0;
     int width = 0, height = 0;
+    ++_measured;
     if (SdlTtf::SizeUtf8(face, run.text.c_str(), &width, &height) != 0) return 0;
+    constexpr std::size_t MAX_WIDTHS = 4096;
+    if (_widths.size() >= MAX_WIDTHS) _widths.clear();
+    _widths.emplace(std::move(key), width);
     return width;
 }
 

@@ -77,6 +77,18 @@ std::vector<int> InkRuns(SDL_Surface* surface)
     return runs;
 }
 
+// The pixels of the runs of an ARGB8888 surface, one run after another, row by row.
+std::vector<std::uint32_t> InkPixels(SDL_Surface* argb, const std::vector<int>& runs)
+{
+    std::vector<std::uint32_t> pixels;
+    for (std::size_t i = 0; i + 3 < runs.size(); i += 4)
+        for (int y = runs[i + 1]; y < runs[i + 1] + runs[i + 3]; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            pixels.insert(pixels.end(), row + runs[i], row + runs[i] + runs[i + 2]);
+        }
+    return pixels;
+}
+
 }  // namespace
 
 Texture::Texture(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, std::string picture, bool isMarker)
@@ -135,12 +147,54 @@ std::shared_ptr<Texture> Texture::FromSurface(
     auto made = std::make_shared<Texture>(renderer, texture, surface->w, surface->h, std::move(picture), isMarker);
     made->SetOpaque(opaque);
     if (!made->Opaque()) made->_inkRuns = InkRuns(surface);
+    if (!made->_inkRuns.empty()) made->PrepareFading(surface);
     return made;
+}
+
+void Texture::PrepareFading(SDL_Surface* surface)
+{
+    Uint32 format = 0;
+    if (SDL_QueryTexture(_texture, &format, nullptr, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888)
+        return;
+    // The rasteriser's surfaces are ARGB8888 already: read them in place.
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+        ? surface
+        : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return;
+    if (SDL_MUSTLOCK(argb) && SDL_LockSurface(argb) != 0) {
+        if (argb != surface) SDL_FreeSurface(argb);
+        return;
+    }
+    _inkPixels = InkPixels(argb, _inkRuns);
+    if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
+    if (argb != surface) SDL_FreeSurface(argb);
+}
+
+bool Texture::CarryAlpha(std::uint8_t alpha) const
+{
+    if (_inkPixels.empty() || !_texture) return false;
+    if (_carriedAlpha == alpha) return true;
+    std::vector<std::uint32_t>& run = _run;
+    const std::uint32_t* from = _inkPixels.data();
+    for (std::size_t i = 0; i + 3 < _inkRuns.size(); i += 4) {
+        SDL_Rect rect{_inkRuns[i], _inkRuns[i + 1], _inkRuns[i + 2], _inkRuns[i + 3]};
+        run.resize(static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h));
+        // As SDL's global alpha would scale it.
+        for (std::uint32_t& pixel : run) {
+            const std::uint32_t source = *from++;
+            pixel = (((source >> 24) * alpha / 255) << 24) | (source & 0xffffffu);
+        }
+        if (SDL_UpdateTexture(_texture, &rect, run.data(), rect.w * 4) != 0) return false;
+    }
+    _carriedAlpha = alpha;
+    return true;
 }
 
 std::shared_ptr<Texture> Texture::Mirror(bool flipX, bool flipY) const
 {
     if (!_texture || !_renderer || (!flipX && !flipY)) return nullptr;
+    // The mirror copies the pixels as they are: without a fade's alpha in them.
+    if (_carriedAlpha != 255 && !CarryAlpha(255)) return nullptr;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(_renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)
         || !(info.flags & SDL_RENDERER_TARGETTEXTURE))

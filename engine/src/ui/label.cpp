@@ -45,6 +45,18 @@ std::size_t Label::StyleKey() const
         ^ (std::hash<float>{}(g_textScale) << 12);
 }
 
+int Label::PixelSizeFor(TextRenderer& text, const std::string& shown, Vector2 box, float scaleFactor) const
+{
+    int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * g_textScale * scaleFactor)));
+    if (bestFit || g_textScale > 1) {
+        // Enlarged text shrinks back to fit, never below the label's own size.
+        float floor = bestFit ? minFontSize : fontSize;
+        int minPixels = std::max(1, static_cast<int>(std::lround(floor * scaleFactor)));
+        pixelSize = text.BestFitSize(shown, Style(pixelSize), box, minPixels);
+    }
+    return pixelSize;
+}
+
 bool Label::LayoutFor(TextRenderer& text, const Rect& target, float scaleFactor)
 {
     std::size_t key = StyleKey();
@@ -53,13 +65,8 @@ bool Label::LayoutFor(TextRenderer& text, const Rect& target, float scaleFactor)
     bool fresh = _laidText != _text || width != _laidWidth || height != _laidHeight || scaleFactor != _laidScale
         || key != _styleKey;
     if (fresh) {
-        int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * g_textScale * scaleFactor)));
-        if (bestFit || g_textScale > 1) {
-            // Enlarged text shrinks back to fit, never below the label's own size.
-            float floor = bestFit ? minFontSize : fontSize;
-            int minPixels = std::max(1, static_cast<int>(std::lround(floor * scaleFactor)));
-            pixelSize = text.BestFitSize(_text, Style(pixelSize), {target.width, target.height}, minPixels);
-        }
+        int pixelSize = PixelSizeFor(text, _text, {target.width, target.height}, scaleFactor);
+        _laidBox = {target.width, target.height};
         _pixelSize = pixelSize;
         _layout = text.Layout(_text, Style(pixelSize), wrap ? target.width : 0);
         _laidText = _text;
@@ -104,8 +111,9 @@ void Label::PrepareText(const std::string& text)
     if (text.empty() || !Renderer::HasCurrent() || !Renderer::Current().DrawsFrames()) return;
     if (_pixelSize <= 0 && !Rebuild()) return;
     TextRenderer& renderer = Renderer::Current().Text();
-    TextStyle style = Style(_pixelSize);
-    renderer.Prepare(renderer.Layout(text, style, wrap ? static_cast<float>(_laidWidth) : 0), style);
+    // The size the text will be laid out at when shown (a best fit measures it at several).
+    TextStyle style = Style(PixelSizeFor(renderer, text, _laidBox, _laidScale));
+    renderer.Prepare(renderer.Layout(text, style, wrap ? _laidBox.x : 0), style);
 }
 
 void Label::DrawGraphic(RenderContext& context, const UiDrawArgs& args)

@@ -16,11 +16,14 @@ bool PreferencesService::HasUnsavedChanges() { return Store().HasUnsavedChanges(
 
 namespace {
 
-// Writes again what a failed write left in the session; a store that is not open has nothing.
+// Writes again what a failed write left in the session and moves the log into the file (a calm
+// moment); a store that is not open has nothing.
 void SaveWhatIsUnsaved()
 {
     Engine::PreferenceStore* store = Engine::PreferenceStore::SharedIfOpen();
-    if (store && store->HasUnsavedChanges()) store->Save();
+    if (!store) return;
+    if (store->HasUnsavedChanges()) store->Save();
+    store->Checkpoint();
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // The game's only way to its persistent storage: a thin typed layer over the engine's shared
 // preference store (Engine::PreferenceStore::Shared(), one SQLite file in the data folder).
 // The store holds the session's values in memory and writes them through: every write is
-// committed when it returns, or kept and written again at the next write, at pause and at exit
-// when the disk refuses it. Save() also checkpoints the store's journal.
+// committed (and synced, so it survives a power cut) when it returns, or kept and written again
+// at the next write, at pause and at exit when the disk refuses it. The store's log is moved into
+// its file at pause and at exit, never by Save() in play.
 
 #include "core/attributes/injection_alias.h"
 #include "core/services/i_preferences_service.h"

@@ -189,6 +189,17 @@ TEST(SystemNetworkProvider, DesktopHasNoCarrierNetwork)
     EXPECT_NE(network.Reachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
 }
 
+TEST(SystemNetworkProvider, ReachabilityReadsTheInterfacesOnlyWhenTheSystemReportsAChange)
+{
+    // The internet monitor asks every few seconds during play; reading every interface and
+    // address each time cost its frame a fraction of a millisecond.
+    SystemNetworkProvider network;
+    const NetworkReachability first = network.Reachability();
+    if (!network.WatchesInterfaces()) GTEST_SKIP() << "no routing socket here: every call reads the interfaces";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(network.Reachability(), first);
+    EXPECT_EQ(network.InterfaceReads(), 1u);
+}
+
 TEST(SystemNetworkProvider, LoopbackAnswersAPing)
 {
     // ICMP where the system allows it; otherwise the TCP connect to port 80, which loopback

@@ -63,6 +63,7 @@ TEST_F(TinyDisk, AFreshStoreFitsWithEverythingTheGameKeeps)
         PreferenceStore store(file);
         EXPECT_FALSE(store.IsMemoryOnly());
         EXPECT_TRUE(store.UsesRollbackJournal());
+        EXPECT_TRUE(store.CommitsAreDurable()) << "the journal is synced at every write";
         const char* keys[] = {"is_first_launch", "first_launch_timestamp", "sessions_count", "levels_count",
             "last_level", "show_rate_us_timestamp", "is_show_rate_dialog", "is_rate_game", "is_gdpr_applied"};
         for (int round = 0; round < 20; ++round)

@@ -247,6 +247,28 @@ TEST(PreferenceStore, ValuesSurviveReopening)
     EXPECT_TRUE(folder.FilesStartingWith("prefs.sqlite.damaged").empty());
 }
 
+TEST(PreferenceStore, EachCommitIsDurableAndOnlyCheckpointMovesTheLog)
+{
+    // A win's progress must survive a power cut the moment it is written, with one sync of the
+    // log; the checkpoint (several syncs) waits for a calm moment and is not part of Save.
+    TempFolder folder;
+    const std::filesystem::path file = folder / "prefs.sqlite";
+    auto logBytes = [&] {
+        std::error_code ec;
+        auto size = std::filesystem::file_size(folder / "prefs.sqlite-wal", ec);
+        return ec ? 0 : size;
+    };
+    PreferenceStore store(file);
+    ASSERT_FALSE(store.UsesRollbackJournal());
+    EXPECT_TRUE(store.CommitsAreDurable());
+    store.SetString("levels_progress", "{\"Items\":[{\"Unlocked\":true,\"Stars\":3}]}");
+    EXPECT_TRUE(store.Save());
+    EXPECT_GT(logBytes(), 0u) << "Save leaves the log for the checkpoint";
+    store.Checkpoint();
+    EXPECT_EQ(logBytes(), 0u) << "the checkpoint moves the log into the file";
+    EXPECT_EQ(store.GetString("levels_progress"), "{\"Items\":[{\"Unlocked\":true,\"Stars\":3}]}");
+}
+
 TEST(PreferenceStore, AnotherWriterNeverChangesWhatTheSessionSees)
 {
     TempFolder folder;

@@ -266,6 +266,42 @@ TEST_F(FrameCost, AMostlyClearPictureIsCopiedAsItsInkedTilesAlone)
     EXPECT_TRUE(renderer->Textures().Get("half", 100, 100)->GetInkRuns().empty()) << "below the size worth tiling";
 }
 
+TEST_F(FrameCost, AMostlyClearPictureFadingIsDrawnFromACopyThatCarriesTheAlpha)
+{
+    // Per-pixel alpha times a global alpha takes SDL's slow generic blitter: a fading star layer
+    // is drawn from a copy whose pixels hold the faded alpha, the picture itself left unmodulated.
+    WriteFile(art / "sparse.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200">)"
+        R"(<rect x="10" y="10" width="20" height="20" fill="#ff0000"/>)"
+        R"(<rect x="150" y="140" width="30" height="30" fill="#00ff00" fill-opacity="0.5"/></svg>)");
+    SpriteRenderer* sparse = AddLayer("sparse", "sparse", Color::White(), 0, {2, 2});
+    RunFrames(1);
+    Draw();
+    ASSERT_NE(sparse->GetTexture(), nullptr);
+    ASSERT_FALSE(sparse->GetTexture()->GetInkRuns().empty());
+    const std::size_t rasterised = renderer->Textures().Rasterised();
+    const Rgba background = ToRgba(BACKGROUND);
+    auto mix = [](int over, int under, double alpha) { return static_cast<int>(under + (over - under) * alpha); };
+    for (float alpha : {0.5f, 0.25f, 0.5f}) {
+        sparse->color = Color(1, 1, 1, alpha);
+        RunFrames(1);
+        Draw();
+        Uint8 alphaMod = 0;
+        SDL_GetTextureAlphaMod(sparse->GetTexture()->Sdl(), &alphaMod);
+        EXPECT_EQ(alphaMod, 255) << alpha << ": the picture is not modulated";
+        Rgba red = Pixel(170 + 20, 380 + 20);
+        EXPECT_TRUE(
+            Near(red, {mix(255, background.r, alpha), mix(0, background.g, alpha), mix(0, background.b, alpha), 255}, 3))
+            << alpha << ": " << red.r << "," << red.g << "," << red.b;
+        Rgba green = Pixel(170 + 165, 380 + 155);
+        EXPECT_TRUE(Near(green,
+            {mix(0, background.r, alpha / 2), mix(255, background.g, alpha / 2), mix(0, background.b, alpha / 2), 255}, 3))
+            << alpha << ": " << green.r << "," << green.g << "," << green.b;
+        EXPECT_TRUE(Near(Pixel(170 + 100, 380 + 100), background)) << alpha;
+    }
+    EXPECT_EQ(renderer->Textures().Rasterised(), rasterised) << "a fade rasterises nothing";
+}
+
 TEST_F(FrameCost, AlternatePicturesArePreparedWithTheirRenderer)
 {
     // A face that changes mood: every mood rasterised with the scene, none when it switches.

@@ -154,6 +154,39 @@ TEST_F(DrawingTest, LabelsDrawTheirTextInsideTheRectangleAndShrinkToFit)
     EXPECT_GT(label->TextBounds().width, 20);
 }
 
+TEST_F(DrawingTest, AShrinkToFitLabelShowsAPreparedTextWithoutMeasuringOrRendering)
+{
+    // A counter's next values are prepared with the level; showing one (a star picked up) must
+    // not measure the text at the sizes of a best fit on that frame.
+    Engine::RendererSettings settings = GameArtSettings();
+    settings.drawEveryFrame = true;  // as in a window: prepared texts are rendered ahead
+    OpenRenderer(settings);
+    Engine::GameObject* root = Engine::GameObject::Create("WindowCanvas");
+    root->AddComponent<Engine::Canvas>();
+    auto* rect = Node("counter", {0.5f, 0.5f}, {0, 0}, {90, 40}, root);
+    auto* label = rect->GetGameObject().AddComponent<Engine::Label>();
+    label->fontSize = 60;
+    label->bestFit = true;
+    label->minFontSize = 10;
+    label->SetText("0/3");
+    Draw();
+    ASSERT_GT(label->LaidOutPixelSize(), 0);
+    ASSERT_LT(label->LaidOutPixelSize(), 60) << "the box makes the text shrink";
+    Engine::TextRenderer& text = Engine::Renderer::Current().Text();
+    for (int stars = 1; stars <= 3; ++stars) label->PrepareText(std::to_string(stars) + "/3");
+    const std::size_t measured = text.Measured(), rasterised = text.Rasterised();
+    for (int stars = 1; stars <= 3; ++stars) {
+        label->SetText(std::to_string(stars) + "/3");
+        Draw();
+        EXPECT_LE(label->GetLayout().height, 40);
+    }
+    EXPECT_EQ(text.Measured(), measured) << "laid out from the prepared measurements";
+    EXPECT_EQ(text.Rasterised(), rasterised) << "drawn from the prepared runs";
+    label->SetText("0/3");
+    Draw();
+    EXPECT_EQ(text.Measured(), measured) << "a text shown before is not measured again";
+}
+
 TEST_F(DrawingTest, TheTextScaleEnlargesLabelsOnlyAsFarAsTheyStillFit)
 {
     struct Case {
