@@ -217,14 +217,16 @@ TEST_F(Preferences, ValuesOutliveTheStore)
     EXPECT_EQ(prefs->GetFloat("volume", 0), std::numeric_limits<float>::denorm_min());
 }
 
-TEST_F(Preferences, AWinIsDurableAtOnceAndThePauseMovesTheLogIntoTheFile)
+TEST_F(Preferences, AWinIsDurableOnceSavedAndThePauseMovesTheLogIntoTheFile)
 {
-    // The win's progress is synced with its own commit; the checkpoint waits for the pause.
+    // The win's progress is synced with one sync of the log at its save; the checkpoint waits
+    // for the pause.
     Engine::PreferenceStore& store = Engine::PreferenceStore::Shared();
-    EXPECT_TRUE(store.CommitsAreDurable());
     const std::filesystem::path log = store.File().string() + "-wal";
     player->CompleteCurrentLevel(3);
+    const std::size_t syncs = store.LogSyncs();
     prefs->Save();
+    EXPECT_EQ(store.LogSyncs(), syncs + 1) << "the save makes the win durable";
     std::error_code ec;
     EXPECT_GT(std::filesystem::file_size(log, ec), 0u) << "no checkpoint in play";
     prefs->Pause(true);

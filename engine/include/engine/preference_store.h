@@ -11,9 +11,10 @@
 // A typed read returns the default when the key is absent or holds another kind.
 //
 // The file uses SQLite's write-ahead log, or its rollback journal where the log's shared-memory
-// index cannot be had (a nearly full disk: a fresh store must fit in a few kilobytes). Either way
-// a commit is synced before it returns, so a value written survives a power cut; the log is moved
-// into the file at Checkpoint, when the store closes, and by SQLite when it grows long.
+// index cannot be had (a nearly full disk: a fresh store must fit in a few kilobytes). A write
+// survives the program's crash once it returns; it survives a power cut once Save returns (the
+// log is synced once) or, with the rollback journal, at once. The log is moved into the file at
+// Checkpoint, when the store closes, and by SQLite when it grows long.
 // A damaged or unreadable file is moved aside (kept, never deleted), the store starts empty and
 // one error line says so ("[PreferenceStore] ..."), and the copy sits beside the store as
 // "<file>.damaged-<UTC time>" (with its -wal/-shm).
@@ -57,16 +58,18 @@ public:
     Kind KindOf(std::string_view key) const;
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
-    // Writes whatever earlier writes left unwritten. Every write is durable once it returns
-    // true (it reaches the disk with one sync of the log or journal), so a Save in play costs no
-    // more than that.
+    // Writes whatever earlier writes left unwritten and syncs the write-ahead log when it holds
+    // commits not yet synced (one sync), so every value written survives a power cut once it
+    // returns true; a Save in play costs no more than that.
     bool Save();
     // Moves the write-ahead log into the database file and empties it (several syncs): for calm
     // moments (the application paused or closing, a level loading), never inside play.
     void Checkpoint();
-    // True when each commit is synced to the disk before it returns, so it survives a power cut
-    // (false for a store in memory only).
+    // True when each commit is synced to the disk before it returns, as with the rollback
+    // journal (false with the write-ahead log, which Save syncs, and for a store in memory only).
     bool CommitsAreDurable() const;
+    // How many times Save synced the write-ahead log.
+    std::size_t LogSyncs() const;
     // True while some value of the session is not on disk (a write failed, or the store keeps
     // values in memory only).
     bool HasUnsavedChanges() const;

@@ -146,6 +146,10 @@ struct PreferenceStore::Impl {
     bool writeFailing = false;
     bool simulateWriteFailures = false;
     bool rollbackJournal = false;
+    // Whether the write-ahead log holds commits not yet synced to the disk, and how many times
+    // Save synced it.
+    bool logUnsynced = false;
+    std::size_t logSyncs = 0;
     mutable std::mutex mutex;
 
     // The session's values: every row is read once at open, and reads never go to the file, so
@@ -281,9 +285,9 @@ struct PreferenceStore::Impl {
             int code = QueryText("PRAGMA journal_mode = WAL", mode);
             if (code == SQLITE_OK && mode == "wal") {
                 rollbackJournal = false;
-                // FULL syncs the log at each commit (one sync): a value written survives a power
-                // cut without waiting for a checkpoint.
-                code = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+                // A commit is written to the log without waiting for the disk; Save syncs the log
+                // once, so what was written before it survives a power cut.
+                code = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
                 if (code != SQLITE_OK) return Failed(code, "synchronous");
                 return {};
             }
@@ -507,6 +511,7 @@ struct PreferenceStore::Impl {
     {
         if (!db || memoryOnly) return pending.empty() && !clearPending;
         int code = SQLITE_DONE;
+        if (clearPending || !pending.empty()) logUnsynced = !rollbackJournal;
         if (clearPending) {
             code = Step(deleteRows);
             if (code == SQLITE_DONE) clearPending = false;
@@ -529,6 +534,24 @@ struct PreferenceStore::Impl {
                 action, key, file.string(), simulateWriteFailures ? "disk full (simulated)" : sqlite3_errmsg(db));
         writeFailing = true;
         return false;
+    }
+
+    // Syncs the write-ahead log (one sync), which makes every commit in it durable; the
+    // checkpoint of old, with several syncs, when SQLite cannot hand the log's file over.
+    void SyncLog()
+    {
+        sqlite3_file* log = nullptr;
+        int code = sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+        if (code == SQLITE_OK && log && log->pMethods)
+            code = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+        else
+            code = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (code != SQLITE_OK) {
+            Log::Warning("[PreferenceStore] Cannot sync the log of {}: {}", file.string(), sqlite3_errstr(code));
+            return;
+        }
+        logUnsynced = false;
+        ++logSyncs;
     }
 
     bool Set(std::string_view key, Row row)
@@ -640,7 +663,9 @@ bool PreferenceStore::DeleteAll()
 bool PreferenceStore::Save()
 {
     std::lock_guard lock(_impl->mutex);
-    return _impl->Flush("save", "*");
+    bool stored = _impl->Flush("save", "*");
+    if (stored && _impl->db && !_impl->memoryOnly && !_impl->rollbackJournal && _impl->logUnsynced) _impl->SyncLog();
+    return stored;
 }
 
 void PreferenceStore::Checkpoint()
@@ -650,6 +675,12 @@ void PreferenceStore::Checkpoint()
     int code = sqlite3_wal_checkpoint_v2(_impl->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (code != SQLITE_OK && code != SQLITE_BUSY)
         Log::Warning("[PreferenceStore] Cannot checkpoint {}: {}", _impl->file.string(), sqlite3_errmsg(_impl->db));
+}
+
+std::size_t PreferenceStore::LogSyncs() const
+{
+    std::lock_guard lock(_impl->mutex);
+    return _impl->logSyncs;
 }
 
 bool PreferenceStore::CommitsAreDurable() const

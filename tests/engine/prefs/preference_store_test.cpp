@@ -247,10 +247,11 @@ TEST(PreferenceStore, ValuesSurviveReopening)
     EXPECT_TRUE(folder.FilesStartingWith("prefs.sqlite.damaged").empty());
 }
 
-TEST(PreferenceStore, EachCommitIsDurableAndOnlyCheckpointMovesTheLog)
+TEST(PreferenceStore, SaveSyncsTheLogOnceAndOnlyCheckpointMovesItIntoTheFile)
 {
-    // A win's progress must survive a power cut the moment it is written, with one sync of the
-    // log; the checkpoint (several syncs) waits for a calm moment and is not part of Save.
+    // A win's progress must survive a power cut once it is saved, with one sync of the log; the
+    // checkpoint (several syncs) waits for a calm moment and is not part of Save. A commit
+    // alone waits for no disk.
     TempFolder folder;
     const std::filesystem::path file = folder / "prefs.sqlite";
     auto logBytes = [&] {
@@ -260,9 +261,13 @@ TEST(PreferenceStore, EachCommitIsDurableAndOnlyCheckpointMovesTheLog)
     };
     PreferenceStore store(file);
     ASSERT_FALSE(store.UsesRollbackJournal());
-    EXPECT_TRUE(store.CommitsAreDurable());
+    EXPECT_FALSE(store.CommitsAreDurable());
     store.SetString("levels_progress", "{\"Items\":[{\"Unlocked\":true,\"Stars\":3}]}");
+    EXPECT_EQ(store.LogSyncs(), 0u);
     EXPECT_TRUE(store.Save());
+    EXPECT_EQ(store.LogSyncs(), 1u) << "Save syncs the log";
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(store.LogSyncs(), 1u) << "nothing new: no sync";
     EXPECT_GT(logBytes(), 0u) << "Save leaves the log for the checkpoint";
     store.Checkpoint();
     EXPECT_EQ(logBytes(), 0u) << "the checkpoint moves the log into the file";
