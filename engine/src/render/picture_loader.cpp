@@ -167,6 +167,16 @@ const std::string& PictureHash(std::string_view picture, const std::filesystem::
     return hashes.emplace(std::string(picture), HashOf(file)).first->second;
 }
 
+// A bake or a cached picture, as ARGB8888; null when the file is missing or damaged.
+SDL_Surface* LoadBmp(const std::filesystem::path& file)
+{
+    SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
+    if (!loaded || loaded->format->format == SDL_PIXELFORMAT_ARGB8888) return loaded;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
 // Where the picture cache keeps `picture` at this size; empty without a cache or a readable SVG.
 std::filesystem::path CachedFileOf(std::string_view picture, const std::filesystem::path& file, int width, int height)
 {
@@ -182,12 +192,7 @@ SDL_Surface* LoadCached(std::string_view picture, const std::filesystem::path& f
     std::filesystem::path cached = CachedFileOf(picture, file, width, height);
     std::error_code ec;
     if (cached.empty() || !std::filesystem::is_regular_file(cached, ec)) return nullptr;
-    SDL_Surface* loaded = SDL_LoadBMP(cached.c_str());
-    if (!loaded) return nullptr;  // damaged: drawn again and written anew
-    SDL_Surface* converted = loaded->format->format == SDL_PIXELFORMAT_ARGB8888
-        ? loaded
-        : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (converted != loaded) SDL_FreeSurface(loaded);
+    SDL_Surface* converted = LoadBmp(cached);  // null when damaged: drawn again and written anew
     if (converted && (converted->w != width || converted->h != height)) {
         SDL_FreeSurface(converted);
         return nullptr;
@@ -355,12 +360,7 @@ SDL_Surface* LoadBaked(std::string_view picture, const std::filesystem::path& fi
         if (!chosen && larger && proportional) chosen = &bake;
     }
     if (!chosen) return nullptr;
-    SDL_Surface* loaded = SDL_LoadBMP(chosen->file.c_str());
-    if (!loaded) return nullptr;
-    SDL_Surface* converted = loaded->format->format == SDL_PIXELFORMAT_ARGB8888
-        ? loaded
-        : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (converted != loaded) SDL_FreeSurface(loaded);
+    SDL_Surface* converted = LoadBmp(chosen->file);
     if (!converted || (converted->w == width && converted->h == height)) return converted;
     SDL_Surface* scaled = nullptr;
     if (converted->w == chosen->width && converted->h == chosen->height && Opaque(converted)) {
