@@ -557,16 +557,16 @@ void RunRecorder::KeepFiles(const Json& recording)
     if (!Engine::DataFolder::IsWritable() || !_lastEnd) return;
     std::string text = recording.dump();
     // The player's progress comes first: on a nearly full disk the recordings are not kept.
-    std::error_code ec;
-    std::filesystem::space_info space = std::filesystem::space(Engine::DataFolder::Path(), ec);
-    if (!ec && space.available < MIN_FREE_BYTES + 2 * text.size()) {
+    const std::uintmax_t available = Engine::DataFolder::FreeBytes(Engine::DataFolder::Path());
+    if (available < MIN_FREE_BYTES + 2 * text.size()) {
         Engine::Log::Warning(
-            "[Replays] The disk is nearly full ({} KiB free): the run's recording is not kept", space.available / 1024);
+            "[Replays] The disk is nearly full ({} KiB free): the run's recording is not kept", available / 1024);
         return;
     }
     if (!Engine::DataFolder::WriteFileAtomically(LastRunFile(), text))
         Engine::Log::Warning("[Replays] The recording of the last run could not be kept");
     if (_lastEnd->outcome != "win") return;
+    std::error_code ec;
     std::filesystem::path best = BestRunFile(_lastEnd->level);
     std::optional<RunEnd> kept;
     if (std::filesystem::exists(best, ec)) {

@@ -20,6 +20,9 @@ public:
     // state in memory and IsWritable() is false.
     static void SetPath(const std::filesystem::path& path);
     static bool IsWritable();
+    // The bytes free for this program on the disk `folder` is on (asked of its nearest folder
+    // that exists); UINTMAX_MAX when the system cannot tell.
+    static std::uintmax_t FreeBytes(const std::filesystem::path& folder);
     // The platform's default location for a game of this name.
     static std::filesystem::path DefaultPath(std::string_view gameName);
     // The platform's folder for what a game of this name can make again (its picture cache):

@@ -204,6 +204,15 @@ std::filesystem::path DataFolder::DefaultPath(std::string_view gameName)
     return std::filesystem::temp_directory_path() / gameName;
 }
 
+std::uintmax_t DataFolder::FreeBytes(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::filesystem::path existing = folder.empty() ? std::filesystem::path(".") : folder;
+    while (existing.has_relative_path() && !std::filesystem::exists(existing, ec)) existing = existing.parent_path();
+    std::filesystem::space_info space = std::filesystem::space(existing, ec);
+    return ec ? UINTMAX_MAX : space.available;
+}
+
 std::filesystem::path DataFolder::DefaultCachePath(std::string_view gameName)
 {
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')

@@ -17,8 +17,6 @@
 #include <system_error>
 #include <vector>
 
-#include <sys/statvfs.h>
-
 namespace Engine {
 namespace {
 
@@ -106,13 +104,6 @@ bool HasContent(const std::filesystem::path& path)
 constexpr std::uintmax_t WAL_MIN_FREE_BYTES = 1024 * 1024;
 // Small pages keep a new store (a handful of rows) and its journal to a few kilobytes.
 constexpr int NEW_FILE_PAGE_SIZE = 1024;
-
-std::uintmax_t FreeBytes(const std::filesystem::path& folder)
-{
-    struct statvfs info { };
-    if (::statvfs(folder.c_str(), &info) != 0) return UINTMAX_MAX;
-    return static_cast<std::uintmax_t>(info.f_bavail) * info.f_frsize;
-}
 
 const char* KindName(PreferenceStore::Kind kind)
 {
@@ -278,7 +269,7 @@ struct PreferenceStore::Impl {
     {
         std::string mode;
         std::string why;
-        std::uintmax_t free = FreeBytes(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
+        std::uintmax_t free = DataFolder::FreeBytes(file.parent_path());
         if (free < WAL_MIN_FREE_BYTES) {
             why = fmt::format("only {} KiB free", free / 1024);
         } else {

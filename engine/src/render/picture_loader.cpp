@@ -1,5 +1,6 @@
 #include "engine/picture_loader.h"
 
+#include "engine/data_folder.h"
 #include "engine/log.h"
 #include "engine/shared_library.h"
 
@@ -209,16 +210,13 @@ void SaveCached(std::string_view picture, const std::filesystem::path& file, SDL
     std::filesystem::path cached = CachedFileOf(picture, file, surface->w, surface->h);
     if (cached.empty()) return;
     std::error_code ec;
-    // The free room of the disk the cache is on, asked of the nearest folder that exists.
-    std::filesystem::path existing = State().cache;
-    while (existing.has_relative_path() && !std::filesystem::exists(existing, ec)) existing = existing.parent_path();
     const std::uintmax_t bytes = static_cast<std::uintmax_t>(surface->pitch) * surface->h;
-    std::filesystem::space_info space = std::filesystem::space(existing, ec);
-    if (!ec && space.available < State().cacheMinFree + bytes) {
+    const std::uintmax_t available = DataFolder::FreeBytes(State().cache);
+    if (available < State().cacheMinFree + bytes) {
         if (!State().cacheWarned) {
             State().cacheWarned = true;
             Log::Warning("[Render] The disk is nearly full ({} KiB free): the picture cache {} keeps nothing new",
-                space.available / 1024, State().cache.string());
+                available / 1024, State().cache.string());
         }
         return;
     }
